@@ -1,0 +1,114 @@
+#include "engine/math/Matrix4x4.h"
+
+#include <cstring>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+
+#include "engine/math/Mathf.h"
+
+namespace engine {
+
+namespace {
+
+glm::mat4 ToGlm(const Matrix4x4& a) {
+    glm::mat4 g;
+    std::memcpy(&g[0][0], a.m, sizeof a.m);
+    return g;
+}
+
+Matrix4x4 FromGlm(const glm::mat4& g) {
+    Matrix4x4 a;
+    std::memcpy(a.m, &g[0][0], sizeof a.m);
+    return a;
+}
+
+}  // namespace
+
+Matrix4x4 Matrix4x4::TRS(const Vector3& p, const Quaternion& q, const Vector3& s) {
+    float x = q.x, y = q.y, z = q.z, w = q.w;
+    Matrix4x4 r;
+    r.m[0] = (1 - 2 * (y * y + z * z)) * s.x;
+    r.m[1] = (2 * (x * y + w * z)) * s.x;
+    r.m[2] = (2 * (x * z - w * y)) * s.x;
+    r.m[3] = 0;
+    r.m[4] = (2 * (x * y - w * z)) * s.y;
+    r.m[5] = (1 - 2 * (x * x + z * z)) * s.y;
+    r.m[6] = (2 * (y * z + w * x)) * s.y;
+    r.m[7] = 0;
+    r.m[8] = (2 * (x * z + w * y)) * s.z;
+    r.m[9] = (2 * (y * z - w * x)) * s.z;
+    r.m[10] = (1 - 2 * (x * x + y * y)) * s.z;
+    r.m[11] = 0;
+    r.m[12] = p.x;
+    r.m[13] = p.y;
+    r.m[14] = p.z;
+    r.m[15] = 1;
+    return r;
+}
+
+Matrix4x4 Matrix4x4::Perspective(float fovDegrees, float aspect, float zNear, float zFar) {
+    return FromGlm(glm::perspectiveRH_NO(fovDegrees * Mathf::Deg2Rad, aspect, zNear, zFar));
+}
+
+Matrix4x4 Matrix4x4::Ortho(float left, float right, float bottom, float top, float zNear, float zFar) {
+    return FromGlm(glm::orthoRH_NO(left, right, bottom, top, zNear, zFar));
+}
+
+Matrix4x4 Matrix4x4::LookAt(const Vector3& from, const Vector3& to, const Vector3& up) {
+    return TRS(from, Quaternion::LookRotation(to - from, up), Vector3::one);
+}
+
+Matrix4x4 Matrix4x4::inverse() const {
+    glm::mat4 g = ToGlm(*this);
+    if (glm::determinant(g) == 0.0f) return zero;
+    return FromGlm(glm::inverse(g));
+}
+
+Matrix4x4 Matrix4x4::transpose() const {
+    return FromGlm(glm::transpose(ToGlm(*this)));
+}
+
+float Matrix4x4::determinant() const {
+    return glm::determinant(ToGlm(*this));
+}
+
+bool Matrix4x4::isIdentity() const {
+    return *this == identity;
+}
+
+Vector3 Matrix4x4::lossyScale() const {
+    Vector3 c0(m[0], m[1], m[2]), c1(m[4], m[5], m[6]), c2(m[8], m[9], m[10]);
+    float sx = c0.magnitude();
+    // A mirrored basis shows as a negative determinant; put the sign on x.
+    if (Vector3::Dot(Vector3::Cross(c0, c1), c2) < 0.0f) sx = -sx;
+    return {sx, c1.magnitude(), c2.magnitude()};
+}
+
+Quaternion Matrix4x4::rotation() const {
+    Vector3 s = lossyScale();
+    if (s.x == 0.0f || s.y == 0.0f || s.z == 0.0f) return Quaternion::identity;
+    glm::mat3 r(m[0] / s.x, m[1] / s.x, m[2] / s.x, m[4] / s.y, m[5] / s.y, m[6] / s.y, m[8] / s.z,
+                m[9] / s.z, m[10] / s.z);
+    glm::quat q = glm::normalize(glm::quat_cast(r));
+    return {q.x, q.y, q.z, q.w};
+}
+
+Vector3 Matrix4x4::MultiplyPoint(const Vector3& p) const {
+    Vector4 r = *this * Vector4(p, 1.0f);
+    if (r.w == 0.0f) return {r.x, r.y, r.z};
+    float inv = 1.0f / r.w;
+    return {r.x * inv, r.y * inv, r.z * inv};
+}
+
+Matrix4x4 Matrix4x4::operator*(const Matrix4x4& o) const {
+    return FromGlm(ToGlm(*this) * ToGlm(o));
+}
+
+bool Matrix4x4::operator==(const Matrix4x4& o) const {
+    for (int i = 0; i < 16; ++i)
+        if (m[i] != o.m[i]) return false;
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "engine/math/Vector3.h"
+
+namespace engine {
+
+// Unit quaternion rotation. Angles are degrees. A positive rotation about +Y turns +Z toward +X, about +X
+// turns +Z toward -Y (nose down), about +Z turns +X toward +Y.
+struct Quaternion {
+    float x = 0, y = 0, z = 0, w = 1;
+
+    constexpr Quaternion() = default;
+    constexpr Quaternion(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
+
+    static const Quaternion identity;
+
+    // Applied Z, then X, then Y: q = qY * qX * qZ.
+    static Quaternion Euler(float x, float y, float z);
+    static Quaternion Euler(const Vector3& degrees) { return Euler(degrees.x, degrees.y, degrees.z); }
+    // The Euler angles of this rotation, each in [0, 360). Pitch x comes back in [-90, 90] (as [270, 360) for
+    // negative), so a rotation past the vertical reads as yaw and roll turned by 180. At +-90 pitch the roll
+    // is folded into the yaw and z is 0.
+    Vector3 eulerAngles() const;
+    void setEulerAngles(const Vector3& degrees) { *this = Euler(degrees); }
+
+    // Identity for a zero axis.
+    static Quaternion AngleAxis(float degrees, const Vector3& axis);
+    // angle in [0, 360]; axis (1, 0, 0) for the identity.
+    void ToAngleAxis(float& angle, Vector3& axis) const;
+    // +Z along forward, +Y as close to up as it can be. Identity for a zero forward; when forward is parallel
+    // to up, FromToRotation(Vector3::forward, forward).
+    static Quaternion LookRotation(const Vector3& forward, const Vector3& up = Vector3::up);
+    // Shortest rotation taking from's direction to to's.
+    static Quaternion FromToRotation(const Vector3& from, const Vector3& to);
+
+    // t clamped; shortest arc; normalised.
+    static Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t);
+    static Quaternion SlerpUnclamped(const Quaternion& a, const Quaternion& b, float t);
+    static Quaternion Lerp(const Quaternion& a, const Quaternion& b, float t);
+    static Quaternion LerpUnclamped(const Quaternion& a, const Quaternion& b, float t);
+    // Turns from toward to by at most maxDegreesDelta (a negative delta turns away).
+    static Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegreesDelta);
+    // Degrees between two rotations, [0, 180].
+    static float Angle(const Quaternion& a, const Quaternion& b);
+    static constexpr float Dot(const Quaternion& a, const Quaternion& b) {
+        return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    }
+    static Quaternion Inverse(const Quaternion& q);
+    static Quaternion Normalize(const Quaternion& q) { return q.normalized(); }
+
+    // Identity when too short to normalise.
+    Quaternion normalized() const;
+    void Normalize() { *this = normalized(); }
+    void Set(float x_, float y_, float z_, float w_) { x = x_, y = y_, z = z_, w = w_; }
+    void SetLookRotation(const Vector3& forward, const Vector3& up = Vector3::up) {
+        *this = LookRotation(forward, up);
+    }
+    void SetFromToRotation(const Vector3& from, const Vector3& to) { *this = FromToRotation(from, to); }
+
+    // Rotation other first, then this.
+    constexpr Quaternion operator*(const Quaternion& o) const {
+        return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y + y * o.w + z * o.x - x * o.z,
+                w * o.z + z * o.w + x * o.y - y * o.x, w * o.w - x * o.x - y * o.y - z * o.z};
+    }
+    Quaternion& operator*=(const Quaternion& o) { return *this = *this * o; }
+    // Rotates the vector.
+    constexpr Vector3 operator*(const Vector3& v) const {
+        Vector3 u(x, y, z);
+        Vector3 t = Vector3::Cross(u, v) * 2.0f;
+        return v + t * w + Vector3::Cross(u, t);
+    }
+    // Same rotation (q and -q included) within a small tolerance on the dot product.
+    bool operator==(const Quaternion& o) const;
+    bool operator!=(const Quaternion& o) const { return !(*this == o); }
+};
+
+inline constexpr Quaternion Quaternion::identity{0, 0, 0, 1};
+
+}  // namespace engine
