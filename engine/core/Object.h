@@ -1,0 +1,117 @@
+// Base of everything the world owns (game objects, components, assets), and the weak handle to it.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace engine {
+
+class Object;
+
+// Shared between an object and its handles; the object pointer turns null when the destroy takes effect.
+struct Anchor {
+    Object* object;
+    uint32_t refs;
+};
+
+class Object {
+public:
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    uint64_t GetInstanceID() const { return id_; }
+    // True once Destroy was asked for (the object stays readable until the destroy takes effect).
+    bool destroyPending() const { return destroyPending_; }
+
+    static Anchor* AnchorOf(const Object* o) { return o ? o->anchor_ : nullptr; }
+
+protected:
+    Object();
+    // Handles read null from here on (the memory may live a little longer).
+    void DetachAnchor();
+
+private:
+    friend class World;
+    friend class GameObject;
+    Anchor* anchor_;
+    uint64_t id_;
+    bool destroyPending_ = false;
+};
+
+namespace detail {
+inline void Retain(Anchor* a) {
+    if (a) ++a->refs;
+}
+inline void Release(Anchor* a) {
+    if (a && --a->refs == 0) delete a;
+}
+}  // namespace detail
+
+// A weak handle: reads as null once its object is destroyed. Keep other objects this way, never as raw
+// pointers across frames. T may be incomplete where a Ref<T> is declared.
+class RefBase {
+public:
+    RefBase() = default;
+    RefBase(const RefBase& o) : anchor_(o.anchor_) { detail::Retain(anchor_); }
+    RefBase(RefBase&& o) noexcept : anchor_(o.anchor_) { o.anchor_ = nullptr; }
+    RefBase& operator=(const RefBase& o) {
+        Reset(o.anchor_);
+        return *this;
+    }
+    RefBase& operator=(RefBase&& o) noexcept {
+        if (this != &o) {
+            detail::Release(anchor_);
+            anchor_ = o.anchor_;
+            o.anchor_ = nullptr;
+        }
+        return *this;
+    }
+    ~RefBase() { detail::Release(anchor_); }
+
+    Object* object() const { return anchor_ ? anchor_->object : nullptr; }
+    // True when the handle was set to an object that is now gone (as opposed to never set).
+    bool wasDestroyed() const { return anchor_ && !anchor_->object; }
+    void ResetObject(const Object* o) { Reset(Object::AnchorOf(o)); }
+
+protected:
+    explicit RefBase(Anchor* a) : anchor_(a) { detail::Retain(anchor_); }
+    void Reset(Anchor* a) {
+        if (a == anchor_) return;
+        detail::Retain(a);
+        detail::Release(anchor_);
+        anchor_ = a;
+    }
+    Anchor* anchor_ = nullptr;
+};
+
+template <class T>
+class Ref : public RefBase {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* p) : RefBase(Object::AnchorOf(p)) {}
+    template <class U>
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o) : RefBase(o) {}
+
+    Ref& operator=(T* p) {
+        Reset(Object::AnchorOf(p));
+        return *this;
+    }
+    Ref& operator=(std::nullptr_t) {
+        Reset(nullptr);
+        return *this;
+    }
+
+    T* get() const { return static_cast<T*>(object()); }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return object() != nullptr; }
+    operator T*() const { return get(); }
+
+    friend bool operator==(const Ref& a, const Ref& b) { return a.object() == b.object(); }
+    friend bool operator==(const Ref& a, std::nullptr_t) { return a.object() == nullptr; }
+    friend bool operator==(const Ref& a, const T* b) { return a.object() == static_cast<const Object*>(b); }
+};
+
+}  // namespace engine
