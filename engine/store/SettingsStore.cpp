@@ -52,6 +52,12 @@ bool IsDamage(int rc) {
     }
 }
 
+void KeepLogOnClose(sqlite3* db, bool keep) {
+    int flag = keep ? 1 : 0;
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, flag, nullptr);
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &flag);
+}
+
 int Exec(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
 }
@@ -183,8 +189,11 @@ SettingsStore::OpenResult SettingsStore::TryOpen(std::string& reason) {
     if (rc != SQLITE_OK) return fail(rc, ErrorText(db, rc));
     // A frame end must never wait for another process: a busy store fails this commit, the next retries.
     sqlite3_busy_timeout(db, 0);
+    // Until the file is known to be ours and whole, closing must neither fold its log into it nor
+    // delete that log: a damaged store is kept aside exactly as it was found.
+    KeepLogOnClose(db, true);
 
-    // Read before anything is written, so a damaged file is kept aside exactly as it was found.
+    // Read before anything is written, for the same reason.
     std::int64_t tables = 0, appId = 0, version = 0;
     std::string integrity;
     if ((rc = QueryFirst(db, "SELECT count(*) FROM sqlite_schema", &tables, nullptr)) != SQLITE_OK ||
@@ -261,6 +270,7 @@ SettingsStore::OpenResult SettingsStore::TryOpen(std::string& reason) {
     sqlite3_finalize(select);
     if (rc != SQLITE_OK) return fail(rc, selectError);
     if (!rowsValid) return fail(SQLITE_CORRUPT, "a stored value has an unexpected type");
+    KeepLogOnClose(db, false);
     return OpenResult::Ok;
 }
 
