@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -146,6 +147,34 @@ TEST_F(SettingsStoreFailureTest, AKillDuringCommitsNeverLeavesAHalfWrittenFrame)
         for (int k = 1; k < kKeys; ++k) ASSERT_EQ(store.GetInt("k" + std::to_string(k), -1), frame) << k;
         EXPECT_TRUE(AsideFiles().empty());
     }
+}
+
+TEST_F(SettingsStoreFailureTest, AFailedCommitKeepsTheChangesPendingAndLogsOnce) {
+    SettingsStore store;
+    ASSERT_TRUE(store.Open(file));
+    store.SetInt("level", 1);
+    ASSERT_TRUE(store.Commit());
+
+    // Another connection holding the write lock makes our commits fail.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store.SetInt("level", 2);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(store.Commit());
+    EXPECT_FALSE(store.Commit());
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_EQ(store.GetInt("level"), 2);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(store.Commit());
+    testing::internal::GetCapturedStderr();
+    SettingsStore reader;
+    ASSERT_TRUE(reader.Open(file));
+    EXPECT_EQ(reader.GetInt("level"), 2);
 }
 
 enum class Damage { RandomBytes, RandomBytesWithLog, Truncated, ForeignDatabase, NewerSchema, BadRow };
