@@ -30,14 +30,21 @@ void StripTrailingZeros(Digits& n) {
     if (n.len == 0) n.exp = 0;
 }
 
+// Keeps the first `keep` digits, halves away from zero (the digits are a magnitude).
+void RoundAt(Digits& n, int keep);
+
+// 17 digits of the binary value, then `precision` digits with halves away from zero, so exact
+// ties (12345685f) go up as well.
 template <typename T>
 Digits FromBinary(T v, int precision) {
     Digits n;
     n.neg = std::signbit(v);
     if (v == 0) return n;
     char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, precision - 1);
-    // "d.ddddde+XX"
+    double magnitude = std::fabs(static_cast<double>(v));
+    auto r =
+        std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, kDoubleRoundTrip - 1);
+    // "d.dddddddddddddddde+XX"
     const char* p = buf;
     for (; p < r.ptr && *p != 'e'; ++p) {
         if (*p >= '0' && *p <= '9') n.d[n.len++] = *p;
@@ -46,6 +53,7 @@ Digits FromBinary(T v, int precision) {
     if (p < r.ptr) std::from_chars(p + (p[1] == '+' ? 2 : 1), r.ptr, x);
     n.exp = x + 1;
     StripTrailingZeros(n);
+    RoundAt(n, precision);
     return n;
 }
 
@@ -61,7 +69,6 @@ Digits FromUnsigned(unsigned long long v, bool neg) {
     return n;
 }
 
-// Keeps the first `keep` digits, halves away from zero (the digits are a magnitude).
 void RoundAt(Digits& n, int keep) {
     if (n.len == 0 || keep >= n.len) return;
     if (keep < 0) {

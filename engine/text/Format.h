@@ -94,6 +94,9 @@ struct TextArg {
         } else if constexpr (std::is_integral_v<U>) {
             a.kind = Kind::UInt;
             a.u = v;
+        } else if constexpr (std::is_array_v<T>) {
+            a.kind = Kind::Text;
+            a.text = std::string_view(v);
         } else if constexpr (std::is_same_v<U, const char*> || std::is_same_v<U, char*>) {
             a.kind = Kind::Text;
             a.text = v ? std::string_view(v) : std::string_view();
