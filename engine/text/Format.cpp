@@ -33,7 +33,7 @@ void StripTrailingZeros(Digits& n) {
 // Keeps the first `keep` digits, halves away from zero (the digits are a magnitude).
 void RoundAt(Digits& n, int keep);
 
-// 17 digits of the binary value, then `precision` digits with halves away from zero, so exact
+// Up to 17 digits of the binary value, then `precision` digits with halves away from zero, so exact
 // ties (12345685f) go up as well.
 template <typename T>
 Digits FromBinary(T v, int precision) {
@@ -42,9 +42,13 @@ Digits FromBinary(T v, int precision) {
     if (v == 0) return n;
     char buf[64];
     double magnitude = std::fabs(static_cast<double>(v));
-    auto r =
-        std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, kDoubleRoundTrip - 1);
-    // "d.dddddddddddddddde+XX"
+    // Below 17 digits the shortest text that reads back as this double serves and is faster;
+    // "G17" needs all 17 digits of the value.
+    auto r = precision < kDoubleRoundTrip
+                 ? std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific)
+                 : std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific,
+                                 kDoubleRoundTrip - 1);
+    // "d.ddde+XX"
     const char* p = buf;
     for (; p < r.ptr && *p != 'e'; ++p) {
         if (*p >= '0' && *p <= '9') n.d[n.len++] = *p;
