@@ -242,13 +242,13 @@ void AppendCustom(std::string& out, Digits n, std::string_view fmt) {
     }
 }
 
-struct Spec {
+struct NumberFormat {
     char kind = 0;  // 0: custom, 'G' default, else upper-case standard letter
     int digits = -1;
 };
 
-Spec ParseSpec(std::string_view fmt) {
-    Spec s;
+NumberFormat ReadNumberFormat(std::string_view fmt) {
+    NumberFormat s;
     if (fmt.empty()) {
         s.kind = 'G';
         return s;
@@ -279,7 +279,7 @@ void AppendBinary(std::string& out, T v, std::string_view fmt) {
         out += v < 0 ? "-Infinity" : "Infinity";
         return;
     }
-    Spec s = ParseSpec(fmt);
+    NumberFormat s = ReadNumberFormat(fmt);
     switch (s.kind) {
         case 0:
             AppendCustom(out, FromBinary(v, precision), fmt);
@@ -320,7 +320,7 @@ void AppendBinary(std::string& out, T v, std::string_view fmt) {
 }
 
 void AppendInteger(std::string& out, unsigned long long magnitude, bool neg, std::string_view fmt) {
-    Spec s = ParseSpec(fmt);
+    NumberFormat s = ReadNumberFormat(fmt);
     Digits n = FromUnsigned(magnitude, neg);
     switch (s.kind) {
         case 0:
