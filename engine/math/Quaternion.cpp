@@ -16,12 +16,12 @@ Quaternion FromGlm(const glm::quat& q) {
     return {q.x, q.y, q.z, q.w};
 }
 
-double WrapDegrees(double d) {
+float WrapDegrees(double d) {
     d = std::fmod(d, 360.0);
     if (d < 0.0) d += 360.0;
-    // fmod of a tiny negative plus 360 can round up to 360 itself.
-    if (d >= 360.0) d -= 360.0;
-    return d;
+    // A tiny negative angle plus 360 can round up to 360 itself.
+    float f = static_cast<float>(d);
+    return f >= 360.0f ? 0.0f : f;
 }
 
 }  // namespace
@@ -47,7 +47,9 @@ Vector3 Quaternion::eulerAngles() const {
     double cosPitch = std::sqrt(r10 * r10 + r11 * r11);
     double ex = std::atan2(-r12, cosPitch);
     double ey, ez;
-    if (cosPitch > 1e-6) {
+    // Below this the float noise of the input swamps yaw and roll taken apart; folding roll into yaw errs by
+    // at most this many radians instead.
+    if (cosPitch > 5e-4) {
         ey = std::atan2(r02, r22);
         ez = std::atan2(r10, r11);
     } else {

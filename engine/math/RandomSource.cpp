@@ -6,12 +6,27 @@
 
 namespace engine {
 
+namespace {
+
+// SplitMix64 step: nearby seeds give unrelated states, so the first draws after a reseed do not follow the
+// seed.
+uint32_t NextSeedWord(uint64_t& z) {
+    z += 0x9E3779B97F4A7C15ull;
+    uint64_t r = z;
+    r = (r ^ (r >> 30)) * 0xBF58476D1CE4E5B9ull;
+    r = (r ^ (r >> 27)) * 0x94D049BB133111EBull;
+    return static_cast<uint32_t>((r ^ (r >> 31)) >> 32);
+}
+
+}  // namespace
+
 void RandomSource::InitState(uint32_t seed) {
-    // Spread the seed over the four words; s1..s3 are never all zero.
-    state_.s0 = seed;
-    state_.s1 = state_.s0 * 1812433253u + 1u;
-    state_.s2 = state_.s1 * 1812433253u + 1u;
-    state_.s3 = state_.s2 * 1812433253u + 1u;
+    uint64_t z = seed;
+    state_.s0 = NextSeedWord(z);
+    state_.s1 = NextSeedWord(z);
+    state_.s2 = NextSeedWord(z);
+    state_.s3 = NextSeedWord(z);
+    if (state_.s0 == 0 && state_.s1 == 0 && state_.s2 == 0 && state_.s3 == 0) state_.s3 = 1;
 }
 
 void RandomSource::setState(const State& s) {

@@ -8,7 +8,7 @@
 
 namespace engine {
 
-// Seeded xorshift128 generator. Every call consumes a fixed number of draws, in call order, so a run replays
+// Seeded xorshift128 generator. Each call consumes a fixed number of draws, in call order, so a run replays
 // exactly from the same seed or a saved State.
 class RandomSource {
 public:
@@ -25,7 +25,8 @@ public:
 
     // The raw 32-bit draw.
     uint32_t NextUInt();
-    // [minInclusive, maxExclusive); minInclusive when maxExclusive <= minInclusive. One draw.
+    // [minInclusive, maxExclusive). One draw; an empty range (maxExclusive <= minInclusive) returns
+    // minInclusive and draws nothing.
     int Range(int minInclusive, int maxExclusive);
     // Both ends included; either order. One draw.
     float Range(float a, float b);

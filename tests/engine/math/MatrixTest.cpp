@@ -1,0 +1,88 @@
+#include "MathTestUtil.h"
+
+namespace engine {
+namespace {
+
+using mathtest::Near;
+using mathtest::SameRotation;
+
+bool MatrixNear(const Matrix4x4& a, const Matrix4x4& b, float tol = 1e-4f) {
+    for (int i = 0; i < 16; ++i)
+        if (std::fabs(a.m[i] - b.m[i]) > tol) return false;
+    return true;
+}
+
+struct TrsCase {
+    Vector3 position;
+    Vector3 euler;
+    Vector3 scale;
+};
+
+const TrsCase kTrsCases[] = {
+    {{0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
+    {{1, 2, 3}, {0, 90, 0}, {1, 1, 1}},
+    {{-5, 0.5f, 7}, {20, -40, 65}, {2, 3, 0.5f}},
+    {{100, -20, 3}, {-80, 170, 10}, {1, 1, 4}},
+};
+
+TEST(Matrix4x4, TrsMatchesRotateThenScale) {
+    const Vector3 points[] = {{0, 0, 0}, {1, 0, 0}, {0.5f, -2, 3}};
+    for (const auto& c : kTrsCases) {
+        Quaternion q = Quaternion::Euler(c.euler);
+        Matrix4x4 m = Matrix4x4::TRS(c.position, q, c.scale);
+        for (const auto& p : points) {
+            Vector3 expected = c.position + q * Vector3::Scale(c.scale, p);
+            EXPECT_TRUE(Near(m.MultiplyPoint3x4(p), expected)) << p;
+            EXPECT_TRUE(Near(m.MultiplyPoint(p), expected)) << p;
+            EXPECT_TRUE(Near(m.MultiplyVector(p), q * Vector3::Scale(c.scale, p))) << p;
+        }
+        EXPECT_FLOAT_EQ(m(0, 3), c.position.x);
+        EXPECT_FLOAT_EQ(m(1, 3), c.position.y);
+        EXPECT_FLOAT_EQ(m(2, 3), c.position.z);
+        EXPECT_TRUE(m.GetRow(3) == Vector4(0, 0, 0, 1));
+        EXPECT_TRUE(m.GetColumn(3) == Vector4(c.position, 1));
+        EXPECT_TRUE(SameRotation(m.rotation(), q, 0.05f)) << c.euler;
+        EXPECT_TRUE(Near(m.lossyScale(), c.scale)) << c.euler;
+    }
+}
+
+TEST(Matrix4x4, InverseUndoesAndComposes) {
+    for (const auto& c : kTrsCases) {
+        Matrix4x4 m = Matrix4x4::TRS(c.position, Quaternion::Euler(c.euler), c.scale);
+        EXPECT_TRUE(MatrixNear(m.inverse() * m, Matrix4x4::identity)) << c.euler;
+        EXPECT_TRUE(
+            Near(m.inverse().MultiplyPoint3x4(m.MultiplyPoint3x4(Vector3(1, 2, 3))), Vector3(1, 2, 3)));
+        EXPECT_TRUE(MatrixNear(m.transpose().transpose(), m));
+    }
+    Matrix4x4 a = Matrix4x4::TRS(Vector3(1, 0, 0), Quaternion::identity, Vector3::one);
+    Matrix4x4 b = Matrix4x4::TRS(Vector3::zero, Quaternion::Euler(0, 90, 0), Vector3::one);
+    // b first, then a.
+    EXPECT_TRUE(Near((a * b).MultiplyPoint3x4(Vector3::forward), Vector3(2, 0, 0)));
+    EXPECT_TRUE(Matrix4x4::Scale(Vector3(1, 0, 1)).inverse() == Matrix4x4::zero);
+}
+
+TEST(Matrix4x4, MultiplyPointDividesByW) {
+    Matrix4x4 p = Matrix4x4::Perspective(60, 1.5f, 0.5f, 100);
+    EXPECT_NEAR(p.MultiplyPoint(Vector3(0, 0, -0.5f)).z, -1, 1e-4f);
+    EXPECT_NEAR(p.MultiplyPoint(Vector3(0, 0, -100)).z, 1, 1e-4f);
+    // Top edge of the view at distance d is d * tan(fov / 2).
+    float d = 10;
+    EXPECT_NEAR(p.MultiplyPoint(Vector3(0, d * std::tan(30 * Mathf::Deg2Rad), -d)).y, 1, 1e-4f);
+    Matrix4x4 o = Matrix4x4::Ortho(-2, 2, -1, 1, 0.1f, 10);
+    EXPECT_TRUE(Near(o.MultiplyPoint(Vector3(2, 1, -0.1f)), Vector3(1, 1, -1)));
+}
+
+TEST(Matrix4x4, RowsColumnsAndLookAt) {
+    Matrix4x4 m;
+    m.SetColumn(1, Vector4(1, 2, 3, 4));
+    EXPECT_FLOAT_EQ(m(2, 1), 3);
+    m.SetRow(0, Vector4(9, 8, 7, 6));
+    EXPECT_FLOAT_EQ(m(0, 3), 6);
+    EXPECT_TRUE(m.GetColumn(1) == Vector4(8, 2, 3, 4));
+    EXPECT_TRUE(Matrix4x4::identity.isIdentity());
+    Matrix4x4 look = Matrix4x4::LookAt(Vector3(0, 0, 0), Vector3(10, 0, 0));
+    EXPECT_TRUE(Near(look.MultiplyVector(Vector3::forward), Vector3::right));
+}
+
+}  // namespace
+}  // namespace engine

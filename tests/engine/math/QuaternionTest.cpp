@@ -1,0 +1,108 @@
+#include <cmath>
+
+#include "MathTestUtil.h"
+
+namespace engine {
+namespace {
+
+using mathtest::Near;
+using mathtest::SameRotation;
+
+Quaternion Negated(const Quaternion& q) {
+    return {-q.x, -q.y, -q.z, -q.w};
+}
+
+TEST(Quaternion, FromToRotationMapsFromOntoTo) {
+    struct Case {
+        Vector3 from, to;
+    };
+    const Case cases[] = {{Vector3::forward, Vector3::right},  {Vector3::forward, Vector3::forward},
+                          {Vector3::forward, Vector3::back},   {Vector3::right, Vector3::left},
+                          {Vector3::up, Vector3::down},        {Vector3(1, 2, 3), Vector3(-4, 0.5f, 2)},
+                          {Vector3(0, 0, 5), Vector3(0, 2, 2)}};
+    for (const auto& c : cases) {
+        Quaternion q = Quaternion::FromToRotation(c.from, c.to);
+        EXPECT_NEAR(Quaternion::Dot(q, q), 1, 1e-5f);
+        EXPECT_TRUE(Near(q * c.from.normalized(), c.to.normalized())) << c.from << " -> " << c.to;
+    }
+    EXPECT_TRUE(SameRotation(Quaternion::FromToRotation(Vector3::zero, Vector3::up), Quaternion::identity));
+}
+
+TEST(Quaternion, InterpolationTakesTheShortestArcAndClampsT) {
+    const Quaternion a = Quaternion::Euler(0, 10, 0);
+    const Quaternion b = Negated(Quaternion::Euler(0, 50, 0));  // same rotation, opposite hemisphere
+    struct Case {
+        float t, yaw;
+    };
+    const Case cases[] = {{0, 10}, {0.5f, 30}, {1, 50}, {-1, 10}, {2, 50}};
+    for (const auto& c : cases) {
+        EXPECT_TRUE(SameRotation(Quaternion::Slerp(a, b, c.t), Quaternion::Euler(0, c.yaw, 0)))
+            << "slerp " << c.t;
+        EXPECT_TRUE(SameRotation(Quaternion::Lerp(a, b, c.t), Quaternion::Euler(0, c.yaw, 0), 0.1f))
+            << "lerp " << c.t;
+    }
+    Quaternion l = Quaternion::Lerp(a, b, 0.3f);
+    EXPECT_NEAR(Quaternion::Dot(l, l), 1, 1e-5f);
+    EXPECT_TRUE(SameRotation(Quaternion::SlerpUnclamped(Quaternion::identity, Quaternion::Euler(0, 20, 0), 2),
+                             Quaternion::Euler(0, 40, 0)));
+}
+
+TEST(Quaternion, RotateTowardsStepsByAtMostTheDelta) {
+    const Quaternion to = Quaternion::Euler(0, 90, 0);
+    EXPECT_TRUE(
+        SameRotation(Quaternion::RotateTowards(Quaternion::identity, to, 30), Quaternion::Euler(0, 30, 0)));
+    EXPECT_TRUE(SameRotation(Quaternion::RotateTowards(Quaternion::identity, to, 200), to));
+    EXPECT_TRUE(SameRotation(Quaternion::RotateTowards(to, to, 5), to));
+}
+
+TEST(Quaternion, AngleDotInverse) {
+    EXPECT_NEAR(Quaternion::Angle(Quaternion::identity, Quaternion::Euler(0, 90, 0)), 90, 1e-3f);
+    EXPECT_NEAR(Quaternion::Angle(Quaternion::Euler(10, 20, 30), Negated(Quaternion::Euler(10, 20, 30))), 0,
+                1e-3f);
+    EXPECT_NEAR(Quaternion::Angle(Quaternion::identity, Quaternion::Euler(0, 270, 0)), 90, 1e-3f);
+    const Quaternion q = Quaternion::Euler(20, -70, 45);
+    EXPECT_TRUE(SameRotation(Quaternion::Inverse(q) * q, Quaternion::identity));
+    EXPECT_TRUE(Near(Quaternion::Inverse(q) * (q * Vector3(1, 2, 3)), Vector3(1, 2, 3)));
+    // Composition applies the right-hand rotation first.
+    const Quaternion yaw = Quaternion::Euler(0, 90, 0), pitch = Quaternion::Euler(90, 0, 0);
+    EXPECT_TRUE(Near((yaw * pitch) * Vector3::forward, yaw * (pitch * Vector3::forward)));
+    EXPECT_TRUE(Near((yaw * pitch) * Vector3::forward, Vector3::down));
+}
+
+TEST(Quaternion, EqualityMeansSameRotation) {
+    const Quaternion q = Quaternion::Euler(10, 20, 30);
+    EXPECT_TRUE(q == Negated(q));
+    EXPECT_TRUE(q == Quaternion::Euler(10, 20, 30.01f));
+    EXPECT_TRUE(q != Quaternion::Euler(10, 20, 31));
+}
+
+TEST(Quaternion, AngleAxisRoundTrip) {
+    struct Case {
+        float angle;
+        Vector3 axis;
+    };
+    const Case cases[] = {
+        {120, Vector3(1, 2, 3)}, {30, Vector3::up}, {179, Vector3::left}, {90, Vector3(0, 0, -2)}};
+    for (const auto& c : cases) {
+        float angle;
+        Vector3 axis;
+        Quaternion::AngleAxis(c.angle, c.axis).ToAngleAxis(angle, axis);
+        EXPECT_NEAR(angle, c.angle, 1e-3f);
+        EXPECT_TRUE(Near(axis, c.axis.normalized()));
+    }
+    float angle;
+    Vector3 axis;
+    Quaternion::identity.ToAngleAxis(angle, axis);
+    EXPECT_EQ(angle, 0);
+    EXPECT_NEAR(axis.magnitude(), 1, 1e-6f);
+    EXPECT_TRUE(SameRotation(Quaternion::AngleAxis(45, Vector3::zero), Quaternion::identity));
+}
+
+TEST(Quaternion, NormalizedFallsBackToIdentity) {
+    EXPECT_TRUE(SameRotation(Quaternion(0, 0, 0, 0).normalized(), Quaternion::identity));
+    Quaternion q = Quaternion(0, 2, 0, 2).normalized();
+    EXPECT_NEAR(Quaternion::Dot(q, q), 1, 1e-6f);
+}
+
+}  // namespace
+}  // namespace engine
