@@ -10,6 +10,8 @@ namespace engine {
 
 namespace {
 World* g_current = nullptr;
+// Waits given in float seconds land on frame times summed in double: compare with a microsecond of slack.
+constexpr double kTimeSlack = 1e-6;
 
 struct FieldCollector final : FieldVisitor {
     std::vector<FieldRef> fields;
@@ -470,7 +472,7 @@ void World::FlushDestroys() {
     for (size_t k = 0; k < pendingDestroys_.size();) {
         PendingDestroy& p = pendingDestroys_[k];
         Object* target = p.target.object();
-        if (target && p.due > clock_.time) {
+        if (target && p.due > clock_.time + kTimeSlack) {
             ++k;
             continue;
         }
@@ -716,9 +718,9 @@ bool World::WaitSatisfied(const RoutineState& s, RoutineStage stage) const {
         case RoutineWait::Kind::Frames:
             return stage == RoutineStage::Frame && clock_.frameCount >= w.frame;
         case RoutineWait::Kind::GameTime:
-            return stage == RoutineStage::Frame && clock_.time >= w.until;
+            return stage == RoutineStage::Frame && clock_.time + kTimeSlack >= w.until;
         case RoutineWait::Kind::RealTime:
-            return stage == RoutineStage::Frame && clock_.realtimeSinceStartup >= w.until;
+            return stage == RoutineStage::Frame && clock_.realtimeSinceStartup + kTimeSlack >= w.until;
         case RoutineWait::Kind::FixedStep:
             return stage == RoutineStage::Fixed;
         case RoutineWait::Kind::EndOfFrame:

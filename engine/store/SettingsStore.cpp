@@ -1,5 +1,7 @@
 #include "engine/store/SettingsStore.h"
 
+#include "engine/core/Log.h"
+
 #include <sqlite3.h>
 
 #include <bit>
@@ -27,7 +29,13 @@ constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
 
 // The engine's log replaces this once it lands.
 void LogLine(const char* level, const std::string& text) {
-    std::fprintf(stderr, "[%s] settings store: %s\n", level, text.c_str());
+    std::string line = "settings store: " + text;
+    if (std::string_view(level) == "Error")
+        Log::Error("{}", line);
+    else if (std::string_view(level) == "Warning")
+        Log::Warning("{}", line);
+    else
+        Log::Info("{}", line);
 }
 
 std::string ErrorText(sqlite3* db, int rc) {

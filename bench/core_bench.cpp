@@ -1,0 +1,50 @@
+#include <benchmark/benchmark.h>
+
+#include "engine/core/World.h"
+
+using namespace engine;
+
+namespace {
+
+class IdleBehaviour : public Behaviour {};
+ENGINE_COMPONENT(IdleBehaviour);
+
+class BusyBehaviour : public Behaviour {
+public:
+    int updates = 0;
+    int steps = 0;
+    void Update() override { ++updates; }
+    void FixedUpdate() override { ++steps; }
+};
+ENGINE_COMPONENT(BusyBehaviour);
+
+// One frame of 20 ms (one fixed step) with nothing but the given components in the world.
+template <class T>
+void FrameWith(benchmark::State& state) {
+    World world;
+    for (int i = 0; i < state.range(0); ++i) world.Create("B")->AddComponent<T>();
+    world.Frame(0.02);
+    for (auto _ : state) world.Frame(0.02);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_FrameEmptyWorld(benchmark::State& state) {
+    World world;
+    for (auto _ : state) world.Frame(0.02);
+}
+BENCHMARK(BM_FrameEmptyWorld);
+BENCHMARK(FrameWith<IdleBehaviour>)->Arg(10000)->Name("BM_FrameIdleBehaviours");
+BENCHMARK(FrameWith<BusyBehaviour>)->Arg(1000)->Name("BM_FrameUpdateAndFixedUpdate");
+
+void BM_InstantiateTree(benchmark::State& state) {
+    World world;
+    GameObject* tmpl = world.CreateAsset("T");
+    for (int i = 0; i < 20; ++i) world.CreateAsset("Child", tmpl->transform())->AddComponent<BusyBehaviour>();
+    for (auto _ : state) {
+        GameObject* copy = world.Instantiate(*tmpl);
+        world.DestroyImmediate(copy);
+    }
+}
+BENCHMARK(BM_InstantiateTree);
+
+}  // namespace
