@@ -1,0 +1,37 @@
+// A sound asset: its length is what playback needs; the samples are optional (the null output never reads
+// them).
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class AudioClip final : public Object {
+public:
+    AudioClip(std::string name, float length, int channels = 1, int frequency = 44100);
+    // Interleaved samples; the length follows from them.
+    static std::unique_ptr<AudioClip> FromSamples(std::string name, std::vector<float> samples, int channels,
+                                                  int frequency);
+
+    const std::string& name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    float length() const { return length_; }
+    int channels() const { return channels_; }
+    int frequency() const { return frequency_; }
+    // Sample frames per channel.
+    int samples() const { return static_cast<int>(static_cast<double>(length_) * frequency_ + 0.5); }
+    bool hasData() const { return !data_.empty(); }
+    const std::vector<float>& data() const { return data_; }
+
+private:
+    std::string name_;
+    float length_;
+    int channels_;
+    int frequency_;
+    std::vector<float> data_;
+};
+
+}  // namespace engine
