@@ -340,11 +340,11 @@ void GameObject::SetLayer(int layer) {
 }
 
 void World::NotifyLayerChanged(GameObject& go) {
-    for (auto& [type, sys] : systems_) sys->OnLayerChanged(go);
+    ForEachSystem([&](WorldSystem& sys) { sys.OnLayerChanged(go); });
 }
 
 void World::NotifyOriginShift(const Vector3& delta) {
-    for (auto& [type, sys] : systems_) sys->OnOriginShift(delta);
+    ForEachSystem([&](WorldSystem& sys) { sys.OnOriginShift(delta); });
 }
 
 void World::Reparent(Transform& t, Transform* parent, bool worldPositionStays) {
@@ -372,7 +372,7 @@ void World::Reparent(Transform& t, Transform* parent, bool worldPositionStays) {
         }
     }
     t.MarkDirty();
-    for (auto& [type, sys] : systems_) sys->OnParentChanged(t);
+    ForEachSystem([&](WorldSystem& sys) { sys.OnParentChanged(t); });
     UpdateHierarchyState(*t.gameObject());
 }
 
@@ -577,7 +577,7 @@ void World::Frame(double realDt) {
     c.time += c.deltaTime;
 
     MainThread::Drain();
-    for (auto& [type, sys] : systems_) sys->BeginFrame();
+    ForEachSystem([&](WorldSystem& sys) { sys.BeginFrame(); });
     FlushDestroys();
 
     int steps = 0;
@@ -585,7 +585,7 @@ void World::Frame(double realDt) {
         FixedStepOnce();
         ++steps;
     }
-    for (auto& [type, sys] : systems_) sys->AfterFixedSteps();
+    ForEachSystem([&](WorldSystem& sys) { sys.AfterFixedSteps(); });
     FlushDestroys();
 
     RunPendingStarts();
@@ -596,22 +596,22 @@ void World::Frame(double realDt) {
     RunRoutines(RoutineStage::Frame);
     FlushDestroys();
 
-    for (auto& [type, sys] : systems_) sys->Animate(static_cast<float>(c.deltaTime));
+    ForEachSystem([&](WorldSystem& sys) { sys.Animate(static_cast<float>(c.deltaTime)); });
     FlushDestroys();
 
     RunList(List::Late);
     FlushDestroys();
 
-    for (auto& [type, sys] : systems_) sys->Particles(static_cast<float>(c.deltaTime));
+    ForEachSystem([&](WorldSystem& sys) { sys.Particles(static_cast<float>(c.deltaTime)); });
     FlushDestroys();
-    for (auto& [type, sys] : systems_) sys->Render();
+    ForEachSystem([&](WorldSystem& sys) { sys.Render(); });
     FlushDestroys();
-    for (auto& [type, sys] : systems_) sys->Audio(static_cast<float>(realDt));
+    ForEachSystem([&](WorldSystem& sys) { sys.Audio(static_cast<float>(realDt)); });
     FlushDestroys();
 
     RunRoutines(RoutineStage::EndOfFrame);
     FlushDestroys();
-    for (auto& [type, sys] : systems_) sys->EndFrame();
+    ForEachSystem([&](WorldSystem& sys) { sys.EndFrame(); });
 }
 
 void World::FixedStepOnce() {
@@ -622,7 +622,7 @@ void World::FixedStepOnce() {
     FlushDestroys();
     RunList(List::Fixed);
     FlushDestroys();
-    for (auto& [type, sys] : systems_) sys->FixedStep(static_cast<float>(c.fixedDeltaTime));
+    ForEachSystem([&](WorldSystem& sys) { sys.FixedStep(static_cast<float>(c.fixedDeltaTime)); });
     FlushDestroys();
     ++c.fixedStepCount;
     RunRoutines(RoutineStage::Fixed);
@@ -642,7 +642,7 @@ void World::Shutdown() {
             if (comp->type_->callbacks & kCallQuit) quitters.push_back(static_cast<Behaviour*>(comp.get()));
         for (Behaviour* b : quitters) b->OnApplicationQuit();
     }
-    for (auto& [type, sys] : systems_) sys->Shutdown();
+    ForEachSystem([&](WorldSystem& sys) { sys.Shutdown(); });
     for (size_t k = 0; k < objects_.size(); ++k)
         if (objects_[k] && !objects_[k]->transform_.parent_) DestroyNow(*objects_[k], false);
     pendingDestroys_.clear();

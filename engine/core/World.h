@@ -168,6 +168,11 @@ private:
     void CompactRoutines();
 
     void FixedStepOnce();
+    // By index: a hook may create the first instance of another service.
+    template <class F>
+    void ForEachSystem(F&& f) {
+        for (size_t i = 0; i < systems_.size(); ++i) f(*systems_[i].second);
+    }
 
     Clock clock_;
     RandomSource random_;
