@@ -1,0 +1,9 @@
+#include "ai/TrafficManager.h"
+
+#include "foundation/Useful.h"
+
+ENGINE_COMPONENT(TrafficManager);
+
+void TrafficManager::Awake() {
+    Useful::UseTrafficManager = this;
+}

@@ -1,0 +1,38 @@
+#include "cargo/CargoBay.h"
+
+#include <cmath>
+
+#include "foundation/PhysSystem.h"
+
+using namespace engine;
+
+ENGINE_COMPONENT(CargoBay);
+
+bool CargoBay::CheckObstructingEntrance(const PhysSystem& physSystem) const {
+    const Transform* pivot = Pivot ? Pivot.get() : transform();
+    Vector3 d = physSystem.Position() - pivot->position();
+    Vector3 D = physSystem.Dimensions();
+    if (std::fabs(Vector3::Dot(d, pivot->up())) > 2 * D.y) return false;
+    if (std::fabs(Vector3::Dot(d, pivot->right())) - D.z / 2 > Width / 2) return false;
+    float fwd = Vector3::Dot(d, pivot->forward());
+    return !(D.z / 2 - fwd < DistBack + 1 || -fwd - D.z / 2 > DistBack + LengthRamp);
+}
+
+bool CargoBay::IsRampOrFlatDoorOpen(bool includeOpeningNow, bool checkRamp, bool checkFlat,
+                                    bool includeRemovedDoor) const {
+    using S = Interior::DoorState;
+    auto open = [&](S s) {
+        return s == S::Open || s == S::JammedOpen || (includeOpeningNow && s == S::Opening);
+    };
+    if (checkFlat) {
+        if (!HasFlatDoor || open(FlatDoorState)) return true;
+        bool r = includeRemovedDoor && FlatDoorState == S::Removed;
+        if (r || !checkRamp) return r;
+    }
+    if (checkRamp) {
+        if (!HasRamp) return false;
+        if (open(RampState)) return true;
+        return includeRemovedDoor && RampState == S::Removed;
+    }
+    return false;
+}

@@ -1,0 +1,32 @@
+#pragma once
+#include "engine/core/Behaviour.h"
+#include "engine/core/Transform.h"
+#include "ground/Interior.h"
+
+class PhysSystem;
+
+// A hold that vehicles and cargo drive into over a ramp or through a flat door.
+class CargoBay : public engine::Behaviour {
+public:
+    engine::Ref<engine::Transform> Pivot;
+    float Width = 3;       // m
+    float DistBack = 5;    // m from the pivot to the back of the hold
+    float LengthRamp = 4;  // m
+    bool HasFlatDoor = false;
+    Interior::DoorState FlatDoorState = Interior::DoorState::Closed;
+    bool HasRamp = false;
+    Interior::DoorState RampState = Interior::DoorState::Closed;
+
+    template <class V>
+    void Fields(V& v) {
+        v("Pivot", Pivot);
+        v("Width", Width);
+        v("DistBack", DistBack);
+        v("LengthRamp", LengthRamp);
+    }
+
+    // Whether the body stands where it blocks the way in or out.
+    bool CheckObstructingEntrance(const PhysSystem& physSystem) const;
+    bool IsRampOrFlatDoorOpen(bool includeOpeningNow, bool checkRamp, bool checkFlat,
+                              bool includeRemovedDoor) const;
+};

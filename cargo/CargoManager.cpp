@@ -1,0 +1,9 @@
+#include "cargo/CargoManager.h"
+
+#include "foundation/Useful.h"
+
+ENGINE_COMPONENT(CargoManager);
+
+void CargoManager::Awake() {
+    Useful::UseCargoManager = this;
+}

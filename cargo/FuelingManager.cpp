@@ -1,0 +1,9 @@
+#include "cargo/FuelingManager.h"
+
+#include "foundation/Useful.h"
+
+ENGINE_COMPONENT(FuelingManager);
+
+void FuelingManager::Awake() {
+    Useful::UseFuelingManager = this;
+}

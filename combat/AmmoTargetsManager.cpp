@@ -1,0 +1,9 @@
+#include "combat/AmmoTargetsManager.h"
+
+#include "foundation/Useful.h"
+
+ENGINE_COMPONENT(AmmoTargetsManager);
+
+void AmmoTargetsManager::Awake() {
+    Useful::UseAmmoTargetsMng = this;
+}

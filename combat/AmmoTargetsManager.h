@@ -1,0 +1,8 @@
+#pragma once
+#include "engine/core/Behaviour.h"
+
+// Registers itself in Useful::UseAmmoTargetsMng when it is created.
+class AmmoTargetsManager : public engine::Behaviour {
+public:
+    void Awake() override;
+};

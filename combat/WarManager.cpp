@@ -1,0 +1,9 @@
+#include "combat/WarManager.h"
+
+#include "foundation/Useful.h"
+
+ENGINE_COMPONENT(WarManager);
+
+void WarManager::Awake() {
+    Useful::UseWarManager = this;
+}

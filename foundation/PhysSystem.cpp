@@ -1,0 +1,92 @@
+#include "foundation/PhysSystem.h"
+
+#include "cargo/CargoBay.h"
+#include "foundation/Useful.h"
+#include "ground/ProxyColliders.h"
+
+using namespace engine;
+
+namespace {
+
+int ProxyMask() {
+    int layer = PhysBridge::Get().NameToLayer(PhysSystem::ProxyCollidersLayerName);
+    return layer < 0 ? 0 : 1 << layer;
+}
+
+}  // namespace
+
+float PhysSystem::Heading() const {
+    return Useful::GetVectorHeading(transform()->forward());
+}
+
+Vector3 PhysSystem::Velocity() const {
+    return ownRigid ? PhysBridge::Get().Velocity(ownRigid.get()) : Vector3::zero;
+}
+
+Vector3 PhysSystem::CenterOfMassRigidWS() const {
+    Vector3 local = ownRigid ? PhysBridge::Get().CenterOfMass(ownRigid.get()) : Vector3::zero;
+    return transform()->TransformPoint(local);
+}
+
+Vector3 PhysSystem::Position() const {
+    return transform()->position();
+}
+
+Vector3 PhysSystem::Forward() const {
+    return transform()->forward();
+}
+
+MissionsManager::VehiclePrepPrms* PhysSystem::PrepPrms() const {
+    return Useful::UseMissionsMng ? Useful::UseMissionsMng->FindVehiclePrep(InfoPrefabName) : nullptr;
+}
+
+bool PhysSystem::IsCrtControllable() const {
+    // The controllable lives on the body's own object.
+    Object* crt = Useful::UseCrtControllable().object();
+    return crt && static_cast<Component*>(crt)->gameObject() == gameObject();
+}
+
+Component* PhysSystem::IsOnProxyLinkedToRigid() const {
+    ProxyColliders* proxy = IsOnProxyCollider();
+    return proxy ? proxy->LinkedRigid.get() : nullptr;
+}
+
+GameObject* PhysSystem::IsOnProxyLinkedToObject() const {
+    Component* rigid = IsOnProxyLinkedToRigid();
+    return rigid ? rigid->gameObject() : nullptr;
+}
+
+bool PhysSystem::CanBeLeftHere() const {
+    if (IsMostlyDestroyed || IsBodyDestroyed) return true;
+    return CheckObstructsCargoBayEntrance(CheckOnProxy()) == nullptr;
+}
+
+ProxyColliders* PhysSystem::CheckOnProxy(PhysHit& hit) const {
+    if (!PhysBridge::Get().Raycast(Position() + Vector3::up, Vector3::down, 10, ProxyMask(), true, hit))
+        return nullptr;
+    return hit.rigidbody ? hit.rigidbody->GetComponent<ProxyColliders>() : nullptr;
+}
+
+ProxyColliders* PhysSystem::CheckOnProxy() const {
+    PhysHit scratch;
+    return CheckOnProxy(scratch);
+}
+
+ProxyColliders* PhysSystem::CheckObstructsCargoBayEntrance(ProxyColliders* onProxyCollider) const {
+    if (onProxyCollider && onProxyCollider->LinkedCargoBay &&
+        onProxyCollider->LinkedCargoBay->CheckObstructingEntrance(*this))
+        return onProxyCollider;
+    std::vector<Component*> colliders;
+    PhysBridge::Get().OverlapSphere(Position(), 20, ProxyMask(), true, colliders);
+    ProxyColliders* last = onProxyCollider;
+    for (size_t i = colliders.size(); i-- > 0;) {
+        ProxyColliders* proxy = colliders[i] ? colliders[i]->GetComponentInParent<ProxyColliders>() : nullptr;
+        if (!proxy || proxy == last) continue;
+        CargoBay* bay = proxy->LinkedCargoBay.get();
+        if (bay && bay->CheckObstructingEntrance(*this) &&
+            !bay->IsRampOrFlatDoorOpen(true, false, true, false))
+            return proxy;
+        last = proxy;
+    }
+    return nullptr;
+}

@@ -1,0 +1,147 @@
+#include "foundation/Useful.h"
+
+#include <locale.h>
+#include <clocale>
+#include <algorithm>
+#include <cmath>
+
+#include "ai/MovableBaseTrafficItem.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "foundation/RealDTUpdate.h"
+#include "gameui/PanelGame.h"
+#include "missions/Mission.h"
+#include "missions/MissionsManager.h"
+#include "shell/UIManager.h"
+#include "world/WorldContainer.h"
+
+using namespace engine;
+
+Component* Useful::GetMajorComponent(MajorComponents comp) {
+    switch (comp) {
+        case MajorComponents::FollowCams:
+            return static_cast<Component*>(UseFollowCams.object());
+        case MajorComponents::WorldContainer:
+            return UseWorldContainer.get();
+        case MajorComponents::TimeWeatherMng:
+            return static_cast<Component*>(UseTimeWeatherMng.object());
+        case MajorComponents::HeightGrid:
+            return static_cast<Component*>(UseHeightGrid.object());
+        case MajorComponents::UIManager:
+            return UseUIManager.get();
+        default:
+            return nullptr;
+    }
+}
+
+GameObject* Useful::UseTempMissionObject() {
+    return UseMissionsMng->TempMissionObject.get();
+}
+
+Transform* Useful::UseTempMissionTransform() {
+    GameObject* go = UseTempMissionObject();
+    return go ? go->transform() : nullptr;
+}
+
+Mission* Useful::UseCrtMission() {
+    return UseMissionsMng ? UseMissionsMng->CrtMission.get() : nullptr;
+}
+
+Ref<Controllable> Useful::UseCrtControllable() {
+    Mission* m = UseCrtMission();
+    return m ? m->crtControllable : Ref<Controllable>();
+}
+
+Ref<MarkersDisplay> Useful::UseMarkDisplay() {
+    return UseGamePanel->MarkDisplay;
+}
+
+Ref<WarningsDisplay> Useful::UseWarnDisplay() {
+    return UseGamePanel->WarnDisplay;
+}
+
+void Useful::UseWarningMessage(int warnType) {
+    Object* display = UseWarnDisplay().object();
+    if (!display) {
+        Log::Debug("No warnings display for warning {}", warnType);
+        return;
+    }
+    static_cast<Component*>(display)->gameObject()->SendMessage("OnDisplayWarning", warnType);
+}
+
+Vector3 Useful::UseOrigin() {
+    return UseWorldContainer->Origin();
+}
+
+float Useful::UseOriginY() {
+    return UseWorldContainer->OriginY();
+}
+
+Transform* Useful::UseWorldTransform() {
+    return UseWorldContainer->transform();
+}
+
+bool Useful::UseCustomItem(FFParamType itemType, GameObject* obj) {
+    const std::string* name = nullptr;
+    if (obj)
+        if (Mission* m = UseCrtMission())
+            if (Mission::MsObj* rec = m->GetMissionObject(obj)) name = &rec->Description;
+    return UseUIManager->UseCustomItem(itemType, name);
+}
+
+void Useful::UseTrafficItemVisibleOnMap(Component* component, float seconds) {
+    if (!component) return;
+    if (auto* item = component->GetComponent<MovableBaseTrafficItem>()) item->SetTimeVisibleOnMap(seconds);
+}
+
+Color Useful::UseColorSelectedStandard() {
+    return UseGamePanel->ColorSelected;
+}
+Color Useful::UseColorWarningStandard() {
+    return UseGamePanel->ColorWarning;
+}
+Color Useful::UseColorBadStandard() {
+    return UseGamePanel->ColorBad;
+}
+
+float Useful::ComputeScreenAspect(float widthPixels, float heightPixels) {
+    float aspect = heightPixels < 1 ? 0.0f : widthPixels / heightPixels;
+    return std::max(aspect, 1.3333334f);
+}
+
+void Useful::UseScreenSafeArea(float maxBottomOffsetMenu, float maxBottomOffsetGame) {
+    float f = Mathf::InverseLerp(1.3333334f, 1.5f, UseScreenAspect);
+    UseUIMaxSidesOffset *= 0.2f + 0.8f * f;
+    // A screen with no height reports no insets rather than dividing by zero.
+    float scale = Device.Height >= 1 ? UseUIScreenHeight / Device.Height : 0.0f;
+    const Rect& safe = Device.SafeArea;
+    float bottom = scale * safe.yMin();
+    UseUIBottomOffsetMenu = Mathf::Clamp(bottom, 0.0f, maxBottomOffsetMenu);
+    UseUIBottomOffsetGame = Mathf::Clamp(bottom, 0.0f, maxBottomOffsetGame);
+    float left = Mathf::Clamp(scale * safe.xMin(), 0.0f, UseUIMaxSidesOffset);
+    float right = Mathf::Clamp(scale * (Device.Width - safe.xMax()), 0.0f, UseUIMaxSidesOffset);
+    if (left == right) {
+        UseUISidesOffset = right;
+    } else {
+        float avg = (left + right) / 2;
+        UseUISidesOffset = std::ceil(avg + 0.75f * (std::max(left, right) - avg));
+    }
+}
+
+void Useful::AdvanceFlicker(float realDt) {
+    FlickerAnim = std::fmod(FlickerAnim + 2 * realDt, 1.0f);
+    FlickerOn = FlickerAnim > 0.5f;
+}
+
+float Useful::RealDT() {
+    return realDtUpdate ? realDtUpdate->RealDT() : 0.0f;
+}
+
+void Useful::SetRealDTUpdate(RealDTUpdate* component) {
+    realDtUpdate = component;
+}
+
+void Useful::SetThreadCulture() {
+    static locale_t classic = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    if (classic) uselocale(classic);
+}

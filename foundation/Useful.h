@@ -1,0 +1,335 @@
+// Shared static helpers every subsystem reaches: the manager registry, process-wide settings, screen
+// insets, real frame time, culture-fixed text and units, colours and planar geometry.
+#pragma once
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/math/Math.h"
+#include "engine/text/StringBuilder.h"
+
+namespace engine {
+class Component;
+class GameObject;
+class Transform;
+}  // namespace engine
+
+class AmmoTargetsManager;
+class CargoManager;
+class CommonMatManager;
+class CommonSFXManager;
+class Controllable;
+class DamagedPartsManager;
+class FollowCams;
+class FuelingManager;
+class HeightGrid;
+class MarkersDisplay;
+class Mission;
+class MissionsManager;
+class PanelGame;
+class PathsManager;
+class RealDTUpdate;
+class TimeWeatherManager;
+class TrafficManager;
+class UIManager;
+class WarManager;
+class WarningsDisplay;
+class WorldContainer;
+enum class FFParamType : int;
+
+// The "en-US" number culture: '.' decimals, no grouping in parsed text.
+struct CultureInfo {
+    std::string Name = "en-US";
+    char DecimalSeparator = '.';
+    char GroupSeparator = ',';
+};
+
+// The device's screen as the platform reports it (pixels; safe area with its origin bottom left).
+struct DeviceScreen {
+    float Width = 1920;
+    float Height = 1080;
+    engine::Rect SafeArea{0, 0, 1920, 1080};
+    bool Desktop = true;
+};
+
+class Useful {
+public:
+    Useful() = delete;
+
+    // ---- Registry: each manager stores itself here when it is created.
+    static inline engine::Ref<FollowCams> UseFollowCams;
+    static inline engine::Ref<WorldContainer> UseWorldContainer;
+    static inline engine::Ref<TimeWeatherManager> UseTimeWeatherMng;
+    static inline engine::Ref<HeightGrid> UseHeightGrid;
+    static inline engine::Ref<UIManager> UseUIManager;
+    static inline engine::Ref<PanelGame> UseGamePanel;
+    static inline engine::Ref<MissionsManager> UseMissionsMng;
+    static inline engine::Ref<PathsManager> UsePathsManager;
+    static inline engine::Ref<TrafficManager> UseTrafficManager;
+    static inline engine::Ref<CommonSFXManager> UseSFXManager;
+    static inline engine::Ref<CommonMatManager> UseMatManager;
+    static inline engine::Ref<FuelingManager> UseFuelingManager;
+    static inline engine::Ref<CargoManager> UseCargoManager;
+    static inline engine::Ref<WarManager> UseWarManager;
+    static inline engine::Ref<AmmoTargetsManager> UseAmmoTargetsMng;
+    static inline engine::Ref<DamagedPartsManager> UseDamagedPartsMng;
+
+    enum class MajorComponents : int {
+        None = 0,
+        FollowCams = 1,
+        WorldContainer = 2,
+        TimeWeatherMng = 3,
+        HeightGrid = 4,
+        UIManager = 5
+    };
+    // One of the five registry entries an editor value may name; null for None and anything else.
+    static engine::Component* GetMajorComponent(MajorComponents comp);
+
+    // Shortcuts through the managers; each needs its manager registered.
+    static engine::GameObject* UseTempMissionObject();
+    static engine::Transform* UseTempMissionTransform();
+    static Mission* UseCrtMission();
+    static engine::Ref<Controllable> UseCrtControllable();
+    static engine::Ref<MarkersDisplay> UseMarkDisplay();
+    static engine::Ref<WarningsDisplay> UseWarnDisplay();
+    // Raises a warning kind (a WarningsDisplay::WarnType number) on the game panel's warnings display.
+    static void UseWarningMessage(int warnType);
+    static engine::Vector3 UseOrigin();
+    static float UseOriginY();
+    static engine::Transform* UseWorldTransform();
+    static bool UseCustomItem(FFParamType itemType, engine::GameObject* obj);
+    static void UseTrafficItemVisibleOnMap(engine::Component* component, float seconds);
+    static engine::Color UseColorSelectedStandard();
+    static engine::Color UseColorWarningStandard();
+    static engine::Color UseColorBadStandard();
+
+    // ---- Screen and interface state.
+    static inline DeviceScreen Device;  // stands in for the platform's device profile
+
+    static inline bool IsDesktopApp = true;
+    static inline bool UseTouchControls = false;
+    static inline float UseScreenAspect = 0;
+    static inline float UseUIScreenHeight = 0;
+    static inline float UseUIMaxSidesOffset = 60;
+    static inline float UseUISidesOffset = 0;
+    static inline float UseUIBottomOffsetMenu = 0;
+    static inline float UseUIBottomOffsetGame = 0;
+    static inline bool IsRenderingInTexture = false;
+    static inline float FlickerAnim = 0;
+    static inline bool FlickerOn = false;
+
+    // width / height, at least 4:3; a screen under one pixel high counts as 4:3.
+    static float ComputeScreenAspect(float widthPixels, float heightPixels);
+    // Scales the side maximum once and derives the insets from the device's safe area.
+    static void UseScreenSafeArea(float maxBottomOffsetMenu, float maxBottomOffsetGame);
+    // One blink period lasts 0.5 s of real time.
+    static void AdvanceFlicker(float realDt);
+
+    // ---- Shared text buffer: clear it, fill it and take the text out before calling anyone else.
+    static inline engine::StringBuilder StrBuilder{256};
+    static void ClearStrBuilder() { StrBuilder.Clear(); }
+
+    // ---- Real frame time and the quitting flag.
+    static float RealDT();
+    static void SetRealDTUpdate(RealDTUpdate* component);
+    static bool IsApplicationQuitting() { return isAppQuiting; }
+    static void SetApplicationQuitting() { isAppQuiting = true; }
+    static inline bool isAppQuiting = false;
+
+    // ---- Process-wide settings (the settings menus overwrite them from the store).
+    enum class UnitsStandard : int { Metric = 0, Aviation = 1, Imperial = 2, None = 99 };
+    static inline UnitsStandard UnitsMeasureStandard = UnitsStandard::Metric;
+    static inline float CollisionWarnTime = 0;
+    static inline bool BlobSahdows = false;
+    static inline bool TerrainBump = false;
+    static inline float SoundMasterVolume = 0;
+    static inline float MusicMasterVolume = 0;
+    static inline float Gravity = 9.81f;
+
+    static constexpr int PressAndReleaseIdBrakes = 10;
+    static constexpr int PressAndReleaseIdBrakesVeh = 20;
+    static constexpr int PressAndReleaseIdDecoys = 30;
+    static constexpr int PressAndReleaseIdJATOL = 40;
+    static constexpr int PressAndReleaseIdFire = 50;
+
+    // ---- Culture-fixed text.
+    static inline const CultureInfo CInfo{};
+    static constexpr std::string_view SeparatorChars = ";,| \n";
+    static constexpr char SeparatorSemicolon = ';';
+    static constexpr char SeparatorSpace = ' ';
+    static constexpr char SeparatorDash = '-';
+    static constexpr char SeparatorSlash = '/';
+    static constexpr std::string_view SeparatorSpaceAndSlash = " /";
+
+    // Pins the calling thread's C locale to the classic one, so that nothing locale-aware drifts.
+    static void SetThreadCulture();
+    static float TryParseFloat(std::string_view str);
+    static int TryParseInt(std::string_view str);
+    static std::string TimeString(float timeInMinutes);
+    static std::string TimeStringSec(float timeInSeconds);
+    static bool IsOdd(int number) { return (number & 1) != 0; }
+    static int Sign(int number) { return number < 0 ? -1 : 1; }
+    static float Sign(float number) { return number >= 0 ? 1.0f : -1.0f; }
+
+    // ---- Units.
+    static constexpr float MItoM = 1609.3f;
+    static constexpr float NMItoM = 1852;
+    static constexpr float MStoKMH = 3.6f;
+    static constexpr float MStoMPH = 2.23694f;
+    static constexpr float MStoKN = 1.94384f;
+    static constexpr float MtoFT = 3.28084f;
+    static constexpr float MtoKM = 0.001f;
+    static constexpr float MtoMI = 0.00062138814f;
+    static constexpr float MtoNMI = 0.0005399568f;
+    static constexpr float KMtoMI = 0.62138814f;
+    static constexpr float KMtoNMI = 0.5399568f;
+    static constexpr float KMHtoMS = 0.2777778f;
+    static constexpr float KMHtoMPH = 0.6213722f;
+    static constexpr float KMHtoKN = 0.5399556f;
+    static constexpr float RPMtoDegS = 6;
+    static constexpr float SecondsToMinutes = 0.016666668f;
+    static constexpr float ColorByteToFloat = 0.003921569f;
+
+    static float GetSpeedConversion();
+    static float GetSpeedConversion(int units);
+    static float GetSpeedConversionFromKMH();
+    static float GetSpeedConversionFromKMH(int units);
+    static float GetAltitudeConversion();
+    static float GetAltitudeConversion(int units);
+    static float GetDistanceConversion(bool close);
+    static float GetDistanceConversionFromKM();
+
+    static const char* GetSpeedUnitString(UnitsStandard units);
+    static const char* GetSpeedUnitStringUpper(UnitsStandard units);
+    static const char* GetAltitudeUnitString();
+    static const char* GetAltitudeUnitStringUpper();
+    static const char* GetDistanceUnitString(bool close, UnitsStandard units);
+    static const char* GetDistanceUnitStringUpper(bool close, UnitsStandard units);
+    // Rewrites the metric speeds and far distances of an authored text into the current units.
+    static std::string ReplaceSpeedAndFarDist(std::string_view text);
+
+    // ---- Colours.
+    enum class ColorElemName : int { A = 0, R = 1, G = 2, B = 3, RGB = 4 };
+    static constexpr engine::Color ColorEmpty{0, 0, 0, 0};
+    static engine::Color ColorFromInt(int r, int g, int b);
+    static engine::Color ColorFromInt(int r, int g, int b, int a);
+    static engine::Color ChangeColorElements(engine::Color color, ColorElemName elemName,
+                                             std::span<const float> vals);
+    static engine::Color ChangeColorElements(engine::Color color, ColorElemName elemName,
+                                             std::span<const int> vals);
+    static engine::Color MultiplyColorRGB(const engine::Color& color, float factor);
+    static engine::Color MultiplyColorRGB(const engine::Color& color, const engine::Color& factor);
+    static engine::Color HSLToRGB(float h, float s, float l);
+    static engine::Color HSLToRGB2(float h, float s, float l);
+    static float HueTransform(float p, float q, float t);
+    static float HSLFunc(int n, float h, float s, float l);
+
+    // ---- Planar geometry: headings in degrees clockwise from +Z seen from above.
+    enum class ElemName : int { X = 0, Y = 1, Z = 2, XY = 3, XZ = 4, YZ = 5, XYZ = 6 };
+    static constexpr float SmallNumber = 1e-6f;
+    static constexpr float PIp2 = 1.5707964f;
+
+    static engine::Vector3 Normalize2D(const engine::Vector2& v, float& len);
+    static engine::Vector3 Normalize3D(const engine::Vector3& v, float& len);
+    static float Length2D(const engine::Vector2& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+    static float Length2DSq(const engine::Vector2& v) { return v.x * v.x + v.y * v.y; }
+    static float LengthPlanar(const engine::Vector3& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
+    static float LengthPlanarSq(const engine::Vector3& v) { return v.x * v.x + v.z * v.z; }
+    static float DotPlanar(const engine::Vector3& a, const engine::Vector3& b) {
+        return a.x * b.x + a.z * b.z;
+    }
+    // Positive when b lies clockwise of a.
+    static float CrossPlanar(const engine::Vector3& a, const engine::Vector3& b) {
+        return a.z * b.x - a.x * b.z;
+    }
+    static float Cross2D(const engine::Vector2& a, const engine::Vector2& b) { return a.y * b.x - a.x * b.y; }
+    static float TanAnglePlanarVectors(const engine::Vector3& a, const engine::Vector3& b);
+    static engine::Vector3 GetPlanarVector(const engine::Vector3& v) { return {v.x, 0, v.z}; }
+    static engine::Vector3 GetPlanarVector(const engine::Vector3& v, bool normalize);
+    static engine::Vector2 GetPlanarVector2D(const engine::Vector3& v, bool normalize);
+    static float GetVectorHeading(const engine::Vector3& v);
+    static engine::Vector3 RotateVectorInPlane90(const engine::Vector3& v, float signTurn);
+    static engine::Vector3 RotateVectorInPlane(const engine::Vector3& v, float angle);
+    static engine::Vector2 RotateVector2D(const engine::Vector2& v, float angle);
+    static float ClampAngle(float angle, float lowerLimit);
+    static float ClampAngle180(float angle);
+    static float ClampAngle(float angle, float min, float max);
+    static const char* HeadingString(float angle);
+    static int ChooseRandomFromArray(std::span<const float> arrayProbabilities, float sum);
+    static float GetOutputFromGraph(float x, std::span<const engine::Vector2> graph);
+    static float GetOutputFromUniformGraph(float x, std::span<const engine::Vector2> graph);
+    static engine::Vector2 SolveTwoEquationsTwoUnknowns(float ax, float ay, float ac, float bx, float by,
+                                                        float bc);
+    static engine::Vector2 SolveTwoEquationsTwoUnknownsDouble(double ax, double ay, double ac, double bx,
+                                                              double by, double bc);
+    static engine::Vector3 ComputePointOnBezier(const engine::Vector3& p0, const engine::Vector3& p1,
+                                                const engine::Vector3& p2, float t);
+
+    // ---- Transforms.
+    static void SetChildToParentCentered(engine::Transform* child, engine::Transform* parent);
+    static void SetChildToParent(engine::Transform* child, engine::Transform* parent,
+                                 const engine::Vector3& localPos, const engine::Quaternion& localRot);
+    static engine::Vector3 ChangeVector3(engine::Vector3 p, ElemName elemName, std::span<const float> vals);
+    static engine::Vector2 ChangeVector2(engine::Vector2 p, ElemName elemName, std::span<const float> vals);
+    static void ChangeTransformPos(engine::Transform* t, ElemName elemName, std::span<const float> vals);
+    static void ChangeTransformLocalPos(engine::Transform* t, ElemName elemName, std::span<const float> vals);
+    static void ChangeTransformForward(engine::Transform* t, ElemName elemName, std::span<const float> vals);
+    static void ChangeTransformEulers(engine::Transform* t, ElemName elemName, std::span<const float> vals);
+    static void ChangeTransformLocalEulers(engine::Transform* t, ElemName elemName,
+                                           std::span<const float> vals);
+    static void ChangeTransformLocalScale(engine::Transform* t, ElemName elemName,
+                                          std::span<const float> vals);
+    static engine::Transform* FindChildRecursive(engine::Transform* parent, std::string_view childName,
+                                                 int depthLimit);
+    static void CreateAxisSystem(const engine::Quaternion& rot, engine::Vector3& axisFwd,
+                                 engine::Vector3& axisUp, engine::Vector3& axisRight);
+    static engine::Vector3 TransformIntoAxisSystem(const engine::Vector3& posWS,
+                                                   const engine::Vector3& originWS,
+                                                   const engine::Vector3& axisFwd,
+                                                   const engine::Vector3& axisUp,
+                                                   const engine::Vector3& axisRight);
+    static engine::Vector3 TransformIntoQuaternionSystem(const engine::Vector3& posWS,
+                                                         const engine::Vector3& originWS,
+                                                         const engine::Quaternion& rot);
+    static engine::Vector3 TransformOutOfQuaternionSystem(const engine::Vector3& posLocal,
+                                                          const engine::Vector3& originWS,
+                                                          const engine::Quaternion& rot);
+    static float GetTraverseAngle(engine::Transform* pivot, engine::Transform* pivotParent);
+    static float GetElevationAngle(engine::Transform* pivot, engine::Transform* pivotParent);
+
+    // ---- Intersections and constructions.
+    static bool IntersectRays(engine::Vector3& posInters, const engine::Vector3& pos1,
+                              const engine::Vector3& dir1, const engine::Vector3& pos2,
+                              const engine::Vector3& dir2);
+    // Lines, not rays: the parameter may be negative; the height follows dir1.
+    static bool IntersectPlanarRays(engine::Vector3& posInters, const engine::Vector3& pos1,
+                                    const engine::Vector3& dirPlanar1, const engine::Vector3& pos2,
+                                    const engine::Vector3& dirPlanar2);
+    static float IntersectPlane(const engine::Vector3& pos, const engine::Vector3& dir,
+                                const engine::Vector3& planeOrigin, const engine::Vector3& planeNorm);
+    static float IntersectPlane(const engine::Vector3& pos, const engine::Vector3& dir,
+                                engine::Transform* planeTr, const engine::Vector4& extents);
+    static float TangentCirclePlanar(const engine::Vector3& pos, const engine::Vector3& dir,
+                                     const engine::Vector3& posLine, const engine::Vector3& dirLine,
+                                     float& distApexToTangent);
+    static float TangentCirclePlanar(const engine::Vector3& pos, const engine::Vector3& dir,
+                                     const engine::Vector3& posLine, const engine::Vector3& dirLine,
+                                     float& distApexToTangent, engine::Vector3& circleParam);
+    static float TangentCirclePlanar(const engine::Vector3& pos, const engine::Vector3& dir,
+                                     const engine::Vector3& posLine, const engine::Vector3& dirLine,
+                                     float& distApexToTangent, engine::Vector3& circleCenter,
+                                     engine::Vector3& circlePosTangentLineOrApex, int fill);
+    static bool TangentsTwoCirclesPlanar(engine::Vector3& val1, engine::Vector3& val2, float sens1,
+                                         float sens2, float radius);
+    static engine::Vector3 ComputeInterceptionPos(bool& interceptPossible, const engine::Vector3& ownPos,
+                                                  float ownSpeed, const engine::Vector3& targetPos,
+                                                  const engine::Vector3& targetVelocity, float targetSpeed);
+    static engine::Vector3 ComputeInterceptionPos(bool& interceptPossible, const engine::Vector3& ownPos,
+                                                  float ownSpeed, engine::Transform* target,
+                                                  engine::Vector3 targetPos);
+
+private:
+    static inline engine::Ref<RealDTUpdate> realDtUpdate;
+};

@@ -1,0 +1,6 @@
+#pragma once
+
+// The kinds of free-flight item parameters (stored numbers).
+enum class FFParamType : int {
+    LocationDefault = 0,
+};

@@ -1,0 +1,3 @@
+#include "ground/Interior.h"
+
+ENGINE_COMPONENT(Interior);

@@ -1,0 +1,5 @@
+#include "ground/ProxyColliders.h"
+
+#include "cargo/CargoBay.h"
+
+ENGINE_COMPONENT(ProxyColliders);

@@ -1,0 +1,20 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Transform.h"
+
+class CargoBay;
+
+// The stand-on and park-on colliders of a vehicle, on their own object.
+class ProxyColliders : public engine::Behaviour {
+public:
+    struct ProxyLink {
+        engine::Ref<engine::Transform> CollTrans;    // the link's collider
+        engine::Ref<engine::Transform> LinkedTrans;  // what the link follows
+    };
+
+    engine::Ref<engine::Component> LinkedRigid;  // the rigid body whose colliders this copies
+    engine::Ref<CargoBay> LinkedCargoBay;
+    std::vector<ProxyLink> Links;
+};

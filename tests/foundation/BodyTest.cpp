@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cargo/CargoBay.h"
+#include "engine/core/World.h"
+#include "foundation/KinematicRods.h"
+#include "foundation/StaticPhysSystem.h"
+#include "ground/ProxyColliders.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> g_inits;
+
+class Probe : public ExplicitInitBehaviour {
+public:
+    std::string Label;
+    void ExplicitInit() override {
+        if (initialized) return;
+        g_inits.push_back(Label + (gameObject()->activeInHierarchy() ? "+active" : "+inactive"));
+        initialized = true;
+    }
+};
+
+TEST(ExplicitInitTest, InactiveObjectsInitialiseByOrderOnceBeforeActivation) {
+    g_inits.clear();
+    World world;
+    GameObject* go = world.Create("Mission object");
+    go->SetActive(false);
+    const std::pair<const char*, int> orders[] = {{"late", 150}, {"default", 100}, {"early", 50}};
+    for (auto [label, order] : orders) {
+        auto* p = go->AddComponent<Probe>();
+        p->Label = label;
+        p->InitializationOrder = order;
+    }
+    ExplicitInitBehaviour::InitComponentsOf(*go);
+    ExplicitInitBehaviour::InitComponentsOf(*go);
+    go->SetActive(true);
+    EXPECT_EQ(g_inits, (std::vector<std::string>{"early+inactive", "default+inactive", "late+inactive"}));
+
+    g_inits.clear();
+    world.Create("Scene object")->AddComponent<Probe>()->Label = "ignored";  // initialises when created
+    EXPECT_EQ(g_inits.size(), 1u);
+}
+
+class Box : public PhysSystem {
+public:
+    Vector3 Size{2, 2, 4};
+    void ExplicitInit() override { initialized = true; }
+    PhysTypeSystem PhysType() const override { return PhysTypeSystem::Vehicle; }
+    Vector3 Dimensions() const override { return Size; }
+};
+
+TEST(PhysSystemTest, HeadingOfTheFlatForward) {
+    World world;
+    auto* body = world.Create("Body")->AddComponent<Box>();
+    const std::pair<Vector3, float> cases[] = {{{0, 0, 1}, 0},    {{1, 0, 0}, 90}, {{-1, 0, 0}, 270},
+                                               {{0, 0, -1}, 180}, {{0, 1, 0}, 0},  {{0, -1, 0}, 0}};
+    for (auto [fwd, heading] : cases) {
+        body->transform()->SetRotation(
+            Quaternion::LookRotation(fwd, std::fabs(fwd.y) > 0.5f ? Vector3::forward : Vector3::up));
+        EXPECT_NEAR(body->Heading(), heading, 1e-3) << fwd.x << " " << fwd.y << " " << fwd.z;
+    }
+    EXPECT_TRUE(body->IsMechanical());
+    body->SetIsFullyDestroyed(false);
+    EXPECT_TRUE(body->IsBodyDestroyed && body->IsMostlyDestroyed);
+}
+
+// Fakes the physics queries: one proxy below, a list of proxies around.
+class FakePhys : public PhysBridge {
+public:
+    Component* below = nullptr;
+    std::vector<Component*> around;
+    int NameToLayer(const char*) override { return 9; }
+    bool Raycast(const Vector3&, const Vector3&, float, int mask, bool, PhysHit& hit) override {
+        if (!below || mask != 1 << 9) return false;
+        hit.rigidbody = below;
+        return true;
+    }
+    void OverlapSphere(const Vector3&, float, int, bool, std::vector<Component*>& out) override {
+        out = around;
+    }
+};
+
+class CargoBayFixture : public ::testing::Test {
+protected:
+    void SetUp() override { previous = PhysBridge::Install(&phys); }
+    void TearDown() override { PhysBridge::Install(previous); }
+
+    // A carrier whose hold opens toward -Z from its pivot at the origin.
+    ProxyColliders* Carrier(const char* name, Interior::DoorState flat) {
+        GameObject* go = world.Create(name);
+        auto* bay = go->AddComponent<CargoBay>();
+        bay->Width = 4;
+        bay->DistBack = 5;
+        bay->LengthRamp = 4;
+        bay->HasFlatDoor = true;
+        bay->FlatDoorState = flat;
+        auto* proxy = world.Create(std::string(name) + " proxy")->AddComponent<ProxyColliders>();
+        proxy->LinkedCargoBay = bay;
+        return proxy;
+    }
+
+    World world;
+    FakePhys phys;
+    PhysBridge* previous = nullptr;
+};
+
+TEST_F(CargoBayFixture, ObstructionRules) {
+    Box* body = world.Create("Car")->AddComponent<Box>();
+    CargoBay* bay = Carrier("C", Interior::DoorState::Closed)->LinkedCargoBay.get();
+    struct Case {
+        Vector3 pos;
+        bool blocks;
+    };
+    // Length 4: blocks from just inside the hold's end to the foot of the ramp.
+    const Case cases[] = {{{0, 0, -7}, true},  {{0, 0, -10}, true}, {{0, 0, -12}, false},
+                          {{0, 0, -3}, false}, {{5, 0, -7}, false}, {{3.9f, 0, -7}, true},
+                          {{0, 5, -7}, false}};
+    for (const Case& c : cases) {
+        body->transform()->SetPosition(c.pos);
+        EXPECT_EQ(bay->CheckObstructingEntrance(*body), c.blocks)
+            << c.pos.x << " " << c.pos.y << " " << c.pos.z;
+    }
+}
+
+TEST_F(CargoBayFixture, LeavingAVehicleWhereItBlocksABay) {
+    Box* body = world.Create("Car")->AddComponent<Box>();
+    body->transform()->SetPosition({0, 0, -7});
+    ProxyColliders* closed = Carrier("Closed", Interior::DoorState::Closed);
+    ProxyColliders* opening = Carrier("Opening", Interior::DoorState::Opening);
+
+    EXPECT_TRUE(body->CanBeLeftHere()) << "nothing around";
+
+    phys.below = opening->gameObject()->transform()->GetComponent<ProxyColliders>();  // stood on
+    EXPECT_FALSE(body->CanBeLeftHere()) << "the proxy stood on blocks whatever its doors";
+    EXPECT_EQ(body->CheckOnProxy(), opening);
+
+    phys.below = nullptr;
+    phys.around = {opening};
+    EXPECT_TRUE(body->CanBeLeftHere()) << "flat door opening counts as open";
+    phys.around = {closed, opening};
+    EXPECT_FALSE(body->CanBeLeftHere());
+    EXPECT_EQ(body->CheckObstructsCargoBayEntrance(nullptr), closed);
+    closed->LinkedCargoBay->FlatDoorState = Interior::DoorState::Removed;
+    EXPECT_FALSE(body->CanBeLeftHere()) << "a removed flat door does not count as open";
+
+    body->IsMostlyDestroyed = true;
+    EXPECT_TRUE(body->CanBeLeftHere()) << "a wreck can always be left";
+}
+
+TEST(CargoBayTest, RampOrFlatDoorOpen) {
+    using S = Interior::DoorState;
+    World world;
+    auto* bay = world.Create("Bay")->AddComponent<CargoBay>();
+    struct Case {
+        bool hasFlat;
+        S flat;
+        bool hasRamp;
+        S ramp;
+        bool opening, checkRamp, checkFlat, removed, expected;
+    };
+    const Case cases[] = {
+        {false, S::Closed, false, S::Closed, false, false, true, false, true},
+        {true, S::JammedOpen, false, S::Closed, false, false, true, false, true},
+        {true, S::Opening, false, S::Closed, false, false, true, false, false},
+        {true, S::Opening, false, S::Closed, true, false, true, false, true},
+        {true, S::Removed, false, S::Closed, false, false, true, true, true},
+        {true, S::Closed, true, S::Open, false, true, true, false, true},
+        {true, S::Closed, false, S::Open, false, true, true, false, false},
+        {true, S::Closed, true, S::Removed, false, true, false, true, true},
+        {true, S::Open, true, S::Open, true, false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        bay->HasFlatDoor = c.hasFlat;
+        bay->FlatDoorState = c.flat;
+        bay->HasRamp = c.hasRamp;
+        bay->RampState = c.ramp;
+        EXPECT_EQ(bay->IsRampOrFlatDoorOpen(c.opening, c.checkRamp, c.checkFlat, c.removed), c.expected)
+            << int(c.flat) << " " << int(c.ramp);
+    }
+}
+
+TEST(StaticPhysSystemTest, DamageTypes) {
+    struct Case {
+        int type;
+        float hitPoints;
+        bool mostly, body;
+    };
+    const Case cases[] = {{0, 0, false, false},  {1, 50, true, true},   {3, 50, true, true},
+                          {2, 50, true, false},  {30, 50, true, false}, {45, 50, true, false},
+                          {40, 50, true, false}, {58, 50, true, false}, {59, 50, false, false},
+                          {59, 0, true, false},  {10, 50, false, false}};
+    for (const Case& c : cases) {
+        World world;
+        auto* s = world.Create("House")->AddComponent<StaticPhysSystem>();
+        EXPECT_EQ(s->PhysType(), PhysTypeSystem::Vehicle);
+        s->ApplyDamage(c.type, c.hitPoints);
+        EXPECT_EQ(s->IsMostlyDestroyed, c.mostly) << c.type;
+        EXPECT_EQ(s->IsBodyDestroyed, c.body) << c.type;
+    }
+}
+
+TEST(KinematicRodsTest, RodsAimAtTheirTargets) {
+    World world;
+    GameObject* go = world.Create("Gear");
+    auto* rods = go->AddComponent<KinematicRods>();
+    Transform* pivot = world.Create("Pivot")->transform();
+    Transform* target = world.Create("Target")->transform();
+    target->SetPosition({0, -3, 4});  // below and ahead
+    struct Case {
+        float sign;
+        Vector3 axisAlong;  // which local axis must point along +-d
+        float expectedDot;
+    };
+    const Vector3 d = Vector3(0, -3, 4).normalized();
+    const Case cases[] = {
+        {1, Vector3::forward, 1}, {-1, Vector3::forward, -1}, {2, Vector3::up, 1}, {-0.5f, Vector3::up, -1}};
+    for (const Case& c : cases) {
+        pivot->SetRotation(Quaternion::identity);
+        rods->Rods.clear();
+        KinematicRods::KineRod rod;
+        rod.RodPivot = pivot;
+        rod.AlignPos = target;
+        rod.SignZAxis = c.sign;
+        rod.ActiveMarker = go;
+        rods->Rods.push_back(rod);
+        world.Frame(0.02);
+        Vector3 axis = pivot->rotation() * c.axisAlong;
+        EXPECT_NEAR(Vector3::Dot(axis, d), c.expectedDot, 1e-4) << c.sign;
+        if (std::fabs(c.sign) != 1) {
+            EXPECT_NEAR(Vector3::Dot(pivot->right(), Vector3::right), 1, 1e-4)
+                << "turns about its right axis";
+        }
+    }
+    // An inactive marker holds the rod still.
+    GameObject* marker = world.Create("Marker");
+    marker->SetActive(false);
+    rods->Rods[0].ActiveMarker = marker;
+    pivot->SetRotation(Quaternion::identity);
+    world.Frame(0.02);
+    EXPECT_EQ(pivot->rotation(), Quaternion::identity);
+}
+
+}  // namespace
