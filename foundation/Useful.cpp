@@ -1,13 +1,14 @@
 #include "foundation/Useful.h"
 
 #include <locale.h>
-#include <clocale>
 #include <algorithm>
+#include <clocale>
 #include <cmath>
 
 #include "ai/MovableBaseTrafficItem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "foundation/RealDTUpdate.h"
 #include "gameui/PanelGame.h"
 #include "missions/Mission.h"
@@ -102,6 +103,15 @@ Color Useful::UseColorWarningStandard() {
 }
 Color Useful::UseColorBadStandard() {
     return UseGamePanel->ColorBad;
+}
+
+void Useful::ReadDeviceProfile() {
+    const engine::DeviceProfile& p = engine::Device::profile();
+    Device.Width = static_cast<float>(p.screenWidth);
+    Device.Height = static_cast<float>(p.screenHeight);
+    Device.SafeArea = engine::Screen::safeArea();
+    Device.Desktop = p.isDesktop;
+    IsDesktopApp = p.isDesktop;
 }
 
 float Useful::ComputeScreenAspect(float widthPixels, float heightPixels) {

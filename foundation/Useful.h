@@ -124,6 +124,8 @@ public:
     static float ComputeScreenAspect(float widthPixels, float heightPixels);
     // Scales the side maximum once and derives the insets from the device's safe area.
     static void UseScreenSafeArea(float maxBottomOffsetMenu, float maxBottomOffsetGame);
+    // Copies the platform's device profile (screen, safe area, desktop flag) into Device and IsDesktopApp.
+    static void ReadDeviceProfile();
     // One blink period lasts 0.5 s of real time.
     static void AdvanceFlicker(float realDt);
 

@@ -6,6 +6,7 @@ ENGINE_COMPONENT(UIManager);
 
 void UIManager::Awake() {
     Useful::SetThreadCulture();
+    Useful::ReadDeviceProfile();
     Useful::UseUIManager = this;
     Useful::UseTouchControls = TestMouseTouch || !Useful::IsDesktopApp;
     RefreshScreen();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/input/Input.h"
+
 #include "ai/TrafficManager.h"
 #include "cargo/CargoManager.h"
 #include "cargo/FuelingManager.h"
@@ -105,7 +107,12 @@ TEST_F(RegistryTest, ScreenAspectAndSafeAreaInsets) {
     };
     for (const InsetCase& c : cases) {
         World w;
-        Useful::Device = c.device;
+        // The UI manager reads the screen from the platform's device profile.
+        DeviceProfile& profile = Device::profile();
+        profile.screenWidth = static_cast<int>(c.device.Width);
+        profile.screenHeight = static_cast<int>(c.device.Height);
+        profile.safeArea = c.device.SafeArea;
+        profile.isDesktop = c.device.Desktop;
         Useful::UseUIMaxSidesOffset = 60;
         auto* go = w.Create("UI");
         go->SetActive(false);
