@@ -644,7 +644,7 @@ struct ObjectFile::Impl {
         }
         if (!f.refToGameObject && !f.refToComponent) {
             Error(p.node, p.where,
-                  "a " + detail::ReadableTypeName(f.refTypeName) + " comes from a resource, not " +
+                  "a " + detail::ReadableTypeName(f.refTypeName) + " needs {\"resource\": ...}, not the path " +
                       Quote(path));
             return;
         }
