@@ -644,8 +644,8 @@ struct ObjectFile::Impl {
         }
         if (!f.refToGameObject && !f.refToComponent) {
             Error(p.node, p.where,
-                  "a " + detail::ReadableTypeName(f.refTypeName) + " needs {\"resource\": ...}, not the path " +
-                      Quote(path));
+                  "a " + detail::ReadableTypeName(f.refTypeName) +
+                      " needs {\"resource\": ...}, not the path " + Quote(path));
             return;
         }
         PickOn(p, *go, component, Quote(path));
