@@ -161,13 +161,18 @@ GameObject* World::CopyTree(const GameObject& original, Transform* parent,
     return go;
 }
 
-GameObject* World::Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays) {
+GameObject* World::CopyAndRemap(const GameObject& original) {
     std::unordered_map<const Object*, Object*> map;
     GameObject* root = CopyTree(original, nullptr, map);
     RefRemapper remap(map);
     for (auto& [from, to] : map)
         if (auto* c = dynamic_cast<Component*>(to); c && c->type_->visitFields)
             c->type_->visitFields(*c, remap);
+    return root;
+}
+
+GameObject* World::Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays) {
+    GameObject* root = CopyAndRemap(original);
     if (parent) {
         if (worldPositionStays) {
             Vector3 p = original.transform_.position();
@@ -185,12 +190,7 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent, bo
 
 GameObject* World::Instantiate(const GameObject& original, const Vector3& position,
                                const Quaternion& rotation, Transform* parent) {
-    std::unordered_map<const Object*, Object*> map;
-    GameObject* root = CopyTree(original, nullptr, map);
-    RefRemapper remap(map);
-    for (auto& [from, to] : map)
-        if (auto* c = dynamic_cast<Component*>(to); c && c->type_->visitFields)
-            c->type_->visitFields(*c, remap);
+    GameObject* root = CopyAndRemap(original);
     if (parent) root->transform_.Attach(parent, -1);
     root->transform_.SetPositionAndRotation(position, rotation);
     UpdateHierarchyState(*root);

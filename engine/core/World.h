@@ -139,6 +139,8 @@ private:
     GameObject* NewObject(std::string name, Transform* parent, bool asset);
     Component* AttachComponent(GameObject& go, const TypeInfo& type);
     Component* InstantiateComponent(const Component& original, Transform* parent);
+    // A detached copy of the tree with its inner references pointing at the copies.
+    GameObject* CopyAndRemap(const GameObject& original);
     GameObject* CopyTree(const GameObject& original, Transform* parent,
                          std::unordered_map<const Object*, Object*>& map);
 
