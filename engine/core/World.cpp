@@ -343,6 +343,10 @@ void World::NotifyLayerChanged(GameObject& go) {
     for (auto& [type, sys] : systems_) sys->OnLayerChanged(go);
 }
 
+void World::NotifyOriginShift(const Vector3& delta) {
+    for (auto& [type, sys] : systems_) sys->OnOriginShift(delta);
+}
+
 void World::Reparent(Transform& t, Transform* parent, bool worldPositionStays) {
     if (t.parent_ == parent) return;
     if (parent && parent->IsChildOf(&t)) {

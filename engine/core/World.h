@@ -32,6 +32,8 @@ public:
     virtual void Shutdown() {}               // before the world tears down its objects
     virtual void OnLayerChanged(GameObject&) {}
     virtual void OnParentChanged(Transform&) {}
+    // The floating origin moved every root by delta (so sounds do not read it as movement).
+    virtual void OnOriginShift(const Vector3& /*delta*/) {}
 };
 
 class World {
@@ -117,6 +119,8 @@ public:
     // Hooks for services.
     void Reparent(Transform& t, Transform* parent, bool worldPositionStays);
     void NotifyLayerChanged(GameObject& go);
+    // Called by the code that shifts the floating origin, after it moved the roots by delta.
+    void NotifyOriginShift(const Vector3& delta);
     // Every callback of a type runs for its object's components; used by physics and rendering events.
     template <class F>
     void ForEachBehaviour(GameObject& go, uint32_t callbackBit, F&& f);
