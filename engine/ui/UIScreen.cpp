@@ -1,56 +1,58 @@
 #include "engine/ui/UIScreen.h"
 
+#include "engine/input/InputSystem.h"
+
 namespace engine {
 
 namespace {
-struct ScreenState {
-    Vector2 size{1280, 720};
-    Rect safe;
-    bool hasSafe = false;
-    unsigned version = 1;
-};
-ScreenState& State() {
-    static ScreenState s;
-    return s;
+InputSystem* Sys() {
+    World* w = World::CurrentOrNull();
+    return w ? &w->GetSystem<InputSystem>() : nullptr;
 }
 }  // namespace
 
 Vector2 UIScreen::size() {
-    return State().size;
+    InputSystem* s = Sys();
+    if (!s) return {1280, 720};
+    const DeviceProfile& d = s->device();
+    return {static_cast<float>(d.screenWidth > 0 ? d.screenWidth : 1),
+            static_cast<float>(d.screenHeight > 0 ? d.screenHeight : 1)};
 }
 
 float UIScreen::aspect() {
     Vector2 s = size();
-    return s.y > 0 ? s.x / s.y : 1.0f;
+    return s.x / s.y;
 }
 
 Rect UIScreen::safeArea() {
-    const ScreenState& s = State();
-    return s.hasSafe ? s.safe : Rect(0, 0, s.size.x, s.size.y);
+    InputSystem* s = Sys();
+    return s ? s->safeArea() : Rect(0, 0, 1280, 720);
 }
 
 unsigned UIScreen::version() {
-    return State().version;
+    // Derived from what is read, since the window writes the profile directly.
+    static Vector2 lastSize;
+    static Rect lastSafe;
+    static unsigned version = 0;
+    Vector2 s = size();
+    Rect a = safeArea();
+    if (version == 0 || s.x != lastSize.x || s.y != lastSize.y || a != lastSafe) {
+        ++version;
+        lastSize = s;
+        lastSafe = a;
+    }
+    return version;
 }
 
-void UIScreen::SetSize(float width, float height) {
-    ScreenState& s = State();
-    if (width < 1) width = 1;
-    if (height < 1) height = 1;
-    if (s.size.x == width && s.size.y == height) return;
-    s.size = {width, height};
-    ++s.version;
+void UIScreen::SetSize(int width, int height) {
+    if (InputSystem* s = Sys()) {
+        s->device().screenWidth = width;
+        s->device().screenHeight = height;
+    }
 }
 
 void UIScreen::SetSafeArea(const Rect& area) {
-    State().safe = area;
-    State().hasSafe = true;
-    ++State().version;
-}
-
-void UIScreen::ClearSafeArea() {
-    State().hasSafe = false;
-    ++State().version;
+    if (InputSystem* s = Sys()) s->device().safeArea = area;
 }
 
 }  // namespace engine

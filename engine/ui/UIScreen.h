@@ -1,4 +1,5 @@
-// The screen the widget toolkit lays itself out on, in pixels (origin bottom-left).
+// The screen the widget toolkit lays itself out on, in pixels (origin bottom-left), read from the current
+// world's device profile.
 #pragma once
 #include "engine/math/Math.h"
 
@@ -12,13 +13,12 @@ public:
     static float aspect();
     // Safe area in pixels, bottom-left origin; the whole screen when nothing narrows it.
     static Rect safeArea();
-    // Bumped whenever the size changes, so anchors know to move.
+    // Changes whenever the size or the safe area changes, so anchors know to move.
     static unsigned version();
 
-    // Headless runs and tests set the screen here.
-    static void SetSize(float width, float height);
+    // Writes the device profile (tests and the headless runner).
+    static void SetSize(int width, int height);
     static void SetSafeArea(const Rect& area);
-    static void ClearSafeArea();
 };
 
 }  // namespace engine

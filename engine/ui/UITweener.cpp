@@ -51,7 +51,9 @@ T* Prepare(GameObject& go, float duration) {
 }
 }  // namespace
 
-float UITweener::amountPerDelta() const { return sign_ * (duration > 0 ? 1.0f / duration : 1000.0f); }
+float UITweener::amountPerDelta() const {
+    return sign_ * (duration > 0 ? 1.0f / duration : 1000.0f);
+}
 
 void UITweener::Play(bool forward) {
     sign_ = forward ? 1.0f : -1.0f;
@@ -93,7 +95,9 @@ void UITweener::BeginPlay() {
     }
 }
 
-void UITweener::Update() { Advance(realTimeDelta()); }
+void UITweener::Update() {
+    Advance(realTimeDelta());
+}
 
 void UITweener::Advance(float dt) {
     float now = realTime();
@@ -145,7 +149,9 @@ TweenPosition* TweenPosition::Begin(GameObject& go, float duration, const Vector
     return t;
 }
 
-void TweenScale::OnUpdate(float f, bool) { transform()->SetLocalScale(from * (1 - f) + to * f); }
+void TweenScale::OnUpdate(float f, bool) {
+    transform()->SetLocalScale(from * (1 - f) + to * f);
+}
 
 TweenScale* TweenScale::Begin(GameObject& go, float duration, const Vector3& scale) {
     auto* t = Prepare<TweenScale>(go, duration);
