@@ -39,7 +39,8 @@ UICamera::MouseOrTouch* UICamera::GetTouch(int id) {
     if (!c) return nullptr;
     if (c->mouse_.down && id == c->mouse_.id) return &c->mouse_;
     auto it = c->touches_.find(id);
-    return it == c->touches_.end() ? nullptr : &it->second;
+    // Released touches keep their click memory for double clicks but are not reported.
+    return it == c->touches_.end() || !it->second.down ? nullptr : &it->second;
 }
 
 void UICamera::Awake() {
@@ -66,7 +67,8 @@ Vector3 UICamera::ScreenToWorldPoint(const Vector2& p) const {
     Vector2 s = UIScreen::size();
     float k = orthographicSize / (s.y * 0.5f);
     Vector3 local((p.x - s.x * 0.5f) * k, (p.y - s.y * 0.5f) * k, 0);
-    return transform()->TransformPoint(local);
+    // A camera ignores its scale (it usually sits under the scaled root).
+    return transform()->position() + transform()->rotation() * local;
 }
 
 Ray UICamera::ScreenPointToRay(const Vector2& p) const {
@@ -249,7 +251,6 @@ void UICamera::ProcessTouch(int id, const Vector2& pos, TouchPhase phase, bool i
     currentTouch = prevTouch;
     currentTouchID = prevId;
     current = prevCam;
-    if (!isMouse && !t.down) touches_.erase(id);
 }
 
 void UICamera::ProcessMouse(const Vector2& pos, bool down, bool up, bool held) {
@@ -284,7 +285,7 @@ void UICamera::Update() {
             ProcessTouch(t.fingerId, t.position, t.phase);
         }
     }
-    if (useMouse && input.device().isDesktop && !anyTouch && touches_.empty()) {
+    if (useMouse && input.device().isDesktop && !anyTouch) {
         KeyCode left = MouseButtonKey(0);
         ProcessMouse(input.mousePosition(), input.GetKeyDown(left),
                      input.GetKeyUp(left) && !input.GetKey(left), input.GetKey(left));

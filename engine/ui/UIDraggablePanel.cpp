@@ -154,7 +154,7 @@ void UIDraggablePanel::Drag(Vector2 pixelDelta) {
         UICamera::currentTouch->clickNotification = UICamera::ClickNotification::BasedOnDelta;
     UICamera* cam = UICamera::current ? UICamera::current : UICamera::main();
     float k = (cam ? cam->orthographicSize : 1.0f) * 2.0f / UIScreen::height();
-    Vector3 world = cam ? cam->transform()->TransformVector({pixelDelta.x * k, pixelDelta.y * k, 0})
+    Vector3 world = cam ? cam->transform()->rotation() * Vector3(pixelDelta.x * k, pixelDelta.y * k, 0)
                         : Vector3(pixelDelta.x * k, pixelDelta.y * k, 0);
     Transform* parent = transform()->parent();
     Vector3 local = parent ? parent->InverseTransformVector(world) : world;
