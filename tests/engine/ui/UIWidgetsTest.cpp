@@ -124,7 +124,9 @@ TEST_F(UIWidgetsTest, FilledSpritesCoverTheirShareOfTheWidget) {
     EXPECT_NEAR(g.polygons[0][1].x, -0.25f, 1e-5);
     // Radial 360 at a quarter covers the top-right quadrant (clockwise from the top).
     sprite->fillDirection = UISprite::FillDirection::Radial360;
-    for (const Vector2& p : sprite->Geometry().polygons[0]) {
+    UIGeometry quarter = sprite->Geometry();
+    ASSERT_EQ(quarter.polygons.size(), 1u);
+    for (const Vector2& p : quarter.polygons[0]) {
         EXPECT_GE(p.x, -1e-5f);
         EXPECT_GE(p.y, -1e-5f);
     }
@@ -145,6 +147,8 @@ TEST_F(UIWidgetsTest, SlicedSpritesAndPixelPerfectFromTheAtlas) {
     sprite->transform()->SetLocalScale({100.4f, 3, 1});
     sprite->MakePixelPerfect();
     EXPECT_EQ(sprite->transform()->localScale(), Vector3(100, 10, 1));
+    EXPECT_EQ(sprite->Geometry().polygons.size(), 6u);  // the borders fill its height
+    sprite->transform()->SetLocalScale({100, 40, 1});
     EXPECT_EQ(sprite->Geometry().polygons.size(), 9u);
     sprite->fillCenter = false;
     EXPECT_EQ(sprite->Geometry().polygons.size(), 8u);
@@ -211,7 +215,8 @@ TEST_F(UITweenTest, RunsOnRealTimeWhileTheTimeScaleIsZero) {
 
 TEST_F(UITweenTest, ReverseToggleAndResets) {
     TweenPosition* t = AddTween(1);
-    Frame(0.4);
+    Frame(0.2);
+    Frame(0.2);
     EXPECT_EQ(t->direction(), UITweener::Direction::Forward);
     t->Toggle();
     EXPECT_EQ(t->direction(), UITweener::Direction::Reverse);
