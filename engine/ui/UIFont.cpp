@@ -1,0 +1,74 @@
+#include "engine/ui/UIFont.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/text/Utf.h"
+
+namespace engine {
+
+namespace {
+std::unordered_map<std::string, std::shared_ptr<UIFont>>& Fonts() {
+    static std::unordered_map<std::string, std::shared_ptr<UIFont>> fonts;
+    return fonts;
+}
+}  // namespace
+
+const UIFont& UIFont::Fixed() {
+    static const UIFont fixed = [] {
+        UIFont f;
+        f.name = "";
+        return f;
+    }();
+    return fixed;
+}
+
+void UIFont::Register(std::shared_ptr<UIFont> font) {
+    if (font) Fonts()[font->name] = std::move(font);
+}
+
+bool UIFont::Parse(std::string_view text, UIFont& out) {
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false, true);
+    if (j.is_discarded() || !j.is_object()) return false;
+    if (j.contains("defaultAdvance") && j["defaultAdvance"].is_number())
+        out.defaultAdvance = j["defaultAdvance"].get<float>();
+    if (j.contains("glyphs") && j["glyphs"].is_object()) {
+        for (auto& [key, value] : j["glyphs"].items()) {
+            if (!value.is_number()) continue;
+            size_t pos = 0;
+            char32_t c = DecodeUtf8(key, pos);
+            out.advances[c] = value.get<float>();
+        }
+    }
+    return true;
+}
+
+const UIFont& UIFont::Find(std::string_view name) {
+    if (name.empty()) return Fixed();
+    auto& fonts = Fonts();
+    auto it = fonts.find(std::string(name));
+    if (it != fonts.end()) return it->second ? *it->second : Fixed();
+    std::string path = Paths::ContentRoot() + "/UI/" + std::string(name) + ".json";
+    std::ifstream in(path);
+    auto font = std::make_shared<UIFont>();
+    font->name = std::string(name);
+    if (!in) {
+        Log::Debug("UIFont: no font table {}, using fixed advances", path);
+        fonts[font->name] = nullptr;
+        return Fixed();
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    if (!Parse(ss.str(), *font)) {
+        Log::Debug("UIFont: {} is not a font table, using fixed advances", path);
+        fonts[font->name] = nullptr;
+        return Fixed();
+    }
+    fonts[font->name] = font;
+    return *font;
+}
+
+}  // namespace engine
