@@ -85,7 +85,9 @@ TEST_F(UIControlsTest, SignedTickBoxStatesForEveryKindOfChange) {
                 break;
         }
         EXPECT_EQ(receiver->states, c.expected);
-        if (!c.expected.empty()) EXPECT_EQ(receiver->senders.back(), box);
+        if (!c.expected.empty()) {
+            EXPECT_EQ(receiver->senders.back(), box);
+        }
         EXPECT_EQ(UICheckbox::current, nullptr);
         box->gameObject()->SetActive(false);
         Frame(0.3);
