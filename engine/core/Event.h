@@ -25,7 +25,7 @@ public:
     void Add(void (*fn)(Args...)) {
         auto e = std::make_shared<Entry>();
         e->fn = fn;
-        SetKey(*e, nullptr, fn);
+        SetKey(*e, static_cast<const void*>(nullptr), fn);
         entries_.push_back(std::move(e));
     }
     // Drops the most recently added equal entry.
@@ -37,7 +37,7 @@ public:
     }
     void Remove(void (*fn)(Args...)) {
         Entry probe;
-        SetKey(probe, nullptr, fn);
+        SetKey(probe, static_cast<const void*>(nullptr), fn);
         RemoveKey(probe);
     }
 

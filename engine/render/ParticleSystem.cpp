@@ -1,0 +1,212 @@
+#include "engine/render/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/TypeInfo.h"
+
+namespace engine {
+
+ENGINE_COMPONENT(ParticleSystem);
+
+void ParticleSystem::Awake() {
+    if (!seeded_) {
+        random_.InitState(useAutoRandomSeed ? world().random().NextUInt() : randomSeed);
+        seeded_ = true;
+    }
+}
+
+void ParticleSystem::OnEnable() {
+    world().GetSystem<ParticleSimulation>().Add(*this);
+    if (main.playOnAwake) Play(false);
+}
+
+void ParticleSystem::OnDisable() {
+    world().GetSystem<ParticleSimulation>().Remove(*this);
+    Stop(false, ParticleStopBehavior::StopEmittingAndClear);
+}
+
+template <class F>
+void ParticleSystem::ForTree(bool withChildren, F f) {
+    if (!withChildren) {
+        f(*this);
+        return;
+    }
+    for (ParticleSystem* p : gameObject()->GetComponentsInChildren<ParticleSystem>(true)) f(*p);
+}
+
+std::vector<ParticleSystem*> ParticleSystem::children() const {
+    std::vector<ParticleSystem*> all = gameObject()->GetComponentsInChildren<ParticleSystem>(true);
+    std::erase_if(all, [this](ParticleSystem* p) { return p->gameObject() == gameObject(); });
+    return all;
+}
+
+void ParticleSystem::Play(bool withChildren) {
+    ForTree(withChildren, [](ParticleSystem& p) {
+        if (p.paused_) {
+            p.paused_ = false;
+            return;
+        }
+        if (!p.playing_) {
+            // A fixed seed replays the same run each time it starts.
+            if (!p.useAutoRandomSeed) p.random_.InitState(p.randomSeed), p.seeded_ = true;
+            p.time_ = 0;
+            p.emitDebt_ = 0;
+            p.hasLastPosition_ = false;
+        }
+        p.playing_ = true;
+        p.emitting_ = true;
+    });
+}
+
+void ParticleSystem::Stop(bool withChildren, ParticleStopBehavior behavior) {
+    ForTree(withChildren, [behavior](ParticleSystem& p) {
+        p.playing_ = p.emitting_ = p.paused_ = false;
+        p.time_ = 0;
+        if (behavior == ParticleStopBehavior::StopEmittingAndClear) p.particles_.clear();
+    });
+}
+
+void ParticleSystem::Pause(bool withChildren) {
+    ForTree(withChildren, [](ParticleSystem& p) {
+        if (p.playing_) p.paused_ = true;
+    });
+}
+
+void ParticleSystem::Clear(bool withChildren) {
+    ForTree(withChildren, [](ParticleSystem& p) { p.particles_.clear(); });
+}
+
+Transform* ParticleSystem::SpaceTransform() const {
+    switch (main.simulationSpace) {
+        case ParticleSimulationSpace::World:
+            return nullptr;
+        case ParticleSimulationSpace::Custom:
+            if (Transform* t = main.customSimulationSpace.get()) return t;
+            return transform();
+        default:
+            return transform();
+    }
+}
+
+Matrix4x4 ParticleSystem::simulationToWorld() const {
+    Transform* t = SpaceTransform();
+    return t ? t->localToWorldMatrix() : Matrix4x4::identity;
+}
+
+void ParticleSystem::EmitOne(const EmitParams* params) {
+    if (static_cast<int>(particles_.size()) >= main.maxParticles) return;
+    if (!seeded_) Awake();
+    Particle p;
+    p.randomSeed = random_.NextUInt();
+    // Shape: a point on the disc, a direction inside the cone, both in the system's own space.
+    Vector3 pos, dir = Vector3::forward;
+    if (shape.enabled) {
+        Vector2 disc = random_.insideUnitCircle();
+        pos = Vector3(disc.x, disc.y, 0) * shape.radius;
+        float spread = std::tan(Mathf::Clamp(shape.angle, 0.0f, 89.9f) * Mathf::Deg2Rad);
+        dir = Vector3(disc.x * spread, disc.y * spread, 1).normalized();
+    }
+    float speed = main.startSpeed.Draw(random_);
+    p.startSize = main.startSize.Draw(random_);
+    p.startLifetime = main.startLifetime.Draw(random_);
+    p.startColor = Color32(main.startColor.Draw(random_));
+    Vector3 vel = dir * speed;
+    if (!params || !params->hasPosition || !params->hasVelocity) {
+        // From the system's space to the simulation space.
+        Transform* own = transform();
+        Transform* space = SpaceTransform();
+        if (space != own) {
+            Vector3 wp = own->TransformPoint(pos), wv = own->TransformDirection(vel);
+            pos = space ? space->InverseTransformPoint(wp) : wp;
+            vel = space ? space->InverseTransformDirection(wv) : wv;
+        }
+    }
+    if (params) {
+        if (params->hasPosition) pos = params->position;
+        if (params->hasVelocity) vel = params->velocity;
+        if (params->hasSize) p.startSize = params->startSize;
+        if (params->hasLifetime) p.startLifetime = params->startLifetime;
+        if (params->hasColor) p.startColor = params->startColor;
+    }
+    p.position = pos;
+    p.velocity = vel;
+    p.remainingLifetime = p.startLifetime;
+    particles_.push_back(p);
+}
+
+void ParticleSystem::Emit(int count) {
+    for (int i = 0; i < count; ++i) EmitOne(nullptr);
+}
+
+void ParticleSystem::Emit(const EmitParams& params, int count) {
+    for (int i = 0; i < count; ++i) EmitOne(&params);
+}
+
+int ParticleSystem::GetParticles(std::span<Particle> out) const {
+    size_t n = std::min(out.size(), particles_.size());
+    std::copy_n(particles_.begin(), n, out.begin());
+    return static_cast<int>(n);
+}
+
+void ParticleSystem::SetParticles(std::span<const Particle> in) {
+    size_t n = std::min(in.size(), static_cast<size_t>(std::max(0, main.maxParticles)));
+    particles_.assign(in.begin(), in.begin() + static_cast<long>(n));
+}
+
+Color ParticleSystem::CurrentColor(const Particle& p) const {
+    Color c = p.startColor;
+    if (!colorOverLifetime.enabled) return c;
+    float age = p.startLifetime > 0 ? 1.0f - p.remainingLifetime / p.startLifetime : 1.0f;
+    return c * colorOverLifetime.color.Evaluate(Mathf::Clamp01(age));
+}
+
+void ParticleSystem::Simulate(float dt) {
+    if (paused_ || dt <= 0) return;
+    // Age and move what exists; the dead leave, the survivors keep their order.
+    Vector3 gravity = Vector3(0, -9.81f, 0) * main.gravityModifier;
+    Transform* space = SpaceTransform();
+    Vector3 localGravity = space ? space->InverseTransformDirection(gravity) : gravity;
+    for (Particle& p : particles_) {
+        p.remainingLifetime -= dt;
+        p.velocity += localGravity * dt;
+        p.position += p.velocity * dt;
+    }
+    std::erase_if(particles_, [](const Particle& p) { return p.remainingLifetime <= 0; });
+
+    if (!playing_) return;
+    float before = time_;
+    time_ += dt;
+    float start = main.startDelay, end = main.startDelay + main.duration;
+    if (emitting_ && emission.enabled) {
+        // The part of this step that falls inside the emitting window.
+        float from = std::max(before, start);
+        float to = main.loop ? time_ : std::min(time_, end);
+        float span = std::max(0.0f, to - from);
+        emitDebt_ += span * emission.rateOverTime.Draw(random_);
+        Vector3 here = transform()->position();
+        if (hasLastPosition_ && time_ > start)
+            emitDebt_ += (here - lastPosition_).magnitude() * emission.rateOverDistance.Draw(random_);
+        lastPosition_ = here;
+        hasLastPosition_ = true;
+        int n = static_cast<int>(std::floor(emitDebt_ + 1e-4f));
+        if (n > 0) {
+            emitDebt_ -= static_cast<float>(n);
+            Emit(n);
+        }
+    }
+    if (!main.loop && time_ >= end) {
+        emitting_ = false;
+        if (particles_.empty()) playing_ = false;
+    }
+}
+
+void ParticleSimulation::Particles(float dt) {
+    std::vector<Ref<ParticleSystem>> snapshot(systems_.begin(), systems_.end());
+    for (auto& ref : snapshot)
+        if (ParticleSystem* p = ref.get()) p->Simulate(dt);
+}
+
+}  // namespace engine

@@ -1,0 +1,93 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+RenderSystem::RenderSystem(World& world) : world_(world) {
+    auto null = std::make_unique<NullRenderBackend>();
+    nullBackend_ = null.get();
+    backend_ = std::move(null);
+}
+
+void RenderSystem::SetScreenSize(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        Log::Debug("RenderSystem: screen size {}x{} ignored", width, height);
+        return;
+    }
+    screenWidth_ = width, screenHeight_ = height;
+}
+
+void RenderSystem::SetBackend(std::unique_ptr<RenderBackend> backend) {
+    if (!backend) return;
+    backend_ = std::move(backend);
+    nullBackend_ = dynamic_cast<NullRenderBackend*>(backend_.get());
+}
+
+void RenderSystem::Render() {
+    backend_->BeginFrame();
+    frameRenderCount_ = 0;
+    for (Renderer* r : renderers_) r->visible_ = false;
+    std::vector<Camera*> order = cameras_;
+    std::stable_sort(order.begin(), order.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    std::vector<Ref<Camera>> refs(order.begin(), order.end());
+    // A hook may disable or destroy a camera still waiting its turn.
+    for (auto& ref : refs)
+        if (Camera* c = ref.get())
+            if (c->isActiveAndEnabled()) RenderCamera(*c);
+}
+
+void RenderSystem::RenderCamera(Camera& camera) {
+    Ref<Camera> keep(&camera);
+    Camera* previous = current_;
+    current_ = &camera;
+    world_.ForEachBehaviour(*camera.gameObject(), kCallCamera, [](Behaviour& b) { b.OnPreCull(); });
+    if (keep) Camera::onPreCull.Invoke(&camera);
+    if (!keep) {
+        current_ = previous;
+        return;
+    }
+    CameraPass pass;
+    pass.camera = &camera;
+    pass.target = camera.targetTexture;
+    pass.clearFlags = camera.clearFlags;
+    pass.clearColor = camera.backgroundColor;
+    pass.pixelRect = camera.pixelRect();
+    backend_->BeginCamera(pass);
+    auto planes = camera.frustumPlanes();
+    for (Renderer* r : renderers_) {
+        if (!r->isActiveAndEnabled()) continue;
+        int layer = r->gameObject()->layer();
+        if (!((static_cast<unsigned>(camera.cullingMask) >> layer) & 1u)) continue;
+        if (!Camera::TestPlanesAABB(planes, r->bounds())) continue;
+        r->visible_ = true;
+        auto* filter = r->GetComponent<MeshFilter>();
+        Mesh* mesh = filter ? filter->sharedMesh() : nullptr;
+        int subMeshes = mesh ? std::max(1, mesh->subMeshCount()) : 1;
+        int n = std::min(subMeshes, static_cast<int>(r->materials_.size()));
+        for (int i = 0; i < n; ++i) {
+            Material* mat = r->materials_[i].get();
+            if (!mat) continue;
+            DrawItem item;
+            item.camera = &camera;
+            item.renderer = r;
+            item.mesh = mesh;
+            item.material = mat;
+            item.subMesh = i;
+            item.localToWorld = r->transform()->localToWorldMatrix();
+            backend_->Draw(item);
+            ++pass.drawCount;
+        }
+    }
+    backend_->EndCamera(pass);
+    ++renderCount_;
+    ++frameRenderCount_;
+    world_.ForEachBehaviour(*camera.gameObject(), kCallCamera, [](Behaviour& b) { b.OnPostRender(); });
+    if (keep) Camera::onPostRender.Invoke(&camera);
+    current_ = previous;
+}
+
+}  // namespace engine

@@ -1,0 +1,95 @@
+// Runs the cameras each frame and hands what they see to a backend. Headless, the null backend keeps a
+// record of the frame tests can read.
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+struct DrawItem {
+    Ref<Camera> camera;
+    Ref<Renderer> renderer;
+    Ref<Mesh> mesh;
+    Ref<Material> material;
+    int subMesh = 0;
+    Matrix4x4 localToWorld;
+};
+
+struct CameraPass {
+    Ref<Camera> camera;
+    Ref<RenderTexture> target;
+    CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+    Color clearColor;
+    Rect pixelRect;
+    int drawCount = 0;
+};
+
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+    virtual void BeginFrame() {}
+    virtual void BeginCamera(const CameraPass& pass) = 0;
+    virtual void Draw(const DrawItem& item) = 0;
+    virtual void EndCamera(const CameraPass& pass) = 0;
+};
+
+// Records the current frame's passes and draws.
+class NullRenderBackend final : public RenderBackend {
+public:
+    void BeginFrame() override { passes.clear(), draws.clear(); }
+    void BeginCamera(const CameraPass&) override {}
+    void Draw(const DrawItem& item) override { draws.push_back(item); }
+    void EndCamera(const CameraPass& pass) override { passes.push_back(pass); }
+    std::vector<CameraPass> passes;
+    std::vector<DrawItem> draws;
+};
+
+class RenderSystem final : public WorldSystem {
+public:
+    explicit RenderSystem(World& world);
+
+    // Screen size in pixels until the device profile supplies it; the runner and tests set it.
+    int screenWidth() const { return screenWidth_; }
+    int screenHeight() const { return screenHeight_; }
+    void SetScreenSize(int width, int height);
+
+    RenderSettings& settings() { return settings_; }
+    // The null backend unless another was attached; nullBackend() is null then.
+    RenderBackend& backend() { return *backend_; }
+    NullRenderBackend* nullBackend() { return nullBackend_; }
+    void SetBackend(std::unique_ptr<RenderBackend> backend);
+
+    // The frame's render stage: enabled cameras by depth (ties in enabling order).
+    void Render() override;
+    void RenderCamera(Camera& camera);
+    // Camera renders since the start, and in the last render stage (manual renders included).
+    long long renderCount() const { return renderCount_; }
+    int frameRenderCount() const { return frameRenderCount_; }
+    Camera* currentCamera() const { return current_; }
+
+    const std::vector<Camera*>& cameras() const { return cameras_; }
+    const std::vector<Renderer*>& renderers() const { return renderers_; }
+
+    void Add(Camera& c) { cameras_.push_back(&c); }
+    void Remove(Camera& c) { std::erase(cameras_, &c); }
+    void Add(Renderer& r) { renderers_.push_back(&r); }
+    void Remove(Renderer& r) { std::erase(renderers_, &r); }
+
+private:
+    World& world_;
+    int screenWidth_ = 1920, screenHeight_ = 1080;
+    RenderSettings settings_;
+    std::unique_ptr<RenderBackend> backend_;
+    NullRenderBackend* nullBackend_ = nullptr;
+    std::vector<Camera*> cameras_;
+    std::vector<Renderer*> renderers_;
+    Camera* current_ = nullptr;
+    long long renderCount_ = 0;
+    int frameRenderCount_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/render/RenderSystem.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> g_log;
+
+class CameraHooks : public Behaviour {
+public:
+    void OnPreCull() override { g_log.push_back(name() + ".PreCull"); }
+    void OnPostRender() override { g_log.push_back(name() + ".PostRender"); }
+};
+
+void StaticPreCull(Camera* c) {
+    g_log.push_back("onPreCull:" + c->name());
+}
+void StaticPostRender(Camera* c) {
+    g_log.push_back("onPostRender:" + c->name());
+}
+
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_log.clear();
+        Camera::onPreCull.Add(&StaticPreCull);
+        Camera::onPostRender.Add(&StaticPostRender);
+    }
+    void TearDown() override {
+        Camera::onPreCull.Remove(&StaticPreCull);
+        Camera::onPostRender.Remove(&StaticPostRender);
+    }
+    Camera* AddCamera(const std::string& name, float depth) {
+        GameObject* go = world.Create(name);
+        go->AddComponent<CameraHooks>();
+        Camera* c = go->AddComponent<Camera>();
+        c->depth = depth;
+        return c;
+    }
+    MeshRenderer* AddBox(const std::string& name, const Vector3& at, Material* mat) {
+        GameObject* go = world.Create(name);
+        go->transform()->SetPosition(at);
+        go->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::Primitive("Box"));
+        auto* r = go->AddComponent<MeshRenderer>();
+        r->SetSharedMaterial(mat);
+        return r;
+    }
+    World world;
+    RenderSystem& rs = world.GetSystem<RenderSystem>();
+};
+
+TEST_F(RenderTest, CamerasRenderByDepthWithTheirHooksAndTheNullBackendRecords) {
+    AddCamera("Far", 1);
+    Camera* near = AddCamera("Near", -1);
+    near->clearFlags = CameraClearFlags::SolidColor;
+    near->backgroundColor = Color::red;
+    Material mat("Hull");
+    MeshRenderer* ahead = AddBox("Ahead", {0, 0, 10}, &mat);
+    MeshRenderer* behind = AddBox("Behind", {0, 0, -10}, &mat);
+    world.Frame(0.02);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"Near.PreCull", "onPreCull:Near", "Near.PostRender",
+                                               "onPostRender:Near", "Far.PreCull", "onPreCull:Far",
+                                               "Far.PostRender", "onPostRender:Far"}));
+    NullRenderBackend* null = rs.nullBackend();
+    ASSERT_EQ(null->passes.size(), 2u);
+    EXPECT_EQ(null->passes[0].camera, near);
+    EXPECT_EQ(null->passes[0].clearColor, Color::red);
+    ASSERT_EQ(null->draws.size(), 2u);
+    EXPECT_EQ(null->draws[0].renderer.get(), ahead);
+    EXPECT_EQ(null->draws[0].material.get(), &mat);
+    EXPECT_TRUE(ahead->isVisible());
+    EXPECT_FALSE(behind->isVisible());
+    EXPECT_EQ(rs.renderCount(), 2);
+
+    // A disabled camera renders only by hand; the record is per frame.
+    near->SetEnabled(false);
+    g_log.clear();
+    world.Frame(0.02);
+    EXPECT_EQ(rs.frameRenderCount(), 1);
+    near->Render();
+    EXPECT_EQ(rs.frameRenderCount(), 2);
+    EXPECT_EQ(rs.renderCount(), 4);
+    EXPECT_EQ(null->passes.size(), 2u);
+}
+
+TEST_F(RenderTest, CullingMaskAndDisabledRenderersDrawNothing) {
+    Camera* cam = AddCamera("Cam", 0);
+    Material mat("M");
+    MeshRenderer* a = AddBox("A", {0, 0, 10}, &mat);
+    MeshRenderer* b = AddBox("B", {1, 0, 10}, &mat);
+    b->gameObject()->SetLayer(5);
+    cam->cullingMask = ~(1 << 5);
+    world.Frame(0.02);
+    EXPECT_EQ(rs.nullBackend()->draws.size(), 1u);
+    EXPECT_FALSE(b->isVisible());
+    a->SetEnabled(false);
+    cam->cullingMask = -1;
+    world.Frame(0.02);
+    ASSERT_EQ(rs.nullBackend()->draws.size(), 1u);
+    EXPECT_EQ(rs.nullBackend()->draws[0].renderer.get(), b);
+}
+
+TEST_F(RenderTest, MaterialReadCopiesOnceKeepingTheNameAndLeavesTheSharedOneAlone) {
+    Material shared("Materials/Glass");
+    shared.SetColor(Color::blue);
+    shared.SetFloat("_WaveScale", 2);
+    MeshRenderer* r = AddBox("Box", {0, 0, 10}, &shared);
+    Material* own = r->material();
+    ASSERT_NE(own, &shared);
+    EXPECT_EQ(own->name(), "Materials/Glass");
+    EXPECT_EQ(r->material(), own);
+    EXPECT_EQ(r->sharedMaterial(), own);
+    own->SetColor(Color::green);
+    own->SetVector("_OccVector", Vector4(1, 2, 3, 4));
+    EXPECT_EQ(shared.color(), Color::blue);
+    EXPECT_FALSE(shared.HasProperty("_OccVector"));
+    EXPECT_FLOAT_EQ(own->GetFloat("_WaveScale"), 2);
+    EXPECT_EQ(own->GetVector(Material::PropertyToID("_OccVector")), Vector4(1, 2, 3, 4));
+
+    // Unset properties read zero (texture scale reads one).
+    Material blank;
+    EXPECT_EQ(blank.GetColor("_MainColor"), Color(0, 0, 0, 0));
+    EXPECT_EQ(blank.GetFloat("_ReposOffset"), 0);
+    EXPECT_EQ(blank.GetTexture("_MainTex"), nullptr);
+    EXPECT_EQ(blank.mainTextureScale(), Vector2(1, 1));
+    EXPECT_FALSE(blank.HasProperty("_MainColor"));
+
+    // The copy constructor keeps the name too.
+    Material copy(shared);
+    EXPECT_EQ(copy.name(), shared.name());
+    EXPECT_EQ(copy.color(), Color::blue);
+}
+
+TEST_F(RenderTest, MeshFilterCopiesTheSharedMeshOnFirstRead) {
+    Mesh* box = Mesh::Primitive("Box");
+    EXPECT_EQ(Mesh::Primitive("Cube"), box);
+    EXPECT_EQ(box->bounds().size(), Vector3::one);
+    GameObject* go = world.Create("Go");
+    auto* f = go->AddComponent<MeshFilter>();
+    f->SetSharedMesh(box);
+    Mesh* own = f->mesh();
+    EXPECT_NE(own, box);
+    EXPECT_EQ(f->mesh(), own);
+    EXPECT_EQ(own->vertexCount(), box->vertexCount());
+    own->SetVertices({{0, 0, 0}, {0, 4, 0}, {4, 0, 0}});
+    own->SetTriangles({0, 1, 2});
+    own->RecalculateBounds();
+    own->RecalculateNormals();
+    EXPECT_EQ(own->bounds().size(), Vector3(4, 4, 0));
+    EXPECT_EQ(own->normals()[0], Vector3::back);  // clockwise seen from -Z
+    EXPECT_EQ(box->bounds().size(), Vector3::one);
+    go->transform()->SetLocalScale({2, 1, 1});
+    EXPECT_EQ(go->AddComponent<MeshRenderer>()->bounds().size(), Vector3(8, 4, 0));
+}
+
+TEST_F(RenderTest, ProceduralMeshesFaceOutward) {
+    for (const char* kind : {"Box", "Sphere", "Cylinder", "Capsule", "Plane"}) {
+        Mesh* m = Mesh::Primitive(kind);
+        ASSERT_NE(m, nullptr) << kind;
+        const auto& v = m->vertices();
+        auto t = m->triangles();
+        ASSERT_FALSE(t.empty()) << kind;
+        for (size_t i = 0; i < t.size(); i += 3) {
+            Vector3 face = Vector3::Cross(v[t[i + 1]] - v[t[i]], v[t[i + 2]] - v[t[i]]);
+            if (face.sqrMagnitude() < 1e-12f) continue;  // degenerate at a pole
+            Vector3 centre = (v[t[i]] + v[t[i + 1]] + v[t[i + 2]]) / 3.0f;
+            Vector3 out = std::string(kind) == "Plane" ? Vector3::up : centre;
+            ASSERT_GT(Vector3::Dot(face, out), 0) << kind << " triangle " << i / 3;
+        }
+    }
+    EXPECT_EQ(Mesh::Primitive("Torus"), nullptr);
+}
+
+}  // namespace
