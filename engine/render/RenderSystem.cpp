@@ -1,5 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
+#include "engine/input/InputSystem.h"
+
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
@@ -18,7 +20,16 @@ void RenderSystem::SetScreenSize(int width, int height) {
         Log::Debug("RenderSystem: screen size {}x{} ignored", width, height);
         return;
     }
-    screenWidth_ = width, screenHeight_ = height;
+    DeviceProfile& device = world_.GetSystem<InputSystem>().device();
+    device.screenWidth = width;
+    device.screenHeight = height;
+}
+
+int RenderSystem::screenWidth() const {
+    return world_.GetSystem<InputSystem>().device().screenWidth;
+}
+int RenderSystem::screenHeight() const {
+    return world_.GetSystem<InputSystem>().device().screenHeight;
 }
 
 void RenderSystem::SetBackend(std::unique_ptr<RenderBackend> backend) {

@@ -52,9 +52,9 @@ class RenderSystem final : public WorldSystem {
 public:
     explicit RenderSystem(World& world);
 
-    // Screen size in pixels until the device profile supplies it; the runner and tests set it.
-    int screenWidth() const { return screenWidth_; }
-    int screenHeight() const { return screenHeight_; }
+    // The screen of the device profile, in pixels; tests and the runner may set it here.
+    int screenWidth() const;
+    int screenHeight() const;
     void SetScreenSize(int width, int height);
 
     RenderSettings& settings() { return settings_; }
@@ -81,7 +81,6 @@ public:
 
 private:
     World& world_;
-    int screenWidth_ = 1920, screenHeight_ = 1080;
     RenderSettings settings_;
     std::unique_ptr<RenderBackend> backend_;
     NullRenderBackend* nullBackend_ = nullptr;

@@ -45,6 +45,7 @@ TEST_F(CameraTest, AspectComesFromTheScreenTheRectAndTheTarget) {
 }
 
 TEST_F(CameraTest, ViewportPointsRunFromBottomLeftWithDistanceAlongForward) {
+    world.GetSystem<RenderSystem>().SetScreenSize(1920, 1080);
     float t = std::tan(30.0f * Mathf::Deg2Rad);
     float a = 1920.0f / 1080.0f;
     struct Case {
