@@ -1,6 +1,7 @@
 // Shared static helpers every subsystem reaches: the manager registry, process-wide settings, screen
 // insets, real frame time, culture-fixed text and units, colours and planar geometry.
 #pragma once
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
@@ -9,8 +10,11 @@
 #include "engine/core/Object.h"
 #include "engine/math/Math.h"
 #include "engine/text/StringBuilder.h"
+#include "foundation/UsefulEventReceivers.h"
 
 namespace engine {
+class AudioClip;
+class AudioSource;
 class Component;
 class GameObject;
 class Transform;
@@ -334,4 +338,144 @@ public:
 
 private:
     static inline engine::Ref<RealDTUpdate> realDtUpdate;
+    // ==== Event receivers, tags, layers, sound forwarding (UsefulReceivers.cpp, UsefulSound.cpp).
+public:
+    using EventReceivers = UsefulEventReceivers;
+    using SimpleEventHandler = void (*)();
+    // Index of the first entry with that callback name, -1 when none.
+    static int FindReceiverByFunctionName(std::span<const EventReceivers> evReceivers,
+                                          std::string_view funcNameSearch);
+    // Points the first entry with that callback name elsewhere; its index, -1 (nothing changed) when none.
+    static int FindAndSetReceiver(std::span<EventReceivers> evReceivers, std::string_view funcNameSearch,
+                                  engine::GameObject* newReceiver, std::string_view newFunc);
+
+    static constexpr std::string_view TagUntagged = "Untagged";
+    static constexpr std::string_view TagWreckNoDamageableCollisions = "WNDC";
+    static constexpr std::string_view TagWreckMassColliderPrefix = "WM";
+    static constexpr std::string_view TagStartsOff = "SOFF";
+    static constexpr std::string_view TagStartsOnlyOne = "SOONE";
+    static constexpr std::string_view TagLadder = "Ladder";
+    // "WMdd" gives (d1 + 0.1 d2)^2; anything else, digits included, gives -1.
+    static float ExtractMassFromTag(std::string_view tag);
+    static float ExtractMassFromCollidersTag(const engine::Component* coll);
+    // Inactive children too.
+    static void SetTagToObjAndAllItsChildren(engine::GameObject* obj, std::string_view tag);
+
+    static constexpr std::string_view DefaultLayerName = "Default";
+    static constexpr int IgnoreRaycastLayer = 2;
+    static constexpr int PathsLayer = 17;
+    // Resolved from the engine's layer table on first read; -1 for a name the table lacks.
+    static int TerrainsLayer();
+    static int WaterLayer();
+    static int RunwayLayer();
+    static int StructuresLayer();
+    static int AircraftLayer();
+    static int VehiclesLayer();
+    static int PersonsLayer();
+    static int ProxyCollidersLayer();
+    static int ProxyCollPersOnlyLayer();
+    static int CargoItemsLayer();
+    static int WrecksLayer();
+    static int NearRenderLayer();
+    static int FarRenderLayer();
+    static int IgnoreAllOthersLayer();
+    static int IgnoreCtrlLayer();
+    // Bit of one layer; 0 for -1 or any number outside the 32 layers.
+    static int LayerMaskOf(int layer) { return layer >= 0 && layer < 32 ? static_cast<int>(1u << layer) : 0; }
+    static int MaskEnviro();
+    static int MaskProxyFullPerson();
+    static int MaskFullPersonAndCargo();
+    // After the layer table changed (tests, a reloaded table).
+    static void ResetLayerCache();
+
+    static constexpr float Not2DSound = -99;
+    static constexpr float Not3DSound = 99;
+    static inline float TimeRollerLastSoundPlayed = 0;
+
+    // Forwarded to the sound-effects manager; without one registered they log and do nothing.
+    static void ChangeSoundMasterVolume(float volume);
+    static void ChangeMusicMasterVolume(float volume);
+    static void PlayOneSoundEffect(engine::AudioClip* clip, engine::GameObject* parentObj,
+                                   const engine::Vector3& localPos, float volumeSelf, float pitch,
+                                   float pan2D, float dopplerLevel, float minDist, float maxDist,
+                                   float delay);
+    static engine::AudioSource* AddSoundEffect(engine::GameObject* owner, engine::AudioClip* clip, bool loop,
+                                               float startVolumeSelf, float startPitch, bool playOnAwake,
+                                               float pan2D, float dopplerLevel, float minDist, float maxDist);
+    static engine::AudioSource* AddMusicSource(engine::GameObject* owner, engine::AudioClip* clip,
+                                               float startVolumeSelf);
+    static void RemoveSoundSource(engine::AudioSource* audioSrc, engine::AudioClip* clip);
+    static engine::AudioSource* FindSoundSourceByClip(engine::AudioClip* clip);
+    static engine::AudioSource* SetSoundSourceForOneShotClips(engine::GameObject* owner, bool is3D,
+                                                              float pitch, float minDist, float maxDist);
+    static float GetSoundSourceVolumeSelf(engine::AudioSource* audioSrc);
+    static void ChangeSoundSourceVolumeSelf(engine::AudioSource* audioSrc, float volumeSelf);
+    static void ChangeSoundSourceVolumeSelf(engine::AudioClip* clip, float volumeSelf);
+    static void FadeOutSoundSourceVolumeSelf(engine::AudioSource* audioSrc, float lerp);
+    // The interface sounds belong to the UI manager; sent by name so it need not know us.
+    static void PlayClickButtonSound();
+    static void PlayRollerSound();
+    // At most one roller sound per 0.1 s of game time.
+    static void PlayRollerSoundLimited();
+
+    // ==== Control-response curves and tilt calibration (UsefulControls.cpp).
+    enum class MobileControlMethod : int {
+        Joystick = 0,
+        Tilt = 1,
+        TiltAndJoystick = 1,
+        Circular = 2,
+        Angle = 2,
+        TiltAndCircular = 3,
+        AngSpeed = 3,
+        Elevation = 4
+    };
+    static constexpr int CurvePoints = 16;
+    static constexpr float RollMedInputFactor = 0.4f;
+    static constexpr float RollAngleMaxInput = 90;
+    static constexpr float RollMedOutput = 90;
+    static constexpr float RollMaxOutput = 150;
+    static constexpr float PitchMedInputFactor = 0.2f;
+    static constexpr float PitchAngleMaxInput = 90;
+    static constexpr float PitchMaxOutput = 90;
+    static constexpr float MinSteeringWheelAngle = 45;
+    static constexpr float MaxSteeringWheelAngle = 135;
+    static constexpr float NoAverageElevation = -3.4028235e38f;
+
+    static inline MobileControlMethod RollInputType = MobileControlMethod::Joystick;
+    static inline MobileControlMethod RollOutputType = MobileControlMethod::Joystick;
+    static inline MobileControlMethod PitchInputType = MobileControlMethod::Joystick;
+    static inline MobileControlMethod PitchOutputType = MobileControlMethod::Joystick;
+    static inline float RollSensitivity = 0;
+    static inline float RollSmoothness = 0;
+    static inline float PitchSensitivity = 0;
+    static inline float PitchSmoothness = 0;
+    static inline bool PitchInvert = false;
+    static inline std::array<engine::Vector2, CurvePoints> RollInputOutput{};
+    static inline std::array<engine::Vector2, CurvePoints> PitchInputOutput{};
+    static inline MobileControlMethod SteerInputType = MobileControlMethod::Joystick;
+    static inline bool SteerDependsOnSpeed = false;
+    static inline bool SteerSmooth = false;
+    static inline float SteerSensitivity = 0;
+    static inline float MoveSensitivity = 0;
+    static inline float RotateSensitivity = 0;
+    static inline bool AutoCalibrate = true;
+    static inline bool IsTiltCalibrated = false;
+    static inline engine::Matrix4x4 tiltCalibrationMatrix = engine::Matrix4x4::identity;
+    static inline float averageElevationInput = NoAverageElevation;
+
+    static void GenerateRollCurves();
+    static void GeneratePitchCurves();
+    // Odd-symmetric: the curve is read with the input's magnitude.
+    static float GetRollOutput(float input);
+    static float GetPitchOutput(float input);
+    static float GetSteerOutput(float input, bool fromTilt);
+    // A more sensitive steering turns the drawn wheel less.
+    static float GetMaxSteeringWheelAngle();
+    static float GetAverageElevationInput(float elevationInput, float lerp);
+    static void ResetAverageElevationInput() { averageElevationInput = NoAverageElevation; }
+    // The present device attitude becomes neutral: it reads (0, 0, -1) from now on.
+    static void CalibrateTiltControl();
+    // The gyroscope is not used: getGyro stays as the caller set it.
+    static engine::Vector3 GetCalibratedTilt(bool& getGyro);
+    static void InitiateGyro() {}
 };
