@@ -1,7 +1,112 @@
-// The game's executable. The headless runner lands with the data loader.
+// The game's executable. For now it runs headless: a scene, a number of simulated seconds, a summary.
+#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
-int main() {
-    std::puts("islandflight");
-    return 0;
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/data/SceneManager.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: islandflight --headless [--scene NAME] [--seconds S] [--frame-dt DT]\n"
+    "                    [--log-level debug|info|warning|error] [--help]\n"
+    "  --headless   run without a window: load the scene, simulate, print a summary\n"
+    "  --scene      scene name from content/Scenes.json (default: the one at build index 1, else 0)\n"
+    "  --seconds    simulated seconds to run (default 10)\n"
+    "  --frame-dt   real duration of one frame in seconds (default 1/60)\n"
+    "  --log-level  lowest level printed to stderr (default info)\n"
+    "Exits 1 when an error was logged (a load error included), 2 on bad arguments.\n";
+
+bool ParseNumber(const char* text, double& out) {
+    char* end = nullptr;
+    out = std::strtod(text, &end);
+    return end != text && *end == '\0' && std::isfinite(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool headless = false;
+    std::string sceneName;
+    double seconds = 10.0, frameDt = 1.0 / 60.0;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == "--headless") {
+            headless = true;
+        } else if (arg == "--scene") {
+            const char* v = value();
+            if (!v) return std::fputs("--scene needs a name\n", stderr), 2;
+            sceneName = v;
+        } else if (arg == "--seconds" || arg == "--frame-dt") {
+            const char* v = value();
+            double d = 0;
+            if (!v || !ParseNumber(v, d) || d < 0 || (arg == "--frame-dt" && d <= 0)) {
+                std::fprintf(stderr, "%s needs a %snumber\n", arg.c_str(),
+                             arg == "--frame-dt" ? "positive " : "");
+                return 2;
+            }
+            (arg == "--seconds" ? seconds : frameDt) = d;
+        } else if (arg == "--log-level") {
+            const char* v = value();
+            std::string level = v ? v : "";
+            if (level == "debug")
+                engine::Log::SetLevel(engine::LogLevel::Debug);
+            else if (level == "info")
+                engine::Log::SetLevel(engine::LogLevel::Info);
+            else if (level == "warning")
+                engine::Log::SetLevel(engine::LogLevel::Warning);
+            else if (level == "error")
+                engine::Log::SetLevel(engine::LogLevel::Error);
+            else
+                return std::fputs("--log-level takes debug, info, warning or error\n", stderr), 2;
+        } else {
+            std::fprintf(stderr, "unknown argument '%s'\n%s", arg.c_str(), kUsage);
+            return 2;
+        }
+    }
+    if (!headless) {
+        std::fputs("islandflight: the desktop window is not built yet; run with --headless (see --help)\n",
+                   stderr);
+        return 2;
+    }
+
+    engine::World world;
+    engine::SceneSystem& scenes = world.GetSystem<engine::SceneSystem>();
+    if (sceneName.empty()) {
+        const auto& names = scenes.sceneNames();
+        if (names.empty()) {
+            std::fputs("islandflight: no scenes listed in Scenes.json\n", stderr);
+            return 1;
+        }
+        sceneName = names.size() > 1 ? names[1] : names[0];
+    }
+    auto wallStart = std::chrono::steady_clock::now();
+    bool loaded = scenes.LoadScene(sceneName);
+    int loadErrors = engine::Log::errorCount();
+    long long frames = 0;
+    if (loaded) {
+        const long long total = static_cast<long long>(std::ceil(seconds / frameDt - 1e-9));
+        while (frames < total && !world.quitRequested()) {
+            world.Frame(frameDt);
+            ++frames;
+        }
+    }
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    std::printf(
+        "scene %s: %lld frames, %lld fixed steps, %.3f s simulated in %.3f s, %zu objects, %d errors (%d "
+        "while "
+        "loading)\n",
+        sceneName.c_str(), frames, world.clock().fixedStepCount, world.clock().time, wall,
+        world.objectCount(), engine::Log::errorCount(), loadErrors);
+    world.Shutdown();
+    return loaded && engine::Log::errorCount() == 0 ? 0 : 1;
 }

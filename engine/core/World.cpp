@@ -558,7 +558,8 @@ void World::Reclaim() {
 void World::UnloadScene(int scene) {
     for (size_t k = 0; k < objects_.size(); ++k) {
         GameObject* go = objects_[k].get();
-        if (go && go->scene_ == scene && !go->transform_.parent_) DestroyNow(*go, false);
+        // Resource templates outlive the scene that was current when they loaded.
+        if (go && !go->asset_ && go->scene_ == scene && !go->transform_.parent_) DestroyNow(*go, false);
     }
     Reclaim();
 }
