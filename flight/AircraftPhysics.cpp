@@ -240,7 +240,8 @@ float AircraftPhysics::SetInFlight(float speedKmph, float throttle) {
     if (throttle < 0) throttle = ComputeThrottleForSpeed(setInFlightSpeed);
     ThrottleInput = Throttle = throttle;
     Transform* t = transform();
-    Vector3 dir = t->TransformDirection(axisAoALocal);
+    // From the authored angle, so that this also works before initialisation.
+    Vector3 dir = t->TransformDirection(Quaternion::Euler(AngleOfAttackInFlight, 0, 0) * Vector3::forward);
     dir.y = -dir.y;
     t->SetRotation(Quaternion::LookRotation(dir, t->up()));
     return throttle;
