@@ -35,9 +35,7 @@ TEST_F(AircraftStepTest, GroundDistanceOverLandOverWaterAndWhenTheRayMisses) {
         EXPECT_NEAR(b.ap->GroundDist(), c.groundDist, 1e-4f);
         EXPECT_EQ(b.ap->IsOverWater, c.overWater);
     }
-    // Nothing within Altitude + 10 m below (a ground the ray cannot reach): the altitude is the distance.
-    ground.~GroundBridge();
-    new (&ground) GroundBridge(world, -1e9f);
+    // Below the ground plane the ray finds nothing: the altitude is the distance.
     t->SetPosition({0, -20, 0});
     b.ap->CalculateAltitudeAndGroundDist();
     EXPECT_FLOAT_EQ(b.ap->GroundDist(), b.ap->Altitude);
