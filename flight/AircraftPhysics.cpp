@@ -1,0 +1,333 @@
+#include "flight/AircraftPhysics.h"
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "engine/math/Mathf.h"
+
+using namespace engine;
+
+ENGINE_COMPONENT(AircraftPhysics);
+
+const std::array<int, 11> AircraftPhysics::Minimums{10, 20, 30, 40, 50, 100, 200, 300, 400, 500, 550};
+
+namespace {
+
+constexpr float kKmhToMs = 0.2777778f;
+constexpr float kDegToRad = 0.017453292f;
+
+int MaskOf(std::initializer_list<const char*> names) {
+    int mask = 0;
+    for (const char* n : names) {
+        int layer = Layers::NameToLayer(n);
+        if (layer >= 0) mask |= 1 << (layer % 32);
+    }
+    return mask;
+}
+
+}  // namespace
+
+void AircraftPhysics::CheckTemplate() {
+    const std::string& who = gameObject()->name();
+    flapsUsable = IdxFlapsFull >= 1;
+    if (!flapsUsable)
+        Log::Debug("{}: IdxFlapsFull {} is no flap step: the aircraft flies without flaps", who,
+                   IdxFlapsFull);
+    if (!(MaxSpeed > 0)) {
+        Log::Debug("{}: MaxSpeed {} cannot calibrate the drag: 780 km/h used", who, MaxSpeed);
+        MaxSpeed = 780;
+    }
+    if (!(MaxThrustAcc > 0)) {
+        Log::Debug("{}: MaxThrustAcc {} gives no thrust to calibrate with: 4.5 used", who, MaxThrustAcc);
+        MaxThrustAcc = 4.5f;
+    }
+    if (!Engines.empty() && !(EngineIdleRPM > 0))
+        Log::Debug("{}: EngineIdleRPM {} is no idle speed: engines count as running at any speed", who,
+                   EngineIdleRPM);
+}
+
+void AircraftPhysics::ExplicitInit() {
+    if (initialized) return;
+    CheckTemplate();
+
+    axisAoALocal = Quaternion::Euler(AngleOfAttackInFlight, 0, 0) * Vector3::forward;
+    axisMaxAoA = Quaternion::Euler(AngleOfAttackMax, 0, 0) * Vector3::forward;
+
+    for (float* f : {&MaxSpeed, &TakeOffSpeed, &LandingSpeed, &StallSpeed, &StallRecoveryFallSpeed,
+                     &FullLiftSpeed, &ApproachSpeed, &FlapsWarningSpeed, &CriticalSpeed, &GroundShakeSpeed,
+                     &GearUpWarningSpeed, &GearDownLimitSpeed, &MinTurnAutoSpeed})
+        *f *= kKmhToMs;
+    VibrationsSpeed = VibrationsSpeed <= 0 ? MaxSpeed : VibrationsSpeed * kKmhToMs;
+    for (Vector2& p : GearSpeedBrakesEffect) p.x *= kKmhToMs;
+
+    // The reciprocal of the speed at which the steering wheel reaches its full-speed stiffness; none (0)
+    // keeps the stiffness at its value at rest.
+    SideStiffnessSteerWheel.z = SideStiffnessSteerWheel.z > 0 ? 3.6f / SideStiffnessSteerWheel.z : 0;
+
+    beforeCriticalSpeed = Mathf::Lerp(VibrationsSpeed, CriticalSpeed, 0.9f);
+    for (float* f :
+         {&RollAngleForMaxTurn, &AbsoluteRollSlowAng, &AbsolutePitchSlowAng, &AbsoluteElevationSlowAng,
+          &AbsoluteSmallDifAng, &AutoRollMaxAngle, &AutoPitchMaxAngle, &WarnBankAngle, &WarnSinkRateAngle})
+        *f *= kDegToRad;
+    offsetStallSpeed = StallSpeed * 0.85f;
+    warnSinkRateCosine = std::cos(WarnSinkRateAngle);
+
+    engineIdleRPMInv = EngineIdleRPM > 0 ? 1.0f / EngineIdleRPM : 0;
+    EnginesInitialRPM = EngineIdleRPM;
+    engineReverserRPM = Mathf::Lerp(EngineIdleRPM, EngineFullRPM, ReverserPercentage * 2);
+
+    layerMaskStationary = MaskOf({"Default", "Terrains", "Water", "Runway", "Structures"});
+    layerMaskFull = layerMaskStationary | MaskOf({"Aircraft", "Vehicles", "Wrecks"});
+    waterLayer = Layers::NameToLayer("Water");
+
+    Component* rigidComponent = nullptr;
+    rigid = FlightLink::FindRigid(*gameObject(), rigidComponent, rigidAdapter);
+    ownRigid = rigidComponent;
+    staticDragFactor = rigid ? rigid->drag() : 0;
+    if (DragVersion != 0) {
+        const float limit = 0.8f * MaxThrustAcc / MaxSpeed;
+        if (staticDragFactor > limit) {
+            staticDragFactor = limit;
+            Log::Debug("Static Drag Factor Too High!!");
+        }
+        dynamicDragFactor = (static_cast<double>(MaxThrustAcc) / MaxSpeed - staticDragFactor) /
+                            (static_cast<double>(MaxSpeed) * MaxSpeed);
+    } else {
+        dynamicDragFactor =
+            static_cast<double>(MaxThrustAcc) / (static_cast<double>(MaxSpeed) * MaxSpeed * MaxSpeed);
+    }
+    originalAngularDrag = rigid ? rigid->angularDrag() : 0;
+
+    flapsIndex = 0;
+    AutoFlaps = true;
+    FlapsPosition = FlapsFraction(0);
+    AdditionalDragFactor = 1;
+    malfunctions.fill(0);
+
+    FlatForward = Vector3::up;
+    FlatRight = transform()->right();
+    TotalWind = -1;
+    initialized = true;
+}
+
+float AircraftPhysics::FlapsFraction(int index) const {
+    return flapsUsable ? static_cast<float>(index) / IdxFlapsFull : 0.0f;
+}
+
+void AircraftPhysics::Awake() {
+    ExplicitInit();
+
+    // Wheel order: steering wheel, left main wheel, right main wheel.
+    FlightLink::FindWheels(*gameObject(), wheelColliders, wheelAdapters);
+    Component* steerRef = SteerableWheel.get();
+    steerableWheel = FlightLink::WheelOf(steerRef, wheelColliders);
+    Transform* self = transform();
+    auto localOf = [self](FlightWheel* w) {
+        return self->InverseTransformPoint(w->wheelTransform()->position());
+    };
+    for (int i = static_cast<int>(wheelColliders.size()) - 1; i >= 0; --i) {
+        FlightWheel* w = wheelColliders[i];
+        int wanted;
+        if (w == steerableWheel) {
+            wanted = 0;
+        } else if (localOf(w).x < 0) {
+            wanted = 1;
+            backWheelCollidersLocalZ = localOf(w).z;
+            backWheelCollidersSuspDist = w->suspensionDistance();
+            WheelBase = steerableWheel ? std::fabs(localOf(steerableWheel).z - localOf(w).z) : 0;
+        } else {
+            wanted = 2;
+        }
+        if (wanted != i && wanted < static_cast<int>(wheelColliders.size()))
+            std::swap(wheelColliders[i], wheelColliders[wanted]);
+    }
+    wheelComponents.clear();
+    for (FlightWheel* w : wheelColliders) wheelComponents.push_back(dynamic_cast<Component*>(w));
+    steeringUsable = steerableWheel != nullptr;
+    if (!wheelColliders.empty() && !steeringUsable)
+        Log::Debug("{}: no steerable wheel among the wheel colliders: no steering and no wheel base",
+                   gameObject()->name());
+    if (steeringUsable && SideStiffnessSteerWheel.z == 0 &&
+        SideStiffnessSteerWheel.x != SideStiffnessSteerWheel.y)
+        Log::Debug("{}: SideStiffnessSteerWheel has no speed for its full stiffness: kept at {}",
+                   gameObject()->name(), SideStiffnessSteerWheel.x);
+
+    for (GearWheelsModels& m : WheelsModels) {
+        Transform* t = m.Trans.empty() ? nullptr : m.Trans[0].get();
+        Transform* parent = t ? t->parent() : nullptr;
+        if (!parent) continue;
+        m.InitialSuspensionPos = m.SuspensionType == GearWheelsModels::Suspension::Swing
+                                     ? Mathf::DeltaAngle(0, parent->localEulerAngles().x)
+                                     : parent->localPosition().y;
+    }
+    for (ControlSurface& s : ControlSurfaces) {
+        if (s.Trans) s.DefaultLocalRotation = s.Trans->localRotation();
+        if (s.Surface == ControlSurface::TypeSurf::Flaps) FlapsMaxAngle = std::fabs(s.Angle);
+    }
+
+    damageable = gameObject()->GetComponent<Damageable>();
+    float belly = damageable ? damageable->GetBellyLandingSpeed() * kKmhToMs : 0;
+    BellyLandingSpeed = (belly > 0.1f ? belly : LandingSpeed) - 1;
+    rollEffectDamageValue = RollInputEffect * 0.6f;
+    wingsHealth = 1;
+}
+
+void AircraftPhysics::Start() {
+    ResetRigidbodyParams();
+    float rpm = EnginesInitialRPM;
+    if (setInFlightSpeed > 0) {
+        IsGrounded = false;
+        rpm = Mathf::Lerp(EngineIdleRPM, EngineFullRPM, Throttle);
+        axisAoAWorld = transform()->TransformDirection(axisAoALocal);
+        prevVelocity = axisAoAWorld * setInFlightSpeed;
+        if (rigid) rigid->SetVelocity(prevVelocity);
+        CalculateAltitudeAndGroundDist();
+        if (!GearParentObjects.empty() && GearParentObjects[0] && GearParentObjects[0]->activeSelf())
+            for (auto& g : GearParentObjects)
+                if (g) g->SetActive(false);
+        GearDown = false;
+    } else {
+        if (setInMotionSpeed > 0) {
+            rpm = Mathf::Lerp(EngineIdleRPM, EngineFullRPM, Throttle);
+            prevVelocity = transform()->forward() * setInMotionSpeed;
+            if (rigid) rigid->SetVelocity(prevVelocity);
+        }
+        GearDown = true;
+    }
+    setInMotionSpeed = 0;
+    for (EnginePropFan& e : Engines) {
+        e.BladesAngle = BladeAngleIdle;
+        e.RPM = rpm;
+    }
+}
+
+void AircraftPhysics::ResetRigidbodyParams() {
+    if (rigid) {
+        rigid->SetCenterOfMass(Vector3::zero);
+        rigid->SetInertiaTensorRotation(Quaternion::LookRotation(axisAoALocal));
+        rigid->SetInertiaTensor(InertiaTensor * rigid->mass());
+    }
+    for (FlightWheel* w : wheelColliders) w->SetWheelDampingRate(WheelsDampRotation);
+}
+
+void AircraftPhysics::SendWarningEventMessage(int warnType) {
+    if (ActiveLOD != 0) return;
+    for (const FlightEventReceivers& r : WarningEventReceivers) r.SendMessage(warnType, gameObject());
+}
+
+void AircraftPhysics::SetIsFullyDestroyed(bool) {
+    IsBodyDestroyed = true;
+    IsMostlyDestroyed = true;
+    YawInputEffect = BankedTurnEffect = RollInputEffect = PitchInputEffect = 0;
+    if (rigid) rigid->SetDrag(0.05f);
+}
+
+Vector3 AircraftPhysics::Velocity() const {
+    return rigid ? rigid->velocity() : Vector3::zero;
+}
+
+Vector3 AircraftPhysics::VeloNorm() const {
+    Vector3 v = Velocity();
+    float velo = Velo();
+    return velo > 0.01f ? v / velo : v.normalized();
+}
+
+float AircraftPhysics::SetInFlight(float speedKmph, float throttle) {
+    IsGrounded = false;
+    setInFlightSpeed = speedKmph / 3.6f;
+    if (throttle < 0) throttle = ComputeThrottleForSpeed(setInFlightSpeed);
+    ThrottleInput = Throttle = throttle;
+    Transform* t = transform();
+    // From the authored angle, so that this also works before initialisation.
+    Vector3 dir = t->TransformDirection(Quaternion::Euler(AngleOfAttackInFlight, 0, 0) * Vector3::forward);
+    dir.y = -dir.y;
+    t->SetRotation(Quaternion::LookRotation(dir, t->up()));
+    return throttle;
+}
+
+float AircraftPhysics::SetInFlight(const Vector3& pos, const Vector3& euler, float speedKmph) {
+    transform()->SetPositionAndRotation(pos, Quaternion::Euler(euler));
+    return SetInFlight(speedKmph, -1);
+}
+
+float AircraftPhysics::SetInFlightNow(const Vector3& pos, const Vector3& forward, float speedKmph) {
+    float throttle = SetInFlight(speedKmph, -1);
+    transform()->SetPositionAndRotation(pos, Quaternion::LookRotation(forward, Vector3::up));
+    if (!rigid) {
+        Component* c = nullptr;
+        rigid = FlightLink::FindRigid(*gameObject(), c, rigidAdapter);
+        ownRigid = c;
+    }
+    if (rigid) rigid->SetVelocity(forward * setInFlightSpeed);
+    return throttle;
+}
+
+float AircraftPhysics::SetInMotion(float speedKmph, float throttle) {
+    setInMotionSpeed = speedKmph / 3.6f;
+    if (throttle < 0) throttle = ComputeThrottleForSpeed(setInMotionSpeed);
+    ThrottleInput = Throttle = throttle;
+    return throttle;
+}
+
+float AircraftPhysics::ComputeThrottleForSpeed(float speedMps) const {
+    if (!(MaxSpeed > 0) || !(MaxThrustAcc > 0)) return 0;
+    float r = initialized ? speedMps / MaxSpeed : speedMps * 3.6f / MaxSpeed;
+    if (DragVersion == 0) return Mathf::Clamp01(r * r * r);
+    double a = std::min(1.0, static_cast<double>(r));
+    double drag = staticDragFactor;
+    if (!initialized) {
+        Component* c = nullptr;
+        std::unique_ptr<FlightRigid> scratch;
+        FlightRigid* body = FlightLink::FindRigid(*gameObject(), c, scratch);
+        drag = body ? body->drag() : 0;
+    }
+    double t = (a * a * a * MaxThrustAcc + (1 - a * a) * drag * speedMps) / MaxThrustAcc;
+    return static_cast<float>(Mathf::Clamp01(t));
+}
+
+void AircraftPhysics::SetZeroThrottleInput(bool setThrottleAlso) {
+    ThrottleInput = 0;
+    if (setThrottleAlso) Throttle = 0;
+}
+
+float AircraftPhysics::LandingSpeedRequiredNow() const {
+    return GearDamagedShortcut() ? BellyLandingSpeed : WindLandingSpeed();
+}
+
+bool AircraftPhysics::MightBeLanding() const {
+    return GearDown && ForwardSpeed() < FullLiftSpeed && Velocity().y < 0;
+}
+
+bool AircraftPhysics::IsAirborne() const {
+    if (IsGrounded) return false;
+    if (groundDist > 5) return true;
+    return groundDist > 2 && ForwardSpeed() > StallSpeed;
+}
+
+float AircraftPhysics::VibrationFactor() const {
+    return Mathf::InverseLerp(VibrationsSpeed, CriticalSpeed, ForwardSpeed());
+}
+
+AircraftPhysics::ModeAutoBrakes AircraftPhysics::AutoBrakesMode() const {
+    return ModeAutoBrakes::None;
+}
+
+float AircraftPhysics::PitchAngleInFlightOffset() const {
+    float roll = std::fabs(RollAngle);
+    const float halfPi = Mathf::PI * 0.5f;
+    if (roll < halfPi) return -AngleOfAttackInFlight * Mathf::InverseLerp(halfPi, 0, roll);
+    return AngleOfAttackInFlight * Mathf::InverseLerp(halfPi, Mathf::PI, roll);
+}
+
+float AircraftPhysics::GetMalfunction(Damageable::DamageType type, int index) const {
+    int i = static_cast<int>(type) + index;
+    return i >= 0 && i < MalfunctionsCount ? malfunctions[i] : 0;
+}
+
+bool AircraftPhysics::EnginesAllStopped() const {
+    for (const EnginePropFan& e : Engines)
+        if (!e.IsStopped()) return false;
+    return true;
+}

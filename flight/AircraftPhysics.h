@@ -1,0 +1,542 @@
+// The flight model of one aircraft: authored parameters, their calibration and the fixed-step physics
+// that turns control values into thrust, lift, drag, wind and torque.
+#pragma once
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Fields.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Math.h"
+#include "flight/Damageable.h"
+#include "flight/FlightEventReceivers.h"
+#include "flight/FlightLink.h"
+#include "foundation/PhysSystem.h"
+
+class AircraftPhysics : public PhysSystem {
+public:
+    enum class ModeAutoBrakes : int { None = 0, TAXI = 1, LNDG = 2, APPR = 3, FORM = 4, VTOL = 5, HOVR = 6 };
+    enum class ModeFormation : int { None = 0, Follow = 1, FollowThenCancel = 2 };
+
+    struct ControlSurface {
+        enum class TypeSurf : int {
+            Flaps = 0,
+            Aileron = 1,
+            Rudder = 2,
+            Elevator = 3,
+            Spoiler = 4,
+            Reverser = 5,
+            Ruddervator = 6
+        };
+        enum class TypeAxis : int { X = 0, Y = 1, Z = 2 };
+        TypeSurf Surface = TypeSurf::Flaps;
+        engine::Ref<engine::Transform> Trans;
+        TypeAxis Axis = TypeAxis::X;
+        float Angle = 0;  // degrees at full deflection, signed
+        float SlerpFactor = 5;
+        engine::Quaternion DefaultLocalRotation;  // recorded at creation
+
+        template <class V>
+        void Fields(V& v) {
+            v("Surface", Surface);
+            v("Trans", Trans);
+            v("Axis", Axis);
+            v("Angle", Angle);
+            v("SlerpFactor", SlerpFactor);
+        }
+    };
+
+    struct EnginePropFan {
+        enum class Spin : int { CW = 0, CCW = 1 };
+        enum class Location : int {
+            None = 0,
+            LeftWing = 1,
+            RightWing = 2,
+            Tail = 3,
+            Body = 4,
+            All = 5,
+            This = 6
+        };
+        static constexpr float CanStartRPM = 0.1f;
+        static constexpr float InertiaRPM = 5;
+        engine::Ref<engine::Transform> Trans;
+        Spin SpinDir = Spin::CW;
+        Location Loc = Location::None;
+        std::vector<engine::Ref<engine::Transform>> Blades;
+        float RPM = 0;  // positive running or starting, negative shutting down
+        float BladesAngle = 0;
+
+        template <class V>
+        void Fields(V& v) {
+            v("Trans", Trans);
+            v("SpinDir", SpinDir);
+            v("Loc", Loc);
+            v("Blades", Blades);
+        }
+        float AbsoluteRPM() const { return RPM < 0 ? -RPM : RPM; }
+        bool IsStarted(float idleRPM) const { return RPM >= idleRPM; }
+        bool IsStarting(float idleRPM) const { return RPM > 0 && RPM < idleRPM; }
+        bool IsShuttingDown() const { return RPM < -0.1f; }
+        bool IsStopped() const { return AbsoluteRPM() <= InertiaRPM; }
+    };
+
+    struct GearWheelsModels {
+        enum class Longitudinal : int { Steer = 0, Fore = 1, Aft = 2 };
+        enum class Transversal : int { Left = 0, Center = 1, Right = 2 };
+        enum class Suspension : int { Axial = 0, Swing = 1 };
+        std::vector<engine::Ref<engine::Transform>> Trans;
+        float Radius = 0;
+        Longitudinal LongitudinalPos = Longitudinal::Steer;
+        Transversal TransversalPos = Transversal::Center;
+        Suspension SuspensionType = Suspension::Axial;
+        float CrtAngVelocity = 0;        // deg/s
+        float InitialSuspensionPos = 0;  // recorded at creation
+
+        template <class V>
+        void Fields(V& v) {
+            v("Trans", Trans);
+            v("Radius", Radius);
+            v("LongitudinalPos", LongitudinalPos);
+            v("TransversalPos", TransversalPos);
+            v("SuspensionType", SuspensionType);
+        }
+    };
+
+    static constexpr float CheckForEmergencyRepeatTime = 0.8f;
+    static constexpr float CheckStandardDistance = 1600;
+    static constexpr float TimeMinimumCalls = 0.2f;
+    static constexpr float CentrifugalAccLimit = 3;
+    static constexpr float CentrifugalAccLimitInv = 1.0f / 3.0f;
+    static constexpr int MalfunctionsCount = 100;
+    static const std::array<int, 11> Minimums;
+
+    // ---- Authored: general and speeds (km/h converted to m/s once, at initialisation).
+    std::string ProxyCollidersName;
+    bool DisableProxyWhenDamaged = true;
+    bool IsSeaPlane = false;
+    float MaxThrustAcc = 4.5f;
+    float MaxSpeed = 780;
+    float TakeOffSpeed = 240;
+    float LandingSpeed = 240;
+    float StallSpeed = 180;
+    float StallRecoveryFallSpeed = 180;
+    float FullLiftSpeed = 360;
+    float ApproachSpeed = 370;
+    float FlapsWarningSpeed = 450;
+    float GearUpWarningSpeed = 420;
+    float GearDownLimitSpeed = 580;
+    float VibrationsSpeed = 820;
+    float CriticalSpeed = 900;
+    float GroundShakeSpeed = 700;
+    float MinTurnAutoSpeed = 18;
+    float LandingSpeedWindCoef = 1.2f;
+    float GroundShakeDist = 10;
+    float MaxAltitude = 9000;
+
+    // ---- Authored: handling and assistance (angles marked deg are radians after initialisation).
+    float RollInputEffect = 3;
+    float PitchInputEffect = 1.5f;
+    float YawInputEffect = 1;
+    float BankedTurnEffect = 0.2f;
+    float BankedTurnOwnUpAxisLerp = 0.2f;
+    float RollAngleForMaxTurn = 70;
+    float AbsoluteRollSlowAng = 30;
+    float AbsolutePitchSlowAng = 10;
+    float AbsoluteElevationSlowAng = 8;
+    float AbsoluteSmallDifAng = 2;
+    float AdjustSlowPitchEffect = 0.4f;
+    float AutoRollLevel = 0.1f;
+    float AutoRollMaxAngle = 10;
+    float AutoRollLevelSmall = 0.1f;
+    float AutoPitchLevel = 0.1f;
+    float AutoPitchMaxAngle = 5;
+    float StallAutoRecover = 1.2f;
+
+    // ---- Authored: angles (degrees), lift and drag.
+    float AngleOfAttackInFlight = 3;
+    float AngleOfAttackTakeOff = 8;
+    float AngleOfAttackOptimal = 15;
+    float AngleOfAttackMax = 25;
+    float AngleOfAttackMaxDragFactor = 0;
+    float AngleDeflectionMax = 30;
+    int IdxFlapsTakeOff = 0;
+    int IdxFlapsLanding = 0;
+    int IdxFlapsFull = 0;
+    float FullFlapsDragFactor = 1.2f;
+    std::vector<ControlSurface> ControlSurfaces;
+    int DragVersion = 1;
+    float MinimumAngularDrag = 0.1f;
+    float AerodynamicEffect = 0.03f;
+    int AerodynamicEffectVariance = 0;
+    float MassFractionUsedForTorque = 0.4f;
+    engine::Vector3 InertiaTensor{110, 133, 30};
+
+    // ---- Authored: engines, brakes and gear.
+    float ThrottleChangeRate = 0.5f;
+    float ReverserPercentage = 0.2f;
+    float ReverseMoveDragFactor = 0.1f;
+    float SpoilersEffect = 42;
+    float PropsEffect = 25;
+    std::vector<engine::Vector2> GearSpeedBrakesEffect;  // x km/h -> m/s at initialisation
+    float GearAddedDragFactor = 3;
+    std::vector<FlightEventReceivers> GearEventReceivers;
+    std::vector<engine::Ref<engine::GameObject>> GearParentObjects;
+    std::string GearAnimClipName;
+    engine::Ref<engine::Component> SteerableWheel;
+    engine::Vector3 SideStiffnessSteerWheel{0, 0, 0};  // z km/h -> its reciprocal in s/m
+    float WheelsDampRotation = 0.25f;
+    float SmallMotorTorque = 0.2f;
+    float MaxSteerAngle = 55;
+    float ChangeSteerAngleRate = 75;
+    std::vector<GearWheelsModels> WheelsModels;
+    std::string TireSkidCallbackFunction;
+    std::string GroundRollCallbackFunction;
+    float GroundClearance = 4.3f;
+    std::vector<EnginePropFan> Engines;
+    float EngineIdleRPM = 0;
+    float EngineFullRPM = 0;
+    float BladeAngleIdle = 0;
+    float BladeAngleForward = 50;
+    float BladeAngleReverse = 140;
+    float BladeAngleShowcase = 45;
+    bool PropsInterlinked = false;
+
+    // ---- Authored: G limit, vibration, wind, warnings and information.
+    float GLimitPositive = 5.5f;
+    float GLimitNegative = -3;
+    float GLimitPositiveDeltaFactor = 0.05f;
+    float GLimitNegativeDeltaFactor = 0.05f;
+    float GLimitPositivePitchInputReduce = -0.9f;
+    float GLimitNegativePitchInputReduce = 0.9f;
+    float FrequencyVibration = 62.831856f;
+    float AmplitudeVibration = 1000;
+    bool LimitVibrationSpeed = false;
+    std::vector<Damageable::DamageType> VibrationDmgTypes;
+    engine::Vector3 WindForce{0, 0, 0};
+    float WarnBankAngle = 110;
+    float WarnSinkRateAngle = 50;
+    std::vector<FlightEventReceivers> WarningEventReceivers;
+    std::vector<engine::Vector4> LocatorsCheckImpacts;
+    int IndexCenterLocCheckImpacts = 1;
+    float InfoLength = 45.1f;
+    float InfoWidth = 42.4f;
+    float InfoHeight = 14.7f;
+    float InfoTakeoffDist = 580;
+    float InfoLandingDist = 420;
+    float InfoSpeed80PercentKMH = 716;
+
+    template <class V>
+    void Fields(V& v);
+
+    // ---- Run-time state other parts read.
+    float Throttle = 0;
+    float ThrustAcc = 0;
+    engine::Vector3 FlatForward{0, 1, 0};
+    engine::Vector3 FlatRight{1, 0, 0};
+    engine::Vector3 RealForceUp{0, 1, 0};
+    float Length = 0, WingSpan = 0, WheelBase = 0, SizeExtent = 0, FrontMostZCoord = 0, RearMostZCoord = 0;
+    float AngleOfAttack = 0, AngleDeflection = 0;
+    float LongitWind = 0, LateralWind = 0, TotalWind = -1;
+    float BellyLandingSpeed = 0;
+    bool AutoFlaps = true;
+    int flapsIndex = 0;
+    float FlapsPosition = 0;
+    float FlapsMaxAngle = 0;
+    float SteerAngle = 0;
+    bool GearDown = false;
+    bool IsGrounded = false;
+    bool IsOverWater = false;
+    float GFactor = 1;
+    bool ParkingBrakesOverriden = false;
+    bool AutoBrakes = false;
+    float EnginesInitialRPM = 0;
+    float EnginesActiveRatio = 1;
+    float LastCheckedDist = 0;
+    float RollAngle = 0, PitchAngle = 0, PitchElevation = 0;
+    float RollInput = 0, RollInputRaw = 0, PitchInput = 0, PitchInputRaw = 0, YawInput = 0, YawInputRaw = 0;
+    float ThrottleInput = 0, BrakesInput = 0;
+    bool ShowcasedInViewer = false;
+    float WetFactor = 0;
+    bool AutoLevel = false;
+    float Altitude = 0;
+    engine::Vector3 DebugForces, DebugTorque, DebugUpDir;
+
+    // ---- Derived state.
+    float ThrustNormalized() const { return MaxThrustAcc > 0 ? ThrustAcc / MaxThrustAcc : 0; }
+    engine::Vector3 ForwardAxisAoA() const { return axisAoAWorld; }
+    engine::Vector3 VeloNorm() const;
+    float MaxSpeedKmph() const { return MaxSpeed * 3.6f; }
+    float WindLandingSpeed() const { return LandingSpeed + std::fabs(LateralWind) * LandingSpeedWindCoef; }
+    virtual float LandingSpeedRequiredNow() const;
+    bool MightBeLanding() const;
+    float SteerAngleNorm() const { return MaxSteerAngle != 0 ? SteerAngle / MaxSteerAngle : 0; }
+    virtual bool IsAirborne() const;
+    bool IsAboveGndOrFast() const { return GroundDist() > 2 || ForwardSpeed() >= TakeOffSpeed; }
+    virtual bool IsVectorVisible() const { return IsAboveGndOrFast(); }
+    virtual bool IsStalling() const;
+    bool IsStallingHighAbove() const;
+    float VibrationFactor() const;
+    float SpoilerBrakeIntensity() const;
+    float PropsBrakeIntensity() const;
+    bool Reversers() const { return reverserState == 1; }
+    virtual bool ThrustAngMostlyForward() const { return true; }
+    virtual float AutoBrakesThrottleLimit() const { return 0.9f; }
+    virtual ModeAutoBrakes AutoBrakesMode() const;
+    bool GearDamagedShortcut() const;
+    bool FlapsDamagedShortcut() const;
+    float PitchAngleInFlightOffset() const;
+    float SetInFlightSpeed() const { return setInFlightSpeed; }
+    float GetMalfunction(Damageable::DamageType type, int index) const;
+    bool EnginesAllStopped() const;
+    float EngineReverserRPM() const { return engineReverserRPM; }
+    // Whether the template check found the flaps, side stiffness, idle speed and steering usable.
+    bool FlapsUsable() const { return flapsUsable; }
+    bool SteeringUsable() const { return steeringUsable; }
+    double DynamicDragFactor() const { return dynamicDragFactor; }
+    float StaticDragFactor() const { return staticDragFactor; }
+    FlightRigid* Rigid() const { return rigid; }
+
+    // ---- PhysSystem.
+    PhysTypeSystem PhysType() const override { return PhysTypeSystem::Aircraft; }
+    float Heading() const override { return heading; }
+    void SetHeading(float h) override { heading = h; }
+    float GroundDist() const override { return groundDist; }
+    void SetGroundDist(float d) override { groundDist = d; }
+    engine::Vector3 Dimensions() const override { return {WingSpan, 2 * GroundClearance, Length}; }
+    engine::Vector3 Velocity() const override;
+    float GAcc() const override { return std::fabs(GFactor - 1); }
+    bool IsFullyDestroyed() const override { return IsMostlyDestroyed && RollInputEffect == 0; }
+    void SetIsFullyDestroyed(bool value) override;
+    void ResetRigidbodyParams() override;
+    void SendWarningEventMessage(int warnType) override;
+    const std::vector<engine::Component*>* GetWheelCollidersInOrder() const override {
+        return &wheelComponents;
+    }
+    const std::vector<FlightWheel*>& WheelColliders() const { return wheelColliders; }
+
+    // ---- Lifecycle.
+    void ExplicitInit() override;
+    void Awake() override;
+    void Start() override;
+
+    // ---- Starts and speed.
+    float SetInFlight(float speedKmph, float throttle);
+    float SetInFlight(const engine::Vector3& pos, const engine::Vector3& euler, float speedKmph);
+    float SetInFlightNow(const engine::Vector3& pos, const engine::Vector3& forward, float speedKmph);
+    float SetInMotion(float speedKmph, float throttle);
+    float ComputeThrottleForSpeed(float speedMps) const;
+    void SetZeroThrottleInput(bool setThrottleAlso);
+
+    // ---- The fixed step.
+    void Move(float dt, float rollInput, float pitchInput, float yawInput, float throttleInput,
+              float brakesInput, bool rollAbsolute, int pitchAbsolute, int throttleState);
+    engine::Vector3 CalculateAltitudeAndGroundDist();
+
+    // ---- Sub-steps (virtual where variants replace them).
+    virtual void CalculateTargetSpeed();
+    virtual void CalculateGeneralValues(float dt);
+    virtual void CalculateForwardSpeed();
+    virtual void CalculateThrust(float dt, bool throttleAbsolute, bool throttleNewInput);
+    virtual void CalculateAngleOfAttackAndDeflection();
+    virtual void CalculateDrag(float suplimentaryDragFactor);
+    virtual float CalculateLiftFactor();
+    virtual engine::Vector3 GetAxisToBendVelocityVector(const engine::Vector3& veloNorm) const;
+    virtual float GetFactorBendVelocityVector() const { return ForwardSpeed(); }
+    virtual bool CalculateWind(float dt);
+    virtual float GetAdjustedThrustAcc() const;
+    virtual float GetTorqueFactor(float aeroFactor) const { return ForwardSpeed() * aeroFactor; }
+    virtual float GetPitchTorqueFactor(float base) const { return PitchInputEffect * base; }
+    virtual float GetRollTorqueFactor(float base) const { return RollInputEffect * base; }
+    virtual float GetYawTorqueFactor(float base) const { return YawInputEffect * base; }
+    virtual void UpdateControlSurfaces(float dt);
+    virtual float GetBladeAngle() const { return BladeAngleForward; }
+    virtual float GetInterlinkedRPMCoef() const { return 1; }
+
+    void CalculateRollAndPitchAngles();
+    void CalculateGFactor();
+    int ComputeOptimalFlaps(float airSpeed) const;
+    float ComputeLiftFactorTotal(float flapsLiftFactor, float wingsAngleOfAttack, float airSpeed) const;
+    float GetAltitudeLerp(float firstPadding, float secondPadding) const;
+    float CalculateAerodynamicEffect(float dt, float liftFactor);
+    void ApplyForces(float liftFactor);
+    void ApplyTorque(float aeroFactor);
+
+    // ---- Parts of the step completed by the assistance, engines and gear, emergencies and damage code.
+    void CalculateEnginesActiveRatio();
+    void AdjustPitchRollYawInputs(bool rollAbsolute, int pitchAbsolute);
+    void AutoSpeedBrakes();
+    void UpdateLandingGear(float dt, const engine::Vector3& groundPoint);
+    void UpdatePropFans(float dt);
+    void CheckForEmergencies(float dt);
+    bool SpeedHoldBrakes() const { return wantedSpeedRateSign < 0; }
+
+protected:
+    // The template check: each value that would divide by zero is logged once and given a safe meaning.
+    void CheckTemplate();
+    float FlapsFraction(int index) const;
+
+    FlightRigid* rigid = nullptr;
+    std::unique_ptr<FlightRigid> rigidAdapter;
+    std::vector<FlightWheel*> wheelColliders;
+    std::vector<engine::Component*> wheelComponents;
+    std::vector<std::unique_ptr<FlightWheel>> wheelAdapters;
+    FlightWheel* steerableWheel = nullptr;
+    engine::Ref<Damageable> damageable;
+
+    float heading = 0;
+    float groundDist = 0;
+    float staticDragFactor = 0;
+    double dynamicDragFactor = 0;
+    float originalAngularDrag = 0;
+    engine::Vector3 prevVelocity;
+    engine::Vector3 axisAoALocal{0, 0, 1}, axisAoAWorld{0, 0, 1}, axisMaxAoA{0, 0, 1}, axisThrust{0, 0, 1},
+        axisWings{0, 0, 1};
+    float beforeCriticalSpeed = 0;
+    float offsetStallSpeed = 0;
+    int layerMaskFull = 0;
+    int layerMaskStationary = 0;
+    int waterLayer = -1;
+    float wantedSpeed = -1;
+    float wantedSpeedThreshold = 0;
+    float wantedSpeedRateSign = 0;
+    ModeFormation formationMode = ModeFormation::None;
+    float setInFlightSpeed = 0;
+    float setInMotionSpeed = 0;
+    float bankedTurnAmount = 0;
+    float bankedTurnUpAxisLerp = 0.2f;
+    int reverserState = 0;
+    float gLimitPitchReduction = 0;
+    float backWheelCollidersLocalZ = 0;
+    float backWheelCollidersSuspDist = 0;
+    float warnSinkRateCosine = 0;
+    std::array<float, MalfunctionsCount> malfunctions{};
+    float rollEffectDamageValue = 0;
+    float wingsHealth = 1;
+    float vibration = 0;
+    float engineReverserRPM = 0;
+    float engineIdleRPMInv = 0;
+    bool flapsUsable = true;
+    bool steeringUsable = true;
+};
+
+template <class V>
+void AircraftPhysics::Fields(V& v) {
+    v("ProxyCollidersName", ProxyCollidersName);
+    v("DisableProxyWhenDamaged", DisableProxyWhenDamaged);
+    v("IsSeaPlane", IsSeaPlane);
+    v("MaxThrustAcc", MaxThrustAcc);
+    v("MaxSpeed", MaxSpeed);
+    v("TakeOffSpeed", TakeOffSpeed);
+    v("LandingSpeed", LandingSpeed);
+    v("StallSpeed", StallSpeed);
+    v("StallRecoveryFallSpeed", StallRecoveryFallSpeed);
+    v("FullLiftSpeed", FullLiftSpeed);
+    v("ApproachSpeed", ApproachSpeed);
+    v("FlapsWarningSpeed", FlapsWarningSpeed);
+    v("GearUpWarningSpeed", GearUpWarningSpeed);
+    v("GearDownLimitSpeed", GearDownLimitSpeed);
+    v("VibrationsSpeed", VibrationsSpeed);
+    v("CriticalSpeed", CriticalSpeed);
+    v("GroundShakeSpeed", GroundShakeSpeed);
+    v("MinTurnAutoSpeed", MinTurnAutoSpeed);
+    v("LandingSpeedWindCoef", LandingSpeedWindCoef);
+    v("GroundShakeDist", GroundShakeDist);
+    v("MaxAltitude", MaxAltitude);
+    v("RollInputEffect", RollInputEffect);
+    v("PitchInputEffect", PitchInputEffect);
+    v("YawInputEffect", YawInputEffect);
+    v("BankedTurnEffect", BankedTurnEffect);
+    v("BankedTurnOwnUpAxisLerp", BankedTurnOwnUpAxisLerp);
+    v("RollAngleForMaxTurn", RollAngleForMaxTurn);
+    v("AbsoluteRollSlowAng", AbsoluteRollSlowAng);
+    v("AbsolutePitchSlowAng", AbsolutePitchSlowAng);
+    v("AbsoluteElevationSlowAng", AbsoluteElevationSlowAng);
+    v("AbsoluteSmallDifAng", AbsoluteSmallDifAng);
+    v("AdjustSlowPitchEffect", AdjustSlowPitchEffect);
+    v("AutoRollLevel", AutoRollLevel);
+    v("AutoRollMaxAngle", AutoRollMaxAngle);
+    v("AutoRollLevelSmall", AutoRollLevelSmall);
+    v("AutoPitchLevel", AutoPitchLevel);
+    v("AutoPitchMaxAngle", AutoPitchMaxAngle);
+    v("StallAutoRecover", StallAutoRecover);
+    v("AngleOfAttackInFlight", AngleOfAttackInFlight);
+    v("AngleOfAttackTakeOff", AngleOfAttackTakeOff);
+    v("AngleOfAttackOptimal", AngleOfAttackOptimal);
+    v("AngleOfAttackMax", AngleOfAttackMax);
+    v("AngleOfAttackMaxDragFactor", AngleOfAttackMaxDragFactor);
+    v("AngleDeflectionMax", AngleDeflectionMax);
+    v("IdxFlapsTakeOff", IdxFlapsTakeOff);
+    v("IdxFlapsLanding", IdxFlapsLanding);
+    v("IdxFlapsFull", IdxFlapsFull);
+    v("FullFlapsDragFactor", FullFlapsDragFactor);
+    v("ControlSurfaces", ControlSurfaces);
+    v("DragVersion", DragVersion);
+    v("MinimumAngularDrag", MinimumAngularDrag);
+    v("AerodynamicEffect", AerodynamicEffect);
+    v("AerodynamicEffectVariance", AerodynamicEffectVariance);
+    v("MassFractionUsedForTorque", MassFractionUsedForTorque);
+    v("InertiaTensor", InertiaTensor);
+    v("ThrottleChangeRate", ThrottleChangeRate);
+    v("ReverserPercentage", ReverserPercentage);
+    v("ReverseMoveDragFactor", ReverseMoveDragFactor);
+    v("SpoilersEffect", SpoilersEffect);
+    v("PropsEffect", PropsEffect);
+    v("GearSpeedBrakesEffect", GearSpeedBrakesEffect);
+    v("GearAddedDragFactor", GearAddedDragFactor);
+    v("GearEventReceivers", GearEventReceivers);
+    v("GearParentObjects", GearParentObjects);
+    v("GearAnimClipName", GearAnimClipName);
+    v("SteerableWheel", SteerableWheel);
+    v("SideStiffnessSteerWheel", SideStiffnessSteerWheel);
+    v("WheelsDampRotation", WheelsDampRotation);
+    v("SmallMotorTorque", SmallMotorTorque);
+    v("MaxSteerAngle", MaxSteerAngle);
+    v("ChangeSteerAngleRate", ChangeSteerAngleRate);
+    v("WheelsModels", WheelsModels);
+    v("TireSkidCallbackFunction", TireSkidCallbackFunction);
+    v("GroundRollCallbackFunction", GroundRollCallbackFunction);
+    v("GroundClearance", GroundClearance);
+    v("Engines", Engines);
+    v("EngineIdleRPM", EngineIdleRPM);
+    v("EngineFullRPM", EngineFullRPM);
+    v("BladeAngleIdle", BladeAngleIdle);
+    v("BladeAngleForward", BladeAngleForward);
+    v("BladeAngleReverse", BladeAngleReverse);
+    v("BladeAngleShowcase", BladeAngleShowcase);
+    v("PropsInterlinked", PropsInterlinked);
+    v("GLimitPositive", GLimitPositive);
+    v("GLimitNegative", GLimitNegative);
+    v("GLimitPositiveDeltaFactor", GLimitPositiveDeltaFactor);
+    v("GLimitNegativeDeltaFactor", GLimitNegativeDeltaFactor);
+    v("GLimitPositivePitchInputReduce", GLimitPositivePitchInputReduce);
+    v("GLimitNegativePitchInputReduce", GLimitNegativePitchInputReduce);
+    v("FrequencyVibration", FrequencyVibration);
+    v("AmplitudeVibration", AmplitudeVibration);
+    v("LimitVibrationSpeed", LimitVibrationSpeed);
+    v("VibrationDmgTypes", VibrationDmgTypes);
+    v("WindForce", WindForce);
+    v("WarnBankAngle", WarnBankAngle);
+    v("WarnSinkRateAngle", WarnSinkRateAngle);
+    v("WarningEventReceivers", WarningEventReceivers);
+    v("LocatorsCheckImpacts", LocatorsCheckImpacts);
+    v("IndexCenterLocCheckImpacts", IndexCenterLocCheckImpacts);
+    v("InfoLength", InfoLength);
+    v("InfoWidth", InfoWidth);
+    v("InfoHeight", InfoHeight);
+    v("InfoTakeoffDist", InfoTakeoffDist);
+    v("InfoLandingDist", InfoLandingDist);
+    v("InfoSpeed80PercentKMH", InfoSpeed80PercentKMH);
+}
+
+ENGINE_ENUM(AircraftPhysics::ControlSurface::TypeSurf, {"Flaps", 0}, {"Aileron", 1}, {"Rudder", 2},
+            {"Elevator", 3}, {"Spoiler", 4}, {"Reverser", 5}, {"Ruddervator", 6});
+ENGINE_ENUM(AircraftPhysics::ControlSurface::TypeAxis, {"X", 0}, {"Y", 1}, {"Z", 2});
+ENGINE_ENUM(AircraftPhysics::EnginePropFan::Spin, {"CW", 0}, {"CCW", 1});
+ENGINE_ENUM(AircraftPhysics::EnginePropFan::Location, {"None", 0}, {"LeftWing", 1}, {"RightWing", 2},
+            {"Tail", 3}, {"Body", 4}, {"All", 5}, {"This", 6});
+ENGINE_ENUM(AircraftPhysics::GearWheelsModels::Longitudinal, {"Steer", 0}, {"Fore", 1}, {"Aft", 2});
+ENGINE_ENUM(AircraftPhysics::GearWheelsModels::Transversal, {"Left", 0}, {"Center", 1}, {"Right", 2});
+ENGINE_ENUM(AircraftPhysics::GearWheelsModels::Suspension, {"Axial", 0}, {"Swing", 1});
+ENGINE_ENUM(AircraftPhysics::ModeAutoBrakes, {"None", 0}, {"TAXI", 1}, {"LNDG", 2}, {"APPR", 3}, {"FORM", 4},
+            {"VTOL", 5}, {"HOVR", 6});

@@ -1,0 +1,119 @@
+// The fixed step of the flight model and the general values every sub-step reads.
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/math/Mathf.h"
+#include "flight/AircraftPhysics.h"
+#include "foundation/PhysBridge.h"
+#include "foundation/Useful.h"
+#include "world/WorldContainer.h"
+
+using namespace engine;
+
+void AircraftPhysics::Move(float dt, float rollInput, float pitchInput, float yawInput, float throttleInput,
+                           float brakesInput, bool rollAbsolute, int pitchAbsolute, int throttleState) {
+    CalculateEnginesActiveRatio();
+    bool throttleAbsolute = throttleState == 2 || throttleState == -2;
+    if (IsMostlyDestroyed) {
+        ThrottleInput = throttleAbsolute ? 0.0f : -1.0f;
+        BrakesInput = 0;
+        rollAbsolute = false;
+        pitchAbsolute = 0;
+    } else {
+        RollInput = rollAbsolute ? rollInput : Mathf::Clamp(rollInput, -1.0f, 1.0f);
+        PitchInput = pitchAbsolute > 0 ? pitchInput : Mathf::Clamp(pitchInput, -1.0f, 1.0f);
+        YawInput = Mathf::Clamp(yawInput, -1.0f, 1.0f);
+        ThrottleInput = Mathf::Clamp(throttleInput, throttleAbsolute ? 0.0f : -1.0f, 1.0f);
+        BrakesInput = brakesInput;
+        if (EnginesActiveRatio == 0) {
+            ThrottleInput = 0;
+            throttleAbsolute = true;
+        }
+        if (throttleInput > 0 && reverserState != 0) reverserState = 0;
+    }
+    CalculateTargetSpeed();
+    CalculateGeneralValues(dt);
+    CalculateForwardSpeed();
+    CalculateThrust(dt, throttleAbsolute, throttleState >= 0);
+    CalculateRollAndPitchAngles();
+    AdjustPitchRollYawInputs(rollAbsolute, pitchAbsolute);
+    AutoSpeedBrakes();
+    CalculateAngleOfAttackAndDeflection();
+    CalculateDrag(0);
+    float liftFactor = CalculateLiftFactor();
+    float aeroFactor = CalculateAerodynamicEffect(dt, liftFactor);
+    CalculateWind(dt);
+    ApplyForces(liftFactor);
+    ApplyTorque(aeroFactor);
+    Vector3 groundPoint = CalculateAltitudeAndGroundDist();
+    UpdateLandingGear(dt, groundPoint);
+    UpdateControlSurfaces(dt);
+    UpdatePropFans(dt);
+    CalculateGFactor();
+    CheckForEmergencies(dt);
+    if (setInFlightSpeed != 0) setInFlightSpeed = 0;
+    // The proxy colliders refresh here once they exist.
+}
+
+void AircraftPhysics::CalculateGeneralValues(float dt) {
+    Vector3 v = Velocity();
+    SetVelo(v.magnitude());
+    SetAcceleration(dt > 0 ? (v - prevVelocity) / dt : Vector3::zero);
+    prevVelocity = v;
+    vibration = std::fmod(vibration + FrequencyVibration * dt, 6.2831855f);
+    axisAoAWorld = transform()->TransformDirection(axisAoALocal);
+    axisWings = axisThrust = axisAoAWorld;
+}
+
+void AircraftPhysics::CalculateForwardSpeed() {
+    float t = Mathf::InverseLerp(0, AngleOfAttackMax, AngleOfAttack);
+    Vector3 axis = Vector3::Slerp(Vector3::forward, axisMaxAoA, t);
+    FwdAndBackSpeed = Vector3::Dot(axis, transform()->InverseTransformDirection(Velocity()));
+    FwdAndBackSpeedAbs = std::fabs(FwdAndBackSpeed);
+    SetForwardSpeed(std::max(0.0f, FwdAndBackSpeed));
+}
+
+void AircraftPhysics::CalculateRollAndPitchAngles() {
+    Transform* t = transform();
+    Vector3 forward = t->forward();
+    Vector3 flat(forward.x, 0, forward.z);
+    if (flat.sqrMagnitude() > 1e-6f) {
+        flat = flat.normalized();
+        PitchAngle = -std::atan2(forward.y, Vector3::Dot(flat, forward));
+        FlatRight = Vector3::Cross(Vector3::up, flat);
+        Vector3 local = t->InverseTransformDirection(FlatRight);
+        RollAngle = std::atan2(local.y, local.x);
+        float angle = Vector3::Angle(Vector3::forward, flat);
+        SetHeading(flat.x < 0 ? 360 - angle : angle);
+    } else {
+        flat.y = 1;
+        FlatRight = t->right();
+    }
+    FlatForward = flat;
+    RealForceUp = Vector3::Cross(axisAoAWorld, t->right());
+}
+
+Vector3 AircraftPhysics::CalculateAltitudeAndGroundDist() {
+    Vector3 pos = transform()->position();
+    float originY = Useful::UseWorldContainer ? Useful::UseOriginY() : 0.0f;
+    Altitude = pos.y - originY - GroundClearance;
+    PhysHit hit;
+    if (PhysBridge::Get().Raycast(pos, Vector3::down, std::max(0.0f, Altitude + 10), layerMaskStationary,
+                                  false, hit)) {
+        groundDist = hit.distance - GroundClearance;
+        IsOverWater = hit.collider && hit.collider->gameObject()->layer() == waterLayer && waterLayer >= 0;
+        if (groundDist < 0 && IsOverWater) {
+            groundDist = 0;
+            return pos - Vector3(0, GroundClearance, 0);
+        }
+        return hit.point;
+    }
+    groundDist = Altitude;
+    IsOverWater = false;
+    return pos - Vector3(0, Altitude + GroundClearance, 0);
+}
+
+void AircraftPhysics::CalculateGFactor() {
+    Vector3 up = transform()->up();
+    GFactor = Vector3::Dot(Acceleration(), up) / Useful::Gravity - Vector3::Dot(Vector3::down, up);
+}

@@ -1,0 +1,106 @@
+// The first aircraft flown headless on the test ground: full-throttle speed, trimmed level flight, and a
+// take-off from rest followed by ten minutes of climbing flight.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "tests/flight/AircraftTestSupport.h"
+
+using namespace flighttest;
+
+namespace {
+
+class AircraftFlightTest : public ::testing::Test {
+protected:
+    World world;
+    GroundBridge ground{world, 1e9f};
+    TestPhysics& physics = world.GetSystem<TestPhysics>();
+
+    TestPilot* Fly(Built& b) {
+        TestPilot* pilot = b.root->AddComponent<TestPilot>();
+        pilot->aircraft = b.ap;
+        return pilot;
+    }
+    void Run(float seconds) {
+        for (int i = 0, n = static_cast<int>(seconds / 0.02f + 0.5f); i < n; ++i) world.Frame(0.02);
+    }
+};
+
+TEST_F(AircraftFlightTest, TheTemplateLoadsWithEveryValueItReads) {
+    LogCapture log;
+    Built b = LoadTemplate(world, {0, 2.15f, 0});
+    ASSERT_NE(b.ap, nullptr);
+    Wake(b);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    EXPECT_EQ(log.entries().size(), 0u) << "the template check found something: " << log.entries()[0].text;
+    EXPECT_TRUE(b.ap->FlapsUsable());
+    EXPECT_TRUE(b.ap->SteeringUsable());
+    EXPECT_NEAR(b.ap->MaxSpeed, 550 / 3.6f, 1e-3f);
+    EXPECT_EQ(b.ap->Engines.size(), 2u);
+    EXPECT_EQ(b.ap->WheelColliders().size(), 3u);
+}
+
+TEST_F(AircraftFlightTest, FullThrottleLevelsOffAtMaxSpeed) {
+    Built b = LoadTemplate(world, {0, 1500, 0});
+    b.ap->SetInFlight(400, 1);
+    Wake(b);
+    TestPilot* pilot = Fly(*&b);
+    pilot->throttle = 1;
+    Run(240);
+    EXPECT_NEAR(b.ap->ForwardSpeed() / b.ap->MaxSpeed, 1, 0.02f) << b.ap->ForwardSpeed() << " alt " << b.ap->Altitude;
+    EXPECT_NEAR(b.ap->Throttle, 1, 1e-6f);
+}
+
+TEST_F(AircraftFlightTest, ATrimmedAirborneStartHoldsItsAltitudeHandsOff) {
+    Built b = LoadTemplate(world, {0, 1000, 0});
+    const float speedKmh = 300;  // above FullLiftSpeed
+    float throttle = b.ap->SetInFlight(speedKmh, -1);
+    Wake(b);
+    TestPilot* pilot = Fly(b);
+    pilot->throttle = throttle;
+    const float startY = b.root->transform()->position().y;
+    float maxDev = 0;
+    for (int i = 0; i < 1000; ++i) {
+        world.Frame(0.02);
+        maxDev = std::max(maxDev, std::fabs(b.root->transform()->position().y - startY));
+    }
+    EXPECT_LT(maxDev, 5) << "altitude drift over 20 s";
+    EXPECT_NEAR(b.ap->ForwardSpeed(), speedKmh / 3.6f, 3);
+}
+
+TEST_F(AircraftFlightTest, TakesOffFromRestClimbsAndStaysFiniteForTenMinutes) {
+    Built b = LoadTemplate(world, {0, 2.15f, 0});
+    Wake(b);
+    TestPilot* pilot = Fly(b);
+    pilot->throttle = 1;
+    // Settle on the wheels, then roll.
+    Run(2);
+    ASSERT_TRUE(b.ap->IsGrounded);
+    float liftOffSpeed = -1;
+    float liftOffDistance = 0;
+    for (int i = 0; i < 30000; ++i) {  // 10 minutes
+        // Rotate near the take-off speed, then hold a climb attitude.
+        if (b.ap->ForwardSpeed() > b.ap->TakeOffSpeed * 0.95f || !b.ap->IsGrounded) {
+            pilot->holdPitch = true;
+            pilot->pitchTarget = b.ap->GroundDist() < 300 ? -0.14f : -0.06f;
+        }
+        world.Frame(0.02);
+        if (liftOffSpeed < 0 && !b.ap->IsGrounded && b.ap->GroundDist() > 1) {
+            liftOffSpeed = b.ap->ForwardSpeed();
+            liftOffDistance = b.root->transform()->position().z;
+        }
+        const Vector3 p = b.root->transform()->position();
+        ASSERT_TRUE(Finite(p) && Finite(b.body->vel) && Finite(b.body->angVel)) << "step " << i;
+        ASSERT_TRUE(std::isfinite(b.ap->AngleOfAttack) && std::isfinite(b.ap->GFactor) &&
+                    std::isfinite(b.body->Drag) && std::isfinite(b.ap->RollAngle));
+    }
+    ASSERT_GT(liftOffSpeed, 0) << "never lifted off";
+    EXPECT_GT(liftOffSpeed, b.ap->StallSpeed);
+    EXPECT_LT(liftOffSpeed, b.ap->FullLiftSpeed);
+    EXPECT_LT(liftOffDistance, 2000) << "within the runway";
+    EXPECT_GT(b.ap->Altitude, 300);
+    EXPECT_FALSE(b.ap->IsGrounded);
+}
+
+}  // namespace
