@@ -136,6 +136,8 @@ protected:
                                                     {15, "CargoItems"},
                                                     {16, "Wrecks"},
                                                     {31, "FarRender"}};
+        // A table of the test's own, whatever the content's table names.
+        for (int n = 6; n < Layers::kCount; ++n) Layers::SetName(n, "");
         for (auto [n, name] : game) Layers::SetName(n, name);
         Useful::ResetLayerCache();
     }
