@@ -1,0 +1,5 @@
+#include "ai/AircraftAIInput.h"
+
+#include "engine/core/TypeInfo.h"
+
+ENGINE_COMPONENT(AircraftAIInput);

@@ -1,0 +1,296 @@
+#include "flight/AircraftUserInput.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ai/AircraftAIInput.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "flight/PilotInputSettings.h"
+#include "foundation/PhysSystem.h"
+#include "foundation/Useful.h"
+#include "gameui/UIButtonMessage.h"
+
+ENGINE_COMPONENT(AircraftUserInput);
+
+namespace {
+constexpr float kDegToRad = 0.017453292f;
+constexpr float kRadToDeg = 57.29578f;
+constexpr float kForceUpAboveLift = -0.6981317f;  // -40 degrees, nose up
+constexpr float kForceUpBelowLift = -0.34906584f;
+constexpr float kForceDown = 0.7853982f;
+using Method = PilotInputSettings::Method;
+}  // namespace
+
+void AircraftUserInput::Messages(engine::MessageTable<AircraftUserInput>& m) {
+    m.On("ReceiveRollPitchInput", &AircraftUserInput::ReceiveRollPitchInput);
+    m.On("ReceiveYawInput", &AircraftUserInput::ReceiveYawInput);
+    m.On("ReceiveThrottleInput", &AircraftUserInput::ReceiveThrottleInput);
+    m.On("ReceiveGearInput", &AircraftUserInput::ReceiveGearInput);
+    m.On("ReceiveBrakesInput", static_cast<void (AircraftUserInput::*)(engine::GameObject*)>(
+                                   &AircraftUserInput::ReceiveBrakesInput));
+    m.On("ReceiveAutoBrakesInput", &AircraftUserInput::ReceiveAutoBrakesInput);
+    m.On("ReceiveReverserInput", &AircraftUserInput::ReceiveReverserInput);
+    m.On("ReceiveEngine1Input", &AircraftUserInput::ReceiveEngine1Input);
+    m.On("ReceiveEngine2Input", &AircraftUserInput::ReceiveEngine2Input);
+    m.On("ReceiveEngine3Input", &AircraftUserInput::ReceiveEngine3Input);
+    m.On("ReceiveEngine4Input", &AircraftUserInput::ReceiveEngine4Input);
+    m.On("ReceiveEngineInput", &AircraftUserInput::ReceiveEngineInput);
+    m.On("ReceiveFlapsDecreaseInput", &AircraftUserInput::ReceiveFlapsDecreaseInput);
+    m.On("ReceiveFlapsIncreaseInput", &AircraftUserInput::ReceiveFlapsIncreaseInput);
+    m.On("ReceiveFlapsInput", &AircraftUserInput::ReceiveFlapsInput);
+}
+
+void AircraftUserInput::ExplicitInit() {
+    if (initialized) return;
+    initialized = true;
+    aircraft = GetComponent<AircraftInputLink>();
+    aircraftComponent = dynamic_cast<engine::Component*>(aircraft);
+    if (aircraft)
+        SetPhysSystem(aircraft->Body());
+    else
+        engine::Log::Debug("AircraftUserInput on {} finds no flight model", name());
+    aiInput = GetComponent<AircraftAIInput>();
+}
+
+void AircraftUserInput::Awake() {
+    ExplicitInit();
+    // Written directly: the hand-over rules are for changes from outside.
+    if (state != ControlStatus::ExternalInput) state = ControlStatus::NoUserInput;
+}
+
+void AircraftUserInput::TakeThrottleFromAircraft() {
+    if (aircraft && aircraftComponent) throttleReceived = aircraft->Throttle();
+}
+
+void AircraftUserInput::SetState(ControlStatus value) {
+    AircraftAIInput* ai = aiInput.get();
+    switch (value) {
+        case ControlStatus::Paused:
+            state = value;
+            break;
+        case ControlStatus::Active:
+            if (ai && state == ControlStatus::ExternalInput && !ai->CanOverrideNow()) break;  // refused
+            if (aircraft && aircraftComponent) aircraft->SetLimitSteerAngleWithSpeed(true);
+            if (ai) ai->SetActive(false);
+            state = value;
+            TakeThrottleFromAircraft();
+            break;
+        case ControlStatus::ExternalInput:
+            if (ai) {
+                ai->SetActive(true);
+                state = value;
+            } else {
+                state = ControlStatus::NoUserInput;
+                TakeThrottleFromAircraft();
+            }
+            break;
+        case ControlStatus::NoUserInput:
+        case ControlStatus::NoPhysicsUpdate:
+            if (ai) ai->SetActive(false);
+            state = value;
+            if (value == ControlStatus::NoUserInput) TakeThrottleFromAircraft();
+            break;
+    }
+}
+
+void AircraftUserInput::SetLimited(LimitedControl value) {
+    // The last stop bit going away also lets go of the brake button's brake.
+    if (!IsForcedStop(value) && IsForcedStop(limited)) brakesReceived = 0;
+    limited = value;
+}
+
+std::vector<Controllable::EventReceivers>* AircraftUserInput::WarningEventReceivers() {
+    return aircraft && aircraftComponent ? aircraft->WarningEventReceivers() : nullptr;
+}
+
+float AircraftUserInput::TiltRollDegrees(const engine::Vector3& tilt) {
+    return std::asin(std::clamp(tilt.x, -1.0f, 1.0f)) * kRadToDeg;
+}
+
+float AircraftUserInput::TiltPitchDegrees(engine::Vector3 tilt) {
+    tilt.z = -tilt.z;
+    tilt = tilt.normalized();
+    engine::Vector3 side = engine::Vector3::Cross(engine::Vector3(1, 0, 0), tilt);
+    if (side.y < 0) side = -side;
+    side = side.normalized();
+    return engine::Vector3::Angle(side, engine::Vector3(0, 0, 1)) - 90;
+}
+
+void AircraftUserInput::FixedUpdate() {
+    if (state != ControlStatus::NoUserInput && state != ControlStatus::Active) return;
+    if (!aircraft || !aircraftComponent) return;
+    float a = aircraft->IsGrounded() ? 0 : aircraft->PitchAngleInFlightOffset();
+    float roll = 0, pitch = 0, yaw = 0, throttle = 0, brakes = 0;
+    bool rollAbsolute = true;
+    int pitchAbsolute = 1;
+    int throttleKind = 2;  // 2 touch (absolute), 1 keys (a rate)
+    int throttleSign = 1;
+    bool handsOff = false, elevationUsed = false;
+    bool touch = Useful::UseTouchControls;
+
+    if (state == ControlStatus::Active && touch) {
+        bool rollTilt = PilotInputSettings::RollInputType == Method::Tilt;
+        bool pitchTilt = PilotInputSettings::PitchInputType == Method::Tilt;
+        float rollOut = 0, pitchOut = 0;
+        if ((rollTilt || pitchTilt) && !PilotInputSettings::IsTiltCalibrated) {
+            handsOff = true;
+        } else {
+            engine::Vector3 t =
+                rollTilt || pitchTilt ? PilotInputSettings::GetCalibratedTilt() : engine::Vector3();
+            float rollValue = rollTilt ? TiltRollDegrees(t) : rollReceived;
+            float pitchValue = pitchTilt ? TiltPitchDegrees(t) : pitchReceived;
+            rollOut = PilotInputSettings::GetRollOutput(rollValue);
+            pitchOut = PilotInputSettings::GetPitchOutput(-pitchValue);
+        }
+        if (PilotInputSettings::RollOutputType == Method::Circular) {
+            roll = rollOut * kDegToRad;
+            rollAbsolute = true;
+        } else {
+            roll = rollOut;
+            rollAbsolute = false;
+        }
+        float e = (a + pitchOut) * kDegToRad;
+        if (PilotInputSettings::PitchOutputType == Method::Elevation) {
+            pitch = PilotInputSettings::GetAverageElevationInput(e, LerpElevationInput);
+            pitchAbsolute = 2;
+            elevationUsed = true;
+        } else if (PilotInputSettings::PitchOutputType == Method::Angle) {
+            pitch = e;
+            pitchAbsolute = 1;
+        } else {
+            pitch = pitchOut;
+            pitchAbsolute = 0;
+        }
+        throttleSign = ThrottleInUseNow ? 1 : -1;
+        brakes = brakesReceived;
+        yaw = yawReceived;
+        throttle = throttleReceived;
+    } else if (state == ControlStatus::Active) {
+        roll = engine::Input::GetAxis("Roll");
+        // A positive "Pitch" pulls the nose up unless inverted; a positive pitch input pushes it down.
+        pitch = engine::Input::GetAxis("Pitch") * (PilotInputSettings::PitchInvert ? 1.0f : -1.0f);
+        yaw = engine::Input::GetAxis("Yaw");
+        throttle = engine::Input::GetAxis("Throttle");
+        brakes = std::max(engine::Input::GetAxis("Brakes"), brakesReceived);
+        rollAbsolute = false;
+        pitchAbsolute = 0;
+        throttleKind = 1;
+        throttleSign = throttle != 0 ? 1 : -1;
+    }
+
+    if (state == ControlStatus::NoUserInput || handsOff) {
+        brakes = aircraft->FwdAndBackSpeed() < -0.01f ? 1.0f : 0.0f;
+        yaw = 0;
+        roll = 0;
+        rollAbsolute = true;
+        pitch = a * kDegToRad;
+        pitchAbsolute = 1;
+        throttleSign = -1;
+        if (touch) {
+            throttle = throttleReceived;
+            throttleKind = 2;
+        } else {
+            throttle = 0;
+            throttleKind = 1;
+        }
+    }
+
+    if (!elevationUsed) PilotInputSettings::ResetAverageElevationInput();
+
+    LimitedControl lim = Limited();
+    if (lim == LimitedControl::RollOnly) {
+        pitchAbsolute = 2;
+        pitch = a * kDegToRad;
+        yaw = 0;
+    } else if (lim != LimitedControl::Unlimited) {
+        if (HasAny(lim, LimitedControl::NoRoll)) {
+            roll = 0;
+            rollAbsolute = true;
+        }
+        if (HasAny(lim, LimitedControl::NoPitch)) {
+            pitch = a * kDegToRad;
+            pitchAbsolute = 1;
+        } else if (HasAny(lim, LimitedControl::ForcePitchUp)) {
+            pitch = aircraft->Velo() > aircraft->FullLiftSpeed() ? kForceUpAboveLift : kForceUpBelowLift;
+            pitchAbsolute = 1;
+        } else if (HasAny(lim, LimitedControl::ForcePitchDown)) {
+            pitch = kForceDown;
+            pitchAbsolute = 1;
+        }
+        if (HasAny(lim, LimitedControl::NoYaw)) yaw = 0;
+        if (IsForcedStop(lim)) brakes = 1;
+    }
+
+    aircraft->Move(engine::Time::fixedDeltaTime(), roll, pitch, yaw, throttle, brakes, rollAbsolute,
+                   pitchAbsolute, throttleSign * throttleKind);
+}
+
+void AircraftUserInput::ReceiveRollPitchInput(engine::Vector2 value) {
+    rollReceived = value.x;
+    pitchReceived = value.y;
+}
+
+void AircraftUserInput::ReceiveYawInput(engine::Vector2 value) {
+    yawReceived = value.x;
+}
+
+void AircraftUserInput::ReceiveThrottleInput(engine::Vector2 value) {
+    throttleReceived = value.y;
+}
+
+void AircraftUserInput::ReceiveGearInput() {
+    if (aircraft && aircraftComponent && aircraft->ToggleLandingGear(true))
+        PilotInputSettings::PlayClickButtonSound();
+}
+
+void AircraftUserInput::ReceiveBrakesInput(engine::GameObject* button) {
+    UIButtonMessage::Trigger trigger =
+        UIButtonMessage::GetPressAndReleaseState(button, Useful::PressAndReleaseIdBrakes);
+    if (trigger == UIButtonMessage::Trigger::Unknown) return;
+    ReceiveBrakesInput(trigger == UIButtonMessage::Trigger::OnPress, true);
+}
+
+void AircraftUserInput::ReceiveBrakesInput(bool brake, bool playClickSound) {
+    brakesReceived = brake ? 1.0f : 0.0f;
+    if (playClickSound) PilotInputSettings::PlayClickButtonSound();
+}
+
+void AircraftUserInput::ReceiveAutoBrakesInput() {
+    if (aircraft && aircraftComponent && aircraft->ToggleAutoBrakes(true))
+        PilotInputSettings::PlayClickButtonSound();
+}
+
+void AircraftUserInput::ReceiveReverserInput() {
+    if (!aircraft || !aircraftComponent || !aircraft->ToggleReverserState(true)) return;
+    if (aircraft->ReverserState() == 1) throttleReceived = 0;
+    PilotInputSettings::PlayClickButtonSound();
+}
+
+void AircraftUserInput::ReceiveEngineInput(int index) {
+    if (aircraft && aircraftComponent && aircraft->ToggleEngineState(index, true))
+        PilotInputSettings::PlayClickButtonSound();
+}
+
+void AircraftUserInput::ReceiveFlapsInput(bool increase) {
+    if (aircraft && aircraftComponent && aircraft->ChangeFlapsState(increase, true))
+        PilotInputSettings::PlayClickButtonSound();
+}
+
+void AircraftUserInput::FullStop(bool stop) {
+    if (stop) {
+        LimitedControl current = Limited();
+        fullStopBits = fullStopBits | (LimitedControl::ForceStop & ~current);
+        SetLimited(current | LimitedControl::ForceStop);
+        throttleReceived = 0;
+        if (!aircraft || !aircraftComponent) return;
+        aircraft->SetThrottleInput(0);
+        if (!Useful::UseTouchControls) aircraft->SetThrottle(0);
+        if (aircraft->ReverserState() == 1) aircraft->ToggleReverserState(false);
+    } else {
+        // Stop bits and training limits set by others stay in force.
+        SetLimited(Limited() & ~fullStopBits);
+        fullStopBits = LimitedControl::Unlimited;
+    }
+}

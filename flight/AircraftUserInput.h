@@ -1,0 +1,75 @@
+// The player's hands on an aircraft: touch, tilt and keys turned into one flight-model step per fixed step,
+// and the hand-over between the player and the AI pilot.
+#pragma once
+#include "engine/math/Math.h"
+#include "flight/AircraftInputLink.h"
+#include "flight/Controllable.h"
+
+class AircraftAIInput;
+
+class AircraftUserInput : public Controllable {
+public:
+    float LerpElevationInput = 0.4f;
+    // Held by the control module while the player holds the on-screen throttle slider.
+    bool ThrottleInUseNow = false;
+
+    template <class V>
+    void Fields(V& v) {
+        Controllable::Fields(v);
+        v("LerpElevationInput", LerpElevationInput);
+    }
+    static void Messages(engine::MessageTable<AircraftUserInput>& m);
+
+    void ExplicitInit() override;
+    void Awake() override;
+    void FixedUpdate() override;
+
+    ControlStatus State() const override { return state; }
+    void SetState(ControlStatus value) override;
+    void SetLimited(LimitedControl value) override;
+    std::vector<EventReceivers>* WarningEventReceivers() override;
+
+    void ReceiveRollPitchInput(engine::Vector2 value);
+    void ReceiveYawInput(engine::Vector2 value);
+    void ReceiveThrottleInput(engine::Vector2 value);
+    void ReceiveGearInput();
+    void ReceiveBrakesInput(engine::GameObject* button);
+    void ReceiveBrakesInput(bool brake, bool playClickSound);
+    void ReceiveAutoBrakesInput();
+    void ReceiveReverserInput();
+    void ReceiveEngine1Input() { ReceiveEngineInput(0); }
+    void ReceiveEngine2Input() { ReceiveEngineInput(1); }
+    void ReceiveEngine3Input() { ReceiveEngineInput(2); }
+    void ReceiveEngine4Input() { ReceiveEngineInput(3); }
+    void ReceiveEngineInput(int index);
+    void ReceiveFlapsDecreaseInput() { ReceiveFlapsInput(false); }
+    void ReceiveFlapsIncreaseInput() { ReceiveFlapsInput(true); }
+    void ReceiveFlapsInput(bool increase);
+
+    // Cargo-director stop: true sets every stop bit, false takes back only those this call added.
+    void FullStop(bool stop);
+
+    AircraftInputLink* Aircraft() const { return aircraft; }
+    float RollReceived() const { return rollReceived; }
+    float PitchReceived() const { return pitchReceived; }
+    float YawReceived() const { return yawReceived; }
+    float ThrottleReceived() const { return throttleReceived; }
+    float BrakesReceived() const { return brakesReceived; }
+
+    // Device tilt in degrees, from a calibrated gravity vector.
+    static float TiltRollDegrees(const engine::Vector3& tilt);
+    static float TiltPitchDegrees(engine::Vector3 tilt);
+
+private:
+    void TakeThrottleFromAircraft();
+
+    AircraftInputLink* aircraft = nullptr;
+    engine::Ref<engine::Component> aircraftComponent;  // keeps the link honest when the model goes away
+    engine::Ref<AircraftAIInput> aiInput;
+    float rollReceived = 0;
+    float pitchReceived = 0;
+    float yawReceived = 0;
+    float throttleReceived = 0;
+    float brakesReceived = 0;
+    LimitedControl fullStopBits = LimitedControl::Unlimited;  // stop bits FullStop(true) added
+};

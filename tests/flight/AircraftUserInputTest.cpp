@@ -1,0 +1,329 @@
+#include <gtest/gtest.h>
+
+#include "AircraftInputFixture.h"
+#include "gameui/UIButtonMessage.h"
+
+namespace flighttest {
+namespace {
+
+using engine::KeyCode;
+using Method = PilotInputSettings::Method;
+constexpr float kDeg = 0.017453292f;
+
+class AircraftUserInputTest : public AircraftInputFixture {};
+
+TEST_F(AircraftUserInputTest, CreationLeavesHandsOffUnlessTheDataSaysExternal) {
+    Build(false);
+    EXPECT_EQ(user->State(), ControlStatus::NoUserInput);
+    Build(true, ControlStatus::ExternalInput);
+    EXPECT_EQ(user->State(), ControlStatus::ExternalInput);
+}
+
+struct HandOverCase {
+    const char* name;
+    bool withAI;
+    bool scriptedRoute;
+    ControlStatus from;
+    ControlStatus requested;
+    ControlStatus expected;
+    bool aiActiveAfter;
+};
+
+class HandOverTest : public AircraftInputFixture, public ::testing::WithParamInterface<HandOverCase> {};
+
+TEST_P(HandOverTest, FollowsTheAircraftRules) {
+    const HandOverCase& c = GetParam();
+    Build(c.withAI);
+    user->SetState(c.from);
+    if (ai) ai->OnScriptedRoute = c.scriptedRoute;
+    aircraft->throttle = 0.7f;
+    aircraft->limitSteer = false;
+    user->SetState(c.requested);
+    EXPECT_EQ(user->State(), c.expected);
+    if (ai) {
+        EXPECT_EQ(ai->Active(), c.aiActiveAfter);
+    }
+    bool handedToPlayerOrHandsOff =
+        c.expected == ControlStatus::Active || c.expected == ControlStatus::NoUserInput;
+    if (handedToPlayerOrHandsOff && c.expected != c.from) {
+        EXPECT_FLOAT_EQ(user->ThrottleReceived(), 0.7f);
+    }
+    if (c.requested == ControlStatus::Active) {
+        EXPECT_EQ(aircraft->limitSteer, c.expected == ControlStatus::Active);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HandOverTest,
+    ::testing::Values(HandOverCase{"ExternalWithoutAIKeepsThrottleHandsOff", false, false,
+                                   ControlStatus::NoUserInput, ControlStatus::ExternalInput,
+                                   ControlStatus::NoUserInput, false},
+                      HandOverCase{"ExternalWithAI", true, false, ControlStatus::NoUserInput,
+                                   ControlStatus::ExternalInput, ControlStatus::ExternalInput, true},
+                      HandOverCase{"ActiveRefusedOnScriptedRoute", true, true, ControlStatus::ExternalInput,
+                                   ControlStatus::Active, ControlStatus::ExternalInput, true},
+                      HandOverCase{"ActiveOverridesAI", true, false, ControlStatus::ExternalInput,
+                                   ControlStatus::Active, ControlStatus::Active, false},
+                      HandOverCase{"ActiveFromHandsOffWhateverTheRoute", true, true,
+                                   ControlStatus::NoUserInput, ControlStatus::Active, ControlStatus::Active,
+                                   false},
+                      HandOverCase{"ActiveWithoutAI", false, false, ControlStatus::Paused,
+                                   ControlStatus::Active, ControlStatus::Active, false},
+                      HandOverCase{"PausedLeavesTheAIFlying", true, false, ControlStatus::ExternalInput,
+                                   ControlStatus::Paused, ControlStatus::Paused, true},
+                      HandOverCase{"HandsOffStopsTheAI", true, false, ControlStatus::ExternalInput,
+                                   ControlStatus::NoUserInput, ControlStatus::NoUserInput, false},
+                      HandOverCase{"NoPhysicsUpdateStopsTheAI", true, false, ControlStatus::ExternalInput,
+                                   ControlStatus::NoPhysicsUpdate, ControlStatus::NoPhysicsUpdate, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AircraftUserInputTest, OnlyHandsOffAndActiveStepTheFlightModel) {
+    Build(true);
+    for (ControlStatus s :
+         {ControlStatus::Paused, ControlStatus::NoPhysicsUpdate, ControlStatus::ExternalInput}) {
+        user->SetState(s);
+        aircraft->moves.clear();
+        world.Frame(0.02);
+        EXPECT_TRUE(aircraft->moves.empty()) << static_cast<int>(s);
+    }
+    user->SetState(ControlStatus::NoUserInput);
+    EXPECT_FLOAT_EQ(Step().dt, 0.02f);
+}
+
+TEST_F(AircraftUserInputTest, KeysNegatePitchUnlessInvertedAndThrottleIsARate) {
+    Build(false);
+    user->SetState(ControlStatus::Active);
+    input.Hold(KeyCode::S);  // a positive "Pitch", stick pulled back
+    MoveArgs m = Step();
+    EXPECT_LT(m.pitch, 0);  // nose up
+    EXPECT_EQ(m.pitchAbsolute, 0);
+    EXPECT_FALSE(m.rollAbsolute);
+    EXPECT_EQ(m.throttleState, -1);
+
+    PilotInputSettings::PitchInvert = true;
+    input.Hold(KeyCode::LeftShift);
+    m = Step();
+    EXPECT_GT(m.pitch, 0);
+    EXPECT_GT(m.throttle, 0);
+    EXPECT_EQ(m.throttleState, 1);
+
+    // The brake button counts under keys too.
+    input.ReleaseAll();
+    user->ReceiveBrakesInput(true, false);
+    EXPECT_EQ(Step().brakes, 1);
+}
+
+struct HandsOffCase {
+    const char* name;
+    bool grounded;
+    float fwdSpeed;
+    float expectedPitch;
+    float expectedBrakes;
+};
+
+class HandsOffTest : public AircraftInputFixture, public ::testing::WithParamInterface<HandsOffCase> {};
+
+TEST_P(HandsOffTest, WingsLevelLevelAttitudeBrakesOnlyRollingBack) {
+    const HandsOffCase& c = GetParam();
+    Build(false);
+    aircraft->grounded = c.grounded;
+    aircraft->fwdSpeed = c.fwdSpeed;
+    user->ReceiveRollPitchInput({0.9f, 0.9f});
+    user->ReceiveYawInput({0.9f, 0});
+    MoveArgs m = Step();
+    EXPECT_FLOAT_EQ(m.roll, 0);
+    EXPECT_TRUE(m.rollAbsolute);
+    EXPECT_FLOAT_EQ(m.pitch, c.expectedPitch);
+    EXPECT_EQ(m.pitchAbsolute, 1);
+    EXPECT_FLOAT_EQ(m.yaw, 0);
+    EXPECT_FLOAT_EQ(m.brakes, c.expectedBrakes);
+    EXPECT_FLOAT_EQ(m.throttle, 0);
+    EXPECT_EQ(m.throttleState, -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HandsOffTest,
+                         ::testing::Values(HandsOffCase{"GroundedLevelIsZero", true, 0, 0, 0},
+                                           HandsOffCase{"InFlightUsesTheOffset", false, 40, 3 * kDeg, 0},
+                                           HandsOffCase{"RollingBackBrakes", true, -0.5f, 0, 1},
+                                           HandsOffCase{"CreepingBackWithinTolerance", true, -0.005f, 0, 0},
+                                           HandsOffCase{"RollingForwardDoesNotBrake", true, 2, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AircraftUserInputTest, UnderTouchHandsOffKeepsTheSliderThrottle) {
+    Build(false);
+    Useful::UseTouchControls = true;
+    user->ReceiveThrottleInput({0, 0.6f});
+    MoveArgs m = Step();
+    EXPECT_FLOAT_EQ(m.throttle, 0.6f);
+    EXPECT_EQ(m.throttleState, -2);
+}
+
+TEST_F(AircraftUserInputTest, TiltSelectedButNotCalibratedFliesHandsOff) {
+    Build(false);
+    Useful::UseTouchControls = true;
+    user->SetState(ControlStatus::Active);
+    PilotInputSettings::RollInputType = Method::Tilt;
+    input.Accelerometer({0.5f, 0, -0.8f});
+    user->ReceiveThrottleInput({0, 0.4f});
+    user->ThrottleInUseNow = true;
+    MoveArgs m = Step();
+    EXPECT_FLOAT_EQ(m.roll, 0);
+    EXPECT_TRUE(m.rollAbsolute);
+    EXPECT_FLOAT_EQ(m.pitch, 3 * kDeg);
+    EXPECT_EQ(m.pitchAbsolute, 1);
+    EXPECT_EQ(m.throttleState, -2);
+    EXPECT_FLOAT_EQ(m.throttle, 0.4f);
+
+    PilotInputSettings::IsTiltCalibrated = true;
+    m = Step();
+    EXPECT_NEAR(m.roll, 30, 1e-3);  // asin(0.5) in degrees through the straight curve
+    EXPECT_FALSE(m.rollAbsolute);
+    EXPECT_EQ(m.throttleState, 2);
+}
+
+TEST_F(AircraftUserInputTest, TiltAnglesFromGravity) {
+    EXPECT_NEAR(AircraftUserInput::TiltRollDegrees({0.5f, 0, -0.8f}), 30, 1e-3);
+    EXPECT_NEAR(AircraftUserInput::TiltRollDegrees({2, 0, 0}), 90, 1e-3);
+    // Held flat facing the player: level; tipped towards or away changes the sign.
+    EXPECT_NEAR(AircraftUserInput::TiltPitchDegrees({0, 0, -1}), 0, 1e-3);
+    float a = AircraftUserInput::TiltPitchDegrees({0, -0.5f, -0.866f});
+    float b = AircraftUserInput::TiltPitchDegrees({0, 0.5f, -0.866f});
+    EXPECT_NEAR(std::fabs(a), 30, 0.01);
+    EXPECT_NEAR(a, -b, 1e-3);
+}
+
+struct LimitCase {
+    const char* name;
+    uint8_t limited;
+    float velo;
+    float roll;
+    bool rollAbsolute;
+    float pitch;
+    int pitchAbsolute;
+    float yaw;
+    float brakes;
+};
+
+class LimitTest : public AircraftInputFixture, public ::testing::WithParamInterface<LimitCase> {};
+
+TEST_P(LimitTest, RestrictsTheStep) {
+    const LimitCase& c = GetParam();
+    Build(false);
+    Useful::UseTouchControls = true;
+    user->SetState(ControlStatus::Active);
+    aircraft->velo = c.velo;
+    user->ReceiveRollPitchInput({0.5f, 0.3f});
+    user->ReceiveYawInput({0.4f, 0});
+    user->SetLimited(static_cast<LimitedControl>(c.limited));
+    MoveArgs m = Step();
+    EXPECT_FLOAT_EQ(m.roll, c.roll);
+    EXPECT_EQ(m.rollAbsolute, c.rollAbsolute);
+    EXPECT_FLOAT_EQ(m.pitch, c.pitch);
+    EXPECT_EQ(m.pitchAbsolute, c.pitchAbsolute);
+    EXPECT_FLOAT_EQ(m.yaw, c.yaw);
+    EXPECT_FLOAT_EQ(m.brakes, c.brakes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LimitTest,
+    ::testing::Values(LimitCase{"Unlimited", 0, 0, 0.5f, false, -0.3f, 0, 0.4f, 0},
+                      LimitCase{"RollOnlyExact", 6, 0, 0.5f, false, 3 * kDeg, 2, 0, 0},
+                      LimitCase{"SevenIsNotRollOnly", 7, 0, 0, true, 3 * kDeg, 1, 0, 0},
+                      LimitCase{"NoRoll", 1, 0, 0, true, -0.3f, 0, 0.4f, 0},
+                      LimitCase{"NoYaw", 4, 0, 0.5f, false, -0.3f, 0, 0, 0},
+                      LimitCase{"NoPitchWinsOverForceUp", 2 + 8, 100, 0.5f, false, 3 * kDeg, 1, 0.4f, 0},
+                      LimitCase{"ForceUpAboveFullLift", 8, 60, 0.5f, false, -0.6981317f, 1, 0.4f, 0},
+                      LimitCase{"ForceUpBelowFullLift", 8, 40, 0.5f, false, -0.34906584f, 1, 0.4f, 0},
+                      LimitCase{"ForceDown", 16, 0, 0.5f, false, 0.7853982f, 1, 0.4f, 0},
+                      LimitCase{"StopBitBrakesFully", 32, 0, 0.5f, false, -0.3f, 0, 0.4f, 1},
+                      LimitCase{"TrainingPlusStop", 1 + 128, 0, 0, true, -0.3f, 0, 0.4f, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AircraftUserInputTest, FullStopReleaseKeepsFlagsOthersSet) {
+    Build(false);
+    user->SetState(ControlStatus::Active);
+    aircraft->throttle = 0.8f;
+    aircraft->reverserState = 1;
+    user->SetLimited(LimitedControl::NoRoll | LimitedControl::ForceStopByFuelReceive);
+    user->FullStop(true);
+    EXPECT_EQ(user->Limited(), LimitedControl::ForceStop | LimitedControl::NoRoll);
+    EXPECT_FLOAT_EQ(user->ThrottleReceived(), 0);
+    EXPECT_FLOAT_EQ(aircraft->throttleInput, 0);
+    EXPECT_FLOAT_EQ(aircraft->throttle, 0);  // keys: the throttle itself too
+    EXPECT_EQ(aircraft->reverserState, 0);
+
+    // A second stop request owns nothing more.
+    user->FullStop(true);
+    user->FullStop(false);
+    EXPECT_EQ(user->Limited(), LimitedControl::NoRoll | LimitedControl::ForceStopByFuelReceive);
+    EXPECT_EQ(Step().brakes, 1);  // the fuel transfer still holds the aircraft
+
+    user->ChangeLimitedFlags(LimitedControl::ForceStopByFuelReceive, false);
+    user->FullStop(true);
+    user->FullStop(false);
+    EXPECT_EQ(user->Limited(), LimitedControl::NoRoll);
+    EXPECT_EQ(aircraft->reverserToggles, 1);  // disengaged reversers are left alone
+}
+
+TEST_F(AircraftUserInputTest, FullStopUnderTouchKeepsTheAircraftThrottle) {
+    Build(false);
+    Useful::UseTouchControls = true;
+    aircraft->throttle = 0.8f;
+    user->FullStop(true);
+    EXPECT_FLOAT_EQ(aircraft->throttle, 0.8f);
+    EXPECT_FLOAT_EQ(aircraft->throttleInput, 0);
+}
+
+TEST_F(AircraftUserInputTest, ElevationSmoothsInARowAndRestartsAfterAnotherMode) {
+    Build(false);
+    Useful::UseTouchControls = true;
+    user->SetState(ControlStatus::Active);
+    user->LerpElevationInput = 0.4f;
+    PilotInputSettings::PitchOutputType = Method::Elevation;
+    user->ReceiveRollPitchInput({0, -10});  // pitch output 10 degrees
+    MoveArgs m = Step();
+    float e1 = (3 + 10) * kDeg;
+    EXPECT_FLOAT_EQ(m.pitch, e1);
+    EXPECT_EQ(m.pitchAbsolute, 2);
+    user->ReceiveRollPitchInput({0, -20});
+    float e2 = (3 + 20) * kDeg;
+    EXPECT_NEAR(Step().pitch, e1 + (e2 - e1) * 0.4f, 1e-6);
+
+    PilotInputSettings::PitchOutputType = Method::Angle;
+    m = Step();
+    EXPECT_FLOAT_EQ(m.pitch, e2);
+    EXPECT_EQ(m.pitchAbsolute, 1);
+    PilotInputSettings::PitchOutputType = Method::Elevation;
+    EXPECT_FLOAT_EQ(Step().pitch, e2);
+}
+
+TEST_F(AircraftUserInputTest, CommandsClickOnlyWhenAcceptedAndReversersCutTheSlider) {
+    Build(false);
+    user->ReceiveThrottleInput({0, 0.9f});
+    plane->SendMessage("ReceiveGearInput");
+    plane->SendMessage("ReceiveEngine2Input");
+    plane->SendMessage("ReceiveFlapsIncreaseInput");
+    plane->SendMessage("ReceiveReverserInput");
+    EXPECT_EQ(PilotInputSettings::ClicksPlayed, 4);
+    EXPECT_FLOAT_EQ(user->ThrottleReceived(), 0);
+    aircraft->acceptCommands = false;
+    plane->SendMessage("ReceiveAutoBrakesInput");
+    plane->SendMessage("ReceiveReverserInput");
+    EXPECT_EQ(PilotInputSettings::ClicksPlayed, 4);
+
+    // The brake button by its press-and-release record; an unknown record is ignored.
+    engine::GameObject* button = world.Create("Brakes");
+    auto* record = button->AddComponent<UIButtonMessage>();
+    plane->SendMessage("ReceiveBrakesInput", button);
+    EXPECT_FLOAT_EQ(user->BrakesReceived(), 0);
+    record->pressAndRelease = UIButtonMessage::Trigger::OnPress;
+    plane->SendMessage("ReceiveBrakesInput", button);
+    EXPECT_FLOAT_EQ(user->BrakesReceived(), 1);
+    EXPECT_EQ(record->idTypeOperation, Useful::PressAndReleaseIdBrakes);
+    record->pressAndRelease = UIButtonMessage::Trigger::OnRelease;
+    plane->SendMessage("ReceiveBrakesInput", button);
+    EXPECT_FLOAT_EQ(user->BrakesReceived(), 0);
+}
+
+}  // namespace
+}  // namespace flighttest

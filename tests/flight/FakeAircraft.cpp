@@ -1,0 +1,5 @@
+#include "FakeAircraft.h"
+
+namespace flighttest {
+ENGINE_COMPONENT(FakeAircraft);
+}
