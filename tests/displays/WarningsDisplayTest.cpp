@@ -303,4 +303,357 @@ TEST_F(WarningsTest, EveryKindOfTheTableShowsAndPlaysWhatItsRowSays) {
     EXPECT_TRUE(Shown().empty());
 }
 
+TEST_F(WarningsTest, MessagesStackOldestOnTopAndRiseIntoPlace) {
+    Raise(W::Malfunction);  // 1 line
+    const float yA = SlotOf(W::Malfunction)->MessageLabel->transform()->localPosition().y;
+    EXPECT_FLOAT_EQ(yA, 270 - 200);
+    Frame(kDt);
+    const float yAMoved = SlotOf(W::Malfunction)->MessageLabel->transform()->localPosition().y;
+    EXPECT_FLOAT_EQ(yAMoved, yA + (270 - yA) * 0.2f);
+    Raise(W::GearSpeedExceeded);  // 2 lines, below the newest by its height
+    EXPECT_FLOAT_EQ(SlotOf(W::GearSpeedExceeded)->MessageLabel->transform()->localPosition().y,
+                    yAMoved - 24 - 20 - 200);
+    Raise(W::OutOfFuel);
+    EXPECT_EQ(Shown(), (std::vector<W>{W::OutOfFuel, W::GearSpeedExceeded, W::Malfunction}));
+    Run(1.0f);
+    auto y = [&](W w) {
+        const auto* slot = SlotOf(w);
+        return slot ? slot->MessageLabel->transform()->localPosition().y : -1e9f;
+    };
+    EXPECT_NEAR(y(W::Malfunction), 270, 0.01f);
+    EXPECT_NEAR(y(W::GearSpeedExceeded), 270 - 44, 0.01f);
+    EXPECT_NEAR(y(W::OutOfFuel), 270 - 44 - 68, 0.01f);
+    // The frame follows its label.
+    const auto* fuel = SlotOf(W::OutOfFuel);
+    EXPECT_FLOAT_EQ(fuel->FrameSprite->transform()->localPosition().y, y(W::OutOfFuel));
+
+    // The oldest goes first; the free slot gathers at the end and the others move up.
+    Run(1.1f);
+    EXPECT_EQ(Shown(), (std::vector<W>{W::OutOfFuel, W::GearSpeedExceeded}));
+    EXPECT_EQ(Slots()[2]->Warning, W::None);
+    EXPECT_EQ(Slots()[2]->MessageLabel->text, "");
+    EXPECT_FALSE(Slots()[2]->FrameSprite->enabled());
+    Run(0.6f);
+    EXPECT_NEAR(y(W::GearSpeedExceeded), 270, 0.1f);
+}
+
+TEST_F(WarningsTest, TheInsideViewAndACustomOffsetMoveEveryMessage) {
+    auto* cams = world.Create("Cams")->AddComponent<FollowCams>();
+    auto* pivot = world.Create("Pivot")->AddComponent<CamPivot>();
+    cams->SetCrtCamPivot(pivot);
+    EXPECT_FLOAT_EQ(display->CrtYOffset(), 0);
+    pivot->Categ = CamPivot::Category::Interior;
+    EXPECT_FLOAT_EQ(display->CrtYOffset(), -270);
+    Raise(W::Warning);
+    EXPECT_FLOAT_EQ(SlotOf(W::Warning)->MessageLabel->transform()->localPosition().y, 270 - 270 - 200);
+    Run(1.0f);
+    EXPECT_NEAR(SlotOf(W::Warning)->MessageLabel->transform()->localPosition().y, 0, 0.01f);
+    display->CustomYOffset = 50;
+    EXPECT_FLOAT_EQ(display->CrtYOffset(), 50);
+    cams->SetCrtCamPivot(nullptr);
+    display->CustomYOffset = 0;
+    EXPECT_FLOAT_EQ(display->CrtYOffset(), 0);
+}
+
+TEST_F(WarningsTest, AKindRaisedEveryFrameIsRenewedSpeaksOncePerSecondAndKeepsItsAlarm) {
+    AudioSource* voice = VoiceSrc(V::Warning);    // 0.3 s clip
+    AudioSource* terrain = VoiceSrc(V::Terrain);  // 1.5 s clip, longer than the repeat time
+    AudioSource* alarm = display->AlarmSource(0);
+    int starts = 0, terrainStarts = 0;
+    bool was = false, terrainWas = false;
+    float lastTerrainTime = 0;
+    for (int f = 0; f < 150; ++f) {  // 3 s
+        Raise(W::Warning);
+        Raise(W::Terrain);
+        if (voice->isPlaying() && !was) ++starts;
+        was = voice->isPlaying();
+        if (terrain->isPlaying() && !terrainWas) {
+            ++terrainStarts;
+            lastTerrainTime = 0;
+        }
+        if (terrain->isPlaying()) {
+            EXPECT_GE(terrain->time(), lastTerrainTime) << "a playing voice was restarted at frame " << f;
+            lastTerrainTime = terrain->time();
+        }
+        terrainWas = terrain->isPlaying();
+        EXPECT_TRUE(alarm->isPlaying());
+        EXPECT_FLOAT_EQ(alarm->volume, 0.8f);
+        Frame(kDt);
+    }
+    EXPECT_EQ(starts, 3);         // at 0, 1 and 2 s
+    EXPECT_EQ(terrainStarts, 2);  // at 0 and 2 s: at 1 s it still spoke
+    EXPECT_EQ(Shown(), (std::vector<W>{W::Terrain, W::Warning}));
+    EXPECT_FLOAT_EQ(SlotOf(W::Warning)->MessageLabel->alpha(), 1);
+
+    // Left alone: full for 1.5 s, fading over the last 0.5 s, gone after 2 s.
+    Run(1.6f);
+    ASSERT_NE(SlotOf(W::Warning), nullptr);
+    EXPECT_NEAR(SlotOf(W::Warning)->MessageLabel->alpha(), 0.8f, 0.05f);
+    EXPECT_NEAR(SlotOf(W::Warning)->FrameSprite->alpha(), SlotOf(W::Warning)->MessageLabel->alpha(), 1e-6f);
+    Run(0.42f);
+    EXPECT_EQ(SlotOf(W::Warning), nullptr);
+    EXPECT_TRUE(Shown().empty());
+    // The alarm went quiet 1.8 s after the last request and faded over another second.
+    EXPECT_TRUE(alarm->isPlaying());
+    EXPECT_LT(alarm->volume, 0.8f);
+    Run(0.8f);
+    EXPECT_FALSE(alarm->isPlaying());
+}
+
+TEST_F(WarningsTest, AKindRaisedWhileThirdFadesOutAndThenReturnsAsNewest) {
+    Raise(W::Malfunction);
+    Raise(W::BankAngle);
+    Raise(W::Warning);
+    VoiceSrc(V::Malfunction)->Stop();
+    Raise(W::Malfunction);  // third: its old copy fades, no voice
+    EXPECT_FLOAT_EQ(SlotOf(W::Malfunction)->Timer, 0.5f);
+    EXPECT_FALSE(VoiceSrc(V::Malfunction)->isPlaying());
+    Frame(kDt);
+    Raise(W::Malfunction);  // still fading: stays on its way out
+    EXPECT_FLOAT_EQ(SlotOf(W::Malfunction)->Timer, 0.5f - kDt);
+    Run(0.5f);
+    EXPECT_EQ(SlotOf(W::Malfunction), nullptr);
+    Raise(W::Malfunction);
+    EXPECT_EQ(Shown(), (std::vector<W>{W::Malfunction, W::Warning, W::BankAngle}));
+    EXPECT_TRUE(VoiceSrc(V::Malfunction)->isPlaying());
+
+    // The second newest is renewed like the newest.
+    Run(0.5f);
+    Raise(W::Warning);
+    EXPECT_FLOAT_EQ(SlotOf(W::Warning)->Timer, 2);
+}
+
+TEST_F(WarningsTest, WithEverySlotTakenANewWarningIsDroppedButItsClickAndAlarmPlay) {
+    Raise(W::Malfunction);
+    Raise(W::BankAngle);
+    Raise(W::SinkRate);
+    Raise(W::GearOnGround);   // denied click
+    Raise(W::ExclusionZone);  // alarm 1
+    EXPECT_EQ(Shown(), (std::vector<W>{W::SinkRate, W::BankAngle, W::Malfunction}));
+    ASSERT_EQ(OneShots(display->DeniedClip).size(), 1u);
+    AudioSource* click = OneShots(display->DeniedClip)[0];
+    EXPECT_TRUE(click->isPlaying());
+    EXPECT_FLOAT_EQ(click->volume, 0.7f);
+    EXPECT_FLOAT_EQ(click->pitch, 1.3f);
+    EXPECT_FLOAT_EQ(display->AlarmTimer(1), 2.8f);
+    EXPECT_TRUE(display->AlarmSource(1)->isPlaying());
+    // The click's object goes once the clip is over.
+    Run(0.4f);
+    EXPECT_TRUE(OneShots(display->DeniedClip).empty());
+}
+
+TEST_F(WarningsTest, TwoVoiceKindsSpeakOnTheirDelays) {
+    Raise(W::TerrainPullUp);
+    EXPECT_TRUE(VoiceSrc(V::Terrain)->isScheduled());
+    EXPECT_TRUE(VoiceSrc(V::PullUp)->isScheduled());
+    Run(0.08f);
+    EXPECT_FALSE(VoiceSrc(V::Terrain)->isScheduled());
+    EXPECT_TRUE(VoiceSrc(V::Terrain)->isPlaying());
+    Run(0.9f);
+    EXPECT_TRUE(VoiceSrc(V::PullUp)->isScheduled());
+    Run(0.1f);
+    EXPECT_FALSE(VoiceSrc(V::PullUp)->isScheduled());
+    EXPECT_TRUE(VoiceSrc(V::PullUp)->isPlaying());
+
+    display->LinkToWarningsSource(nullptr, true);
+    StopVoices();
+    Raise(W::SpeedCritical);
+    EXPECT_EQ(SlotOf(W::SpeedCritical)->MessageLabel->text, "SPEED WARNING!\n(apply brakes)");
+    EXPECT_EQ(SlotOf(W::SpeedCritical)->NumLines, 2);
+    EXPECT_TRUE(SlotOf(W::SpeedCritical)->FrameSprite->enabled());
+    EXPECT_TRUE(display->AlarmSource(0)->isPlaying());
+    Run(0.44f);
+    EXPECT_TRUE(VoiceSrc(V::Warning)->isScheduled());
+    Run(0.1f);
+    EXPECT_FALSE(VoiceSrc(V::Warning)->isScheduled());
+    EXPECT_TRUE(VoiceSrc(V::Warning)->isPlaying());
+}
+
+TEST_F(WarningsTest, StallTakesOverTheAlarmPitchAtOnceTheNormalPitchOnlyOnceItStopped) {
+    AudioSource* alarm = display->AlarmSource(0);
+    Raise(W::Warning);
+    EXPECT_FLOAT_EQ(alarm->pitch, 1.0f);
+    Frame(kDt);
+    Raise(W::Stall);
+    EXPECT_TRUE(alarm->isPlaying());
+    EXPECT_FLOAT_EQ(alarm->pitch, 1.5f);
+    Raise(W::Warning);
+    EXPECT_FLOAT_EQ(alarm->pitch, 1.5f);
+    Run(3.0f);
+    EXPECT_FALSE(alarm->isPlaying());
+    Raise(W::Warning);
+    EXPECT_FLOAT_EQ(alarm->pitch, 1.0f);
+    // The missile alarm has its own source at its own index.
+    display->PlayMissileAlarm(2);
+    EXPECT_FLOAT_EQ(display->AlarmTimer(2), 2);
+    EXPECT_TRUE(display->AlarmSource(2)->isPlaying());
+    EXPECT_FLOAT_EQ(display->AlarmSource(2)->volume, 0.5f);
+}
+
+TEST_F(WarningsTest, CheckpointAndOutcomeKindsPlayAtOnceAndRepeatSooner) {
+    AudioSource* collected = VoiceSrc(V::CheckpointCollected);
+    Raise(W::CheckpointReached);
+    EXPECT_TRUE(collected->isPlaying());
+    Frame(kDt);  // no 0.05 s wait
+    EXPECT_FALSE(collected->isScheduled());
+    Run(0.3f);
+    const float t = collected->time();
+    EXPECT_GT(t, 0.2f);
+    Raise(W::CheckpointReached);  // within 0.5 s: no restart, but renewed
+    EXPECT_FLOAT_EQ(collected->time(), t);
+    EXPECT_FLOAT_EQ(SlotOf(W::CheckpointReached)->Timer, 2);
+    Run(0.3f);
+    Raise(W::CheckpointReached);  // restarts though still playing
+    EXPECT_FLOAT_EQ(collected->time(), 0);
+
+    Raise(W::Success);
+    Raise(W::Failure);
+    EXPECT_EQ(SlotOf(W::Success)->MessageLabel->text, " ");
+    EXPECT_EQ(SlotOf(W::Failure)->MessageLabel->text, " ");
+    EXPECT_TRUE(VoiceSrc(V::CheckpointMissed)->isPlaying());
+    EXPECT_FLOAT_EQ(VoiceSrc(V::CheckpointMissed)->volume, 1);
+    EXPECT_FLOAT_EQ(collected->volume, 0.5f);
+}
+
+TEST_F(WarningsTest, CallOutsOnlySpeakAndOnlyWhileThereIsAClipForThem) {
+    for (int n = 240; n <= 250; ++n) Raise(W(n));
+    EXPECT_TRUE(Shown().empty());
+    for (int i = 0; i < 5; ++i) {
+        auto shots = OneShots(display->Minimums[i]);
+        ASSERT_EQ(shots.size(), 1u) << i;
+        EXPECT_FLOAT_EQ(shots[0]->volume, 0.9f);
+        EXPECT_FLOAT_EQ(shots[0]->pitch, 1);
+    }
+    int total = 0;
+    for (Transform* child : display->transform()->children())
+        total += child->gameObject()->name() == "TempSFX";
+    EXPECT_EQ(total, 5);
+    for (int a = 0; a < 3; ++a) EXPECT_FALSE(display->AlarmSource(a)->isPlaying());
+}
+
+TEST_F(WarningsTest, AMissingVoiceClipShowsTheMessageSilently) {
+    LogCapture log;
+    Raise(W::SinkRate);
+    EXPECT_EQ(SlotOf(W::SinkRate)->MessageLabel->text, "SINK RATE!");
+    EXPECT_FALSE(VoiceSrc(V::SinkRate)->isPlaying());
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    Raise(W::None);
+    EXPECT_TRUE(log.Contains("Warn NONE!"));
+    EXPECT_EQ(Shown(), std::vector<W>{W::SinkRate});
+}
+
+TEST_F(WarningsTest, TheSkyhookSpeedLimitReadsInTheCurrentUnits) {
+    const std::pair<Useful::UnitsStandard, const char*> cases[] = {
+        {Useful::UnitsStandard::Metric, "500 km/h"},
+        {Useful::UnitsStandard::Aviation, "270 kn"},
+        {Useful::UnitsStandard::Imperial, "310 mph"},
+    };
+    for (auto [units, text] : cases) {
+        Useful::UnitsMeasureStandard = units;
+        EXPECT_EQ(display->MessageOf(W::SkyhookWarnTooFast),
+                  std::string("SKYHOOK HIGH SPEED WARNING!\n(speed must be below ") + text + ")");
+    }
+}
+
+TEST_F(WarningsTest, MasterVolumeZeroSilencesVoicesAndAlarmsButNotClicksOrCheckpoints) {
+    display->SetMasterWarningsVolume(0);
+    Raise(W::Warning);
+    Raise(W::GearOnGround);
+    Raise(W::CheckpointReached);
+    Raise(W::Minimums10);
+    EXPECT_FLOAT_EQ(VoiceSrc(V::Warning)->volume, 0);
+    EXPECT_FLOAT_EQ(display->AlarmSource(0)->volume, 0);
+    ASSERT_EQ(OneShots(display->DeniedClip).size(), 1u);
+    EXPECT_FLOAT_EQ(OneShots(display->DeniedClip)[0]->volume, 0.7f);
+    Run(0.5f);
+    EXPECT_FLOAT_EQ(display->AlarmSource(0)->volume, 0);
+    EXPECT_FLOAT_EQ(OneShots(display->Minimums[0])[0]->volume, 0);
+    EXPECT_FLOAT_EQ(VoiceSrc(V::CheckpointCollected)->volume, 0.5f);
+    EXPECT_TRUE(VoiceSrc(V::CheckpointCollected)->isPlaying());
+
+    display->SetMasterWarningsVolume(0.5f);
+    EXPECT_FLOAT_EQ(VoiceSrc(V::Warning)->volume, 0.45f);
+    EXPECT_FLOAT_EQ(VoiceSrc(V::Stall)->volume, 0.45f);
+    EXPECT_FLOAT_EQ(display->AlarmSource(1)->volume, 0.3f);
+    EXPECT_FLOAT_EQ(VoiceSrc(V::CheckpointCollected)->volume, 0.5f);
+}
+
+TEST_F(WarningsTest, WhilePausedMessagesStandStillAndAlarmsFadeOnRealTime) {
+    Time::SetTimeScale(0);
+    Frame(kDt);
+    Raise(W::Warning);
+    Raise(W::GearSpeedExceeded);
+    AudioSource* alarm = display->AlarmSource(0);
+    Run(2.0f);
+    EXPECT_FLOAT_EQ(SlotOf(W::Warning)->Timer, 2);
+    EXPECT_FLOAT_EQ(SlotOf(W::Warning)->MessageLabel->alpha(), 1);
+    EXPECT_FLOAT_EQ(display->LandingGearTimer(), 2);
+    EXPECT_TRUE(alarm->isPlaying());
+    EXPECT_LT(alarm->volume, 0.8f);  // fading
+    Run(0.9f);
+    EXPECT_FALSE(alarm->isPlaying());
+    EXPECT_EQ(Shown().size(), 2u);
+    Time::SetTimeScale(1);
+}
+
+TEST_F(WarningsTest, TheGearLightsBlinkForTheBaseTimeAndStayLit) {
+    Raise(W::GearSpeedExceeded);
+    EXPECT_FLOAT_EQ(display->LandingGearTimer(), 2);
+    std::vector<float> seen;
+    for (int f = 0; f < 50; ++f) {  // 1 s: two blinks
+        Frame(kDt);
+        seen.push_back(lights->alpha());
+    }
+    int changes = 0;
+    for (size_t i = 1; i < seen.size(); ++i) changes += seen[i] != seen[i - 1];
+    EXPECT_GE(changes, 3);
+    Run(1.1f);
+    EXPECT_LT(display->LandingGearTimer(), 0);
+    EXPECT_FLOAT_EQ(lights->alpha(), 1);
+}
+
+TEST_F(WarningsTest, UnlinkingEmptiesEverySlotAndStopsAlarmsAndTheBlink) {
+    Raise(W::Warning);
+    Raise(W::SystemsDamaged);
+    Raise(W::GearSpeedExceeded);
+    Run(0.3f);
+    const float lit = lights->alpha();
+    display->LinkToWarningsSource(nullptr, true);
+    EXPECT_TRUE(Shown().empty());
+    for (const auto* s : Slots()) {
+        EXPECT_EQ(s->MessageLabel->text, "");
+        EXPECT_FLOAT_EQ(s->Timer, 0);
+    }
+    for (int a = 0; a < 3; ++a) {
+        EXPECT_FLOAT_EQ(display->AlarmTimer(a), -1);
+        EXPECT_FALSE(display->AlarmSource(a)->isPlaying());
+    }
+    EXPECT_FLOAT_EQ(display->LandingGearTimer(), -1);
+    Run(0.3f);
+    EXPECT_FLOAT_EQ(lights->alpha(), lit);
+}
+
+TEST_F(WarningsTest, ABodysReservedReceiverIsPointedAtTheDisplay) {
+    GameObject* body = world.Create("Body");
+    Receiver receivers[] = {{nullptr, "OnGear"},
+                            {nullptr, "_Reserved_WarningsDisplay_"},
+                            {nullptr, "_Reserved_WarningsDisplay_"}};
+    display->LinkToWarningsSource(std::span<Receiver>(receivers), false);
+    EXPECT_EQ(receivers[0].CallbackFunction, "OnGear");
+    EXPECT_EQ(receivers[1].ReceiverObject.get(), display->gameObject());
+    EXPECT_EQ(receivers[1].CallbackFunction, "OnDisplayWarning");
+    EXPECT_EQ(receivers[2].CallbackFunction, "_Reserved_WarningsDisplay_");
+    // What the body sends by name arrives as its kind.
+    receivers[1].ReceiverObject->SendMessage(receivers[1].CallbackFunction, W::OutOfFuel);
+    EXPECT_EQ(Shown(), std::vector<W>{W::OutOfFuel});
+    (void)body;
+
+    // And through the registry, by number.
+    auto* panel = world.Create("Panel")->AddComponent<PanelGame>();
+    panel->WarnDisplay = display;
+    panel->OneTimeInit();
+    Useful::UseWarningMessage(static_cast<int>(W::NoNeedToRefuel));
+    EXPECT_EQ(Shown(), (std::vector<W>{W::NoNeedToRefuel, W::OutOfFuel}));
+}
+
 }  // namespace
