@@ -57,9 +57,10 @@ void WheelSystem::Remove(WheelCollider& w) {
 
 void WheelSystem::BeforeFixedStep(float dt) {
     if (wheels_.empty() || dt <= 0) return;
+    for (int& m : masks_) m = kUnknownMask;
     // Wheels of one body are solved together; bodies in the order their first wheel was enabled.
     std::unordered_map<Rigidbody*, size_t> order;
-    std::vector<std::pair<size_t, WheelCollider*>> keyed;
+    std::vector<std::pair<size_t, std::pair<Rigidbody*, WheelCollider*>>> keyed;
     keyed.reserve(wheels_.size());
     for (WheelCollider* w : wheels_) {
         Rigidbody* rb = w->attachedRigidbody();
@@ -68,15 +69,16 @@ void WheelSystem::BeforeFixedStep(float dt) {
             continue;
         }
         auto [it, fresh] = order.try_emplace(rb, order.size());
-        keyed.emplace_back(it->second, w);
+        keyed.push_back({it->second, {rb, w}});
     }
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (size_t i = 0; i < keyed.size();) {
         sorted_.clear();
         size_t j = i;
-        for (; j < keyed.size() && keyed[j].first == keyed[i].first; ++j) sorted_.push_back(keyed[j].second);
-        StepBody(*sorted_.front()->attachedRigidbody(), sorted_, dt);
+        for (; j < keyed.size() && keyed[j].first == keyed[i].first; ++j)
+            sorted_.push_back(keyed[j].second.second);
+        StepBody(*keyed[i].second.first, sorted_, dt);
         i = j;
     }
 }
@@ -140,15 +142,18 @@ void WheelSystem::StepBody(Rigidbody& rb, std::vector<WheelCollider*>& wheels, f
         float inertia = wheel::WheelInertia(w.mass, mount.radius);
 
         // The ground: the first hit on a layer the wheel collides with that is not part of its own body.
-        int layer = w.gameObject()->layer();
-        int mask = 0;
-        for (int l = 0; l < 32; ++l)
-            if (!Physics::GetIgnoreLayerCollision(layer, l)) mask |= 1 << l;
+        int layer = w.gameObject()->layer() & 31;
+        int& mask = masks_[layer];
+        if (mask == kUnknownMask) {
+            mask = 0;
+            for (int l = 0; l < 32; ++l)
+                if (!Physics::GetIgnoreLayerCollision(layer, l)) mask |= 1 << l;
+        }
         const RaycastHit* ground = nullptr;
         std::vector<RaycastHit> hits = Physics::RaycastAll(
             mount.origin, -mount.up, mount.travel + mount.radius, mask, QueryTriggerInteraction::Ignore);
         for (const RaycastHit& h : hits)
-            if (h.rigidbody != &rb && h.collider && h.collider->attachedRigidbody() != &rb) {
+            if (h.rigidbody != &rb && h.collider) {
                 ground = &h;
                 break;
             }

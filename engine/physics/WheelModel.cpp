@@ -155,15 +155,16 @@ float BuildContact(const WheelMount& mount, const WheelGround& ground, const Whe
 namespace {
 struct Row {
     Vector3 arm;
-    float kx, ky, kn;  // inverse effective masses of the body at the contact
+    Vector3 spinX, spinY, spinN;  // angular velocity per unit impulse along forward, sideways, up
+    float kx, ky, kn;             // inverse effective masses of the body at the contact
     float limX, limY, limBrake;
     float omega0;  // spin after motor and damping, before brake and tyre
     float accX = 0, accY = 0, accN = 0;
 };
 
-float InverseMassAlong(const WheelBody& body, const Vector3& arm, const Vector3& dir) {
-    Vector3 rn = Vector3::Cross(arm, dir);
-    return 1.0f / body.mass + Vector3::Dot(Vector3::Cross(body.ApplyInverseInertia(rn), arm), dir);
+float InverseMassAlong(const WheelBody& body, const Vector3& arm, const Vector3& dir, Vector3& spin) {
+    spin = body.ApplyInverseInertia(Vector3::Cross(arm, dir));
+    return 1.0f / body.mass + Vector3::Dot(Vector3::Cross(spin, arm), dir);
 }
 }  // namespace
 
@@ -195,19 +196,14 @@ void SolveWheelContacts(const WheelBody& body, std::span<WheelContact> contacts,
         c.sidewaysSlip = LateralSlip(vx, vy);
         r.omega0 = IntegrateFreeSpin(c.omega, c.inertia, c.motorTorque, 0.0f, c.dampingRate, dt);
         c.omega = r.omega0;
-        r.kx = InverseMassAlong(body, r.arm, c.forward);
-        r.ky = InverseMassAlong(body, r.arm, c.sideways);
-        r.kn = InverseMassAlong(body, r.arm, c.up);
+        r.kx = InverseMassAlong(body, r.arm, c.forward, r.spinX);
+        r.ky = InverseMassAlong(body, r.arm, c.sideways, r.spinY);
+        r.kn = InverseMassAlong(body, r.arm, c.up, r.spinN);
         r.limX = GripLimit(c.forwardFriction, c.forwardSlip, c.load) * dt;
         r.limY = GripLimit(c.sidewaysFriction, c.sidewaysSlip, c.load) * dt;
         r.limBrake = std::max(0.0f, c.brakeTorque) * dt;
         c.forwardForce = c.sidewaysForce = c.stopForce = 0;
     }
-
-    auto push = [&](const Vector3& arm, const Vector3& impulse) {
-        v += impulse * invMass;
-        w += body.ApplyInverseInertia(Vector3::Cross(arm, impulse));
-    };
 
     for (int it = 0; it < iterations; ++it) {
         for (size_t i = 0; i < count; ++i) {
@@ -216,7 +212,8 @@ void SolveWheelContacts(const WheelBody& body, std::span<WheelContact> contacts,
             if (c.bottomedOut) {
                 float vn = Vector3::Dot(v + Vector3::Cross(w, r.arm) - c.groundVelocity, c.up);
                 float next = std::max(0.0f, r.accN - vn / r.kn);
-                push(r.arm, c.up * (next - r.accN));
+                v += c.up * ((next - r.accN) * invMass);
+                w += r.spinN * (next - r.accN);
                 r.accN = next;
             }
             // The wheel's spin and brake are solved with its tyre: locked when the brake can hold the tyre's
@@ -233,7 +230,9 @@ void SolveWheelContacts(const WheelBody& body, std::span<WheelContact> contacts,
             brake = std::clamp(next.x * rad - r.omega0 * inertia, -r.limBrake, r.limBrake);
             locked = std::fabs(next.x * rad - r.omega0 * inertia) <= r.limBrake;
             c.omega = locked ? 0.0f : r.omega0 + (brake - next.x * rad) / inertia;
-            push(r.arm, c.forward * (next.x - r.accX) + c.sideways * (next.y - r.accY));
+            float dx = next.x - r.accX, dy = next.y - r.accY;
+            v += (c.forward * dx + c.sideways * dy) * invMass;
+            w += r.spinX * dx + r.spinY * dy;
             r.accX = next.x, r.accY = next.y;
         }
     }
