@@ -12,6 +12,10 @@ namespace {
 uint64_t g_poseCounter = 0;
 }
 
+uint64_t Transform::latestPoseVersion() {
+    return g_poseCounter;
+}
+
 void Transform::MarkDirty() {
     poseVersion_ = ++g_poseCounter;
     dirty_ = true;

@@ -80,6 +80,8 @@ public:
 
     // Bumped whenever the world pose may have changed (self or an ancestor written).
     uint64_t poseVersion() const { return poseVersion_; }
+    // The newest pose version of any transform: unchanged means no pose anywhere changed.
+    static uint64_t latestPoseVersion();
 
 private:
     friend class GameObject;

@@ -623,6 +623,8 @@ void World::FixedStepOnce() {
     FlushDestroys();
     RunList(List::Fixed);
     FlushDestroys();
+    // Forces that read the step's poses (wheels) must be queued before any service steps the simulation.
+    ForEachSystem([&](WorldSystem& sys) { sys.BeforeFixedStep(static_cast<float>(c.fixedDeltaTime)); });
     ForEachSystem([&](WorldSystem& sys) { sys.FixedStep(static_cast<float>(c.fixedDeltaTime)); });
     FlushDestroys();
     ++c.fixedStepCount;

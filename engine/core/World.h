@@ -23,6 +23,8 @@ public:
     virtual ~WorldSystem() = default;
     virtual void BeginFrame() {}             // input sampling
     virtual void FixedStep(float /*dt*/) {}  // after FixedUpdate: the physics step and its events
+    // After FixedUpdate, before any service's FixedStep: forces read from the step's poses (wheels).
+    virtual void BeforeFixedStep(float /*dt*/) {}
     virtual void AfterFixedSteps() {}        // interpolated poses
     virtual void Animate(float /*dt*/) {}    // animation sampling and events
     virtual void Particles(float /*dt*/) {}  // particle simulation

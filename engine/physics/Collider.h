@@ -1,0 +1,73 @@
+// Base of every collider: the shape's owner body, trigger flag, material, and the hook that lets other
+// engine modules keep some colliders out of the simulation.
+#pragma once
+#include <cstdint>
+
+#include "engine/core/Component.h"
+#include "engine/math/Math.h"
+#include "engine/physics/PhysicMaterial.h"
+
+namespace engine {
+
+class Rigidbody;
+class PhysicMaterial;
+class PhysicsMesh;
+
+// What the simulation needs to build a collider's shape; compared each step so field writes take effect.
+struct ColliderShape {
+    enum class Kind { None, Box, Sphere, Capsule, ConvexMesh, TriangleMesh };
+    Kind kind = Kind::None;
+    Vector3 center;
+    Vector3 size;
+    float radius = 0.0f;
+    float height = 0.0f;
+    int direction = 1;  // capsule axis: 0 x, 1 y, 2 z
+    const PhysicsMesh* mesh = nullptr;
+    uint64_t meshVersion = 0;
+
+    bool operator==(const ColliderShape& o) const {
+        return kind == o.kind && center.x == o.center.x && center.y == o.center.y && center.z == o.center.z &&
+               size.x == o.size.x && size.y == o.size.y && size.z == o.size.z && radius == o.radius &&
+               height == o.height && direction == o.direction && mesh == o.mesh &&
+               meshVersion == o.meshVersion;
+    }
+};
+
+class Collider : public Component {
+public:
+    // Authored.
+    bool isTrigger = false;
+    Ref<PhysicMaterial> sharedMaterial;  // none: friction 0.6, bounciness 0
+
+    template <class V>
+    void Fields(V& v) {
+        v("isTrigger", isTrigger);
+        v("sharedMaterial", sharedMaterial);
+    }
+
+    // The nearest rigid body on this object or above it; null for a static collider.
+    Rigidbody* attachedRigidbody() const;
+    // World-space box around the collider; zero when disabled or not simulated.
+    Bounds bounds() const;
+    // The closest point on the collider to p; p itself when inside (concave meshes return p).
+    Vector3 ClosestPoint(const Vector3& p) const;
+
+    // The shape to simulate; Kind::None keeps the collider out of the simulation (wheels ray-cast instead).
+    virtual ColliderShape Shape() const { return {}; }
+
+    // Set by a module that owns some colliders itself (the widget toolkit's hit areas): when it returns
+    // true the collider never joins the simulation. Null by default.
+    static bool (*excludeFromPhysics)(const Collider&);
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+protected:
+    Collider() = default;
+
+private:
+    friend class PhysicsWorld;
+    int physicsSlot_ = -1;  // index in the physics world's collider table while simulated
+};
+
+}  // namespace engine

@@ -1,0 +1,107 @@
+// A wheel on a node under a rigid body: it finds the ground with a ray along the node's down axis, pushes the
+// body with its spring and damper, and grips with slip-based tyre forces. It has no shape and no mass of its
+// own; every step the wheels of a body are solved together before the physics step.
+#pragma once
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/WheelModel.h"
+
+namespace engine {
+
+class Rigidbody;
+
+struct WheelHit {
+    Vector3 point;
+    Vector3 normal;
+    Vector3 forwardDir;
+    Vector3 sidewaysDir;
+    float force = 0;         // suspension force, N
+    float forwardSlip = 0;   // (ωr - vx) / max(|vx|, 1)
+    float sidewaysSlip = 0;  // atan2(vy, max(|vx|, 1))
+    Collider* collider = nullptr;
+};
+
+class WheelCollider : public Collider {
+public:
+    // Authored.
+    float radius = 0.5f;
+    float mass = 20.0f;
+    float suspensionDistance = 0.3f;
+    WheelSpring suspensionSpring;
+    float forceAppPointDistance = 0.0f;
+    Vector3 center;
+    WheelFrictionCurve forwardFriction = wheel::DefaultForwardFriction();
+    WheelFrictionCurve sidewaysFriction = wheel::DefaultSidewaysFriction();
+    float wheelDampingRate = 0.25f;
+
+    // Driven each step.
+    float motorTorque = 0.0f;  // N·m, positive forward
+    float brakeTorque = 0.0f;  // N·m
+    float steerAngle = 0.0f;   // degrees, positive to the right
+
+    template <class V>
+    void Fields(V& v) {
+        Collider::Fields(v);
+        v("radius", radius);
+        v("mass", mass);
+        v("suspensionDistance", suspensionDistance);
+        v("suspensionSpring", suspensionSpring);
+        v("forceAppPointDistance", forceAppPointDistance);
+        v("center", center);
+        v("forwardFriction", forwardFriction);
+        v("sidewaysFriction", sidewaysFriction);
+        v("wheelDampingRate", wheelDampingRate);
+    }
+
+    // Read.
+    float rpm() const;  // positive rolling forward
+    bool isGrounded() const { return grounded_; }
+    bool GetGroundHit(WheelHit& hit) const;  // false (and hit untouched) in the air
+    // The wheel centre after suspension travel, and its rotation with steer and spin.
+    void GetWorldPose(Vector3& position, Quaternion& rotation) const;
+    float sprungMass() const { return sprungMass_; }
+    float compression() const { return compression_; }  // m, 0 fully extended
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class WheelSystem;
+    float omega_ = 0;      // rad/s
+    float spinAngle_ = 0;  // degrees, for the pose
+    float sprungMass_ = 0;
+    float compression_ = 0;
+    bool grounded_ = false;
+    WheelHit hit_;
+};
+
+// Steps every enabled wheel of a world before the physics step.
+class WheelSystem : public WorldSystem {
+public:
+    explicit WheelSystem(World& world) : world_(world) {}
+    void BeforeFixedStep(float dt) override;
+    void Add(WheelCollider& w);
+    void Remove(WheelCollider& w);
+    size_t wheelCount() const { return wheels_.size(); }
+
+private:
+    void StepBody(Rigidbody& body, std::vector<WheelCollider*>& wheels, float dt);
+
+    World& world_;
+    std::vector<WheelCollider*> wheels_;  // in the order they were enabled: steps are repeatable
+    // Scratch, kept between steps.
+    std::vector<WheelCollider*> sorted_;
+    std::vector<wheel::WheelContact> contacts_;
+    std::vector<WheelCollider*> touching_;
+    std::vector<Collider*> groundColliders_;
+    std::vector<Rigidbody*> groundBodies_;
+    std::vector<Vector2> positions_;
+    std::vector<float> shares_;
+    // Layers each wheel layer collides with, rebuilt every step (the matrix may change between steps).
+    static constexpr int kUnknownMask = 0x5a5a5a5a;
+    int masks_[32];
+};
+
+}  // namespace engine

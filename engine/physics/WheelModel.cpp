@@ -1,0 +1,247 @@
+#include "engine/physics/WheelModel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace engine {
+
+float WheelFrictionCurve::Evaluate(float slip) const {
+    float s = std::fabs(slip);
+    if (s < extremumSlip) return extremumValue * s / extremumSlip;
+    if (s >= asymptoteSlip || asymptoteSlip <= extremumSlip) return asymptoteValue;
+    float t = (s - extremumSlip) / (asymptoteSlip - extremumSlip);
+    return extremumValue + (asymptoteValue - extremumValue) * t * t * (3.0f - 2.0f * t);
+}
+
+namespace wheel {
+
+float LongitudinalSlip(float omega, float radius, float vx) {
+    return (omega * radius - vx) / std::max(std::fabs(vx), 1.0f);
+}
+
+float LateralSlip(float vx, float vy) {
+    return std::atan2(vy, std::max(std::fabs(vx), 1.0f));
+}
+
+float GripLimit(const WheelFrictionCurve& curve, float slip, float load) {
+    float s = std::fabs(slip);
+    float value = s <= curve.extremumSlip ? curve.extremumValue : curve.Evaluate(s);
+    return std::max(0.0f, value * curve.stiffness * load);
+}
+
+Vector2 ClampToFrictionEllipse(Vector2 force, float maxX, float maxY) {
+    if (maxX <= 0) force.x = 0;
+    if (maxY <= 0) force.y = 0;
+    float ex = maxX > 0 ? force.x / maxX : 0.0f;
+    float ey = maxY > 0 ? force.y / maxY : 0.0f;
+    float e = ex * ex + ey * ey;
+    if (e <= 1.0f) return force;
+    float k = 1.0f / std::sqrt(e);
+    return {force.x * k, force.y * k};
+}
+
+float RestCompression(const WheelSpring& spring, float travel) {
+    return std::clamp(1.0f - spring.targetPosition, 0.0f, 1.0f) * travel;
+}
+
+float SuspensionForce(const WheelSpring& spring, const SuspensionState& s) {
+    float c = std::clamp(s.compression, 0.0f, s.travel);
+    float damper = spring.damper;
+    if (s.dt > 0) damper = std::min(damper, s.sprungMass / s.dt);
+    float f = s.sprungMass * s.gravity + spring.spring * (c - RestCompression(spring, s.travel)) +
+              damper * s.compressionRate;
+    return std::max(0.0f, f);
+}
+
+float WheelInertia(float mass, float radius) {
+    return std::max(0.5f * mass * radius * radius, 1e-4f);
+}
+
+float IntegrateFreeSpin(float omega, float inertia, float motorTorque, float brakeTorque, float dampingRate,
+                        float dt) {
+    // Implicit damping: a large rate settles instead of flipping the spin.
+    float w = (omega + dt * motorTorque / inertia) / (1.0f + std::max(0.0f, dampingRate) * dt / inertia);
+    float stop = std::max(0.0f, brakeTorque) * dt / inertia;
+    if (std::fabs(w) <= stop) return 0.0f;
+    return w - std::copysign(stop, w);
+}
+
+void SplitSprungMass(std::span<const Vector2> positions, Vector2 centre, float mass, std::span<float> out) {
+    size_t n = std::min(positions.size(), out.size());
+    if (n == 0) return;
+    float even = mass / static_cast<float>(n);
+    Vector2 mean;
+    for (size_t i = 0; i < n; ++i) mean = mean + positions[i];
+    mean = mean / static_cast<float>(n);
+    // Least change from the even split that moves the centroid onto the centre: shares = even + λ·(p - mean).
+    float sxx = 0, sxy = 0, syy = 0;
+    for (size_t i = 0; i < n; ++i) {
+        Vector2 q = positions[i] - mean;
+        sxx += q.x * q.x, sxy += q.x * q.y, syy += q.y * q.y;
+    }
+    Vector2 target = (centre - mean) * mass;
+    Vector2 lambda;
+    float det = sxx * syy - sxy * sxy;
+    float scale = sxx + syy;
+    if (scale <= 1e-8f) {
+        lambda = Vector2(0, 0);
+    } else if (det > 1e-6f * scale * scale) {
+        lambda = Vector2((syy * target.x - sxy * target.y) / det, (sxx * target.y - sxy * target.x) / det);
+    } else {
+        // In a line: keep only the position along it.
+        float angle = 0.5f * std::atan2(2.0f * sxy, sxx - syy);
+        Vector2 axis(std::cos(angle), std::sin(angle));
+        float spread = 0;
+        for (size_t i = 0; i < n; ++i) {
+            float s = Vector2::Dot(positions[i] - mean, axis);
+            spread += s * s;
+        }
+        lambda = spread > 1e-8f ? axis * (Vector2::Dot(target, axis) / spread) : Vector2(0, 0);
+    }
+    float sum = 0;
+    for (size_t i = 0; i < n; ++i) {
+        out[i] = std::max(0.0f, even + Vector2::Dot(lambda, positions[i] - mean));
+        sum += out[i];
+    }
+    if (sum <= 0) {
+        for (size_t i = 0; i < n; ++i) out[i] = even;
+        return;
+    }
+    for (size_t i = 0; i < n; ++i) out[i] *= mass / sum;
+}
+
+Vector3 WheelBody::PointVelocity(const Vector3& point) const {
+    return velocity + Vector3::Cross(angularVelocity, point - centerOfMass);
+}
+
+Vector3 WheelBody::ApplyInverseInertia(const Vector3& torque) const {
+    Vector3 local = Quaternion::Inverse(inertiaRotation) * torque;
+    local.x = inertiaTensor.x > 0 ? local.x / inertiaTensor.x : 0.0f;
+    local.y = inertiaTensor.y > 0 ? local.y / inertiaTensor.y : 0.0f;
+    local.z = inertiaTensor.z > 0 ? local.z / inertiaTensor.z : 0.0f;
+    return inertiaRotation * local;
+}
+
+Vector3 SteeredForward(const WheelMount& mount) {
+    return Quaternion::AngleAxis(mount.steerAngle, mount.up) * mount.forward;
+}
+
+float BuildContact(const WheelMount& mount, const WheelGround& ground, const WheelBody& body, float dt,
+                   WheelContact& contact) {
+    float reach = mount.travel + mount.radius - ground.distance;
+    float compression = std::clamp(reach, 0.0f, mount.travel);
+    Vector3 rel = body.PointVelocity(ground.point) - ground.groundVelocity;
+    SuspensionState s;
+    s.compression = compression;
+    s.compressionRate = -Vector3::Dot(rel, mount.up);
+    s.travel = mount.travel;
+    s.sprungMass = mount.sprungMass;
+    s.gravity = body.gravity.magnitude();
+    s.dt = dt;
+    contact.load = SuspensionForce(mount.spring, s);
+    contact.bottomedOut = reach >= mount.travel;
+    contact.point = ground.point + mount.up * mount.forceAppPointDistance;
+    contact.up = mount.up;
+    Vector3 forward = Vector3::ProjectOnPlane(SteeredForward(mount), ground.normal);
+    if (forward.sqrMagnitude() < 1e-8f) forward = Vector3::ProjectOnPlane(mount.up, ground.normal);
+    contact.forward = forward.normalized();
+    contact.sideways = Vector3::Cross(ground.normal, contact.forward).normalized();
+    contact.groundVelocity = ground.groundVelocity;
+    contact.radius = mount.radius;
+    return compression;
+}
+
+namespace {
+struct Row {
+    Vector3 arm;
+    Vector3 spinX, spinY, spinN;  // angular velocity per unit impulse along forward, sideways, up
+    float kx, ky, kn;             // inverse effective masses of the body at the contact
+    float limX, limY, limBrake;
+    float omega0;  // spin after motor and damping, before brake and tyre
+    float accX = 0, accY = 0, accN = 0;
+};
+
+float InverseMassAlong(const WheelBody& body, const Vector3& arm, const Vector3& dir, Vector3& spin) {
+    spin = body.ApplyInverseInertia(Vector3::Cross(arm, dir));
+    return 1.0f / body.mass + Vector3::Dot(Vector3::Cross(spin, arm), dir);
+}
+}  // namespace
+
+void SolveWheelContacts(const WheelBody& body, std::span<WheelContact> contacts, float dt, int iterations) {
+    if (contacts.empty() || dt <= 0 || body.mass <= 0) return;
+    float invMass = 1.0f / body.mass;
+
+    // Where the body would be heading at the end of the step without tyre forces.
+    Vector3 force = body.externalForce + body.gravity * body.mass;
+    Vector3 torque = body.externalTorque;
+    for (const WheelContact& c : contacts) {
+        Vector3 f = c.up * c.load;
+        force += f;
+        torque += Vector3::Cross(c.point - body.centerOfMass, f);
+    }
+    Vector3 v = body.velocity + force * (invMass * dt);
+    Vector3 w = body.angularVelocity + body.ApplyInverseInertia(torque) * dt;
+
+    size_t count = contacts.size();
+    std::vector<Row> rows(count);
+    for (size_t i = 0; i < count; ++i) {
+        WheelContact& c = contacts[i];
+        Row& r = rows[i];
+        r = Row{};
+        r.arm = c.point - body.centerOfMass;
+        Vector3 rel = body.PointVelocity(c.point) - c.groundVelocity;
+        float vx = Vector3::Dot(rel, c.forward), vy = Vector3::Dot(rel, c.sideways);
+        c.forwardSlip = LongitudinalSlip(c.omega, c.radius, vx);
+        c.sidewaysSlip = LateralSlip(vx, vy);
+        r.omega0 = IntegrateFreeSpin(c.omega, c.inertia, c.motorTorque, 0.0f, c.dampingRate, dt);
+        c.omega = r.omega0;
+        r.kx = InverseMassAlong(body, r.arm, c.forward, r.spinX);
+        r.ky = InverseMassAlong(body, r.arm, c.sideways, r.spinY);
+        r.kn = InverseMassAlong(body, r.arm, c.up, r.spinN);
+        r.limX = GripLimit(c.forwardFriction, c.forwardSlip, c.load) * dt;
+        r.limY = GripLimit(c.sidewaysFriction, c.sidewaysSlip, c.load) * dt;
+        r.limBrake = std::max(0.0f, c.brakeTorque) * dt;
+        c.forwardForce = c.sidewaysForce = c.stopForce = 0;
+    }
+
+    for (int it = 0; it < iterations; ++it) {
+        for (size_t i = 0; i < count; ++i) {
+            WheelContact& c = contacts[i];
+            Row& r = rows[i];
+            if (c.bottomedOut) {
+                float vn = Vector3::Dot(v + Vector3::Cross(w, r.arm) - c.groundVelocity, c.up);
+                float next = std::max(0.0f, r.accN - vn / r.kn);
+                v += c.up * ((next - r.accN) * invMass);
+                w += r.spinN * (next - r.accN);
+                r.accN = next;
+            }
+            // The wheel's spin and brake are solved with its tyre: locked when the brake can hold the tyre's
+            // torque, else the brake slips at full torque. Solving them apart crawls (the wheel is light).
+            Vector3 rel = v + Vector3::Cross(w, r.arm) - c.groundVelocity;
+            float vx = Vector3::Dot(rel, c.forward), vy = Vector3::Dot(rel, c.sideways);
+            float rad = c.radius, inertia = c.inertia;
+            float x = r.accX - vx / r.kx;
+            float brake = std::clamp(x * rad - r.omega0 * inertia, -r.limBrake, r.limBrake);
+            bool locked = std::fabs(x * rad - r.omega0 * inertia) <= r.limBrake;
+            if (!locked)
+                x = (r.kx * r.accX - vx + (r.omega0 + brake / inertia) * rad) / (r.kx + rad * rad / inertia);
+            Vector2 next = ClampToFrictionEllipse(Vector2(x, r.accY - vy / r.ky), r.limX, r.limY);
+            brake = std::clamp(next.x * rad - r.omega0 * inertia, -r.limBrake, r.limBrake);
+            locked = std::fabs(next.x * rad - r.omega0 * inertia) <= r.limBrake;
+            c.omega = locked ? 0.0f : r.omega0 + (brake - next.x * rad) / inertia;
+            float dx = next.x - r.accX, dy = next.y - r.accY;
+            v += (c.forward * dx + c.sideways * dy) * invMass;
+            w += r.spinX * dx + r.spinY * dy;
+            r.accX = next.x, r.accY = next.y;
+        }
+    }
+    for (size_t i = 0; i < count; ++i) {
+        contacts[i].forwardForce = rows[i].accX / dt;
+        contacts[i].sidewaysForce = rows[i].accY / dt;
+        contacts[i].stopForce = rows[i].accN / dt;
+    }
+}
+
+}  // namespace wheel
+}  // namespace engine

@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
+
+using namespace engine;
+
+namespace {
+
+struct Vehicle {
+    GameObject* root = nullptr;
+    Rigidbody* body = nullptr;
+    std::vector<WheelCollider*> wheels;
+
+    float Speed() const { return Vector3::Dot(body->velocity(), root->transform()->forward()); }
+    void SetAll(float motor, float brake) {
+        for (WheelCollider* w : wheels) w->motorTorque = motor, w->brakeTorque = brake;
+    }
+};
+
+class WheelColliderTest : public ::testing::Test {
+protected:
+    World world;
+    GameObject* ground = nullptr;
+
+    void SetUp() override {
+        world.MakeCurrent();
+        ground = world.Create("Ground");
+        auto* box = ground->AddComponent<BoxCollider>();
+        box->size = Vector3(4000, 1, 4000);
+        box->center = Vector3(0, -0.5f, 0);
+    }
+
+    void Tilt(float degrees) { ground->transform()->SetRotation(Quaternion::Euler(-degrees, 0, 0)); }
+
+    Vehicle Build(float mass, const std::vector<Vector3>& wheelAt, float radius, float travel,
+                  WheelSpring spring, Vector3 boxSize, Vector3 inertia, Vector3 position,
+                  Quaternion rotation = Quaternion::identity) {
+        Vehicle v;
+        v.root = world.Create("Vehicle");
+        v.root->transform()->SetPositionAndRotation(position, rotation);
+        auto* shell = v.root->AddComponent<BoxCollider>();
+        shell->size = boxSize;
+        shell->center = Vector3(0, boxSize.y * 0.5f - 0.2f, 0);
+        v.body = v.root->AddComponent<Rigidbody>();
+        v.body->mass = mass;
+        v.body->SetCenterOfMass(Vector3::zero);
+        v.body->SetInertiaTensor(inertia);
+        for (size_t i = 0; i < wheelAt.size(); ++i) {
+            GameObject* node = world.Create("Wheel" + std::to_string(i), v.root->transform());
+            node->transform()->SetLocalPosition(wheelAt[i]);
+            auto* w = node->AddComponent<WheelCollider>();
+            w->radius = radius;
+            w->suspensionDistance = travel;
+            w->suspensionSpring = spring;
+            v.wheels.push_back(w);
+        }
+        return v;
+    }
+
+    // A 1,200 kg car whose wheels rest at half travel with the body's origin 0.8 m above the ground.
+    Vehicle Car(Vector3 position = Vector3(0, 0.8f, 0), Quaternion rotation = Quaternion::identity) {
+        return Build(
+            1200, {{-0.8f, -0.3f, 1.3f}, {0.8f, -0.3f, 1.3f}, {-0.8f, -0.3f, -1.3f}, {0.8f, -0.3f, -1.3f}},
+            0.35f, 0.3f, {35000, 4500, 0.5f}, {1.8f, 0.8f, 4.2f}, {1600, 1900, 500}, position, rotation);
+    }
+
+    void Run(float seconds) {
+        for (int i = 0, n = static_cast<int>(std::lround(seconds / 0.02f)); i < n; ++i) world.Frame(0.02);
+    }
+};
+
+TEST_F(WheelColliderTest, IsAShapelessColliderWithTheAuthoredFieldNames) {
+    ASSERT_NE(TypeRegistry::Find("WheelCollider"), nullptr);
+    Vehicle car = Car();
+    std::vector<Collider*> colliders = car.root->GetComponentsInChildren<Collider>();
+    EXPECT_EQ(colliders.size(), 5u);  // the shell and four wheels
+    EXPECT_NE(dynamic_cast<WheelCollider*>(colliders.back()), nullptr);
+    EXPECT_EQ(car.wheels[0]->Shape().kind, ColliderShape::Kind::None);
+
+    struct Names : FieldVisitor {
+        std::vector<std::string> names;
+        void Visit(const char* name, const FieldRef& f) override {
+            names.push_back(name);
+            if (f.kind == FieldKind::Record) {
+                Names inner;
+                f.visitRecord(f.ptr, inner);
+                for (const std::string& n : inner.names) names.push_back(std::string(name) + "." + n);
+            }
+        }
+    } names;
+    TypeRegistry::Find("WheelCollider")->visitFields(*car.wheels[0], names);
+    std::set<std::string> got(names.names.begin(), names.names.end());
+    for (const char* want :
+         {"radius", "mass", "suspensionDistance", "suspensionSpring.spring", "suspensionSpring.damper",
+          "suspensionSpring.targetPosition", "forceAppPointDistance", "center",
+          "forwardFriction.extremumSlip", "forwardFriction.extremumValue", "forwardFriction.asymptoteSlip",
+          "forwardFriction.asymptoteValue", "forwardFriction.stiffness", "sidewaysFriction.stiffness",
+          "wheelDampingRate"})
+        EXPECT_TRUE(got.count(want)) << want;
+    WheelCollider fresh;
+    EXPECT_EQ(fresh.mass, 20);
+    EXPECT_EQ(fresh.wheelDampingRate, 0.25f);
+    EXPECT_EQ(fresh.suspensionSpring.targetPosition, 0.5f);
+    EXPECT_EQ(fresh.sidewaysFriction.asymptoteValue, 0.75f);
+}
+
+TEST_F(WheelColliderTest, RestsOnItsSpringsAtTheTargetPosition) {
+    Vehicle car = Car(Vector3(0, 0.9f, 0));  // dropped from 10 cm
+    float highest = 0.9f;
+    for (int i = 0; i < 150; ++i) {
+        world.Frame(0.02);
+        highest = std::max(highest, car.root->transform()->position().y);
+    }
+    EXPECT_LE(highest, 0.9f + 1e-4f);
+    for (WheelCollider* w : car.wheels) {
+        EXPECT_TRUE(w->isGrounded());
+        EXPECT_NEAR(w->compression(), 0.15f, 0.01f);
+        EXPECT_NEAR(w->sprungMass(), 300, 1);
+        WheelHit hit;
+        ASSERT_TRUE(w->GetGroundHit(hit));
+        EXPECT_EQ(hit.collider, ground->GetComponent<BoxCollider>());
+        EXPECT_NEAR(hit.force, 300 * 9.81f, 30);
+        EXPECT_NEAR(hit.point.y, 0, 1e-3f);
+        Vector3 pos;
+        Quaternion rot;
+        w->GetWorldPose(pos, rot);
+        EXPECT_NEAR(pos.y, 0.35f, 0.01f);  // the wheel's centre sits a radius above the ground
+    }
+    EXPECT_LT(car.body->velocity().magnitude(), 1e-3f);
+}
+
+TEST_F(WheelColliderTest, CarAcceleratesCoastsAndBrakesToAStop) {
+    Vehicle car = Car();
+    Run(1);
+    const float a = 2;
+    car.SetAll(1200 * a * 0.35f / 4, 0);
+    Run(1);
+    float v1 = car.Speed();
+    Run(2);
+    float v3 = car.Speed();
+    EXPECT_NEAR((v3 - v1) / 2, a, 0.1f * a);
+    for (WheelCollider* w : car.wheels)
+        EXPECT_NEAR(w->rpm(), v3 / 0.35f * 60 / (2 * Mathf::PI), 0.01f * w->rpm());
+
+    car.SetAll(0, 0);
+    Run(2);
+    EXPECT_GT(car.Speed(), 0.97f * v3);
+
+    const float decel = 5;
+    car.SetAll(0, 1200 * decel * 0.35f / 4);
+    float before = car.Speed();
+    Run(0.5f);
+    EXPECT_NEAR((before - car.Speed()) / 0.5f, decel, 0.15f * decel);
+    float furthest = -1e9f, lowestRpm = 1e9f;
+    for (int i = 0; i < 150; ++i) {
+        world.Frame(0.02);
+        furthest = std::max(furthest, car.root->transform()->position().z);
+        for (WheelCollider* w : car.wheels) lowestRpm = std::min(lowestRpm, w->rpm());
+    }
+    EXPECT_GE(lowestRpm, 0);  // never rolled backwards
+    EXPECT_GT(car.root->transform()->position().z, furthest - 0.02f);
+    EXPECT_NEAR(car.Speed(), 0, 1e-3f);
+    for (WheelCollider* w : car.wheels) EXPECT_EQ(w->rpm(), 0);
+}
+
+TEST_F(WheelColliderTest, SteerTurnsTheCarToTheRight) {
+    Vehicle car = Car();
+    Run(1);
+    car.body->SetVelocity(Vector3(0, 0, 5));
+    car.wheels[0]->steerAngle = car.wheels[1]->steerAngle = 10;
+    car.SetAll(20, 0);
+    Run(2);
+    float expected = car.Speed() * std::tan(10 * Mathf::Deg2Rad) / 2.6f;
+    EXPECT_NEAR(car.body->angularVelocity().y, expected, 0.15f * expected);
+    EXPECT_GT(car.root->transform()->forward().x, 0.1f);
+    Vector3 pos;
+    Quaternion rot;
+    car.wheels[0]->GetWorldPose(pos, rot);
+    // The pose shows the steer (the spin turns about the wheel's own right axis and leaves it alone).
+    Vector3 right = Quaternion::Inverse(car.root->transform()->rotation()) * (rot * Vector3::right);
+    EXPECT_NEAR(right.z, -std::sin(10 * Mathf::Deg2Rad), 1e-3f);
+}
+
+class WheelSlopeHoldTest : public WheelColliderTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(WheelSlopeHoldTest, BrakedCarHoldsOnTenPercentWithoutCreepOrJitter) {
+    float slope = std::atan(0.1f) * Mathf::Rad2Deg;
+    Tilt(slope);
+    Quaternion rot = ground->transform()->rotation() * Quaternion::Euler(0, GetParam(), 0);
+    Vehicle car = Car(rot * Vector3(0, 0.8f, 0), rot);
+    car.SetAll(0, 2000);
+    Run(3);
+    Vector3 start = car.root->transform()->position();
+    float worst = 0;
+    for (int i = 0; i < 500; ++i) {
+        world.Frame(0.02);
+        worst = std::max(worst, car.body->velocity().magnitude());
+    }
+    EXPECT_LT((car.root->transform()->position() - start).magnitude(), 2e-3f);
+    EXPECT_LT(worst, 2e-3f);
+    for (WheelCollider* w : car.wheels) EXPECT_TRUE(w->isGrounded());
+}
+
+INSTANTIATE_TEST_SUITE_P(Headings, WheelSlopeHoldTest, ::testing::Values(0.0f, 180.0f, 90.0f, 30.0f));
+
+TEST_F(WheelColliderTest, ThirtyTonneAircraftSettlesOnThreeWheelsAndKeepsStillWithBrakes) {
+    Vehicle plane = Build(30000, {{0, -2, 10}, {-3, -2, -1}, {3, -2, -1}}, 0.6f, 0.5f, {400000, 40000, 0.5f},
+                          {4, 3, 30}, Vector3(110, 133, 30) * 30000, Vector3(0, 2.95f, 0));
+    for (WheelCollider* w : plane.wheels) w->mass = 80;
+    plane.SetAll(0, 60000);
+    float highest = 2.95f;
+    for (int i = 0; i < 500; ++i) {
+        world.Frame(0.02);
+        highest = std::max(highest, plane.root->transform()->position().y);
+    }
+    EXPECT_LE(highest, 2.95f + 1e-4f);
+    for (WheelCollider* w : plane.wheels) {
+        EXPECT_TRUE(w->isGrounded());
+        EXPECT_NEAR(w->compression(), 0.25f, 0.01f);
+        EXPECT_EQ(w->rpm(), 0);
+    }
+    EXPECT_NEAR(plane.wheels[0]->sprungMass(), 30000.0f / 11, 5);
+    Vector3 p = plane.root->transform()->position();
+    EXPECT_LT(Vector2(p.x, p.z).magnitude(), 2e-3f);
+    EXPECT_LT(plane.body->velocity().magnitude(), 2e-3f);
+}
+
+TEST_F(WheelColliderTest, WheelInTheAirSpinsDownAndATinyTorqueChangesNothing) {
+    Vehicle car = Car();
+    Run(1);
+    Vector3 start = car.root->transform()->position();
+    car.SetAll(0.02f, 0);
+    Run(3);
+    EXPECT_LT((car.root->transform()->position() - start).magnitude(), 0.01f);
+
+    Vehicle lifted = Car(Vector3(50, 20, 0));
+    lifted.body->useGravity = false;
+    lifted.SetAll(0, 0);
+    Run(0.1f);
+    lifted.wheels[0]->motorTorque = 300;
+    Run(0.5f);
+    lifted.wheels[0]->motorTorque = 0;
+    float spun = lifted.wheels[0]->rpm();
+    EXPECT_GT(spun, 100);
+    EXPECT_FALSE(lifted.wheels[0]->isGrounded());
+    Run(2);
+    EXPECT_LT(lifted.wheels[0]->rpm(), spun * 0.95f);
+    EXPECT_GT(lifted.wheels[0]->rpm(), 0);
+    lifted.wheels[0]->brakeTorque = 1000;
+    Run(0.5f);
+    EXPECT_EQ(lifted.wheels[0]->rpm(), 0);
+}
+
+TEST_F(WheelColliderTest, DisablingAWheelDropsItsSide) {
+    Vehicle car = Car();
+    car.body->SetCenterOfMass(Vector3(0, 0, 0.1f));  // a little nose-heavy
+    Run(2);
+    auto corner = [&] { return car.root->transform()->TransformPoint(Vector3(-0.8f, -0.2f, 1.3f)).y; };
+    float before = corner();
+    car.wheels[0]->SetEnabled(false);
+    Run(2);
+    EXPECT_LT(corner(), before - 0.05f);
+    EXPECT_FALSE(car.wheels[0]->isGrounded());
+    float sum = 0;
+    for (WheelCollider* w : car.wheels) sum += w->sprungMass();
+    EXPECT_NEAR(sum, 1200, 1);
+    EXPECT_EQ(car.wheels[0]->sprungMass(), 0);
+}
+
+TEST_F(WheelColliderTest, DynamicGroundGetsTheReactionAndIgnoredLayersAreNotGround) {
+    // A heavy free-floating deck under the car: pushed down by the load, back by the drive.
+    GameObject* deck = world.Create("Deck");
+    deck->transform()->SetPosition(Vector3(0, 50, 0));
+    auto* deckBox = deck->AddComponent<BoxCollider>();
+    deckBox->size = Vector3(40, 1, 40);
+    deckBox->center = Vector3(0, -0.5f, 0);
+    auto* deckBody = deck->AddComponent<Rigidbody>();
+    deckBody->mass = 20000;
+    deckBody->useGravity = false;
+    deckBody->angularDrag = 0;
+    deckBody->SetInertiaTensor(Vector3(1e9f, 1e9f, 1e9f));
+    Vehicle car = Car(Vector3(0, 50.8f, 0));
+    Run(0.5f);
+    EXPECT_LT(deckBody->velocity().y, -0.05f);
+    car.SetAll(600, 0);
+    Run(1);
+    EXPECT_LT(deckBody->velocity().z, -0.01f);
+
+    ground->SetLayer(8);
+    Vehicle other = Car(Vector3(100, 0.8f, 0));
+    other.root->SetLayer(9);
+    for (WheelCollider* w : other.wheels) w->gameObject()->SetLayer(9);
+    Physics::IgnoreLayerCollision(9, 8, true);
+    world.Frame(0.02);
+    for (WheelCollider* w : other.wheels) EXPECT_FALSE(w->isGrounded());
+    Physics::IgnoreLayerCollision(9, 8, false);
+}
+
+}  // namespace
