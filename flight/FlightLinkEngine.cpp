@@ -20,11 +20,11 @@ public:
     void SetVelocity(const Vector3& v) override { rb_->SetVelocity(v); }
     Quaternion rotation() const override { return rb_->rotation(); }
     void SetRotation(const Quaternion& q) override { rb_->SetRotation(q); }
-    float mass() const override { return rb_->mass(); }
-    float drag() const override { return rb_->drag(); }
-    void SetDrag(float d) override { rb_->SetDrag(d); }
-    float angularDrag() const override { return rb_->angularDrag(); }
-    void SetAngularDrag(float d) override { rb_->SetAngularDrag(d); }
+    float mass() const override { return rb_->mass; }
+    float drag() const override { return rb_->drag; }
+    void SetDrag(float d) override { rb_->drag = d; }
+    float angularDrag() const override { return rb_->angularDrag; }
+    void SetAngularDrag(float d) override { rb_->angularDrag = d; }
     void AddForce(const Vector3& f) override { rb_->AddForce(f, ForceMode::Force); }
     void AddForceAtPosition(const Vector3& f, const Vector3& p) override {
         rb_->AddForceAtPosition(f, p, ForceMode::Force);
