@@ -1,52 +1,73 @@
 #include "foundation/PhysBridge.h"
 
-#include "engine/core/Log.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 
 using namespace engine;
 
 namespace {
 
-void Unwired(const char* what) {
-    Log::Once(what, LogLevel::Debug, "Physics not wired: {} gives its default", what);
-}
+PhysBridge g_default;
+PhysBridge* g_bridge = &g_default;
 
-PhysBridge g_fallback;
-PhysBridge* g_bridge = &g_fallback;
+Rigidbody* AsBody(Component* c) {
+    return dynamic_cast<Rigidbody*>(c);
+}
 
 }  // namespace
 
-int PhysBridge::NameToLayer(const char*) {
-    Unwired("NameToLayer");
-    return -1;
+int PhysBridge::NameToLayer(const char* name) {
+    return Layers::NameToLayer(name ? name : "");
 }
-bool PhysBridge::Raycast(const Vector3&, const Vector3&, float, int, bool, PhysHit&) {
-    Unwired("Raycast");
-    return false;
-}
-void PhysBridge::OverlapSphere(const Vector3&, float, int, bool, std::vector<Component*>&) {
-    Unwired("OverlapSphere");
-}
-Component* PhysBridge::FindRigidbody(GameObject&) {
-    Unwired("FindRigidbody");
-    return nullptr;
-}
-Vector3 PhysBridge::Velocity(Component*) {
-    Unwired("Velocity");
-    return Vector3::zero;
-}
-bool PhysBridge::IsKinematic(Component*) {
-    Unwired("IsKinematic");
+
+bool PhysBridge::Raycast(const Vector3& origin, const Vector3& dir, float maxDistance, int layerMask,
+                         bool includeTriggers, PhysHit& hit) {
+    RaycastHit h;
+    auto triggers = includeTriggers ? QueryTriggerInteraction::Collide : QueryTriggerInteraction::Ignore;
+    if (!Physics::Raycast(origin, dir, h, maxDistance, layerMask, triggers)) return false;
+    hit.point = h.point;
+    hit.normal = h.normal;
+    hit.distance = h.distance;
+    hit.collider = h.collider;
+    hit.rigidbody = h.rigidbody;
     return true;
 }
-Vector3 PhysBridge::CenterOfMass(Component*) {
-    Unwired("CenterOfMass");
-    return Vector3::zero;
+
+void PhysBridge::OverlapSphere(const Vector3& centre, float radius, int layerMask, bool includeTriggers,
+                               std::vector<Component*>& out) {
+    auto triggers = includeTriggers ? QueryTriggerInteraction::Collide : QueryTriggerInteraction::Ignore;
+    for (Collider* c : Physics::OverlapSphere(centre, radius, layerMask, triggers)) out.push_back(c);
 }
-void PhysBridge::SetCenterOfMass(Component*, const Vector3&) {
-    Unwired("SetCenterOfMass");
+
+Component* PhysBridge::FindRigidbody(GameObject& go) {
+    return go.GetComponent<Rigidbody>();
 }
+
+Vector3 PhysBridge::Velocity(Component* body) {
+    Rigidbody* rb = AsBody(body);
+    return rb ? rb->velocity() : Vector3::zero;
+}
+
+bool PhysBridge::IsKinematic(Component* body) {
+    Rigidbody* rb = AsBody(body);
+    return rb ? rb->isKinematic : true;
+}
+
+Vector3 PhysBridge::CenterOfMass(Component* body) {
+    Rigidbody* rb = AsBody(body);
+    return rb ? rb->centerOfMass() : Vector3::zero;
+}
+
+void PhysBridge::SetCenterOfMass(Component* body, const Vector3& local) {
+    if (Rigidbody* rb = AsBody(body)) rb->SetCenterOfMass(local);
+}
+
 Vector3 PhysBridge::Gravity() {
-    return Vector3(0, -9.81f, 0);
+    return World::CurrentOrNull() ? Physics::gravity() : Vector3(0, -9.81f, 0);
 }
 
 PhysBridge& PhysBridge::Get() {
@@ -54,6 +75,6 @@ PhysBridge& PhysBridge::Get() {
 }
 PhysBridge* PhysBridge::Install(PhysBridge* bridge) {
     PhysBridge* previous = g_bridge;
-    g_bridge = bridge ? bridge : &g_fallback;
+    g_bridge = bridge ? bridge : &g_default;
     return previous;
 }

@@ -1,5 +1,5 @@
-// The few physics services the foundation uses (rays, overlaps and rigid-body values), behind one
-// replaceable hook so that the game builds and tests before the physics layer is wired in.
+// The few physics services the foundation uses (rays, overlaps and rigid-body values), on the engine's
+// physics by default; a test may install its own to stage a scene without building it.
 #pragma once
 #include <vector>
 
@@ -31,7 +31,7 @@ public:
     virtual void OverlapSphere(const engine::Vector3& centre, float radius, int layerMask,
                                bool includeTriggers, std::vector<engine::Component*>& out);
 
-    // Rigid bodies are handed around as components until the physics layer's type is reachable here.
+    // Rigid bodies are handed around as components so this header stays light.
     virtual engine::Component* FindRigidbody(engine::GameObject& go);
     virtual engine::Vector3 Velocity(engine::Component* body);
     virtual bool IsKinematic(engine::Component* body);
