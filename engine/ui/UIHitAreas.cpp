@@ -1,39 +1,40 @@
 #include "engine/ui/UIHitAreas.h"
 
+#include "engine/core/GameObject.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/ui/UIRoot.h"
+
 namespace engine {
 
 namespace {
-UIHitAreas::Backend& Current() {
-    static UIHitAreas::Backend b;
-    return b;
+bool UnderUIRoot(const Collider& c) {
+    return c.GetComponentInParent<UIRoot>() != nullptr;
 }
+
+// Installed before any scene loads, so no UI collider ever joins the simulation.
+const bool g_installed = (UIHitAreas::Install(), true);
 }  // namespace
 
-void UIHitAreas::SetBackend(const Backend& backend) {
-    Current() = backend;
-}
-const UIHitAreas::Backend& UIHitAreas::backend() {
-    return Current();
-}
-
 void UIHitAreas::Collect(const GameObject& root, std::vector<UIHitBox>& out) {
-    if (Current().collect) Current().collect(root, out);
+    for (BoxCollider* box : root.GetComponentsInChildren<BoxCollider>())
+        if (box->enabled()) out.push_back({box->gameObject(), box->center, box->size});
 }
 
 bool UIHitAreas::Has(const GameObject& go) {
-    return Current().has && Current().has(go);
+    return go.GetComponent<BoxCollider>() != nullptr;
 }
 
 bool UIHitAreas::IsEnabled(const GameObject& go) {
-    return Current().isEnabled && Current().isEnabled(go);
+    BoxCollider* box = go.GetComponent<BoxCollider>();
+    return box && box->enabled();
 }
 
 void UIHitAreas::SetEnabled(GameObject& go, bool enabled) {
-    if (Current().setEnabled) Current().setEnabled(go, enabled);
+    if (BoxCollider* box = go.GetComponent<BoxCollider>()) box->SetEnabled(enabled);
 }
 
 void UIHitAreas::Install() {
-    if (Current().install) Current().install();
+    Collider::excludeFromPhysics = &UnderUIRoot;
 }
 
 }  // namespace engine

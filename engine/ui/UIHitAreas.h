@@ -22,19 +22,8 @@ public:
     static bool Has(const GameObject& go);
     static bool IsEnabled(const GameObject& go);
     static void SetEnabled(GameObject& go, bool enabled);
-    // Keeps colliders under a UIRoot out of the physics world; done once at start-up by the toolkit.
+    // Keeps colliders under a UIRoot out of the physics world.
     static void Install();
-
-    // Where the boxes come from: the physics colliders in the game; tests may plug in their own.
-    struct Backend {
-        void (*collect)(const GameObject& root, std::vector<UIHitBox>& out) = nullptr;
-        bool (*has)(const GameObject& go) = nullptr;
-        bool (*isEnabled)(const GameObject& go) = nullptr;
-        void (*setEnabled)(GameObject& go, bool enabled) = nullptr;
-        void (*install)() = nullptr;
-    };
-    static void SetBackend(const Backend& backend);
-    static const Backend& backend();
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include "engine/core/World.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/ui/UICamera.h"
 #include "engine/ui/UIHitAreas.h"
 #include "engine/ui/UIRoot.h"
@@ -16,13 +17,6 @@ namespace flighttest {
 namespace {
 
 using namespace engine;
-
-// A box hit area in the object's local space, standing in for the toolkit's colliders.
-class ControlBox : public Component {
-public:
-    Vector3 size{1, 1, 0};
-};
-ENGINE_COMPONENT(ControlBox);
 
 class Received : public Behaviour {
 public:
@@ -46,14 +40,6 @@ ENGINE_COMPONENT(Received);
 class TouchControlsTest : public ::testing::Test {
 protected:
     TouchControlsTest() : input(world) {
-        UIHitAreas::Backend b;
-        b.collect = [](const GameObject& r, std::vector<UIHitBox>& out) {
-            for (ControlBox* box : r.GetComponentsInChildren<ControlBox>())
-                out.push_back({box->gameObject(), Vector3(), box->size});
-        };
-        b.has = [](const GameObject& go) { return go.GetComponent<ControlBox>() != nullptr; };
-        b.isEnabled = b.has;
-        UIHitAreas::SetBackend(b);
         UIScreen::SetSize(1280, 720);
         rootObject = world.Create("UI Root");
         root = rootObject->AddComponent<UIRoot>();
@@ -62,14 +48,12 @@ protected:
         world.Create("Camera", rootObject->transform())->AddComponent<UICamera>();
         receiver = world.Create("Receiver")->AddComponent<Received>();
     }
-    ~TouchControlsTest() override { UIHitAreas::SetBackend({}); }
-
     GameObject* AddSprite(const char* name, Vector2 pos, Vector2 size, Transform* parent, bool hit) {
         GameObject* go = world.Create(name, parent ? parent : rootObject->transform());
         go->transform()->SetLocalPosition({pos.x, pos.y, 0});
         go->transform()->SetLocalScale({size.x, size.y, 1});
         go->AddComponent<UISprite>();
-        if (hit) go->AddComponent<ControlBox>();
+        if (hit) go->AddComponent<BoxCollider>()->size = {1, 1, 0};
         return go;
     }
 
@@ -79,7 +63,7 @@ protected:
         control->SetActive(false);
         AddSprite("Back", {0, 0}, {200, 200}, control->transform(), false);
         // The hit area is on the stick itself, as the authored controls have it.
-        control->AddComponent<ControlBox>()->size = {200, 200, 0};
+        control->AddComponent<BoxCollider>()->size = {200, 200, 0};
         GameObject* thumb = AddSprite("Thumb", {0, 0}, {40, 40}, control->transform(), false);
         auto* stick = control->AddComponent<VoJoystick>();
         stick->thumb = thumb->transform();

@@ -2,6 +2,7 @@
 
 #include "UIFixture.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Physics.h"
 
 namespace uitest {
 namespace {
@@ -39,10 +40,10 @@ TEST_F(UICameraTest, DisabledOrInactiveOrOtherLayerHitAreasAreSkipped) {
     GameObject* front = AddWidget("Front", {0, 0}, {100, 100}, 5);
     auto* backLog = back->AddComponent<EventLog>();
     Frame();
-    front->GetComponent<TestBox>()->SetEnabled(false);
+    front->GetComponent<BoxCollider>()->SetEnabled(false);
     Tap(1, {0, 0});
     EXPECT_EQ(backLog->events.size(), 3u);
-    front->GetComponent<TestBox>()->SetEnabled(true);
+    front->GetComponent<BoxCollider>()->SetEnabled(true);
     front->SetActive(false);
     Frame(0.3);  // not a double click
     Tap(1, {0, 0});
@@ -62,7 +63,7 @@ TEST_F(UICameraTest, AnEnabledHitAreaWithoutHandlersSwallowsTouchesBehindIt) {
     Frame();
     Tap(1, {0, 0});
     EXPECT_TRUE(log->events.empty());
-    blocker->GetComponent<TestBox>()->SetEnabled(false);
+    blocker->GetComponent<BoxCollider>()->SetEnabled(false);
     Tap(1, {0, 0});
     EXPECT_EQ(log->events.size(), 3u);
 }
@@ -210,4 +211,21 @@ TEST_F(UICameraTest, TheMouseIsTouchZeroAndHovers) {
 }
 
 }  // namespace
+}  // namespace uitest
+
+namespace uitest {
+
+TEST_F(UIFixture, HitAreasStayOutOfThePhysicsWorld) {
+    GameObject* button = AddWidget("Button", {0, 0}, {100, 40}, 1);
+    GameObject* crate = world.Create("Crate");
+    crate->AddComponent<BoxCollider>();
+    crate->transform()->SetPosition({0, 0, 50});
+    world.Frame(0.02);
+    RaycastHit hit;
+    // A ray through the button's box and on to the crate hits only the crate.
+    ASSERT_TRUE(
+        Physics::Raycast(button->transform()->position() + Vector3(0, 0, -10), Vector3::forward, hit));
+    EXPECT_EQ(hit.collider->gameObject(), crate);
+}
+
 }  // namespace uitest

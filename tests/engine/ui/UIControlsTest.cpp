@@ -162,7 +162,7 @@ protected:
         go->SetActive(false);
         go->transform()->SetLocalPosition({-100, 0, 0});
         // The hit area covers the 200 x 20 track from the slider's origin.
-        auto* box = go->AddComponent<TestBox>();
+        auto* box = go->AddComponent<BoxCollider>();
         box->center = {100, 0, 0};
         box->size = {200, 20, 0};
         auto* s = go->AddComponent<UISlider>();
@@ -243,7 +243,7 @@ TEST_F(UIControlsTest, DisabledButtonTurnsItsHitAreaOffAndTintsOverRealTime) {
     EXPECT_TRUE(button->isEnabled());
     button->SetEnabledState(false);
     EXPECT_FALSE(button->isEnabled());
-    EXPECT_FALSE(go->GetComponent<TestBox>()->enabled());
+    EXPECT_FALSE(go->GetComponent<BoxCollider>()->enabled());
     Frame(0.1);
     EXPECT_GT(widget->color.r, 0.5f);
     Frame(0.1);

@@ -8,6 +8,7 @@
 
 #include "engine/core/World.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/ui/UICamera.h"
 #include "engine/ui/UIHitAreas.h"
 #include "engine/ui/UIRoot.h"
@@ -18,15 +19,6 @@
 namespace uitest {
 
 using namespace engine;
-
-// Stands in for the box collider in these tests: a box in the object's local space.
-class TestBox : public Component {
-public:
-    Vector3 center;
-    Vector3 size{1, 1, 0};
-};
-
-void InstallTestBoxes();
 
 // Records the touch events an object receives, with the touch id seen during each.
 class EventLog : public Behaviour {
@@ -53,7 +45,6 @@ private:
 class UIFixture : public ::testing::Test {
 protected:
     UIFixture() : input(world) {
-        InstallTestBoxes();
         UIScreen::SetSize(1280, 720);
         rootObject = world.Create("UI Root");
         root = rootObject->AddComponent<UIRoot>();
@@ -70,7 +61,7 @@ protected:
         go->transform()->SetLocalPosition({pos.x, pos.y, 0});
         go->transform()->SetLocalScale({size.x, size.y, 1});
         go->AddComponent<UISprite>()->depth = depth;
-        if (hitArea) go->AddComponent<TestBox>();
+        if (hitArea) go->AddComponent<BoxCollider>()->size = Vector3(1, 1, 0);
         return go;
     }
 
