@@ -142,6 +142,15 @@ struct PhysicsWorld::Impl {
 
     // Structure and poses.
     void Sync();
+    // Mass, flags and compound up to date now (for impulses and reads between steps).
+    void Prepare(BodyRec& b) {
+        if (topologyDirty) AssignOwners();
+        ApplyBodySettings(b);
+        if (b.shapeDirty) {
+            RebuildBody(static_cast<int>(&b - bodies.data()));
+            ApplyBodySettings(b);
+        }
+    }
     // Before a query: only when some pose, layer or hierarchy changed since the last sync.
     void QuerySync() {
         if (topologyDirty || layersDirty || Transform::latestPoseVersion() != syncedPoseCounter) Sync();
@@ -643,8 +652,7 @@ void PhysicsWorld::Impl::ApplyBodySettings(BodyRec& b) {
         body->updateInertiaTensor();
         dynamics->addRigidBody(body, 1, -1);
         body->setGravity(btVector3(0, 0, 0));
-        // Kinematic bodies never sleep: riders asleep on a moving carrier would stay behind.
-        body->forceActivationState(rb.isKinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+        body->forceActivationState(ACTIVE_TAG);
         body->setDeactivationTime(0.0f);
         b.appliedKinematic = rb.isKinematic;
         b.appliedMass = rb.mass;
@@ -765,14 +773,6 @@ void PhysicsWorld::Impl::UpdateFriction() {
     }
 }
 
-static btVector3 AngularStep(const btQuaternion& from, const btQuaternion& to, float dt) {
-    btQuaternion d = to * from.inverse();
-    if (d.w() < 0) d = -d;
-    float angle = d.getAngle();
-    if (angle < 1e-7f) return btVector3(0, 0, 0);
-    return d.getAxis() * (angle / dt);
-}
-
 void PhysicsWorld::Impl::Step(float dt) {
     stepDt = dt;
     Sync();
@@ -785,19 +785,26 @@ void PhysicsWorld::Impl::Step(float dt) {
         Rigidbody& rb = *b.rb;
         btRigidBody* body = b.body;
         if (rb.isKinematic) {
-            btVector3 v(0, 0, 0), w(0, 0, 0);
+            // Bullet derives a kinematic body's velocity from its last pose to its new one, so the
+            // target is set now and riders are carried by friction.
             btTransform cur = body->getWorldTransform();
+            btTransform target = cur;
             if (b.hasMovePos || b.hasMoveRot) {
                 btTransform node = cur * b.principal.inverse();
                 if (b.hasMovePos) node.setOrigin(ToBt(b.movePos));
                 if (b.hasMoveRot) node.setRotation(ToBt(b.moveRot));
-                btTransform target = node * b.principal;
-                v = (target.getOrigin() - cur.getOrigin()) / dt;
-                w = AngularStep(cur.getRotation(), target.getRotation(), dt);
+                target = node * b.principal;
             }
-            body->setLinearVelocity(v);
-            body->setAngularVelocity(w);
-            b.stepVelocity = v;
+            body->setInterpolationWorldTransform(cur);
+            body->setWorldTransform(target);
+            b.stepVelocity = (target.getOrigin() - cur.getOrigin()) / dt;
+            // A still carrier sleeps so its riders can; a moving one wakes them.
+            bool moving = b.hasMovePos || b.hasMoveRot;
+            body->forceActivationState(moving ? ACTIVE_TAG : ISLAND_SLEEPING);
+            if (!moving) {
+                body->setLinearVelocity(btVector3(0, 0, 0));
+                body->setAngularVelocity(btVector3(0, 0, 0));
+            }
             kinematicMoves |= b.hasMovePos || b.hasMoveRot;
             continue;
         }
@@ -838,8 +845,8 @@ void PhysicsWorld::Impl::Step(float dt) {
             if (b0 && b1 && b0->isKinematicObject() != b1->isKinematicObject()) {
                 btRigidBody* rider = b0->isKinematicObject() ? b1 : b0;
                 btRigidBody* carrier = b0->isKinematicObject() ? b0 : b1;
-                if (carrier->getLinearVelocity().length2() > 0 || carrier->getAngularVelocity().length2() > 0)
-                    rider->activate(true);
+                const BodyRec& cb = bodies[carrier->getUserIndex()];
+                if (cb.hasMovePos || cb.hasMoveRot) rider->activate(true);
             }
         }
 
@@ -856,11 +863,6 @@ void PhysicsWorld::Impl::Step(float dt) {
         btRigidBody* body = b.body;
         if (b.rb->isKinematic) {
             if (!b.hasMovePos && !b.hasMoveRot) continue;
-            btTransform node = body->getWorldTransform() * b.principal.inverse();
-            if (b.hasMovePos) node.setOrigin(ToBt(b.movePos));
-            if (b.hasMoveRot) node.setRotation(ToBt(b.moveRot));
-            body->setWorldTransform(node * b.principal);
-            body->setInterpolationWorldTransform(node * b.principal);
             b.hasMovePos = b.hasMoveRot = false;
         } else {
             if (!body->isActive()) continue;
@@ -1812,6 +1814,16 @@ BodyRec* RecOf(const Rigidbody& rb, int slot, PhysicsWorld::Impl** implOut = nul
     if (implOut) *implOut = &pw->impl();
     return &pw->impl().bodies[slot];
 }
+// As RecOf, with pending writes to fields, colliders and nodes applied first.
+BodyRec* ReadyRecOf(const Rigidbody& rb, int slot, PhysicsWorld::Impl** implOut = nullptr) {
+    PhysicsWorld::Impl* m = nullptr;
+    BodyRec* b = RecOf(rb, slot, &m);
+    if (!b) return nullptr;
+    m->QuerySync();
+    m->Prepare(*b);
+    if (implOut) *implOut = m;
+    return b;
+}
 }  // namespace
 
 void Rigidbody::OnEnable() {
@@ -1845,7 +1857,7 @@ void Rigidbody::SetAngularVelocity(const Vector3& w) {
     }
 }
 Vector3 Rigidbody::GetPointVelocity(const Vector3& p) const {
-    BodyRec* b = RecOf(*this, physicsSlot_);
+    BodyRec* b = ReadyRecOf(*this, physicsSlot_);
     if (!b) return Vector3::zero;
     return FromBt(b->body->getVelocityInLocalPoint(ToBt(p) - b->body->getCenterOfMassPosition()));
 }
@@ -1854,12 +1866,12 @@ Vector3 Rigidbody::GetRelativePointVelocity(const Vector3& localPoint) const {
 }
 
 Vector3 Rigidbody::position() const {
-    BodyRec* b = RecOf(*this, physicsSlot_);
+    BodyRec* b = ReadyRecOf(*this, physicsSlot_);
     if (!b) return transform()->position();
     return FromBt((b->body->getWorldTransform() * b->principal.inverse()).getOrigin());
 }
 Quaternion Rigidbody::rotation() const {
-    BodyRec* b = RecOf(*this, physicsSlot_);
+    BodyRec* b = ReadyRecOf(*this, physicsSlot_);
     if (!b) return transform()->rotation();
     return FromBt((b->body->getWorldTransform() * b->principal.inverse()).getRotation());
 }
@@ -1875,7 +1887,7 @@ static void SetBodyNodePose(PhysicsWorld::Impl& m, BodyRec& b, const btTransform
 
 void Rigidbody::SetPosition(const Vector3& p) {
     PhysicsWorld::Impl* m;
-    if (BodyRec* b = RecOf(*this, physicsSlot_, &m)) {
+    if (BodyRec* b = ReadyRecOf(*this, physicsSlot_, &m)) {
         btTransform node = b->body->getWorldTransform() * b->principal.inverse();
         node.setOrigin(ToBt(p));
         SetBodyNodePose(*m, *b, node);
@@ -1885,7 +1897,7 @@ void Rigidbody::SetPosition(const Vector3& p) {
 }
 void Rigidbody::SetRotation(const Quaternion& q) {
     PhysicsWorld::Impl* m;
-    if (BodyRec* b = RecOf(*this, physicsSlot_, &m)) {
+    if (BodyRec* b = ReadyRecOf(*this, physicsSlot_, &m)) {
         btTransform node = b->body->getWorldTransform() * b->principal.inverse();
         node.setRotation(ToBt(q.normalized()));
         SetBodyNodePose(*m, *b, node);
@@ -1909,14 +1921,8 @@ void Rigidbody::MoveRotation(const Quaternion& q) {
 }
 
 Vector3 Rigidbody::centerOfMass() const {
-    BodyRec* b = RecOf(*this, physicsSlot_);
-    if (!b) return Vector3::zero;
-    if (b->shapeDirty && !b->comSet) {
-        PhysicsWorld::Impl* m;
-        RecOf(*this, physicsSlot_, &m);
-        m->Sync();
-    }
-    return FromBt(b->principal.getOrigin());
+    BodyRec* b = ReadyRecOf(*this, physicsSlot_);
+    return b ? FromBt(b->principal.getOrigin()) : Vector3::zero;
 }
 void Rigidbody::SetCenterOfMass(const Vector3& c) {
     PhysicsWorld::Impl* m;
@@ -1934,11 +1940,11 @@ void Rigidbody::ResetCenterOfMass() {
     }
 }
 Vector3 Rigidbody::worldCenterOfMass() const {
-    BodyRec* b = RecOf(*this, physicsSlot_);
+    BodyRec* b = ReadyRecOf(*this, physicsSlot_);
     return b ? FromBt(b->body->getCenterOfMassPosition()) : transform()->position();
 }
 Vector3 Rigidbody::inertiaTensor() const {
-    BodyRec* b = RecOf(*this, physicsSlot_);
+    BodyRec* b = ReadyRecOf(*this, physicsSlot_);
     return b ? b->inertiaDiag : Vector3::one;
 }
 void Rigidbody::SetInertiaTensor(const Vector3& d) {
@@ -1950,7 +1956,7 @@ void Rigidbody::SetInertiaTensor(const Vector3& d) {
     }
 }
 Quaternion Rigidbody::inertiaTensorRotation() const {
-    BodyRec* b = RecOf(*this, physicsSlot_);
+    BodyRec* b = ReadyRecOf(*this, physicsSlot_);
     return b ? b->inertiaRot : Quaternion::identity;
 }
 void Rigidbody::SetInertiaTensorRotation(const Quaternion& q) {
@@ -1970,7 +1976,7 @@ void Rigidbody::ResetInertiaTensor() {
 }
 
 void Rigidbody::AddForce(const Vector3& f, ForceMode mode) {
-    BodyRec* b = RecOf(*this, physicsSlot_);
+    BodyRec* b = ReadyRecOf(*this, physicsSlot_);
     if (!b || isKinematic || f == Vector3::zero) return;
     btRigidBody* body = b->body;
     body->activate(true);  // a sleeping body drops what it is given
@@ -1995,7 +2001,7 @@ void Rigidbody::AddRelativeForce(const Vector3& f, ForceMode mode) {
     AddForce(rotation() * f, mode);
 }
 void Rigidbody::AddTorque(const Vector3& t, ForceMode mode) {
-    BodyRec* b = RecOf(*this, physicsSlot_);
+    BodyRec* b = ReadyRecOf(*this, physicsSlot_);
     if (!b || isKinematic || t == Vector3::zero) return;
     btRigidBody* body = b->body;
     body->activate(true);
