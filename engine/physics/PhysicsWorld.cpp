@@ -94,7 +94,8 @@ struct BodyRec {
     bool interpShown = false;
     uint64_t interpVersion = 0;
 
-    btVector3 stepVelocity{0, 0, 0};  // at the start of the step, for contact reports
+    btVector3 stepVelocity{0, 0, 0};  // after forces and drag, before the solver: for contact reports
+    btVector3 startLinear{0, 0, 0}, startAngular{0, 0, 0};  // before this step's forces: for friction
     float appliedMass = -1.0f;
     bool appliedKinematic = false;
     int appliedConstraints = -1;
@@ -183,6 +184,7 @@ struct PhysicsWorld::Impl {
     void CollectPairs(std::map<std::pair<uint64_t, uint64_t>, PairState>& out);
     void DeliverEvents(std::map<std::pair<uint64_t, uint64_t>, PairState>& now);
     void UpdateFriction();
+    btVector3 StartVelocityAt(const btRigidBody& body, const btVector3& p) const;
 
     // Joints.
     void SyncJoints();
@@ -327,7 +329,7 @@ bool PhysicsWorld::Impl::MayCollide(int a, int b) const {
     if (!(layerMatrix[ra.layer] & (1u << rb.layer))) return false;
     if (!ra.trigger && !rb.trigger && !IsDynamic(ra.body) && !IsDynamic(rb.body)) return false;
     if (!ignoredPairs.empty()) {
-        auto key = std::minmax(ra.id, rb.id);
+        std::pair<uint64_t, uint64_t> key = std::minmax(ra.id, rb.id);
         if (ignoredPairs.count({key.first, key.second})) return false;
     }
     return true;
@@ -525,6 +527,7 @@ void PhysicsWorld::Impl::AssignOwners() {
         Detach(slot);
         r.body = owner;
         r.trigger = r.collider->isTrigger;
+        r.poseVersion = ~0ull;  // placed against the new owner at the coming sync
         Attach(slot);
     }
     for (BodyRec& b : bodies) {
@@ -742,6 +745,14 @@ void PhysicsWorld::Impl::WriteBack(BodyRec& b) {
 
 // ---- the step ----
 
+btVector3 PhysicsWorld::Impl::StartVelocityAt(const btRigidBody& body, const btVector3& p) const {
+    int slot = body.getUserIndex();
+    if (body.getUserIndex3() != 1 || slot < 0) return btVector3(0, 0, 0);
+    const BodyRec& b = bodies[slot];
+    if (b.rb->isKinematic) return body.getVelocityInLocalPoint(p - body.getCenterOfMassPosition());
+    return b.startLinear + b.startAngular.cross(p - body.getCenterOfMassPosition());
+}
+
 void PhysicsWorld::Impl::UpdateFriction() {
     for (int i = 0, n = dispatcher->getNumManifolds(); i < n; ++i) {
         btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
@@ -757,11 +768,10 @@ void PhysicsWorld::Impl::UpdateFriction() {
                 colliders[a].collider ? colliders[a].collider->sharedMaterial.get() : nullptr;
             const PhysicMaterial* mb =
                 colliders[b].collider ? colliders[b].collider->sharedMaterial.get() : nullptr;
+            // Sliding as it was when the step began: this step's gravity alone must not count as slip.
             btVector3 v(0, 0, 0);
-            if (b0)
-                v += b0->getVelocityInLocalPoint(cp.getPositionWorldOnA() - b0->getCenterOfMassPosition());
-            if (b1)
-                v -= b1->getVelocityInLocalPoint(cp.getPositionWorldOnB() - b1->getCenterOfMassPosition());
+            if (b0) v += StartVelocityAt(*b0, cp.getPositionWorldOnA());
+            if (b1) v -= StartVelocityAt(*b1, cp.getPositionWorldOnB());
             btVector3 tangential = v - cp.m_normalWorldOnB * v.dot(cp.m_normalWorldOnB);
             bool sliding = tangential.length2() > 0.05f * 0.05f;
             float fa = ma ? (sliding ? ma->dynamicFriction : ma->staticFriction) : 0.6f;
@@ -817,6 +827,8 @@ void PhysicsWorld::Impl::Step(float dt) {
             b.hasMovePos = b.hasMoveRot = false;
             body->activate(true);
         }
+        b.startLinear = body->getLinearVelocity();
+        b.startAngular = body->getAngularVelocity();
         if (body->isActive()) {
             btVector3 v = body->getLinearVelocity(), w = body->getAngularVelocity();
             btVector3 dv =
@@ -1562,7 +1574,7 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
 }
 
 void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
-    auto key = std::minmax(a.GetInstanceID(), b.GetInstanceID());
+    std::pair<uint64_t, uint64_t> key = std::minmax(a.GetInstanceID(), b.GetInstanceID());
     if (ignore)
         impl_->ignoredPairs.insert({key.first, key.second});
     else
@@ -1572,7 +1584,7 @@ void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
 }
 
 bool PhysicsWorld::GetIgnoreCollision(const Collider& a, const Collider& b) const {
-    auto key = std::minmax(a.GetInstanceID(), b.GetInstanceID());
+    std::pair<uint64_t, uint64_t> key = std::minmax(a.GetInstanceID(), b.GetInstanceID());
     return impl_->ignoredPairs.count({key.first, key.second}) > 0;
 }
 
