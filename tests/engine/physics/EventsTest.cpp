@@ -228,3 +228,40 @@ TEST_F(EventsTest, StaticFrictionHoldsABoxOnASlopeThatDynamicFrictionWouldNot) {
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+struct PairCounter : Behaviour {
+    int enters = 0, exits = 0;
+    void OnCollisionEnter(const Collision&) override { ++enters; }
+    void OnCollisionExit(const Collision&) override { ++exits; }
+};
+ENGINE_COMPONENT(PairCounter);
+
+TEST_F(PhysicsTest, ShiftingARootMovesEveryBodyUnderItAndKeepsVelocitiesAndPairs) {
+    GameObject* root = world.Create("Origin");
+    GameObject* ground = Ground();
+    ground->transform()->SetParent(root->transform());
+    GameObject* box = Box(Vector3(0, 0.5f, 0), Vector3::one, true);
+    box->transform()->SetParent(root->transform());
+    auto* counter = box->AddComponent<PairCounter>();
+    GameObject* flyer = Box(Vector3(0, 50, 0), Vector3::one, true);
+    flyer->transform()->SetParent(root->transform());
+    auto* fb = flyer->GetComponent<Rigidbody>();
+    fb->useGravity = false;
+    fb->SetVelocity(Vector3(30, 0, 0));
+    Steps(20);
+    ASSERT_EQ(counter->enters, 1);
+    root->transform()->SetPosition(Vector3(-1000, 0, 0));
+    Steps(5);
+    EXPECT_EQ(counter->exits, 0);
+    EXPECT_EQ(counter->enters, 1);
+    EXPECT_NEAR(box->transform()->position().x, -1000.0f, 0.01f);
+    EXPECT_NEAR(box->transform()->position().y, 0.5f, 0.03f);
+    EXPECT_NEAR(fb->velocity().x, 30.0f, 1e-4f);
+    EXPECT_NEAR(flyer->transform()->position().x, -1000.0f + 30.0f * 0.5f, 1e-2f);
+}
+
+}  // namespace
+}  // namespace physics_test
