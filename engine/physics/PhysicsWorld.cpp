@@ -956,6 +956,16 @@ struct PendingEvent {
     Vector3 impulseA, relVelA;
 };
 
+bool ObjectListens(const GameObject& go, uint32_t bit) {
+    for (int i = 1, n = go.componentCount(); i < n; ++i)
+        if (go.componentAt(i)->type().callbacks & bit) return true;
+    return false;
+}
+
+bool Listens(Collider* c, Rigidbody* rb, uint32_t bit) {
+    return ObjectListens(*c->gameObject(), bit) || (rb && ObjectListens(*rb->gameObject(), bit));
+}
+
 GameObject* ObjectOfSide(Collider* c, Rigidbody* rb) {
     return rb ? rb->gameObject() : c->gameObject();
 }
@@ -973,6 +983,11 @@ void ForSide(World& world, Collider* c, Rigidbody* rb, uint32_t bit, F&& f) {
 void PhysicsWorld::Impl::DeliverEvents(std::map<std::pair<uint64_t, uint64_t>, PairState>& now) {
     std::vector<PendingEvent> events;
     auto make = [&](Phase ph, const PairState& ps) {
+        // Most pairs have no listener on either side: skip building their reports.
+        uint32_t bit = ps.trigger ? kCallTrigger : kCallCollision;
+        if (!Listens(colliders[ps.a].collider, BodyOf(ps.a), bit) &&
+            !Listens(colliders[ps.b].collider, BodyOf(ps.b), bit))
+            return;
         PendingEvent e;
         e.phase = ph;
         e.trigger = ps.trigger;
