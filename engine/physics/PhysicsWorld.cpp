@@ -94,7 +94,8 @@ struct BodyRec {
     bool interpShown = false;
     uint64_t interpVersion = 0;
 
-    btVector3 stepVelocity{0, 0, 0};  // at the start of the step, for contact reports
+    btVector3 stepVelocity{0, 0, 0};  // after forces and drag, before the solver: for contact reports
+    btVector3 startLinear{0, 0, 0}, startAngular{0, 0, 0};  // before this step's forces: for friction
     float appliedMass = -1.0f;
     bool appliedKinematic = false;
     int appliedConstraints = -1;
@@ -142,6 +143,15 @@ struct PhysicsWorld::Impl {
 
     // Structure and poses.
     void Sync();
+    // Mass, flags and compound up to date now (for impulses and reads between steps).
+    void Prepare(BodyRec& b) {
+        if (topologyDirty) AssignOwners();
+        ApplyBodySettings(b);
+        if (b.shapeDirty) {
+            RebuildBody(static_cast<int>(&b - bodies.data()));
+            ApplyBodySettings(b);
+        }
+    }
     // Before a query: only when some pose, layer or hierarchy changed since the last sync.
     void QuerySync() {
         if (topologyDirty || layersDirty || Transform::latestPoseVersion() != syncedPoseCounter) Sync();
@@ -174,6 +184,7 @@ struct PhysicsWorld::Impl {
     void CollectPairs(std::map<std::pair<uint64_t, uint64_t>, PairState>& out);
     void DeliverEvents(std::map<std::pair<uint64_t, uint64_t>, PairState>& now);
     void UpdateFriction();
+    btVector3 StartVelocityAt(const btRigidBody& body, const btVector3& p) const;
 
     // Joints.
     void SyncJoints();
@@ -318,7 +329,7 @@ bool PhysicsWorld::Impl::MayCollide(int a, int b) const {
     if (!(layerMatrix[ra.layer] & (1u << rb.layer))) return false;
     if (!ra.trigger && !rb.trigger && !IsDynamic(ra.body) && !IsDynamic(rb.body)) return false;
     if (!ignoredPairs.empty()) {
-        auto key = std::minmax(ra.id, rb.id);
+        std::pair<uint64_t, uint64_t> key = std::minmax(ra.id, rb.id);
         if (ignoredPairs.count({key.first, key.second})) return false;
     }
     return true;
@@ -516,6 +527,7 @@ void PhysicsWorld::Impl::AssignOwners() {
         Detach(slot);
         r.body = owner;
         r.trigger = r.collider->isTrigger;
+        r.poseVersion = ~0ull;  // placed against the new owner at the coming sync
         Attach(slot);
     }
     for (BodyRec& b : bodies) {
@@ -643,8 +655,7 @@ void PhysicsWorld::Impl::ApplyBodySettings(BodyRec& b) {
         body->updateInertiaTensor();
         dynamics->addRigidBody(body, 1, -1);
         body->setGravity(btVector3(0, 0, 0));
-        // Kinematic bodies never sleep: riders asleep on a moving carrier would stay behind.
-        body->forceActivationState(rb.isKinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+        body->forceActivationState(ACTIVE_TAG);
         body->setDeactivationTime(0.0f);
         b.appliedKinematic = rb.isKinematic;
         b.appliedMass = rb.mass;
@@ -734,6 +745,14 @@ void PhysicsWorld::Impl::WriteBack(BodyRec& b) {
 
 // ---- the step ----
 
+btVector3 PhysicsWorld::Impl::StartVelocityAt(const btRigidBody& body, const btVector3& p) const {
+    int slot = body.getUserIndex();
+    if (body.getUserIndex3() != 1 || slot < 0) return btVector3(0, 0, 0);
+    const BodyRec& b = bodies[slot];
+    if (b.rb->isKinematic) return body.getVelocityInLocalPoint(p - body.getCenterOfMassPosition());
+    return b.startLinear + b.startAngular.cross(p - body.getCenterOfMassPosition());
+}
+
 void PhysicsWorld::Impl::UpdateFriction() {
     for (int i = 0, n = dispatcher->getNumManifolds(); i < n; ++i) {
         btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
@@ -749,11 +768,10 @@ void PhysicsWorld::Impl::UpdateFriction() {
                 colliders[a].collider ? colliders[a].collider->sharedMaterial.get() : nullptr;
             const PhysicMaterial* mb =
                 colliders[b].collider ? colliders[b].collider->sharedMaterial.get() : nullptr;
+            // Sliding as it was when the step began: this step's gravity alone must not count as slip.
             btVector3 v(0, 0, 0);
-            if (b0)
-                v += b0->getVelocityInLocalPoint(cp.getPositionWorldOnA() - b0->getCenterOfMassPosition());
-            if (b1)
-                v -= b1->getVelocityInLocalPoint(cp.getPositionWorldOnB() - b1->getCenterOfMassPosition());
+            if (b0) v += StartVelocityAt(*b0, cp.getPositionWorldOnA());
+            if (b1) v -= StartVelocityAt(*b1, cp.getPositionWorldOnB());
             btVector3 tangential = v - cp.m_normalWorldOnB * v.dot(cp.m_normalWorldOnB);
             bool sliding = tangential.length2() > 0.05f * 0.05f;
             float fa = ma ? (sliding ? ma->dynamicFriction : ma->staticFriction) : 0.6f;
@@ -763,14 +781,6 @@ void PhysicsWorld::Impl::UpdateFriction() {
                                         mb ? mb->frictionCombine : PhysicMaterialCombine::Average);
         }
     }
-}
-
-static btVector3 AngularStep(const btQuaternion& from, const btQuaternion& to, float dt) {
-    btQuaternion d = to * from.inverse();
-    if (d.w() < 0) d = -d;
-    float angle = d.getAngle();
-    if (angle < 1e-7f) return btVector3(0, 0, 0);
-    return d.getAxis() * (angle / dt);
 }
 
 void PhysicsWorld::Impl::Step(float dt) {
@@ -785,19 +795,26 @@ void PhysicsWorld::Impl::Step(float dt) {
         Rigidbody& rb = *b.rb;
         btRigidBody* body = b.body;
         if (rb.isKinematic) {
-            btVector3 v(0, 0, 0), w(0, 0, 0);
+            // Bullet derives a kinematic body's velocity from its last pose to its new one, so the
+            // target is set now and riders are carried by friction.
             btTransform cur = body->getWorldTransform();
+            btTransform target = cur;
             if (b.hasMovePos || b.hasMoveRot) {
                 btTransform node = cur * b.principal.inverse();
                 if (b.hasMovePos) node.setOrigin(ToBt(b.movePos));
                 if (b.hasMoveRot) node.setRotation(ToBt(b.moveRot));
-                btTransform target = node * b.principal;
-                v = (target.getOrigin() - cur.getOrigin()) / dt;
-                w = AngularStep(cur.getRotation(), target.getRotation(), dt);
+                target = node * b.principal;
             }
-            body->setLinearVelocity(v);
-            body->setAngularVelocity(w);
-            b.stepVelocity = v;
+            body->setInterpolationWorldTransform(cur);
+            body->setWorldTransform(target);
+            b.stepVelocity = (target.getOrigin() - cur.getOrigin()) / dt;
+            // A still carrier sleeps so its riders can; a moving one wakes them.
+            bool moving = b.hasMovePos || b.hasMoveRot;
+            body->forceActivationState(moving ? ACTIVE_TAG : ISLAND_SLEEPING);
+            if (!moving) {
+                body->setLinearVelocity(btVector3(0, 0, 0));
+                body->setAngularVelocity(btVector3(0, 0, 0));
+            }
             kinematicMoves |= b.hasMovePos || b.hasMoveRot;
             continue;
         }
@@ -810,6 +827,8 @@ void PhysicsWorld::Impl::Step(float dt) {
             b.hasMovePos = b.hasMoveRot = false;
             body->activate(true);
         }
+        b.startLinear = body->getLinearVelocity();
+        b.startAngular = body->getAngularVelocity();
         if (body->isActive()) {
             btVector3 v = body->getLinearVelocity(), w = body->getAngularVelocity();
             btVector3 dv =
@@ -838,8 +857,8 @@ void PhysicsWorld::Impl::Step(float dt) {
             if (b0 && b1 && b0->isKinematicObject() != b1->isKinematicObject()) {
                 btRigidBody* rider = b0->isKinematicObject() ? b1 : b0;
                 btRigidBody* carrier = b0->isKinematicObject() ? b0 : b1;
-                if (carrier->getLinearVelocity().length2() > 0 || carrier->getAngularVelocity().length2() > 0)
-                    rider->activate(true);
+                const BodyRec& cb = bodies[carrier->getUserIndex()];
+                if (cb.hasMovePos || cb.hasMoveRot) rider->activate(true);
             }
         }
 
@@ -856,11 +875,6 @@ void PhysicsWorld::Impl::Step(float dt) {
         btRigidBody* body = b.body;
         if (b.rb->isKinematic) {
             if (!b.hasMovePos && !b.hasMoveRot) continue;
-            btTransform node = body->getWorldTransform() * b.principal.inverse();
-            if (b.hasMovePos) node.setOrigin(ToBt(b.movePos));
-            if (b.hasMoveRot) node.setRotation(ToBt(b.moveRot));
-            body->setWorldTransform(node * b.principal);
-            body->setInterpolationWorldTransform(node * b.principal);
             b.hasMovePos = b.hasMoveRot = false;
         } else {
             if (!body->isActive()) continue;
@@ -942,6 +956,16 @@ struct PendingEvent {
     Vector3 impulseA, relVelA;
 };
 
+bool ObjectListens(const GameObject& go, uint32_t bit) {
+    for (int i = 1, n = go.componentCount(); i < n; ++i)
+        if (go.componentAt(i)->type().callbacks & bit) return true;
+    return false;
+}
+
+bool Listens(Collider* c, Rigidbody* rb, uint32_t bit) {
+    return ObjectListens(*c->gameObject(), bit) || (rb && ObjectListens(*rb->gameObject(), bit));
+}
+
 GameObject* ObjectOfSide(Collider* c, Rigidbody* rb) {
     return rb ? rb->gameObject() : c->gameObject();
 }
@@ -959,6 +983,11 @@ void ForSide(World& world, Collider* c, Rigidbody* rb, uint32_t bit, F&& f) {
 void PhysicsWorld::Impl::DeliverEvents(std::map<std::pair<uint64_t, uint64_t>, PairState>& now) {
     std::vector<PendingEvent> events;
     auto make = [&](Phase ph, const PairState& ps) {
+        // Most pairs have no listener on either side: skip building their reports.
+        uint32_t bit = ps.trigger ? kCallTrigger : kCallCollision;
+        if (!Listens(colliders[ps.a].collider, BodyOf(ps.a), bit) &&
+            !Listens(colliders[ps.b].collider, BodyOf(ps.b), bit))
+            return;
         PendingEvent e;
         e.phase = ph;
         e.trigger = ps.trigger;
@@ -1560,7 +1589,7 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
 }
 
 void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
-    auto key = std::minmax(a.GetInstanceID(), b.GetInstanceID());
+    std::pair<uint64_t, uint64_t> key = std::minmax(a.GetInstanceID(), b.GetInstanceID());
     if (ignore)
         impl_->ignoredPairs.insert({key.first, key.second});
     else
@@ -1570,7 +1599,7 @@ void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
 }
 
 bool PhysicsWorld::GetIgnoreCollision(const Collider& a, const Collider& b) const {
-    auto key = std::minmax(a.GetInstanceID(), b.GetInstanceID());
+    std::pair<uint64_t, uint64_t> key = std::minmax(a.GetInstanceID(), b.GetInstanceID());
     return impl_->ignoredPairs.count({key.first, key.second}) > 0;
 }
 
@@ -1812,6 +1841,16 @@ BodyRec* RecOf(const Rigidbody& rb, int slot, PhysicsWorld::Impl** implOut = nul
     if (implOut) *implOut = &pw->impl();
     return &pw->impl().bodies[slot];
 }
+// As RecOf, with pending writes to fields, colliders and nodes applied first.
+BodyRec* ReadyRecOf(const Rigidbody& rb, int slot, PhysicsWorld::Impl** implOut = nullptr) {
+    PhysicsWorld::Impl* m = nullptr;
+    BodyRec* b = RecOf(rb, slot, &m);
+    if (!b) return nullptr;
+    m->QuerySync();
+    m->Prepare(*b);
+    if (implOut) *implOut = m;
+    return b;
+}
 }  // namespace
 
 void Rigidbody::OnEnable() {
@@ -1845,7 +1884,7 @@ void Rigidbody::SetAngularVelocity(const Vector3& w) {
     }
 }
 Vector3 Rigidbody::GetPointVelocity(const Vector3& p) const {
-    BodyRec* b = RecOf(*this, physicsSlot_);
+    BodyRec* b = ReadyRecOf(*this, physicsSlot_);
     if (!b) return Vector3::zero;
     return FromBt(b->body->getVelocityInLocalPoint(ToBt(p) - b->body->getCenterOfMassPosition()));
 }
@@ -1854,12 +1893,12 @@ Vector3 Rigidbody::GetRelativePointVelocity(const Vector3& localPoint) const {
 }
 
 Vector3 Rigidbody::position() const {
-    BodyRec* b = RecOf(*this, physicsSlot_);
+    BodyRec* b = ReadyRecOf(*this, physicsSlot_);
     if (!b) return transform()->position();
     return FromBt((b->body->getWorldTransform() * b->principal.inverse()).getOrigin());
 }
 Quaternion Rigidbody::rotation() const {
-    BodyRec* b = RecOf(*this, physicsSlot_);
+    BodyRec* b = ReadyRecOf(*this, physicsSlot_);
     if (!b) return transform()->rotation();
     return FromBt((b->body->getWorldTransform() * b->principal.inverse()).getRotation());
 }
@@ -1875,7 +1914,7 @@ static void SetBodyNodePose(PhysicsWorld::Impl& m, BodyRec& b, const btTransform
 
 void Rigidbody::SetPosition(const Vector3& p) {
     PhysicsWorld::Impl* m;
-    if (BodyRec* b = RecOf(*this, physicsSlot_, &m)) {
+    if (BodyRec* b = ReadyRecOf(*this, physicsSlot_, &m)) {
         btTransform node = b->body->getWorldTransform() * b->principal.inverse();
         node.setOrigin(ToBt(p));
         SetBodyNodePose(*m, *b, node);
@@ -1885,7 +1924,7 @@ void Rigidbody::SetPosition(const Vector3& p) {
 }
 void Rigidbody::SetRotation(const Quaternion& q) {
     PhysicsWorld::Impl* m;
-    if (BodyRec* b = RecOf(*this, physicsSlot_, &m)) {
+    if (BodyRec* b = ReadyRecOf(*this, physicsSlot_, &m)) {
         btTransform node = b->body->getWorldTransform() * b->principal.inverse();
         node.setRotation(ToBt(q.normalized()));
         SetBodyNodePose(*m, *b, node);
@@ -1909,14 +1948,8 @@ void Rigidbody::MoveRotation(const Quaternion& q) {
 }
 
 Vector3 Rigidbody::centerOfMass() const {
-    BodyRec* b = RecOf(*this, physicsSlot_);
-    if (!b) return Vector3::zero;
-    if (b->shapeDirty && !b->comSet) {
-        PhysicsWorld::Impl* m;
-        RecOf(*this, physicsSlot_, &m);
-        m->Sync();
-    }
-    return FromBt(b->principal.getOrigin());
+    BodyRec* b = ReadyRecOf(*this, physicsSlot_);
+    return b ? FromBt(b->principal.getOrigin()) : Vector3::zero;
 }
 void Rigidbody::SetCenterOfMass(const Vector3& c) {
     PhysicsWorld::Impl* m;
@@ -1934,11 +1967,11 @@ void Rigidbody::ResetCenterOfMass() {
     }
 }
 Vector3 Rigidbody::worldCenterOfMass() const {
-    BodyRec* b = RecOf(*this, physicsSlot_);
+    BodyRec* b = ReadyRecOf(*this, physicsSlot_);
     return b ? FromBt(b->body->getCenterOfMassPosition()) : transform()->position();
 }
 Vector3 Rigidbody::inertiaTensor() const {
-    BodyRec* b = RecOf(*this, physicsSlot_);
+    BodyRec* b = ReadyRecOf(*this, physicsSlot_);
     return b ? b->inertiaDiag : Vector3::one;
 }
 void Rigidbody::SetInertiaTensor(const Vector3& d) {
@@ -1950,7 +1983,7 @@ void Rigidbody::SetInertiaTensor(const Vector3& d) {
     }
 }
 Quaternion Rigidbody::inertiaTensorRotation() const {
-    BodyRec* b = RecOf(*this, physicsSlot_);
+    BodyRec* b = ReadyRecOf(*this, physicsSlot_);
     return b ? b->inertiaRot : Quaternion::identity;
 }
 void Rigidbody::SetInertiaTensorRotation(const Quaternion& q) {
@@ -1970,7 +2003,7 @@ void Rigidbody::ResetInertiaTensor() {
 }
 
 void Rigidbody::AddForce(const Vector3& f, ForceMode mode) {
-    BodyRec* b = RecOf(*this, physicsSlot_);
+    BodyRec* b = ReadyRecOf(*this, physicsSlot_);
     if (!b || isKinematic || f == Vector3::zero) return;
     btRigidBody* body = b->body;
     body->activate(true);  // a sleeping body drops what it is given
@@ -1995,7 +2028,7 @@ void Rigidbody::AddRelativeForce(const Vector3& f, ForceMode mode) {
     AddForce(rotation() * f, mode);
 }
 void Rigidbody::AddTorque(const Vector3& t, ForceMode mode) {
-    BodyRec* b = RecOf(*this, physicsSlot_);
+    BodyRec* b = ReadyRecOf(*this, physicsSlot_);
     if (!b || isKinematic || t == Vector3::zero) return;
     btRigidBody* body = b->body;
     body->activate(true);

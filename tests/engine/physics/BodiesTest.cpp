@@ -1,0 +1,250 @@
+#include <cstring>
+#include <vector>
+
+#include "PhysicsFixture.h"
+
+namespace physics_test {
+
+namespace {
+
+TEST_F(PhysicsTest, BoxFallsAndComesToRestOnTheGroundThenSleeps) {
+    Ground();
+    auto* rb = Box(Vector3(0, 3, 0), Vector3::one, true)->GetComponent<Rigidbody>();
+    Steps(25);
+    EXPECT_LT(rb->transform()->position().y, 3.0f);
+    EXPECT_LT(rb->velocity().y, -1.0f);
+    Steps(200);
+    EXPECT_NEAR(rb->transform()->position().y, 0.5f, 0.03f);
+    EXPECT_NEAR(rb->velocity().magnitude(), 0.0f, 0.01f);
+    EXPECT_TRUE(rb->IsSleeping());
+    rb->AddForce(Vector3(0, 100, 0));
+    EXPECT_FALSE(rb->IsSleeping());
+}
+
+TEST_F(PhysicsTest, DefaultsMatchWhatTheGameExpects) {
+    auto* rb = world.Create("B")->AddComponent<Rigidbody>();
+    EXPECT_EQ(rb->mass, 1.0f);
+    EXPECT_EQ(rb->drag, 0.0f);
+    EXPECT_EQ(rb->angularDrag, 0.05f);
+    EXPECT_TRUE(rb->useGravity);
+    EXPECT_FALSE(rb->isKinematic);
+    EXPECT_EQ(rb->maxAngularVelocity, 7.0f);
+    EXPECT_EQ(Physics::gravity(), Vector3(0, -9.81f, 0));
+}
+
+TEST_F(PhysicsTest, ConstantForceLevelsOffAtForceOverMassTimesDrag) {
+    Rigidbody* rb = FreeBody(2.0f);
+    rb->drag = 0.5f;
+    struct Push : Behaviour {
+        Rigidbody* body = nullptr;
+        void FixedUpdate() override { body->AddForce(Vector3(10, 0, 0)); }
+    };
+    // Steady state of v = (v + a dt)(1 - drag dt): a (1 - drag dt) / drag with a = F / m.
+    for (int i = 0; i < 3000; ++i) {
+        rb->AddForce(Vector3(10, 0, 0));
+        Steps(1);
+    }
+    EXPECT_NEAR(rb->velocity().x, 5.0f * (1.0f - 0.5f * 0.02f) / 0.5f, 1e-3f);
+    EXPECT_NEAR(rb->velocity().y, 0.0f, 1e-6f);
+}
+
+TEST_F(PhysicsTest, DragScalesVelocityByOneMinusDragDtEachStep) {
+    Rigidbody* rb = FreeBody();
+    rb->drag = 2.0f;
+    rb->angularDrag = 1.0f;
+    rb->SetVelocity(Vector3(10, 0, 0));
+    rb->SetAngularVelocity(Vector3(0, 2, 0));
+    Steps(1);
+    EXPECT_NEAR(rb->velocity().x, 10.0f * (1.0f - 2.0f * 0.02f), 1e-4f);
+    EXPECT_NEAR(rb->angularVelocity().y, 2.0f * (1.0f - 1.0f * 0.02f), 1e-4f);
+    rb->drag = 100.0f;  // past 1/dt: stops, never reverses
+    Steps(1);
+    EXPECT_EQ(rb->velocity().x, 0.0f);
+}
+
+struct ModeCase {
+    ForceMode mode;
+    float expectedAfterCall;  // x velocity right after AddForce(10) on a 2 kg body
+    float expectedAfterStep;
+};
+
+class ForceModeTest : public PhysicsTest, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(ForceModeTest, EachModeChangesVelocityAsItsUnitsSay) {
+    const ModeCase& c = GetParam();
+    Rigidbody* rb = FreeBody(2.0f);
+    rb->AddForce(Vector3(10, 0, 0), c.mode);
+    EXPECT_NEAR(rb->velocity().x, c.expectedAfterCall, 1e-5f);
+    Steps(1);
+    EXPECT_NEAR(rb->velocity().x, c.expectedAfterStep, 1e-5f);
+    Steps(1);
+    EXPECT_NEAR(rb->velocity().x, c.expectedAfterStep, 1e-5f) << "a force lasts one step";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ForceModeTest,
+                         ::testing::Values(ModeCase{ForceMode::Force, 0.0f, 10.0f / 2.0f * 0.02f},
+                                           ModeCase{ForceMode::Acceleration, 0.0f, 10.0f * 0.02f},
+                                           ModeCase{ForceMode::Impulse, 5.0f, 5.0f},
+                                           ModeCase{ForceMode::VelocityChange, 10.0f, 10.0f}));
+
+TEST_F(PhysicsTest, TorqueModesUseTheInertiaTensorOrNot) {
+    Rigidbody* rb = FreeBody(2.0f);
+    rb->SetInertiaTensor(Vector3(4, 4, 4));
+    rb->AddTorque(Vector3(0, 8, 0), ForceMode::Impulse);
+    EXPECT_NEAR(rb->angularVelocity().y, 2.0f, 1e-5f);
+    rb->SetAngularVelocity(Vector3::zero);
+    rb->AddTorque(Vector3(0, 8, 0), ForceMode::Force);
+    Steps(1);
+    EXPECT_NEAR(rb->angularVelocity().y, 8.0f / 4.0f * 0.02f, 1e-5f);
+}
+
+TEST_F(PhysicsTest, CentreOfMassSetByCodeDecidesWhetherAForceAtAPointTurnsTheBody) {
+    Rigidbody* plain = FreeBody();
+    Rigidbody* shifted = FreeBody();
+    shifted->transform()->SetPosition(Vector3(5, 10, 0));
+    plain->transform()->SetPosition(Vector3(0, 10, 0));
+    shifted->SetCenterOfMass(Vector3(0.5f, 0, 0));
+    EXPECT_EQ(shifted->centerOfMass(), Vector3(0.5f, 0, 0));
+    EXPECT_EQ(shifted->worldCenterOfMass(), Vector3(5.5f, 10, 0));
+    EXPECT_EQ(plain->centerOfMass(), Vector3::zero);
+    // Pushed up at +0.5 x: through the shifted body's centre, off-centre for the plain one.
+    plain->AddForceAtPosition(Vector3(0, 10, 0), Vector3(0.5f, 10, 0));
+    shifted->AddForceAtPosition(Vector3(0, 10, 0), Vector3(5.5f, 10, 0));
+    Steps(1);
+    EXPECT_NEAR(shifted->angularVelocity().magnitude(), 0.0f, 1e-5f);
+    EXPECT_GT(plain->angularVelocity().z, 0.1f);
+    EXPECT_NEAR(shifted->velocity().y, plain->velocity().y, 1e-5f);
+    // The node stays where it was put: the offset lives between node and body.
+    EXPECT_NEAR(shifted->transform()->position().x, 5.0f, 1e-4f);
+    shifted->ResetCenterOfMass();
+    EXPECT_EQ(shifted->centerOfMass(), Vector3::zero);
+}
+
+TEST_F(PhysicsTest, InertiaSetByCodeSlowsTheTurnFromTheSameTorque) {
+    Rigidbody* light = FreeBody();
+    Rigidbody* heavy = FreeBody();
+    EXPECT_NEAR(light->inertiaTensor().x, 1.0f / 6.0f, 1e-4f);  // a 1 kg unit cube
+    heavy->SetInertiaTensor(Vector3(10, 10, 10));
+    light->AddTorque(Vector3(0, 1, 0));
+    heavy->AddTorque(Vector3(0, 1, 0));
+    Steps(1);
+    EXPECT_NEAR(light->angularVelocity().y, 1.0f * 6.0f * 0.02f, 1e-4f);
+    EXPECT_NEAR(heavy->angularVelocity().y, 1.0f / 10.0f * 0.02f, 1e-6f);
+}
+
+TEST_F(PhysicsTest, ComputedCentreOfMassFollowsChildColliders) {
+    GameObject* root = world.Create("Plane");
+    root->SetActive(false);
+    auto* rb = root->AddComponent<Rigidbody>();
+    GameObject* a = world.Create("A", root->transform());
+    a->transform()->SetLocalPosition(Vector3(-1, 0, 0));
+    a->AddComponent<BoxCollider>();
+    GameObject* b = world.Create("B", root->transform());
+    b->transform()->SetLocalPosition(Vector3(3, 0, 0));
+    b->AddComponent<BoxCollider>();
+    root->SetActive(true);
+    Steps(1);
+    EXPECT_NEAR(rb->centerOfMass().x, 1.0f, 1e-4f);
+    EXPECT_EQ(a->GetComponent<BoxCollider>()->attachedRigidbody(), rb);
+    b->transform()->SetLocalPosition(Vector3(5, 0, 0));  // moved by code: the compound follows
+    Steps(1);
+    EXPECT_NEAR(rb->centerOfMass().x, 2.0f, 1e-4f);
+}
+
+TEST_F(PhysicsTest, KinematicPlatformCarriesABoxByFriction) {
+    GameObject* platform = Box(Vector3(0, 0, 0), Vector3(6, 0.5f, 6), true);
+    auto* carrier = platform->GetComponent<Rigidbody>();
+    carrier->isKinematic = true;
+    auto* rider = Box(Vector3(0, 0.75f, 0), Vector3::one, true)->GetComponent<Rigidbody>();
+    Steps(100);  // settle, and fall asleep
+    EXPECT_TRUE(rider->IsSleeping());
+    for (int i = 0; i < 100; ++i) {
+        carrier->MovePosition(carrier->position() + Vector3(0.02f, 0, 0));
+        Steps(1);
+    }
+    EXPECT_NEAR(platform->transform()->position().x, 2.0f, 1e-4f);
+    EXPECT_NEAR(carrier->velocity().x, 1.0f, 1e-3f);
+    EXPECT_NEAR(rider->transform()->position().x, 2.0f, 0.1f);
+}
+
+TEST_F(PhysicsTest, TeleportingANodeMovesTheBodyAndKeepsItsVelocity) {
+    Rigidbody* rb = FreeBody();
+    rb->SetVelocity(Vector3(3, 0, 0));
+    Steps(1);
+    rb->transform()->SetPosition(Vector3(100, 50, 0));
+    EXPECT_EQ(rb->position(), Vector3(100, 50, 0)) << "synced before the next query or step";
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast(Vector3(0, 20, 0), Vector3::down, hit));
+    EXPECT_TRUE(Physics::Raycast(Vector3(100, 60, 0), Vector3::down, hit));
+    Steps(1);
+    EXPECT_NEAR(rb->transform()->position().x, 100.06f, 1e-4f);
+    EXPECT_NEAR(rb->velocity().x, 3.0f, 1e-5f);
+}
+
+TEST_F(PhysicsTest, FreezeConstraintsHoldWorldAxes) {
+    Ground();
+    auto* rb = Box(Vector3(0, 3, 0), Vector3::one, true)->GetComponent<Rigidbody>();
+    rb->constraints = FreezePositionY | FreezeRotation;
+    rb->AddForce(Vector3(1, 0, 0), ForceMode::VelocityChange);
+    rb->AddTorque(Vector3(0, 5, 0), ForceMode::VelocityChange);
+    Steps(10);
+    EXPECT_NEAR(rb->transform()->position().y, 3.0f, 1e-5f);
+    EXPECT_GT(rb->transform()->position().x, 0.1f);
+    EXPECT_NEAR(rb->angularVelocity().magnitude(), 0.0f, 1e-6f);
+}
+
+TEST_F(PhysicsTest, AngularVelocityIsCappedAtMaxAngularVelocity) {
+    Rigidbody* rb = FreeBody();
+    rb->AddTorque(Vector3(0, 100, 0), ForceMode::VelocityChange);
+    Steps(1);
+    EXPECT_NEAR(rb->angularVelocity().magnitude(), 7.0f, 1e-4f);
+    rb->maxAngularVelocity = 50.0f;
+    rb->AddTorque(Vector3(0, 100, 0), ForceMode::VelocityChange);
+    Steps(1);
+    EXPECT_NEAR(rb->angularVelocity().magnitude(), 50.0f, 1e-3f);
+}
+
+TEST_F(PhysicsTest, InterpolatedNodeShowsBetweenStepsButThePhysicsPoseDuringThem) {
+    Rigidbody* rb = FreeBody();
+    rb->interpolation = RigidbodyInterpolation::Interpolate;
+    rb->SetVelocity(Vector3(1, 0, 0));
+    Steps(2);           // poses at 0.02 and 0.04
+    world.Frame(0.01);  // no step: half-way between the last two step poses
+    EXPECT_NEAR(rb->transform()->position().x, 0.03f, 1e-5f);
+    world.Frame(0.01);  // one step at the start of the frame from the physics pose 0.04
+    EXPECT_NEAR(rb->position().x, 0.06f, 1e-5f);
+}
+
+std::vector<float> RunPile() {
+    World w;
+    auto place = [&](const Vector3& p, const Vector3& s, bool body) {
+        GameObject* go = w.Create("B");
+        go->transform()->SetPosition(p);
+        go->transform()->SetRotation(Quaternion::Euler(p.x * 7, p.y * 13, 0));
+        go->AddComponent<BoxCollider>()->size = s;
+        if (body) go->AddComponent<Rigidbody>();
+        return go;
+    };
+    place(Vector3(0, -0.5f, 0), Vector3(40, 1, 40), false);
+    std::vector<GameObject*> boxes;
+    for (int i = 0; i < 20; ++i)
+        boxes.push_back(place(Vector3(0.3f * (i % 3), 1.0f + 1.1f * i, 0.2f * (i % 2)), Vector3::one, true));
+    for (int i = 0; i < 200; ++i) w.Frame(0.02);
+    std::vector<float> out;
+    for (GameObject* b : boxes) {
+        Vector3 p = b->transform()->position();
+        Quaternion q = b->transform()->rotation();
+        out.insert(out.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
+    }
+    return out;
+}
+
+TEST(PhysicsDeterminism, SameInputsGiveBitIdenticalResultsInTwoRuns) {
+    std::vector<float> a = RunPile();
+    std::vector<float> b = RunPile();
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
+}
+
+}  // namespace
+}  // namespace physics_test

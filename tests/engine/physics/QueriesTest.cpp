@@ -1,0 +1,208 @@
+#include <string>
+#include <vector>
+
+#include "PhysicsFixture.h"
+#include "engine/physics/MeshCollider.h"
+
+namespace physics_test {
+
+namespace {
+
+// Along +x from the origin: a trigger sphere at 3, a box at 6 (layer 0), a box at 10 on layer 8, and a
+// box at 14 on IgnoreRaycast.
+class QueryScene : public PhysicsTest {
+protected:
+    void SetUp() override {
+        trigger = Sphere(Vector3(3, 0, 0), 0.5f, false, true)->GetComponent<Collider>();
+        near = Box(Vector3(6, 0, 0), Vector3::one, false)->GetComponent<Collider>();
+        far = Box(Vector3(10, 0, 0), Vector3::one, false, 8)->GetComponent<Collider>();
+        ignored = Box(Vector3(14, 0, 0), Vector3::one, false, 2)->GetComponent<Collider>();
+    }
+
+public:
+    Collider *trigger, *near, *far, *ignored;
+};
+
+TEST_F(QueryScene, RaycastTakesTheClosestHitThatPassesMaskAndTriggerPolicy) {
+    struct Case {
+        int mask;
+        QueryTriggerInteraction q;
+        Collider* QueryScene::*expected;
+        float distance;
+    };
+    const Case cases[] = {
+        {Physics::kDefaultRaycastLayers, QueryTriggerInteraction::UseGlobal, &QueryScene::trigger, 2.5f},
+        {Physics::kDefaultRaycastLayers, QueryTriggerInteraction::Collide, &QueryScene::trigger, 2.5f},
+        {Physics::kDefaultRaycastLayers, QueryTriggerInteraction::Ignore, &QueryScene::near, 5.5f},
+        {1 << 8, QueryTriggerInteraction::UseGlobal, &QueryScene::far, 9.5f},
+        {1 << 2, QueryTriggerInteraction::UseGlobal, &QueryScene::ignored, 13.5f},
+    };
+    for (const Case& c : cases) {
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(Vector3::zero, Vector3::right, hit, 100.0f, c.mask, c.q)) << c.mask;
+        EXPECT_EQ(hit.collider, this->*c.expected) << c.mask;
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+        EXPECT_NEAR(hit.point.x, c.distance, 1e-3f);
+        EXPECT_NEAR(hit.normal.x, -1.0f, 1e-4f);
+        EXPECT_EQ(hit.rigidbody, nullptr);
+    }
+    Physics::SetQueriesHitTriggers(false);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3::zero, Vector3::right, hit));
+    EXPECT_EQ(hit.collider, near);
+    EXPECT_FALSE(Physics::Raycast(Vector3::zero, Vector3::right, 5.0f, Physics::kDefaultRaycastLayers,
+                                  QueryTriggerInteraction::Ignore))
+        << "short of the box";
+}
+
+TEST_F(QueryScene, RaycastAllListsEveryHitClosestFirst) {
+    auto hits = Physics::RaycastAll(Vector3::zero, Vector3::right, 100.0f, Physics::kAllLayers);
+    ASSERT_EQ(hits.size(), 4u);
+    EXPECT_EQ(hits[0].collider, trigger);
+    EXPECT_EQ(hits[1].collider, near);
+    EXPECT_EQ(hits[2].collider, far);
+    EXPECT_EQ(hits[3].collider, ignored);
+    EXPECT_EQ(Physics::RaycastAll(Vector3::zero, Vector3::right).size(), 3u) << "default mask skips layer 2";
+}
+
+TEST_F(QueryScene, AShapeContainingTheStartIsNotHit) {
+    RaycastHit hit;
+    // From inside the trigger and inside the near box.
+    ASSERT_TRUE(Physics::Raycast(Vector3(3, 0, 0), Vector3::right, hit));
+    EXPECT_EQ(hit.collider, near);
+    ASSERT_TRUE(Physics::Raycast(Vector3(6, 0, 0), Vector3::right, hit));
+    EXPECT_EQ(hit.collider, far);
+    // A sphere cast whose start overlaps the near box passes it.
+    ASSERT_TRUE(Physics::SphereCast(Vector3(5.2f, 0, 0), 0.4f, Vector3::right, hit));
+    EXPECT_EQ(hit.collider, far);
+}
+
+TEST_F(QueryScene, SphereAndCapsuleCastsStopAtTheFirstShapeTheySweepInto) {
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::SphereCast(Vector3(0, 0.8f, 0), 0.5f, Vector3::right, hit, 100.0f,
+                                    Physics::kDefaultRaycastLayers, QueryTriggerInteraction::Ignore));
+    EXPECT_EQ(hit.collider, near) << "a ray at that height would miss";
+    EXPECT_FALSE(Physics::Raycast(Vector3(0, 0.8f, 0), Vector3::right, 100.0f, Physics::kDefaultRaycastLayers,
+                                  QueryTriggerInteraction::Ignore));
+    ASSERT_TRUE(
+        Physics::CapsuleCast(Vector3(0, -2, 0), Vector3(0, 2, 0), 0.2f, Vector3::right, hit, 100.0f, 1 << 8));
+    EXPECT_EQ(hit.collider, far);
+    EXPECT_NEAR(hit.distance, 9.3f, 0.02f);
+    EXPECT_NEAR(hit.normal.x, -1.0f, 1e-3f);
+    ASSERT_TRUE(Physics::SphereCast(Vector3::zero, 0.0f, Vector3::right, hit)) << "radius 0 is a ray";
+    EXPECT_EQ(hit.collider, trigger);
+}
+
+TEST_F(QueryScene, OverlapsListCollidersInCreationOrderAndHonourMasks) {
+    auto all = Physics::OverlapSphere(Vector3(8, 0, 0), 6.0f, Physics::kAllLayers);
+    EXPECT_EQ(all, (std::vector<Collider*>{trigger, near, far, ignored}));
+    EXPECT_EQ(Physics::OverlapSphere(Vector3(8, 0, 0), 6.0f), (std::vector<Collider*>{trigger, near, far}));
+    EXPECT_EQ(
+        Physics::OverlapSphere(Vector3(8, 0, 0), 6.0f, Physics::kAllLayers, QueryTriggerInteraction::Ignore),
+        (std::vector<Collider*>{near, far, ignored}));
+    EXPECT_EQ(Physics::OverlapBox(Vector3(8, 0, 0), Vector3(2.6f, 0.1f, 0.1f)),
+              (std::vector<Collider*>{near, far}));
+    EXPECT_EQ(Physics::OverlapBox(Vector3(8, 0, 0), Vector3(1.45f, 0.1f, 0.1f)), (std::vector<Collider*>{}))
+        << "a near miss is no overlap";
+    EXPECT_EQ(Physics::OverlapCapsule(Vector3(3, 0, 0), Vector3(6, 0, 0), 0.1f),
+              (std::vector<Collider*>{trigger, near}));
+    EXPECT_TRUE(Physics::CheckSphere(Vector3(6, 0.9f, 0), 0.5f));
+    EXPECT_FALSE(Physics::CheckSphere(Vector3(6, 1.1f, 0), 0.5f));
+    EXPECT_TRUE(Physics::CheckCapsule(Vector3(10, -3, 0), Vector3(10, 3, 0), 0.1f, 1 << 8));
+    EXPECT_FALSE(Physics::CheckCapsule(Vector3(10, -3, 0), Vector3(10, 3, 0), 0.1f, 1 << 0));
+}
+
+TEST_F(QueryScene, LayerAndTransformWritesApplyToTheVeryNextQuery) {
+    RaycastHit hit;
+    near->gameObject()->SetLayer(2);
+    ASSERT_TRUE(Physics::Raycast(Vector3::zero, Vector3::right, hit, 100.0f, Physics::kDefaultRaycastLayers,
+                                 QueryTriggerInteraction::Ignore));
+    EXPECT_EQ(hit.collider, far);
+    near->gameObject()->SetLayer(0);
+    near->transform()->SetPosition(Vector3(4, 0, 0));
+    ASSERT_TRUE(Physics::Raycast(Vector3::zero, Vector3::right, hit, 100.0f, Physics::kDefaultRaycastLayers,
+                                 QueryTriggerInteraction::Ignore));
+    EXPECT_EQ(hit.collider, near);
+    EXPECT_NEAR(hit.distance, 3.5f, 1e-3f);
+}
+
+TEST_F(QueryScene, DisabledAndExcludedCollidersAreNotSimulated) {
+    near->SetEnabled(false);
+    EXPECT_EQ(near->bounds().size(), Vector3::zero);
+    EXPECT_EQ(Physics::OverlapSphere(Vector3(6, 0, 0), 1.0f), (std::vector<Collider*>{}));
+    near->SetEnabled(true);
+    EXPECT_EQ(near->bounds().center, Vector3(6, 0, 0));
+    EXPECT_EQ(near->bounds().size(), Vector3::one);
+
+    Collider::excludeFromPhysics = [](const Collider& c) { return c.name() == "Hit area"; };
+    GameObject* area = Box(Vector3(1, 0, 0), Vector3::one, false);
+    area->SetName("Hit area");
+    area->SetActive(false);
+    area->SetActive(true);
+    Collider::excludeFromPhysics = nullptr;
+    EXPECT_EQ(Physics::OverlapSphere(Vector3(1, 0, 0), 0.2f), (std::vector<Collider*>{}));
+}
+
+TEST_F(PhysicsTest, ClosestPointIsOnTheSurfaceOrThePointItselfInside) {
+    auto* box = Box(Vector3(0, 0, 0), Vector3(2, 2, 2), false)->GetComponent<Collider>();
+    auto* ball = Sphere(Vector3(10, 0, 0), 1.0f, false)->GetComponent<Collider>();
+    EXPECT_EQ(box->ClosestPoint(Vector3(0.5f, 0.2f, 0)), Vector3(0.5f, 0.2f, 0));
+    Vector3 p = box->ClosestPoint(Vector3(5, 0.5f, 0));
+    EXPECT_NEAR(p.x, 1.0f, 1e-3f);
+    EXPECT_NEAR(p.y, 0.5f, 1e-3f);
+    p = ball->ClosestPoint(Vector3(10, 5, 0));
+    EXPECT_NEAR(p.y, 1.0f, 1e-3f);
+}
+
+TEST_F(PhysicsTest, CompoundChildrenBelongToTheNearestBodyAboveAndMoveWithReparenting) {
+    GameObject* a = Box(Vector3(0, 0, 0), Vector3::one, true);
+    GameObject* b = Box(Vector3(20, 0, 0), Vector3::one, true);
+    for (auto* go : {a, b}) go->GetComponent<Rigidbody>()->useGravity = false;
+    GameObject* part = world.Create("Part", a->transform());
+    part->transform()->SetLocalPosition(Vector3(0, 3, 0));
+    auto* col = part->AddComponent<SphereCollider>();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3(0, 10, 0), Vector3::down, hit));
+    EXPECT_EQ(hit.collider, col);
+    EXPECT_EQ(hit.rigidbody, a->GetComponent<Rigidbody>());
+    part->transform()->SetParent(b->transform(), false);
+    ASSERT_TRUE(Physics::Raycast(Vector3(20, 10, 0), Vector3::down, hit));
+    EXPECT_EQ(hit.collider, col);
+    EXPECT_EQ(hit.rigidbody, b->GetComponent<Rigidbody>());
+    EXPECT_EQ(col->attachedRigidbody(), b->GetComponent<Rigidbody>());
+}
+
+TEST_F(PhysicsTest, MeshCollidersBuiltAtRunTimeAreHitAsTrianglesOrHull) {
+    auto mesh = std::make_shared<PhysicsMesh>();
+    mesh->vertices = {Vector3(-5, 0, -5), Vector3(5, 0, -5), Vector3(5, 0, 5), Vector3(-5, 0, 5)};
+    mesh->triangles = {0, 2, 1, 0, 3, 2};
+    mesh->MarkChanged();
+    GameObject* go = world.Create("Floor");
+    go->SetActive(false);
+    auto* mc = go->AddComponent<MeshCollider>();
+    mc->sharedMesh = mesh;
+    go->SetActive(true);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3(1, 5, 1), Vector3::down, hit));
+    EXPECT_EQ(hit.collider, mc);
+    EXPECT_NEAR(hit.distance, 5.0f, 1e-3f);
+    EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4f);
+    // Rebuilt when the mesh changes.
+    for (Vector3& v : mesh->vertices) v.y = 2.0f;
+    mesh->MarkChanged();
+    Steps(1);
+    ASSERT_TRUE(Physics::Raycast(Vector3(1, 5, 1), Vector3::down, hit));
+    EXPECT_NEAR(hit.distance, 3.0f, 1e-3f);
+}
+
+TEST(LayerMaskTest, NamesAndMasks) {
+    EXPECT_EQ(LayerMask::NameToLayer("Default"), 0);
+    EXPECT_EQ(LayerMask::NameToLayer("IgnoreRaycast"), 2);
+    EXPECT_EQ(LayerMask::NameToLayer("NoSuchLayer"), -1);
+    LayerMask::SetLayerName(9, "Terrains");
+    EXPECT_EQ(LayerMask::LayerToName(9), "Terrains");
+    EXPECT_EQ(LayerMask::GetMask("Default", "Terrains", "NoSuchLayer"), (1 << 0) | (1 << 9));
+}
+
+}  // namespace
+}  // namespace physics_test
