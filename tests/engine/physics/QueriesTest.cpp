@@ -199,9 +199,11 @@ TEST(LayerMaskTest, NamesAndMasks) {
     EXPECT_EQ(LayerMask::NameToLayer("Default"), 0);
     EXPECT_EQ(LayerMask::NameToLayer("IgnoreRaycast"), 2);
     EXPECT_EQ(LayerMask::NameToLayer("NoSuchLayer"), -1);
-    LayerMask::SetLayerName(9, "Terrains");
-    EXPECT_EQ(LayerMask::LayerToName(9), "Terrains");
-    EXPECT_EQ(LayerMask::GetMask("Default", "Terrains", "NoSuchLayer"), (1 << 0) | (1 << 9));
+    LayerMask::SetLayerName(30, "TestOnly");
+    EXPECT_EQ(LayerMask::LayerToName(30), "TestOnly");
+    EXPECT_EQ(LayerMask::GetMask("Default", "TestOnly", "NoSuchLayer"), (1 << 0) | (1 << 30));
+    EXPECT_EQ(LayerMask::NameToLayer("Terrains"), 8);  // from the content's layer table
+    LayerMask::SetLayerName(30, "");
 }
 
 }  // namespace
