@@ -8,7 +8,6 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "flight/AircraftPhysics.h"
-#include "flight/PilotInputSettings.h"
 #include "foundation/PhysSystem.h"
 #include "foundation/Useful.h"
 #include "gameui/UIButtonMessage.h"
@@ -21,7 +20,7 @@ constexpr float kRadToDeg = 57.29578f;
 constexpr float kForceUpAboveLift = -0.6981317f;  // -40 degrees, nose up
 constexpr float kForceUpBelowLift = -0.34906584f;
 constexpr float kForceDown = 0.7853982f;
-using Method = PilotInputSettings::Method;
+using Method = Useful::MobileControlMethod;
 }  // namespace
 
 void AircraftUserInput::Messages(engine::MessageTable<AircraftUserInput>& m) {
@@ -140,20 +139,20 @@ bool AircraftUserInput::ComputeControls(Controls& out) {
     bool touch = Useful::UseTouchControls;
 
     if (state == ControlStatus::Active && touch) {
-        bool rollTilt = PilotInputSettings::RollInputType == Method::Tilt;
-        bool pitchTilt = PilotInputSettings::PitchInputType == Method::Tilt;
+        bool rollTilt = Useful::RollInputType == Method::Tilt;
+        bool pitchTilt = Useful::PitchInputType == Method::Tilt;
         float rollOut = 0, pitchOut = 0;
-        if ((rollTilt || pitchTilt) && !PilotInputSettings::IsTiltCalibrated) {
+        if ((rollTilt || pitchTilt) && !Useful::IsTiltCalibrated) {
             handsOff = true;
         } else {
-            engine::Vector3 t =
-                rollTilt || pitchTilt ? PilotInputSettings::GetCalibratedTilt() : engine::Vector3();
+            bool gyro = false;
+            engine::Vector3 t = rollTilt || pitchTilt ? Useful::GetCalibratedTilt(gyro) : engine::Vector3();
             float rollValue = rollTilt ? TiltRollDegrees(t) : rollReceived;
             float pitchValue = pitchTilt ? TiltPitchDegrees(t) : pitchReceived;
-            rollOut = PilotInputSettings::GetRollOutput(rollValue);
-            pitchOut = PilotInputSettings::GetPitchOutput(-pitchValue);
+            rollOut = Useful::GetRollOutput(rollValue);
+            pitchOut = Useful::GetPitchOutput(-pitchValue);
         }
-        if (PilotInputSettings::RollOutputType == Method::Circular) {
+        if (Useful::RollOutputType == Method::Circular) {
             roll = rollOut * kDegToRad;
             rollAbsolute = true;
         } else {
@@ -161,11 +160,11 @@ bool AircraftUserInput::ComputeControls(Controls& out) {
             rollAbsolute = false;
         }
         float e = (a + pitchOut) * kDegToRad;
-        if (PilotInputSettings::PitchOutputType == Method::Elevation) {
-            pitch = PilotInputSettings::GetAverageElevationInput(e, LerpElevationInput);
+        if (Useful::PitchOutputType == Method::Elevation) {
+            pitch = Useful::GetAverageElevationInput(e, LerpElevationInput);
             pitchAbsolute = 2;
             elevationUsed = true;
-        } else if (PilotInputSettings::PitchOutputType == Method::Angle) {
+        } else if (Useful::PitchOutputType == Method::Angle) {
             pitch = e;
             pitchAbsolute = 1;
         } else {
@@ -179,7 +178,7 @@ bool AircraftUserInput::ComputeControls(Controls& out) {
     } else if (state == ControlStatus::Active) {
         roll = engine::Input::GetAxis("Roll");
         // A positive "Pitch" pulls the nose up unless inverted; a positive pitch input pushes it down.
-        pitch = engine::Input::GetAxis("Pitch") * (PilotInputSettings::PitchInvert ? 1.0f : -1.0f);
+        pitch = engine::Input::GetAxis("Pitch") * (Useful::PitchInvert ? 1.0f : -1.0f);
         yaw = engine::Input::GetAxis("Yaw");
         throttle = engine::Input::GetAxis("Throttle");
         brakes = std::max(engine::Input::GetAxis("Brakes"), brakesReceived);
@@ -206,7 +205,7 @@ bool AircraftUserInput::ComputeControls(Controls& out) {
         }
     }
 
-    if (!elevationUsed) PilotInputSettings::ResetAverageElevationInput();
+    if (!elevationUsed) Useful::ResetAverageElevationInput();
 
     LimitedControl lim = Limited();
     if (lim == LimitedControl::RollOnly) {

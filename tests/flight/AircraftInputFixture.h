@@ -7,12 +7,26 @@
 #include "engine/core/World.h"
 #include "engine/input/ScriptedInput.h"
 #include "flight/AircraftUserInput.h"
-#include "flight/PilotInputSettings.h"
 #include "foundation/Useful.h"
 #include "shell/UIManager.h"
 #include "tests/flight/AircraftTestSupport.h"
 
 namespace flighttest {
+
+// The player's control choices back to their defaults, with fresh curves.
+inline void ResetControlSettings(
+    Useful::MobileControlMethod pitchOutput = Useful::MobileControlMethod::Joystick) {
+    using M = Useful::MobileControlMethod;
+    Useful::RollInputType = Useful::RollOutputType = Useful::PitchInputType = M::Joystick;
+    Useful::PitchOutputType = pitchOutput;
+    Useful::RollSensitivity = Useful::RollSmoothness = Useful::PitchSensitivity = Useful::PitchSmoothness = 0;
+    Useful::PitchInvert = false;
+    Useful::IsTiltCalibrated = false;
+    Useful::tiltCalibrationMatrix = engine::Matrix4x4::identity;
+    Useful::ResetAverageElevationInput();
+    Useful::GenerateRollCurves();
+    Useful::GeneratePitchCurves();
+}
 
 // Writes the stored status as a data file does, past the hand-over rules.
 struct StoredStateWriter {
@@ -46,11 +60,11 @@ protected:
         engine::GameObject* ui = world.Create("UI");
         ui->AddComponent<UIManager>();
         counter = ui->AddComponent<ClickAndWarningCounter>();
-        PilotInputSettings::ResetToDefaults();
+        ResetControlSettings();
         Useful::UseTouchControls = false;
     }
     ~AircraftInputFixture() override {
-        PilotInputSettings::ResetToDefaults();
+        ResetControlSettings();
         Useful::UseTouchControls = false;
         Useful::UseUIManager = nullptr;
     }

@@ -8,7 +8,7 @@ namespace {
 
 using engine::KeyCode;
 constexpr float kLevel = 1000;  // stands for the level-flight pitch in the tables
-using Method = PilotInputSettings::Method;
+using Method = Useful::MobileControlMethod;
 
 class AircraftUserInputTest : public AircraftInputFixture {};
 
@@ -100,7 +100,7 @@ TEST_F(AircraftUserInputTest, KeysNegatePitchUnlessInvertedAndThrottleIsARate) {
     EXPECT_FALSE(m.rollAbsolute);
     EXPECT_EQ(m.throttleState, -1);
 
-    PilotInputSettings::PitchInvert = true;
+    Useful::PitchInvert = true;
     input.Hold(KeyCode::LeftShift);
     m = Step();
     EXPECT_GT(m.pitch, 0);
@@ -161,7 +161,8 @@ TEST_F(AircraftUserInputTest, TiltSelectedButNotCalibratedFliesHandsOff) {
     Build(false);
     Useful::UseTouchControls = true;
     user->SetState(ControlStatus::Active);
-    PilotInputSettings::RollInputType = Method::Tilt;
+    Useful::RollInputType = Method::Tilt;
+    Useful::GenerateRollCurves();
     input.Accelerometer({0.5f, 0, -0.8f});
     user->ReceiveThrottleInput({0, 0.4f});
     user->ThrottleInUseNow = true;
@@ -173,9 +174,9 @@ TEST_F(AircraftUserInputTest, TiltSelectedButNotCalibratedFliesHandsOff) {
     EXPECT_EQ(m.throttleState, -2);
     EXPECT_FLOAT_EQ(m.throttle, 0.4f);
 
-    PilotInputSettings::IsTiltCalibrated = true;
+    Useful::IsTiltCalibrated = true;
     m = Step();
-    EXPECT_NEAR(m.roll, 30, 1e-3);  // asin(0.5) in degrees through the straight curve
+    EXPECT_NEAR(m.roll, 30.0f / 90, 1e-4);  // asin(0.5): a third of the tilt curve's range
     EXPECT_FALSE(m.rollAbsolute);
     EXPECT_EQ(m.throttleState, 2);
 }
@@ -208,6 +209,7 @@ class LimitTest : public AircraftInputFixture, public ::testing::WithParamInterf
 TEST_P(LimitTest, RestrictsTheStep) {
     const LimitCase& c = GetParam();
     Build(false);
+    ResetControlSettings(Method::AngSpeed);  // pitch as a rate, a straight curve up to 1
     Useful::UseTouchControls = true;
     user->SetState(ControlStatus::Active);
     aircraft->SetVelo(c.velo);
@@ -281,22 +283,22 @@ TEST_F(AircraftUserInputTest, ElevationSmoothsInARowAndRestartsAfterAnotherMode)
     Useful::UseTouchControls = true;
     user->SetState(ControlStatus::Active);
     user->LerpElevationInput = 0.4f;
-    PilotInputSettings::PitchOutputType = Method::Elevation;
-    user->ReceiveRollPitchInput({0, -10});  // pitch output 10 degrees
+    ResetControlSettings(Method::Elevation);
+    user->ReceiveRollPitchInput({0, -1.0f / 9});  // a ninth of the stick: 10 of the curve's 90 degrees
     AircraftUserInput::Controls m = Step();
     float e1 = offset + 10 * kDeg;
-    EXPECT_FLOAT_EQ(m.pitch, e1);
+    EXPECT_NEAR(m.pitch, e1, 1e-5);
     EXPECT_EQ(m.pitchAbsolute, 2);
-    user->ReceiveRollPitchInput({0, -20});
+    user->ReceiveRollPitchInput({0, -2.0f / 9});
     float e2 = offset + 20 * kDeg;
-    EXPECT_NEAR(Step().pitch, e1 + (e2 - e1) * 0.4f, 1e-6);
+    EXPECT_NEAR(Step().pitch, e1 + (e2 - e1) * 0.4f, 1e-5);
 
-    PilotInputSettings::PitchOutputType = Method::Angle;
+    Useful::PitchOutputType = Method::Angle;
     m = Step();
-    EXPECT_FLOAT_EQ(m.pitch, e2);
+    EXPECT_NEAR(m.pitch, e2, 1e-5);
     EXPECT_EQ(m.pitchAbsolute, 1);
-    PilotInputSettings::PitchOutputType = Method::Elevation;
-    EXPECT_FLOAT_EQ(Step().pitch, e2);
+    Useful::PitchOutputType = Method::Elevation;
+    EXPECT_NEAR(Step().pitch, e2, 1e-5);
 }
 
 TEST_F(AircraftUserInputTest, CommandsClickOnlyWhenAcceptedAndReversersCutTheSlider) {
