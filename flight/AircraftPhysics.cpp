@@ -214,7 +214,7 @@ void AircraftPhysics::ResetRigidbodyParams() {
 
 void AircraftPhysics::SendWarningEventMessage(int warnType) {
     if (ActiveLOD != 0) return;
-    for (const FlightEventReceivers& r : WarningEventReceivers) r.SendMessage(warnType, gameObject());
+    for (const UsefulEventReceivers& r : WarningEventReceivers) r.SendMessage(warnType, gameObject());
 }
 
 void AircraftPhysics::SetIsFullyDestroyed(bool) {

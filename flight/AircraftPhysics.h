@@ -10,9 +10,9 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Math.h"
 #include "flight/Damageable.h"
-#include "flight/FlightEventReceivers.h"
 #include "flight/FlightLink.h"
 #include "foundation/PhysSystem.h"
+#include "foundation/UsefulEventReceivers.h"
 
 class AircraftPhysics : public PhysSystem {
 public:
@@ -180,7 +180,7 @@ public:
     float PropsEffect = 25;
     std::vector<engine::Vector2> GearSpeedBrakesEffect;  // x km/h -> m/s at initialisation
     float GearAddedDragFactor = 3;
-    std::vector<FlightEventReceivers> GearEventReceivers;
+    std::vector<UsefulEventReceivers> GearEventReceivers;
     std::vector<engine::Ref<engine::GameObject>> GearParentObjects;
     std::string GearAnimClipName;
     engine::Ref<engine::Component> SteerableWheel;
@@ -216,7 +216,7 @@ public:
     engine::Vector3 WindForce{0, 0, 0};
     float WarnBankAngle = 110;
     float WarnSinkRateAngle = 50;
-    std::vector<FlightEventReceivers> WarningEventReceivers;
+    std::vector<UsefulEventReceivers> WarningEventReceivers;
     std::vector<engine::Vector4> LocatorsCheckImpacts;
     int IndexCenterLocCheckImpacts = 1;
     float InfoLength = 45.1f;
@@ -327,6 +327,15 @@ public:
     float SetInMotion(float speedKmph, float throttle);
     float ComputeThrottleForSpeed(float speedMps) const;
     void SetZeroThrottleInput(bool setThrottleAlso);
+
+    // ---- Pilot commands: each returns whether it was accepted; a refusal warns when allowed.
+    bool ToggleEngineState(int idxEngine, bool canIssueWarning);
+    virtual bool ToggleReverserState(bool canIssueWarning);
+    bool ToggleLandingGear(bool canIssueWarning);
+    bool ToggleAutoBrakes(bool canIssueWarning);
+    bool ChangeFlapsState(bool increase, bool canIssueWarning);
+    int ReverserState() const { return reverserState; }
+    bool LimitSteerAngleWithSpeed = false;
 
     // ---- The fixed step.
     void Move(float dt, float rollInput, float pitchInput, float yawInput, float throttleInput,

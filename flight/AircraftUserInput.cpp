@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
-#include "flight/PilotInputSettings.h"
+#include "flight/AircraftPhysics.h"
 #include "foundation/PhysSystem.h"
 #include "foundation/Useful.h"
 #include "gameui/UIButtonMessage.h"
@@ -20,7 +20,7 @@ constexpr float kRadToDeg = 57.29578f;
 constexpr float kForceUpAboveLift = -0.6981317f;  // -40 degrees, nose up
 constexpr float kForceUpBelowLift = -0.34906584f;
 constexpr float kForceDown = 0.7853982f;
-using Method = PilotInputSettings::Method;
+using Method = Useful::MobileControlMethod;
 }  // namespace
 
 void AircraftUserInput::Messages(engine::MessageTable<AircraftUserInput>& m) {
@@ -45,10 +45,9 @@ void AircraftUserInput::Messages(engine::MessageTable<AircraftUserInput>& m) {
 void AircraftUserInput::ExplicitInit() {
     if (initialized) return;
     initialized = true;
-    aircraft = GetComponent<AircraftInputLink>();
-    aircraftComponent = dynamic_cast<engine::Component*>(aircraft);
-    if (aircraft)
-        SetPhysSystem(aircraft->Body());
+    aircraftPhys = GetComponent<AircraftPhysics>();
+    if (aircraftPhys)
+        SetPhysSystem(aircraftPhys.get());
     else
         engine::Log::Debug("AircraftUserInput on {} finds no flight model", name());
     aiInput = GetComponent<AircraftAIInput>();
@@ -61,7 +60,7 @@ void AircraftUserInput::Awake() {
 }
 
 void AircraftUserInput::TakeThrottleFromAircraft() {
-    if (aircraft && aircraftComponent) throttleReceived = aircraft->Throttle();
+    if (AircraftPhysics* ap = aircraftPhys.get()) throttleReceived = ap->Throttle;
 }
 
 void AircraftUserInput::SetState(ControlStatus value) {
@@ -72,7 +71,7 @@ void AircraftUserInput::SetState(ControlStatus value) {
             break;
         case ControlStatus::Active:
             if (ai && state == ControlStatus::ExternalInput && !ai->CanOverrideNow()) break;  // refused
-            if (aircraft && aircraftComponent) aircraft->SetLimitSteerAngleWithSpeed(true);
+            if (AircraftPhysics* ap = aircraftPhys.get()) ap->LimitSteerAngleWithSpeed = true;
             if (ai) ai->SetActive(false);
             state = value;
             TakeThrottleFromAircraft();
@@ -102,7 +101,8 @@ void AircraftUserInput::SetLimited(LimitedControl value) {
 }
 
 std::vector<Controllable::EventReceivers>* AircraftUserInput::WarningEventReceivers() {
-    return aircraft && aircraftComponent ? aircraft->WarningEventReceivers() : nullptr;
+    AircraftPhysics* ap = aircraftPhys.get();
+    return ap ? &ap->WarningEventReceivers : nullptr;
 }
 
 float AircraftUserInput::TiltRollDegrees(const engine::Vector3& tilt) {
@@ -119,9 +119,17 @@ float AircraftUserInput::TiltPitchDegrees(engine::Vector3 tilt) {
 }
 
 void AircraftUserInput::FixedUpdate() {
-    if (state != ControlStatus::NoUserInput && state != ControlStatus::Active) return;
-    if (!aircraft || !aircraftComponent) return;
-    float a = aircraft->IsGrounded() ? 0 : aircraft->PitchAngleInFlightOffset();
+    Controls& c = lastControls;
+    if (!ComputeControls(c)) return;
+    aircraftPhys->Move(engine::Time::fixedDeltaTime(), c.roll, c.pitch, c.yaw, c.throttle, c.brakes,
+                       c.rollAbsolute, c.pitchAbsolute, c.throttleState);
+}
+
+bool AircraftUserInput::ComputeControls(Controls& out) {
+    if (state != ControlStatus::NoUserInput && state != ControlStatus::Active) return false;
+    AircraftPhysics* aircraft = aircraftPhys.get();
+    if (!aircraft) return false;
+    float a = aircraft->IsGrounded ? 0 : aircraft->PitchAngleInFlightOffset();
     float roll = 0, pitch = 0, yaw = 0, throttle = 0, brakes = 0;
     bool rollAbsolute = true;
     int pitchAbsolute = 1;
@@ -131,20 +139,20 @@ void AircraftUserInput::FixedUpdate() {
     bool touch = Useful::UseTouchControls;
 
     if (state == ControlStatus::Active && touch) {
-        bool rollTilt = PilotInputSettings::RollInputType == Method::Tilt;
-        bool pitchTilt = PilotInputSettings::PitchInputType == Method::Tilt;
+        bool rollTilt = Useful::RollInputType == Method::Tilt;
+        bool pitchTilt = Useful::PitchInputType == Method::Tilt;
         float rollOut = 0, pitchOut = 0;
-        if ((rollTilt || pitchTilt) && !PilotInputSettings::IsTiltCalibrated) {
+        if ((rollTilt || pitchTilt) && !Useful::IsTiltCalibrated) {
             handsOff = true;
         } else {
-            engine::Vector3 t =
-                rollTilt || pitchTilt ? PilotInputSettings::GetCalibratedTilt() : engine::Vector3();
+            bool gyro = false;
+            engine::Vector3 t = rollTilt || pitchTilt ? Useful::GetCalibratedTilt(gyro) : engine::Vector3();
             float rollValue = rollTilt ? TiltRollDegrees(t) : rollReceived;
             float pitchValue = pitchTilt ? TiltPitchDegrees(t) : pitchReceived;
-            rollOut = PilotInputSettings::GetRollOutput(rollValue);
-            pitchOut = PilotInputSettings::GetPitchOutput(-pitchValue);
+            rollOut = Useful::GetRollOutput(rollValue);
+            pitchOut = Useful::GetPitchOutput(-pitchValue);
         }
-        if (PilotInputSettings::RollOutputType == Method::Circular) {
+        if (Useful::RollOutputType == Method::Circular) {
             roll = rollOut * kDegToRad;
             rollAbsolute = true;
         } else {
@@ -152,11 +160,11 @@ void AircraftUserInput::FixedUpdate() {
             rollAbsolute = false;
         }
         float e = (a + pitchOut) * kDegToRad;
-        if (PilotInputSettings::PitchOutputType == Method::Elevation) {
-            pitch = PilotInputSettings::GetAverageElevationInput(e, LerpElevationInput);
+        if (Useful::PitchOutputType == Method::Elevation) {
+            pitch = Useful::GetAverageElevationInput(e, LerpElevationInput);
             pitchAbsolute = 2;
             elevationUsed = true;
-        } else if (PilotInputSettings::PitchOutputType == Method::Angle) {
+        } else if (Useful::PitchOutputType == Method::Angle) {
             pitch = e;
             pitchAbsolute = 1;
         } else {
@@ -170,7 +178,7 @@ void AircraftUserInput::FixedUpdate() {
     } else if (state == ControlStatus::Active) {
         roll = engine::Input::GetAxis("Roll");
         // A positive "Pitch" pulls the nose up unless inverted; a positive pitch input pushes it down.
-        pitch = engine::Input::GetAxis("Pitch") * (PilotInputSettings::PitchInvert ? 1.0f : -1.0f);
+        pitch = engine::Input::GetAxis("Pitch") * (Useful::PitchInvert ? 1.0f : -1.0f);
         yaw = engine::Input::GetAxis("Yaw");
         throttle = engine::Input::GetAxis("Throttle");
         brakes = std::max(engine::Input::GetAxis("Brakes"), brakesReceived);
@@ -181,7 +189,7 @@ void AircraftUserInput::FixedUpdate() {
     }
 
     if (state == ControlStatus::NoUserInput || handsOff) {
-        brakes = aircraft->FwdAndBackSpeed() < -0.01f ? 1.0f : 0.0f;
+        brakes = aircraft->FwdAndBackSpeed < -0.01f ? 1.0f : 0.0f;
         yaw = 0;
         roll = 0;
         rollAbsolute = true;
@@ -197,7 +205,7 @@ void AircraftUserInput::FixedUpdate() {
         }
     }
 
-    if (!elevationUsed) PilotInputSettings::ResetAverageElevationInput();
+    if (!elevationUsed) Useful::ResetAverageElevationInput();
 
     LimitedControl lim = Limited();
     if (lim == LimitedControl::RollOnly) {
@@ -213,7 +221,7 @@ void AircraftUserInput::FixedUpdate() {
             pitch = a * kDegToRad;
             pitchAbsolute = 1;
         } else if (HasAny(lim, LimitedControl::ForcePitchUp)) {
-            pitch = aircraft->Velo() > aircraft->FullLiftSpeed() ? kForceUpAboveLift : kForceUpBelowLift;
+            pitch = aircraft->Velo() > aircraft->FullLiftSpeed ? kForceUpAboveLift : kForceUpBelowLift;
             pitchAbsolute = 1;
         } else if (HasAny(lim, LimitedControl::ForcePitchDown)) {
             pitch = kForceDown;
@@ -223,8 +231,8 @@ void AircraftUserInput::FixedUpdate() {
         if (IsForcedStop(lim)) brakes = 1;
     }
 
-    aircraft->Move(engine::Time::fixedDeltaTime(), roll, pitch, yaw, throttle, brakes, rollAbsolute,
-                   pitchAbsolute, throttleSign * throttleKind);
+    out = {roll, pitch, yaw, throttle, brakes, rollAbsolute, pitchAbsolute, throttleSign * throttleKind};
+    return true;
 }
 
 void AircraftUserInput::ReceiveRollPitchInput(engine::Vector2 value) {
@@ -241,8 +249,8 @@ void AircraftUserInput::ReceiveThrottleInput(engine::Vector2 value) {
 }
 
 void AircraftUserInput::ReceiveGearInput() {
-    if (aircraft && aircraftComponent && aircraft->ToggleLandingGear(true))
-        PilotInputSettings::PlayClickButtonSound();
+    if (AircraftPhysics* ap = aircraftPhys.get(); ap && ap->ToggleLandingGear(true))
+        Useful::PlayClickButtonSound();
 }
 
 void AircraftUserInput::ReceiveBrakesInput(engine::GameObject* button) {
@@ -254,28 +262,29 @@ void AircraftUserInput::ReceiveBrakesInput(engine::GameObject* button) {
 
 void AircraftUserInput::ReceiveBrakesInput(bool brake, bool playClickSound) {
     brakesReceived = brake ? 1.0f : 0.0f;
-    if (playClickSound) PilotInputSettings::PlayClickButtonSound();
+    if (playClickSound) Useful::PlayClickButtonSound();
 }
 
 void AircraftUserInput::ReceiveAutoBrakesInput() {
-    if (aircraft && aircraftComponent && aircraft->ToggleAutoBrakes(true))
-        PilotInputSettings::PlayClickButtonSound();
+    if (AircraftPhysics* ap = aircraftPhys.get(); ap && ap->ToggleAutoBrakes(true))
+        Useful::PlayClickButtonSound();
 }
 
 void AircraftUserInput::ReceiveReverserInput() {
-    if (!aircraft || !aircraftComponent || !aircraft->ToggleReverserState(true)) return;
-    if (aircraft->ReverserState() == 1) throttleReceived = 0;
-    PilotInputSettings::PlayClickButtonSound();
+    AircraftPhysics* ap = aircraftPhys.get();
+    if (!ap || !ap->ToggleReverserState(true)) return;
+    if (ap->ReverserState() == 1) throttleReceived = 0;
+    Useful::PlayClickButtonSound();
 }
 
 void AircraftUserInput::ReceiveEngineInput(int index) {
-    if (aircraft && aircraftComponent && aircraft->ToggleEngineState(index, true))
-        PilotInputSettings::PlayClickButtonSound();
+    if (AircraftPhysics* ap = aircraftPhys.get(); ap && ap->ToggleEngineState(index, true))
+        Useful::PlayClickButtonSound();
 }
 
 void AircraftUserInput::ReceiveFlapsInput(bool increase) {
-    if (aircraft && aircraftComponent && aircraft->ChangeFlapsState(increase, true))
-        PilotInputSettings::PlayClickButtonSound();
+    if (AircraftPhysics* ap = aircraftPhys.get(); ap && ap->ChangeFlapsState(increase, true))
+        Useful::PlayClickButtonSound();
 }
 
 void AircraftUserInput::FullStop(bool stop) {
@@ -284,10 +293,10 @@ void AircraftUserInput::FullStop(bool stop) {
         fullStopBits = fullStopBits | (LimitedControl::ForceStop & ~current);
         SetLimited(current | LimitedControl::ForceStop);
         throttleReceived = 0;
-        if (!aircraft || !aircraftComponent) return;
-        aircraft->SetThrottleInput(0);
-        if (!Useful::UseTouchControls) aircraft->SetThrottle(0);
-        if (aircraft->ReverserState() == 1) aircraft->ToggleReverserState(false);
+        AircraftPhysics* ap = aircraftPhys.get();
+        if (!ap) return;
+        ap->SetZeroThrottleInput(!Useful::UseTouchControls);
+        if (ap->ReverserState() == 1) ap->ToggleReverserState(false);
     } else {
         // Stop bits and training limits set by others stay in force.
         SetLimited(Limited() & ~fullStopBits);

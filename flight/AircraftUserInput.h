@@ -2,10 +2,10 @@
 // and the hand-over between the player and the AI pilot.
 #pragma once
 #include "engine/math/Math.h"
-#include "flight/AircraftInputLink.h"
 #include "flight/Controllable.h"
 
 class AircraftAIInput;
+class AircraftPhysics;
 
 class AircraftUserInput : public Controllable {
 public:
@@ -19,6 +19,18 @@ public:
         v("LerpElevationInput", LerpElevationInput);
     }
     static void Messages(engine::MessageTable<AircraftUserInput>& m);
+
+    // The values of one flight-model step, as handed to AircraftPhysics::Move.
+    struct Controls {
+        float roll = 0, pitch = 0, yaw = 0, throttle = 0, brakes = 0;
+        bool rollAbsolute = true;
+        int pitchAbsolute = 1;
+        int throttleState = 2;
+    };
+    // What this step gives the aircraft; false when the status leaves it alone or there is no aircraft.
+    bool ComputeControls(Controls& out);
+    // The values of the last step this input drove.
+    const Controls& LastControls() const { return lastControls; }
 
     void ExplicitInit() override;
     void Awake() override;
@@ -49,7 +61,7 @@ public:
     // Cargo-director stop: true sets every stop bit, false takes back only those this call added.
     void FullStop(bool stop);
 
-    AircraftInputLink* Aircraft() const { return aircraft; }
+    AircraftPhysics* Aircraft() const { return aircraftPhys.get(); }
     float RollReceived() const { return rollReceived; }
     float PitchReceived() const { return pitchReceived; }
     float YawReceived() const { return yawReceived; }
@@ -63,8 +75,8 @@ public:
 private:
     void TakeThrottleFromAircraft();
 
-    AircraftInputLink* aircraft = nullptr;
-    engine::Ref<engine::Component> aircraftComponent;  // keeps the link honest when the model goes away
+    engine::Ref<AircraftPhysics> aircraftPhys;
+    Controls lastControls;
     engine::Ref<AircraftAIInput> aiInput;
     float rollReceived = 0;
     float pitchReceived = 0;

@@ -1,16 +1,32 @@
-// An aircraft object with its flight model stand-in, an optional AI pilot and the player's input.
+// A real flight model on a tiny world (its body collects forces but never moves, so the attitude the
+// input reads stays put), an optional AI pilot and the player's input; a UI manager counts the clicks.
 #pragma once
 #include <gtest/gtest.h>
 
-#include "FakeAircraft.h"
 #include "ai/AircraftAIInput.h"
 #include "engine/core/World.h"
 #include "engine/input/ScriptedInput.h"
 #include "flight/AircraftUserInput.h"
-#include "flight/PilotInputSettings.h"
 #include "foundation/Useful.h"
+#include "shell/UIManager.h"
+#include "tests/flight/AircraftTestSupport.h"
 
 namespace flighttest {
+
+// The player's control choices back to their defaults, with fresh curves.
+inline void ResetControlSettings(
+    Useful::MobileControlMethod pitchOutput = Useful::MobileControlMethod::Joystick) {
+    using M = Useful::MobileControlMethod;
+    Useful::RollInputType = Useful::RollOutputType = Useful::PitchInputType = M::Joystick;
+    Useful::PitchOutputType = pitchOutput;
+    Useful::RollSensitivity = Useful::RollSmoothness = Useful::PitchSensitivity = Useful::PitchSmoothness = 0;
+    Useful::PitchInvert = false;
+    Useful::IsTiltCalibrated = false;
+    Useful::tiltCalibrationMatrix = engine::Matrix4x4::identity;
+    Useful::ResetAverageElevationInput();
+    Useful::GenerateRollCurves();
+    Useful::GeneratePitchCurves();
+}
 
 // Writes the stored status as a data file does, past the hand-over rules.
 struct StoredStateWriter {
@@ -26,42 +42,65 @@ inline void SetStoredState(AircraftUserInput& user, ControlStatus value) {
     user.Fields(v);
 }
 
+class ClickAndWarningCounter : public engine::Behaviour {
+public:
+    int clicks = 0;
+    std::vector<int> warnings;
+    static void Messages(engine::MessageTable<ClickAndWarningCounter>& m) {
+        m.On("PlayClickButtonSound", &ClickAndWarningCounter::Click);
+        m.On("OnWarning", &ClickAndWarningCounter::Warning);
+    }
+    void Click() { ++clicks; }
+    void Warning(int kind) { warnings.push_back(kind); }
+};
+
 class AircraftInputFixture : public ::testing::Test {
 protected:
     AircraftInputFixture() : input(world) {
-        PilotInputSettings::ResetToDefaults();
+        engine::GameObject* ui = world.Create("UI");
+        ui->AddComponent<UIManager>();
+        counter = ui->AddComponent<ClickAndWarningCounter>();
+        ResetControlSettings();
         Useful::UseTouchControls = false;
     }
     ~AircraftInputFixture() override {
-        PilotInputSettings::ResetToDefaults();
+        ResetControlSettings();
         Useful::UseTouchControls = false;
+        Useful::UseUIManager = nullptr;
     }
 
     void Build(bool withAI, ControlStatus editorState = ControlStatus::Paused) {
-        plane = world.Create("Plane");
-        plane->SetActive(false);
-        aircraft = plane->AddComponent<FakeAircraft>();
-        if (withAI) ai = plane->AddComponent<AircraftAIInput>();
+        Built b = MakeAircraft(world);
+        b.holder->transform()->SetPosition({0, 500, 0});
+        plane = b.root;
+        aircraft = b.ap;
+        aircraft->Engines.resize(2);
+        aircraft->WarningEventReceivers.push_back({counter->gameObject(), "OnWarning"});
+        ai = withAI ? plane->AddComponent<AircraftAIInput>() : nullptr;
         user = plane->AddComponent<AircraftUserInput>();
         if (editorState != ControlStatus::Paused) SetStoredState(*user, editorState);
-        plane->SetActive(true);
+        Wake(b);
+        aircraft->FullLiftSpeed = 50;
+        offset = aircraft->PitchAngleInFlightOffset() * kDeg;
     }
 
-    // One frame of one fixed step; the last step the flight model received.
-    const MoveArgs& Step() {
-        aircraft->moves.clear();
+    // One frame of one fixed step: the values the flight model was given.
+    AircraftUserInput::Controls Step() {
+        aircraft->BrakesInput = -1;  // any step writes it
         world.Frame(world.clock().fixedDeltaTime);
-        EXPECT_EQ(aircraft->moves.size(), 1u);
-        static MoveArgs none;
-        return aircraft->moves.empty() ? none : aircraft->moves.back();
+        EXPECT_GE(aircraft->BrakesInput, 0) << "no flight-model step";
+        return user->LastControls();
     }
 
+    static constexpr float kDeg = 0.017453292f;
     engine::World world;
     engine::ScriptedInput input;
+    ClickAndWarningCounter* counter = nullptr;
     engine::GameObject* plane = nullptr;
-    FakeAircraft* aircraft = nullptr;
+    AircraftPhysics* aircraft = nullptr;
     AircraftAIInput* ai = nullptr;
     AircraftUserInput* user = nullptr;
+    float offset = 0;  // level-flight pitch in flight, radians
 };
 
 }  // namespace flighttest

@@ -7,8 +7,8 @@ namespace flighttest {
 namespace {
 
 using engine::KeyCode;
-using Method = PilotInputSettings::Method;
-constexpr float kDeg = 0.017453292f;
+constexpr float kLevel = 1000;  // stands for the level-flight pitch in the tables
+using Method = Useful::MobileControlMethod;
 
 class AircraftUserInputTest : public AircraftInputFixture {};
 
@@ -36,8 +36,8 @@ TEST_P(HandOverTest, FollowsTheAircraftRules) {
     Build(c.withAI);
     user->SetState(c.from);
     if (ai) ai->OnScriptedRoute = c.scriptedRoute;
-    aircraft->throttle = 0.7f;
-    aircraft->limitSteer = false;
+    aircraft->Throttle = 0.7f;
+    aircraft->LimitSteerAngleWithSpeed = false;
     user->SetState(c.requested);
     EXPECT_EQ(user->State(), c.expected);
     if (ai) {
@@ -49,7 +49,7 @@ TEST_P(HandOverTest, FollowsTheAircraftRules) {
         EXPECT_FLOAT_EQ(user->ThrottleReceived(), 0.7f);
     }
     if (c.requested == ControlStatus::Active) {
-        EXPECT_EQ(aircraft->limitSteer, c.expected == ControlStatus::Active);
+        EXPECT_EQ(aircraft->LimitSteerAngleWithSpeed, c.expected == ControlStatus::Active);
     }
 }
 
@@ -82,25 +82,25 @@ TEST_F(AircraftUserInputTest, OnlyHandsOffAndActiveStepTheFlightModel) {
     for (ControlStatus s :
          {ControlStatus::Paused, ControlStatus::NoPhysicsUpdate, ControlStatus::ExternalInput}) {
         user->SetState(s);
-        aircraft->moves.clear();
+        aircraft->BrakesInput = -1;
         world.Frame(0.02);
-        EXPECT_TRUE(aircraft->moves.empty()) << static_cast<int>(s);
+        EXPECT_EQ(aircraft->BrakesInput, -1) << static_cast<int>(s);
     }
     user->SetState(ControlStatus::NoUserInput);
-    EXPECT_FLOAT_EQ(Step().dt, 0.02f);
+    Step();  // checks that the flight model stepped
 }
 
 TEST_F(AircraftUserInputTest, KeysNegatePitchUnlessInvertedAndThrottleIsARate) {
     Build(false);
     user->SetState(ControlStatus::Active);
     input.Hold(KeyCode::S);  // a positive "Pitch", stick pulled back
-    MoveArgs m = Step();
+    AircraftUserInput::Controls m = Step();
     EXPECT_LT(m.pitch, 0);  // nose up
     EXPECT_EQ(m.pitchAbsolute, 0);
     EXPECT_FALSE(m.rollAbsolute);
     EXPECT_EQ(m.throttleState, -1);
 
-    PilotInputSettings::PitchInvert = true;
+    Useful::PitchInvert = true;
     input.Hold(KeyCode::LeftShift);
     m = Step();
     EXPECT_GT(m.pitch, 0);
@@ -117,7 +117,6 @@ struct HandsOffCase {
     const char* name;
     bool grounded;
     float fwdSpeed;
-    float expectedPitch;
     float expectedBrakes;
 };
 
@@ -126,14 +125,14 @@ class HandsOffTest : public AircraftInputFixture, public ::testing::WithParamInt
 TEST_P(HandsOffTest, WingsLevelLevelAttitudeBrakesOnlyRollingBack) {
     const HandsOffCase& c = GetParam();
     Build(false);
-    aircraft->grounded = c.grounded;
-    aircraft->fwdSpeed = c.fwdSpeed;
+    aircraft->IsGrounded = c.grounded;
+    aircraft->FwdAndBackSpeed = c.fwdSpeed;
     user->ReceiveRollPitchInput({0.9f, 0.9f});
     user->ReceiveYawInput({0.9f, 0});
-    MoveArgs m = Step();
+    AircraftUserInput::Controls m = Step();
     EXPECT_FLOAT_EQ(m.roll, 0);
     EXPECT_TRUE(m.rollAbsolute);
-    EXPECT_FLOAT_EQ(m.pitch, c.expectedPitch);
+    EXPECT_FLOAT_EQ(m.pitch, c.grounded ? 0 : offset);
     EXPECT_EQ(m.pitchAbsolute, 1);
     EXPECT_FLOAT_EQ(m.yaw, 0);
     EXPECT_FLOAT_EQ(m.brakes, c.expectedBrakes);
@@ -142,18 +141,18 @@ TEST_P(HandsOffTest, WingsLevelLevelAttitudeBrakesOnlyRollingBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HandsOffTest,
-                         ::testing::Values(HandsOffCase{"GroundedLevelIsZero", true, 0, 0, 0},
-                                           HandsOffCase{"InFlightUsesTheOffset", false, 40, 3 * kDeg, 0},
-                                           HandsOffCase{"RollingBackBrakes", true, -0.5f, 0, 1},
-                                           HandsOffCase{"CreepingBackWithinTolerance", true, -0.005f, 0, 0},
-                                           HandsOffCase{"RollingForwardDoesNotBrake", true, 2, 0, 0}),
+                         ::testing::Values(HandsOffCase{"GroundedLevelIsZero", true, 0, 0},
+                                           HandsOffCase{"InFlightUsesTheOffset", false, 40, 0},
+                                           HandsOffCase{"RollingBackBrakes", true, -0.5f, 1},
+                                           HandsOffCase{"CreepingBackWithinTolerance", true, -0.005f, 0},
+                                           HandsOffCase{"RollingForwardDoesNotBrake", true, 2, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AircraftUserInputTest, UnderTouchHandsOffKeepsTheSliderThrottle) {
     Build(false);
     Useful::UseTouchControls = true;
     user->ReceiveThrottleInput({0, 0.6f});
-    MoveArgs m = Step();
+    AircraftUserInput::Controls m = Step();
     EXPECT_FLOAT_EQ(m.throttle, 0.6f);
     EXPECT_EQ(m.throttleState, -2);
 }
@@ -162,21 +161,22 @@ TEST_F(AircraftUserInputTest, TiltSelectedButNotCalibratedFliesHandsOff) {
     Build(false);
     Useful::UseTouchControls = true;
     user->SetState(ControlStatus::Active);
-    PilotInputSettings::RollInputType = Method::Tilt;
+    Useful::RollInputType = Method::Tilt;
+    Useful::GenerateRollCurves();
     input.Accelerometer({0.5f, 0, -0.8f});
     user->ReceiveThrottleInput({0, 0.4f});
     user->ThrottleInUseNow = true;
-    MoveArgs m = Step();
+    AircraftUserInput::Controls m = Step();
     EXPECT_FLOAT_EQ(m.roll, 0);
     EXPECT_TRUE(m.rollAbsolute);
-    EXPECT_FLOAT_EQ(m.pitch, 3 * kDeg);
+    EXPECT_FLOAT_EQ(m.pitch, offset);
     EXPECT_EQ(m.pitchAbsolute, 1);
     EXPECT_EQ(m.throttleState, -2);
     EXPECT_FLOAT_EQ(m.throttle, 0.4f);
 
-    PilotInputSettings::IsTiltCalibrated = true;
+    Useful::IsTiltCalibrated = true;
     m = Step();
-    EXPECT_NEAR(m.roll, 30, 1e-3);  // asin(0.5) in degrees through the straight curve
+    EXPECT_NEAR(m.roll, 30.0f / 90, 1e-4);  // asin(0.5): a third of the tilt curve's range
     EXPECT_FALSE(m.rollAbsolute);
     EXPECT_EQ(m.throttleState, 2);
 }
@@ -209,16 +209,17 @@ class LimitTest : public AircraftInputFixture, public ::testing::WithParamInterf
 TEST_P(LimitTest, RestrictsTheStep) {
     const LimitCase& c = GetParam();
     Build(false);
+    ResetControlSettings(Method::AngSpeed);  // pitch as a rate, a straight curve up to 1
     Useful::UseTouchControls = true;
     user->SetState(ControlStatus::Active);
-    aircraft->velo = c.velo;
+    aircraft->SetVelo(c.velo);
     user->ReceiveRollPitchInput({0.5f, 0.3f});
     user->ReceiveYawInput({0.4f, 0});
     user->SetLimited(static_cast<LimitedControl>(c.limited));
-    MoveArgs m = Step();
+    AircraftUserInput::Controls m = Step();
     EXPECT_FLOAT_EQ(m.roll, c.roll);
     EXPECT_EQ(m.rollAbsolute, c.rollAbsolute);
-    EXPECT_FLOAT_EQ(m.pitch, c.pitch);
+    EXPECT_FLOAT_EQ(m.pitch, c.pitch == kLevel ? offset : c.pitch);
     EXPECT_EQ(m.pitchAbsolute, c.pitchAbsolute);
     EXPECT_FLOAT_EQ(m.yaw, c.yaw);
     EXPECT_FLOAT_EQ(m.brakes, c.brakes);
@@ -227,11 +228,11 @@ TEST_P(LimitTest, RestrictsTheStep) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LimitTest,
     ::testing::Values(LimitCase{"Unlimited", 0, 0, 0.5f, false, -0.3f, 0, 0.4f, 0},
-                      LimitCase{"RollOnlyExact", 6, 0, 0.5f, false, 3 * kDeg, 2, 0, 0},
-                      LimitCase{"SevenIsNotRollOnly", 7, 0, 0, true, 3 * kDeg, 1, 0, 0},
+                      LimitCase{"RollOnlyExact", 6, 0, 0.5f, false, kLevel, 2, 0, 0},
+                      LimitCase{"SevenIsNotRollOnly", 7, 0, 0, true, kLevel, 1, 0, 0},
                       LimitCase{"NoRoll", 1, 0, 0, true, -0.3f, 0, 0.4f, 0},
                       LimitCase{"NoYaw", 4, 0, 0.5f, false, -0.3f, 0, 0, 0},
-                      LimitCase{"NoPitchWinsOverForceUp", 2 + 8, 100, 0.5f, false, 3 * kDeg, 1, 0.4f, 0},
+                      LimitCase{"NoPitchWinsOverForceUp", 2 + 8, 100, 0.5f, false, kLevel, 1, 0.4f, 0},
                       LimitCase{"ForceUpAboveFullLift", 8, 60, 0.5f, false, -0.6981317f, 1, 0.4f, 0},
                       LimitCase{"ForceUpBelowFullLift", 8, 40, 0.5f, false, -0.34906584f, 1, 0.4f, 0},
                       LimitCase{"ForceDown", 16, 0, 0.5f, false, 0.7853982f, 1, 0.4f, 0},
@@ -242,15 +243,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AircraftUserInputTest, FullStopReleaseKeepsFlagsOthersSet) {
     Build(false);
     user->SetState(ControlStatus::Active);
-    aircraft->throttle = 0.8f;
-    aircraft->reverserState = 1;
+    aircraft->Throttle = 0.8f;
+    aircraft->IsGrounded = true;
+    ASSERT_TRUE(aircraft->ToggleReverserState(false));
     user->SetLimited(LimitedControl::NoRoll | LimitedControl::ForceStopByFuelReceive);
     user->FullStop(true);
     EXPECT_EQ(user->Limited(), LimitedControl::ForceStop | LimitedControl::NoRoll);
     EXPECT_FLOAT_EQ(user->ThrottleReceived(), 0);
-    EXPECT_FLOAT_EQ(aircraft->throttleInput, 0);
-    EXPECT_FLOAT_EQ(aircraft->throttle, 0);  // keys: the throttle itself too
-    EXPECT_EQ(aircraft->reverserState, 0);
+    EXPECT_FLOAT_EQ(aircraft->ThrottleInput, 0);
+    EXPECT_FLOAT_EQ(aircraft->Throttle, 0);  // keys: the throttle itself too
+    EXPECT_EQ(aircraft->ReverserState(), 0);
 
     // A second stop request owns nothing more.
     user->FullStop(true);
@@ -259,19 +261,21 @@ TEST_F(AircraftUserInputTest, FullStopReleaseKeepsFlagsOthersSet) {
     EXPECT_EQ(Step().brakes, 1);  // the fuel transfer still holds the aircraft
 
     user->ChangeLimitedFlags(LimitedControl::ForceStopByFuelReceive, false);
+    aircraft->IsGrounded = true;
     user->FullStop(true);
+    EXPECT_EQ(aircraft->ReverserState(), 0);  // disengaged reversers are left alone
     user->FullStop(false);
     EXPECT_EQ(user->Limited(), LimitedControl::NoRoll);
-    EXPECT_EQ(aircraft->reverserToggles, 1);  // disengaged reversers are left alone
 }
 
 TEST_F(AircraftUserInputTest, FullStopUnderTouchKeepsTheAircraftThrottle) {
     Build(false);
     Useful::UseTouchControls = true;
-    aircraft->throttle = 0.8f;
+    aircraft->Throttle = 0.8f;
+    aircraft->ThrottleInput = 0.8f;
     user->FullStop(true);
-    EXPECT_FLOAT_EQ(aircraft->throttle, 0.8f);
-    EXPECT_FLOAT_EQ(aircraft->throttleInput, 0);
+    EXPECT_FLOAT_EQ(aircraft->Throttle, 0.8f);
+    EXPECT_FLOAT_EQ(aircraft->ThrottleInput, 0);
 }
 
 TEST_F(AircraftUserInputTest, ElevationSmoothsInARowAndRestartsAfterAnotherMode) {
@@ -279,37 +283,45 @@ TEST_F(AircraftUserInputTest, ElevationSmoothsInARowAndRestartsAfterAnotherMode)
     Useful::UseTouchControls = true;
     user->SetState(ControlStatus::Active);
     user->LerpElevationInput = 0.4f;
-    PilotInputSettings::PitchOutputType = Method::Elevation;
-    user->ReceiveRollPitchInput({0, -10});  // pitch output 10 degrees
-    MoveArgs m = Step();
-    float e1 = (3 + 10) * kDeg;
-    EXPECT_FLOAT_EQ(m.pitch, e1);
+    ResetControlSettings(Method::Elevation);
+    user->ReceiveRollPitchInput({0, -1.0f / 9});  // a ninth of the stick: 10 of the curve's 90 degrees
+    AircraftUserInput::Controls m = Step();
+    float e1 = offset + 10 * kDeg;
+    EXPECT_NEAR(m.pitch, e1, 1e-5);
     EXPECT_EQ(m.pitchAbsolute, 2);
-    user->ReceiveRollPitchInput({0, -20});
-    float e2 = (3 + 20) * kDeg;
-    EXPECT_NEAR(Step().pitch, e1 + (e2 - e1) * 0.4f, 1e-6);
+    user->ReceiveRollPitchInput({0, -2.0f / 9});
+    float e2 = offset + 20 * kDeg;
+    EXPECT_NEAR(Step().pitch, e1 + (e2 - e1) * 0.4f, 1e-5);
 
-    PilotInputSettings::PitchOutputType = Method::Angle;
+    Useful::PitchOutputType = Method::Angle;
     m = Step();
-    EXPECT_FLOAT_EQ(m.pitch, e2);
+    EXPECT_NEAR(m.pitch, e2, 1e-5);
     EXPECT_EQ(m.pitchAbsolute, 1);
-    PilotInputSettings::PitchOutputType = Method::Elevation;
-    EXPECT_FLOAT_EQ(Step().pitch, e2);
+    Useful::PitchOutputType = Method::Elevation;
+    EXPECT_NEAR(Step().pitch, e2, 1e-5);
 }
 
 TEST_F(AircraftUserInputTest, CommandsClickOnlyWhenAcceptedAndReversersCutTheSlider) {
     Build(false);
+    aircraft->IsGrounded = true;
+    aircraft->EngineIdleRPM = 700;
     user->ReceiveThrottleInput({0, 0.9f});
-    plane->SendMessage("ReceiveGearInput");
     plane->SendMessage("ReceiveEngine2Input");
+    EXPECT_GT(aircraft->Engines[1].RPM, 0);  // starting
     plane->SendMessage("ReceiveFlapsIncreaseInput");
+    EXPECT_FALSE(aircraft->AutoFlaps);
     plane->SendMessage("ReceiveReverserInput");
-    EXPECT_EQ(PilotInputSettings::ClicksPlayed, 4);
+    EXPECT_EQ(aircraft->ReverserState(), 1);
+    EXPECT_EQ(counter->clicks, 3);
     EXPECT_FLOAT_EQ(user->ThrottleReceived(), 0);
-    aircraft->acceptCommands = false;
+
+    // Refused: no gear clip to move; the speed hold at high throttle, with its warning.
+    plane->SendMessage("ReceiveGearInput");
+    aircraft->Throttle = 0.95f;
     plane->SendMessage("ReceiveAutoBrakesInput");
-    plane->SendMessage("ReceiveReverserInput");
-    EXPECT_EQ(PilotInputSettings::ClicksPlayed, 4);
+    plane->SendMessage("ReceiveEngine2Input");  // still starting
+    EXPECT_EQ(counter->clicks, 3);
+    EXPECT_EQ(counter->warnings, (std::vector<int>{51, 30}));
 
     // The brake button by its press-and-release record; an unknown record is ignored.
     engine::GameObject* button = world.Create("Brakes");

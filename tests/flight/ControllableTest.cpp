@@ -137,7 +137,7 @@ TEST_F(ControllableTest, StopBitsAreReadModifyWriteAndTheLastOneReleasesTheRecei
 TEST_F(ControllableTest, BodyTypeWarningsAndMissionEnd) {
     Build(false);
     EXPECT_EQ(user->PhysType(), PhysTypeSystem::Aircraft);
-    EXPECT_EQ(user->WarningEventReceivers(), &aircraft->warnings);
+    EXPECT_EQ(user->WarningEventReceivers(), &aircraft->WarningEventReceivers);
     user->SetState(ControlStatus::Active);
     user->DisableOnMissionEnded();
     EXPECT_EQ(user->State(), ControlStatus::NoUserInput);

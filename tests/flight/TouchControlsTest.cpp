@@ -10,6 +10,7 @@
 #include "engine/ui/UIRoot.h"
 #include "engine/ui/UIScreen.h"
 #include "engine/ui/UISprite.h"
+#include "flight/VoFloatingJoystick.h"
 #include "flight/VoJoystick.h"
 #include "flight/VoSimpleDrag.h"
 
@@ -159,6 +160,103 @@ TEST_F(TouchControlsTest, AnOffCentreThumbNormalisesByTheLongerSide) {
     input.TouchAt(1, Px({-95, 0}));
     Frame();
     EXPECT_NEAR(receiver->values.back().x, -1, 1e-4);
+}
+
+// A floating stick over a 600 x 600 area: 100 units of drag give full deflection; the arrow hides its
+// first 40 units under the thumb and shows only from 10 units on.
+class FloatingJoystickTest : public TouchControlsTest {
+protected:
+    void SetUp() override {
+        GameObject* control = world.Create("Floating", rootObject->transform());
+        control->SetActive(false);
+        control->AddComponent<ControlBox>()->size = {600, 600, 0};
+        thumb = AddSprite("Thumb", {0, 0}, {40, 40}, control->transform(), false);
+        arrowBox = world.Create("ArrowBox", control->transform());
+        arrow = AddSprite("Arrow", {0, 0}, {1, 8}, arrowBox->transform(), false);
+        stick = control->AddComponent<VoFloatingJoystick>();
+        stick->maxDisplacement = {100, 100};
+        stick->thumbSprite = thumb->transform();
+        stick->arrowSprite = arrow->transform();
+        stick->eventReceiver = receiver->gameObject();
+        control->SetActive(true);
+        Frame();
+    }
+    float ArrowAngleTo(float degrees) const {
+        return Quaternion::Angle(arrow->transform()->localRotation(), Quaternion::Euler(0, 0, degrees));
+    }
+    VoFloatingJoystick* stick = nullptr;
+    GameObject* thumb = nullptr;
+    GameObject* arrowBox = nullptr;
+    GameObject* arrow = nullptr;
+};
+
+struct FloatingCase {
+    const char* name;
+    Vector2 drag;  // UI units from the press point
+    Vector2 value;
+    bool arrowShown;
+    float arrowAngle;
+    float arrowLength;
+};
+
+class FloatingArrowTest : public FloatingJoystickTest, public ::testing::WithParamInterface<FloatingCase> {};
+
+TEST_P(FloatingArrowTest, MeasuresFromThePressPointAndDrawsTheArrow) {
+    const FloatingCase& c = GetParam();
+    const Vector2 press{100, 50};
+    input.TouchAt(1, Px(press));
+    Frame();
+    ASSERT_TRUE(stick->IsPressed());
+    EXPECT_EQ(receiver->values.back(), Vector2(0, 0));  // touching down is no deflection
+    EXPECT_TRUE(thumb->activeSelf());
+    EXPECT_FALSE(arrowBox->activeSelf());
+    input.TouchAt(1, Px(press + c.drag));
+    Frame();
+    ASSERT_FALSE(receiver->values.empty());
+    EXPECT_NEAR(receiver->values.back().x, c.value.x, 1e-4);
+    EXPECT_NEAR(receiver->values.back().y, c.value.y, 1e-4);
+    EXPECT_EQ(arrowBox->activeSelf(), c.arrowShown);
+    if (c.arrowShown) {
+        EXPECT_LT(ArrowAngleTo(c.arrowAngle), 0.1f);
+        EXPECT_NEAR(arrow->transform()->localScale().x, c.arrowLength, 1e-2);
+        // The arrow starts where the finger went down.
+        EXPECT_NEAR(arrowBox->transform()->position().x / root->scale(), press.x, 1e-2);
+    }
+    // The thumb follows the finger, clamped to the largest drag.
+    Vector2 shown{c.value.x * 100, c.value.y * 100};
+    EXPECT_NEAR(thumb->transform()->position().x / root->scale(), press.x + shown.x, 1e-2);
+    EXPECT_NEAR(thumb->transform()->position().y / root->scale(), press.y + shown.y, 1e-2);
+
+    input.Lift(1);
+    Frame();
+    EXPECT_FALSE(stick->IsPressed());
+    EXPECT_EQ(receiver->values.back(), Vector2(0, 0));
+    EXPECT_FALSE(thumb->activeSelf());
+    EXPECT_FALSE(arrowBox->activeSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FloatingArrowTest,
+    ::testing::Values(FloatingCase{"Right", {60, 0}, {0.6f, 0}, true, 0, 20},
+                      FloatingCase{"Down", {0, -80}, {0, -0.8f}, true, -90, 40},
+                      FloatingCase{"UpLeft", {-60, 60}, {-0.6f, 0.6f}, true, 135, 60 * 1.4142136f - 40},
+                      FloatingCase{"ClampedToTheLargestDrag", {250, 0}, {1, 0}, true, 0, 60},
+                      FloatingCase{"ShorterThanTheThumbAndMinimum", {45, 0}, {0.45f, 0}, false, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FloatingJoystickTest, ASecondFingerIsIgnoredAndTheCurveIsOdd) {
+    stick->exponentialCoef = 2;
+    input.TouchAt(1, Px({0, 0}));
+    Frame();
+    input.TouchAt(2, Px({-200, -200}));
+    Frame();
+    input.TouchAt(1, Px({-50, 0}));
+    Frame();
+    EXPECT_NEAR(receiver->values.back().x, -0.25f, 1e-4);
+    EXPECT_NEAR(stick->PressPos().x, 0, 1e-4);
+    input.Lift(2);
+    Frame();
+    EXPECT_TRUE(stick->IsPressed());
 }
 
 class DragAreaTest : public TouchControlsTest {

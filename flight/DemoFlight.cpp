@@ -1,0 +1,123 @@
+#include "flight/DemoFlight.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/math/Mathf.h"
+#include "flight/AircraftPhysics.h"
+
+using engine::KeyCode;
+
+namespace {
+constexpr float kRadToDeg = 57.29578f;
+
+float WrapDegrees(float d) {
+    while (d > 180) d -= 360;
+    while (d < -180) d += 360;
+    return d;
+}
+}  // namespace
+
+float DemoFlightPilot::HeadingChange() const {
+    return startHeading_ < 0 ? 0 : WrapDegrees(aircraft_.Heading() - startHeading_);
+}
+
+bool DemoFlightPilot::Succeeded() const {
+    return phase_ == Phase::Done && !failed_;
+}
+
+// Pitch keys: "Pitch" positive (S) pulls the nose up. A dead band keeps the keys from chattering.
+void DemoFlightPilot::HoldPitch(float targetDegrees) {
+    float pitch = -aircraft_.PitchAngle * kRadToDeg;
+    float err = targetDegrees - pitch;
+    Key(KeyCode::S, err > 0.5f);
+    Key(KeyCode::W, err < -0.5f);
+}
+
+void DemoFlightPilot::HoldBank(float targetDegrees) {
+    // The model banks right with a negative roll angle, and "Roll" positive (D) makes it positive.
+    float roll = aircraft_.RollAngle * kRadToDeg;
+    float err = targetDegrees - roll;
+    Key(KeyCode::D, err > 1.5f);
+    Key(KeyCode::A, err < -1.5f);
+}
+
+void DemoFlightPilot::Think(float time) {
+    if (startHeading_ < 0) startHeading_ = aircraft_.Heading();
+    if (time > TimeLimitSeconds || aircraft_.IsMostlyDestroyed) {
+        failed_ = true;
+        phase_ = Phase::Done;
+    }
+    // Full throttle throughout: held until the aircraft shows it.
+    Key(KeyCode::LeftShift, phase_ != Phase::Done && aircraft_.Throttle < 1);
+    float altitudeHold =
+        3 +
+        std::clamp((CruiseAltitude - aircraft_.Altitude) * 0.1f - aircraft_.Velocity().y * 0.5f, -6.0f, 8.0f);
+    switch (phase_) {
+        case Phase::TakeOffRoll:
+            HoldBank(0);
+            if (aircraft_.ForwardSpeed() >= aircraft_.TakeOffSpeed * 0.95f) phase_ = Phase::Rotation;
+            break;
+        case Phase::Rotation:
+            HoldPitch(8);
+            HoldBank(0);
+            if (!aircraft_.IsGrounded && aircraft_.GroundDist() > 10) phase_ = Phase::Climb;
+            break;
+        case Phase::Climb:
+            HoldPitch(std::min(10.0f, altitudeHold));
+            HoldBank(0);
+            if (aircraft_.Altitude >= CruiseAltitude - 10) {
+                reachedCruiseAt_ = time;
+                startHeading_ = aircraft_.Heading();
+                phase_ = Phase::Turn;
+            }
+            break;
+        case Phase::Turn: {
+            HoldPitch(altitudeHold + 2);  // a banked wing needs a little more pitch
+            float left = TurnDegrees - HeadingChange();
+            HoldBank(left > 15 ? TurnBank : std::max(0.0f, left * 2));
+            if (left < 3) {
+                phase_ = Phase::Level;
+                levelSince_ = time;
+            }
+            break;
+        }
+        case Phase::Level:
+            HoldPitch(altitudeHold);
+            HoldBank(0);
+            if (time - levelSince_ >= LevelSeconds) phase_ = Phase::Done;
+            break;
+        case Phase::Done:
+            input_.ReleaseAllKeys();
+            break;
+    }
+}
+
+std::string DemoFlightPilot::StatusLine(float time) const {
+    char text[160];
+    std::snprintf(text, sizeof text, "t=%.0f speed_kmh=%.1f alt_m=%.1f hdg=%.1f pitch=%.1f roll=%.1f", time,
+                  aircraft_.ForwardSpeed() * 3.6f, aircraft_.Altitude, aircraft_.Heading(),
+                  -aircraft_.PitchAngle * kRadToDeg, aircraft_.RollAngle * kRadToDeg);
+    return text;
+}
+
+bool RunDemoFlight(engine::World& world, AircraftPhysics& aircraft,
+                   const std::function<void(const std::string&)>& line, DemoFlightPilot* pilotOut) {
+    engine::InputSystem& input = world.GetSystem<engine::InputSystem>();
+    DemoFlightPilot local(input, aircraft);
+    DemoFlightPilot& pilot = pilotOut ? *pilotOut : local;
+    const float dt = world.clock().fixedDeltaTime;
+    int nextSecond = 0;
+    for (float t = 0; pilot.phase() != DemoFlightPilot::Phase::Done; t += dt) {
+        if (t >= nextSecond) {
+            if (line) line(pilot.StatusLine(t));
+            ++nextSecond;
+        }
+        pilot.Think(t);
+        world.Frame(dt);
+    }
+    bool ok = pilot.Succeeded() && std::fabs(pilot.HeadingChange() - pilot.TurnDegrees) <= 10;
+    if (line) line(pilot.StatusLine(nextSecond));
+    return ok;
+}

@@ -1,0 +1,52 @@
+// A scripted pilot that flies an aircraft by pressing the desktop keys, for the headless demo flight:
+// take-off roll, rotation, climb to the cruise height, a 90 degree right turn and level flight.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
+
+class AircraftPhysics;
+
+class DemoFlightPilot {
+public:
+    enum class Phase { TakeOffRoll, Rotation, Climb, Turn, Level, Done };
+
+    float CruiseAltitude = 500;  // m
+    float TurnDegrees = 90;      // to the right
+    float TurnBank = -45;        // degrees
+    float LevelSeconds = 30;     // after the turn
+    float TimeLimitSeconds = 600;
+
+    DemoFlightPilot(engine::InputSystem& input, AircraftPhysics& aircraft)
+        : input_(input), aircraft_(aircraft) {}
+
+    // Presses and releases keys for the coming frame from what the aircraft shows now.
+    void Think(float time);
+    Phase phase() const { return phase_; }
+    float StartHeading() const { return startHeading_; }
+    float ReachedCruiseAt() const { return reachedCruiseAt_; }  // -1 until then
+    float HeadingChange() const;                                // degrees, right positive
+    bool Succeeded() const;
+    // One status line: t, speed, altitude, heading, pitch (nose up positive), roll (right positive).
+    std::string StatusLine(float time) const;
+
+private:
+    void HoldPitch(float targetDegrees);
+    void HoldBank(float targetDegrees);
+    void Key(engine::KeyCode key, bool held) { input_.SetKey(key, held); }
+
+    engine::InputSystem& input_;
+    AircraftPhysics& aircraft_;
+    Phase phase_ = Phase::TakeOffRoll;
+    float startHeading_ = -1;
+    float reachedCruiseAt_ = -1;
+    float levelSince_ = -1;
+    bool failed_ = false;
+};
+
+// Flies the demo with the pilot, one frame of the fixed step at a time; `line` gets one status line per
+// simulated second. Returns whether the flight went as planned.
+bool RunDemoFlight(engine::World& world, AircraftPhysics& aircraft,
+                   const std::function<void(const std::string&)>& line, DemoFlightPilot* pilotOut = nullptr);

@@ -1,0 +1,5 @@
+#include "tests/flight/AircraftInputFixture.h"
+
+namespace flighttest {
+ENGINE_COMPONENT(ClickAndWarningCounter);
+}

@@ -1,5 +1,0 @@
-#include "FakeAircraft.h"
-
-namespace flighttest {
-ENGINE_COMPONENT(FakeAircraft);
-}
