@@ -169,7 +169,7 @@ protected:
     void SetUp() override {
         GameObject* control = world.Create("Floating", rootObject->transform());
         control->SetActive(false);
-        control->AddComponent<ControlBox>()->size = {600, 600, 0};
+        control->AddComponent<BoxCollider>()->size = {600, 600, 0};
         thumb = AddSprite("Thumb", {0, 0}, {40, 40}, control->transform(), false);
         arrowBox = world.Create("ArrowBox", control->transform());
         arrow = AddSprite("Arrow", {0, 0}, {1, 8}, arrowBox->transform(), false);
