@@ -1,5 +1,5 @@
-// The first aircraft flown headless on the test ground: full-throttle speed, trimmed level flight, and a
-// take-off from rest followed by ten minutes of climbing flight.
+// The first aircraft flown headless on the test ground with the engine's physics: full-throttle speed,
+// trimmed level flight, and a take-off from rest followed by ten minutes of climbing flight.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,8 +14,7 @@ namespace {
 class AircraftFlightTest : public ::testing::Test {
 protected:
     World world;
-    GroundBridge ground{world, 1e9f};
-    TestPhysics& physics = world.GetSystem<TestPhysics>();
+    void SetUp() override { ASSERT_TRUE(LoadTestGround(world)); }
 
     TestPilot* Fly(Built& b) {
         TestPilot* pilot = b.root->AddComponent<TestPilot>();
@@ -29,8 +28,9 @@ protected:
 
 TEST_F(AircraftFlightTest, TheTemplateLoadsWithEveryValueItReads) {
     LogCapture log;
-    Built b = LoadTemplate(world, {0, 2.15f, 0});
+    Built b = LoadTemplate(world, {0, 2.15f, 20});
     ASSERT_NE(b.ap, nullptr);
+    ASSERT_NE(b.body, nullptr);
     Wake(b);
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
     EXPECT_EQ(log.entries().size(), 0u) << "the template check found something: " << log.entries()[0].text;
@@ -38,17 +38,20 @@ TEST_F(AircraftFlightTest, TheTemplateLoadsWithEveryValueItReads) {
     EXPECT_TRUE(b.ap->SteeringUsable());
     EXPECT_NEAR(b.ap->MaxSpeed, 550 / 3.6f, 1e-3f);
     EXPECT_EQ(b.ap->Engines.size(), 2u);
-    EXPECT_EQ(b.ap->WheelColliders().size(), 3u);
+    ASSERT_EQ(b.ap->WheelColliders().size(), 3u);
+    EXPECT_EQ(b.ap->WheelColliders()[0]->wheelTransform()->name(), "WheelNose");
+    EXPECT_EQ(b.body->mass, 20000);
 }
 
 TEST_F(AircraftFlightTest, FullThrottleLevelsOffAtMaxSpeed) {
     Built b = LoadTemplate(world, {0, 1500, 0});
     b.ap->SetInFlight(400, 1);
     Wake(b);
-    TestPilot* pilot = Fly(*&b);
+    TestPilot* pilot = Fly(b);
     pilot->throttle = 1;
     Run(240);
-    EXPECT_NEAR(b.ap->ForwardSpeed() / b.ap->MaxSpeed, 1, 0.02f) << b.ap->ForwardSpeed() << " alt " << b.ap->Altitude;
+    EXPECT_NEAR(b.ap->ForwardSpeed() / b.ap->MaxSpeed, 1, 0.02f)
+        << b.ap->ForwardSpeed() << " alt " << b.ap->Altitude;
     EXPECT_NEAR(b.ap->Throttle, 1, 1e-6f);
 }
 
@@ -70,13 +73,17 @@ TEST_F(AircraftFlightTest, ATrimmedAirborneStartHoldsItsAltitudeHandsOff) {
 }
 
 TEST_F(AircraftFlightTest, TakesOffFromRestClimbsAndStaysFiniteForTenMinutes) {
-    Built b = LoadTemplate(world, {0, 2.15f, 0});
+    Built b = LoadTemplate(world, {0, 2.15f, 20});
     Wake(b);
     TestPilot* pilot = Fly(b);
     pilot->throttle = 1;
+    const float startZ = b.root->transform()->position().z;
     // Settle on the wheels, then roll.
     Run(2);
     ASSERT_TRUE(b.ap->IsGrounded);
+    // The gear holds the 20 t at the authored clearance, level.
+    EXPECT_NEAR(b.ap->GroundDist(), 0, 0.05f);
+    EXPECT_LT(std::fabs(b.ap->PitchAngle), 0.01f);
     float liftOffSpeed = -1;
     float liftOffDistance = 0;
     for (int i = 0; i < 30000; ++i) {  // 10 minutes
@@ -88,12 +95,13 @@ TEST_F(AircraftFlightTest, TakesOffFromRestClimbsAndStaysFiniteForTenMinutes) {
         world.Frame(0.02);
         if (liftOffSpeed < 0 && !b.ap->IsGrounded && b.ap->GroundDist() > 1) {
             liftOffSpeed = b.ap->ForwardSpeed();
-            liftOffDistance = b.root->transform()->position().z;
+            liftOffDistance = b.root->transform()->position().z - startZ;
         }
         const Vector3 p = b.root->transform()->position();
-        ASSERT_TRUE(Finite(p) && Finite(b.body->vel) && Finite(b.body->angVel)) << "step " << i;
+        ASSERT_TRUE(Finite(p) && Finite(b.body->velocity()) && Finite(b.body->angularVelocity()))
+            << "step " << i;
         ASSERT_TRUE(std::isfinite(b.ap->AngleOfAttack) && std::isfinite(b.ap->GFactor) &&
-                    std::isfinite(b.body->Drag) && std::isfinite(b.ap->RollAngle));
+                    std::isfinite(b.body->drag) && std::isfinite(b.ap->RollAngle));
     }
     ASSERT_GT(liftOffSpeed, 0) << "never lifted off";
     EXPECT_GT(liftOffSpeed, b.ap->StallSpeed);
