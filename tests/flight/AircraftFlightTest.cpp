@@ -106,6 +106,7 @@ TEST_F(AircraftFlightTest, TakesOffFromRestClimbsAndStaysFiniteForTenMinutes) {
     ASSERT_GT(liftOffSpeed, 0) << "never lifted off";
     EXPECT_GT(liftOffSpeed, b.ap->StallSpeed);
     EXPECT_LT(liftOffSpeed, b.ap->FullLiftSpeed);
+    EXPECT_NEAR(liftOffSpeed / b.ap->TakeOffSpeed, 1, 0.15f) << "rotated at 95 % of the take-off speed";
     EXPECT_LT(liftOffDistance, 2000) << "within the runway";
     EXPECT_GT(b.ap->Altitude, 300);
     EXPECT_FALSE(b.ap->IsGrounded);
