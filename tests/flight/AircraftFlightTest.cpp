@@ -72,6 +72,28 @@ TEST_F(AircraftFlightTest, ATrimmedAirborneStartHoldsItsAltitudeHandsOff) {
     EXPECT_NEAR(b.ap->ForwardSpeed(), speedKmh / 3.6f, 3);
 }
 
+// On its gear: the nose wheel steers the taxiing aircraft, and the brakes stop it.
+TEST_F(AircraftFlightTest, TaxiesSteersWithTheNoseWheelAndStopsOnItsBrakes) {
+    Built b = LoadTemplate(world, {0, 2.15f, 20});
+    Wake(b);
+    TestPilot* pilot = Fly(b);
+    pilot->throttle = 0.3f;
+    Run(15);
+    const float taxiSpeed = b.ap->ForwardSpeed();
+    EXPECT_GT(taxiSpeed, 3);
+    const float heading = b.ap->Heading();
+    pilot->yaw = 1;
+    Run(5);
+    EXPECT_TRUE(b.ap->IsGrounded);
+    // The nose tyre slides at full lock and this speed: a modest turn, but to the right.
+    EXPECT_GT(Mathf::DeltaAngle(heading, b.ap->Heading()), 10) << "at " << taxiSpeed << " m/s";
+    pilot->yaw = 0;
+    pilot->throttle = 0;
+    pilot->brakes = 1;
+    Run(10);
+    EXPECT_LT(b.body->velocity().magnitude(), 0.1f) << "from " << taxiSpeed << " m/s";
+}
+
 TEST_F(AircraftFlightTest, TakesOffFromRestClimbsAndStaysFiniteForTenMinutes) {
     Built b = LoadTemplate(world, {0, 2.15f, 20});
     Wake(b);
