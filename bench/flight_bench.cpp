@@ -1,5 +1,5 @@
 // The cost of the flight model's step: one Move on its own, and whole fixed steps with 1, 10 and 100
-// aircraft flying (the rigid-body stand-in's own integration included in the second).
+// aircraft flying over the test ground (the engine's physics step included in the second).
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -13,11 +13,12 @@ namespace {
 
 struct Fleet {
     World world;
-    GroundBridge ground{world, 1e9f};
     std::vector<Built> aircraft;
     explicit Fleet(int n) {
+        LoadTestGround(world);
         for (int i = 0; i < n; ++i) {
-            Built b = LoadTemplate(world, {i * 100.0f, 1500, 0});
+            // A 10-wide formation 200 m apart at one altitude: no aircraft flies over another.
+            Built b = LoadTemplate(world, {(i % 10) * 200.0f - 1000, 1500, (i / 10) * 200.0f});
             b.ap->SetInFlight(400, -1);
             Wake(b);
             TestPilot* pilot = b.root->AddComponent<TestPilot>();

@@ -144,7 +144,7 @@ void AircraftPhysics::Awake() {
             std::swap(wheelColliders[i], wheelColliders[wanted]);
     }
     wheelComponents.clear();
-    for (FlightWheel* w : wheelColliders) wheelComponents.push_back(dynamic_cast<Component*>(w));
+    for (FlightWheel* w : wheelColliders) wheelComponents.push_back(w->component());
     steeringUsable = steerableWheel != nullptr;
     if (!wheelColliders.empty() && !steeringUsable)
         Log::Debug("{}: no steerable wheel among the wheel colliders: no steering and no wheel base",

@@ -3,8 +3,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/math/Mathf.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "flight/AircraftPhysics.h"
-#include "foundation/PhysBridge.h"
 #include "foundation/Useful.h"
 #include "world/WorldContainer.h"
 
@@ -97,9 +98,9 @@ Vector3 AircraftPhysics::CalculateAltitudeAndGroundDist() {
     Vector3 pos = transform()->position();
     float originY = Useful::UseWorldContainer ? Useful::UseOriginY() : 0.0f;
     Altitude = pos.y - originY - GroundClearance;
-    PhysHit hit;
-    if (PhysBridge::Get().Raycast(pos, Vector3::down, std::max(0.0f, Altitude + 10), layerMaskStationary,
-                                  false, hit)) {
+    RaycastHit hit;
+    if (Physics::Raycast(pos, Vector3::down, hit, std::max(0.0f, Altitude + 10), layerMaskStationary,
+                         QueryTriggerInteraction::Ignore)) {
         groundDist = hit.distance - GroundClearance;
         IsOverWater = hit.collider && hit.collider->gameObject()->layer() == waterLayer && waterLayer >= 0;
         if (groundDist < 0 && IsOverWater) {

@@ -1,6 +1,5 @@
-// What the flight model needs of its rigid body and wheel colliders, behind one seam: any component that
-// implements these interfaces serves (the engine's rigid body and wheel collider through adapters once
-// they exist, simple stand-ins in tests).
+// What the flight model needs of its rigid body and wheel colliders, behind one seam: the engine's rigid
+// body and wheel collider serve through small adapters, so the flight code reads only these few calls.
 #pragma once
 #include <memory>
 #include <vector>
@@ -45,6 +44,7 @@ struct FlightGroundHit {
 class FlightWheel {
 public:
     virtual ~FlightWheel() = default;
+    virtual engine::Component* component() const = 0;  // the wheel collider itself
     virtual engine::Transform* wheelTransform() const = 0;
     virtual float radius() const = 0;
     virtual float suspensionDistance() const = 0;
@@ -65,12 +65,13 @@ public:
 
 class FlightLink {
 public:
-    // The rigid body on the object; an adapter the caller keeps may be made for it. Null when none.
+    // The rigid body on the object, through an adapter the caller keeps. Null when none.
     static FlightRigid* FindRigid(engine::GameObject& go, engine::Component*& component,
                                   std::unique_ptr<FlightRigid>& adapter);
-    // Every wheel collider under the object, in hierarchy order; adapters go into `adapters`.
+    // Every wheel collider under the object (inactive ones too), in hierarchy order; adapters go into
+    // `adapters`.
     static void FindWheels(engine::GameObject& go, std::vector<FlightWheel*>& out,
                            std::vector<std::unique_ptr<FlightWheel>>& adapters);
-    // The wheel a reference names: the component itself when it is one, else the wheel on its object.
+    // The wheel a reference names: the wheel collider itself, or any component on the wheel's object.
     static FlightWheel* WheelOf(engine::Component* c, const std::vector<FlightWheel*>& wheels);
 };

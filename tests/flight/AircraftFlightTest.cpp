@@ -1,5 +1,5 @@
-// The first aircraft flown headless on the test ground: full-throttle speed, trimmed level flight, and a
-// take-off from rest followed by ten minutes of climbing flight.
+// The first aircraft flown headless on the test ground with the engine's physics: full-throttle speed,
+// trimmed level flight, and a take-off from rest followed by ten minutes of climbing flight.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,8 +14,7 @@ namespace {
 class AircraftFlightTest : public ::testing::Test {
 protected:
     World world;
-    GroundBridge ground{world, 1e9f};
-    TestPhysics& physics = world.GetSystem<TestPhysics>();
+    void SetUp() override { ASSERT_TRUE(LoadTestGround(world)); }
 
     TestPilot* Fly(Built& b) {
         TestPilot* pilot = b.root->AddComponent<TestPilot>();
@@ -29,8 +28,9 @@ protected:
 
 TEST_F(AircraftFlightTest, TheTemplateLoadsWithEveryValueItReads) {
     LogCapture log;
-    Built b = LoadTemplate(world, {0, 2.15f, 0});
+    Built b = LoadTemplate(world, {0, 2.15f, 20});
     ASSERT_NE(b.ap, nullptr);
+    ASSERT_NE(b.body, nullptr);
     Wake(b);
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
     EXPECT_EQ(log.entries().size(), 0u) << "the template check found something: " << log.entries()[0].text;
@@ -38,17 +38,20 @@ TEST_F(AircraftFlightTest, TheTemplateLoadsWithEveryValueItReads) {
     EXPECT_TRUE(b.ap->SteeringUsable());
     EXPECT_NEAR(b.ap->MaxSpeed, 550 / 3.6f, 1e-3f);
     EXPECT_EQ(b.ap->Engines.size(), 2u);
-    EXPECT_EQ(b.ap->WheelColliders().size(), 3u);
+    ASSERT_EQ(b.ap->WheelColliders().size(), 3u);
+    EXPECT_EQ(b.ap->WheelColliders()[0]->wheelTransform()->name(), "WheelNose");
+    EXPECT_EQ(b.body->mass, 20000);
 }
 
 TEST_F(AircraftFlightTest, FullThrottleLevelsOffAtMaxSpeed) {
     Built b = LoadTemplate(world, {0, 1500, 0});
     b.ap->SetInFlight(400, 1);
     Wake(b);
-    TestPilot* pilot = Fly(*&b);
+    TestPilot* pilot = Fly(b);
     pilot->throttle = 1;
     Run(240);
-    EXPECT_NEAR(b.ap->ForwardSpeed() / b.ap->MaxSpeed, 1, 0.02f) << b.ap->ForwardSpeed() << " alt " << b.ap->Altitude;
+    EXPECT_NEAR(b.ap->ForwardSpeed() / b.ap->MaxSpeed, 1, 0.02f)
+        << b.ap->ForwardSpeed() << " alt " << b.ap->Altitude;
     EXPECT_NEAR(b.ap->Throttle, 1, 1e-6f);
 }
 
@@ -69,14 +72,40 @@ TEST_F(AircraftFlightTest, ATrimmedAirborneStartHoldsItsAltitudeHandsOff) {
     EXPECT_NEAR(b.ap->ForwardSpeed(), speedKmh / 3.6f, 3);
 }
 
+// On its gear: the nose wheel steers the taxiing aircraft, and the brakes stop it.
+TEST_F(AircraftFlightTest, TaxiesSteersWithTheNoseWheelAndStopsOnItsBrakes) {
+    Built b = LoadTemplate(world, {0, 2.15f, 20});
+    Wake(b);
+    TestPilot* pilot = Fly(b);
+    pilot->throttle = 0.3f;
+    Run(15);
+    const float taxiSpeed = b.ap->ForwardSpeed();
+    EXPECT_GT(taxiSpeed, 3);
+    const float heading = b.ap->Heading();
+    pilot->yaw = 1;
+    Run(5);
+    EXPECT_TRUE(b.ap->IsGrounded);
+    // The nose tyre slides at full lock and this speed: a modest turn, but to the right.
+    EXPECT_GT(Mathf::DeltaAngle(heading, b.ap->Heading()), 10) << "at " << taxiSpeed << " m/s";
+    pilot->yaw = 0;
+    pilot->throttle = 0;
+    pilot->brakes = 1;
+    Run(10);
+    EXPECT_LT(b.body->velocity().magnitude(), 0.1f) << "from " << taxiSpeed << " m/s";
+}
+
 TEST_F(AircraftFlightTest, TakesOffFromRestClimbsAndStaysFiniteForTenMinutes) {
-    Built b = LoadTemplate(world, {0, 2.15f, 0});
+    Built b = LoadTemplate(world, {0, 2.15f, 20});
     Wake(b);
     TestPilot* pilot = Fly(b);
     pilot->throttle = 1;
+    const float startZ = b.root->transform()->position().z;
     // Settle on the wheels, then roll.
     Run(2);
     ASSERT_TRUE(b.ap->IsGrounded);
+    // The gear holds the 20 t at the authored clearance, level.
+    EXPECT_NEAR(b.ap->GroundDist(), 0, 0.05f);
+    EXPECT_LT(std::fabs(b.ap->PitchAngle), 0.01f);
     float liftOffSpeed = -1;
     float liftOffDistance = 0;
     for (int i = 0; i < 30000; ++i) {  // 10 minutes
@@ -88,16 +117,18 @@ TEST_F(AircraftFlightTest, TakesOffFromRestClimbsAndStaysFiniteForTenMinutes) {
         world.Frame(0.02);
         if (liftOffSpeed < 0 && !b.ap->IsGrounded && b.ap->GroundDist() > 1) {
             liftOffSpeed = b.ap->ForwardSpeed();
-            liftOffDistance = b.root->transform()->position().z;
+            liftOffDistance = b.root->transform()->position().z - startZ;
         }
         const Vector3 p = b.root->transform()->position();
-        ASSERT_TRUE(Finite(p) && Finite(b.body->vel) && Finite(b.body->angVel)) << "step " << i;
+        ASSERT_TRUE(Finite(p) && Finite(b.body->velocity()) && Finite(b.body->angularVelocity()))
+            << "step " << i;
         ASSERT_TRUE(std::isfinite(b.ap->AngleOfAttack) && std::isfinite(b.ap->GFactor) &&
-                    std::isfinite(b.body->Drag) && std::isfinite(b.ap->RollAngle));
+                    std::isfinite(b.body->drag) && std::isfinite(b.ap->RollAngle));
     }
     ASSERT_GT(liftOffSpeed, 0) << "never lifted off";
     EXPECT_GT(liftOffSpeed, b.ap->StallSpeed);
     EXPECT_LT(liftOffSpeed, b.ap->FullLiftSpeed);
+    EXPECT_NEAR(liftOffSpeed / b.ap->TakeOffSpeed, 1, 0.15f) << "rotated at 95 % of the take-off speed";
     EXPECT_LT(liftOffDistance, 2000) << "within the runway";
     EXPECT_GT(b.ap->Altitude, 300);
     EXPECT_FALSE(b.ap->IsGrounded);

@@ -1,5 +1,5 @@
 // Initialisation: units converted once, the drag calibration, the throttle for a speed, wheel order and
-// the template check that keeps bad divisors out of the simulation.
+// the template check that keeps bad divisors out of the simulation (flown on the engine's physics).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,7 +24,7 @@ protected:
 };
 
 TEST_F(AircraftInitTest, UnitsAreConvertedOnceEvenWhenInitialisedTwice) {
-    Built b = MakeAircraft(world, [](AircraftPhysics& ap, FlightBody&) {
+    Built b = MakeAircraft(world, [](AircraftPhysics& ap, Rigidbody&) {
         ap.VibrationsSpeed = 0;
         ap.GearSpeedBrakesEffect = {{36, 5000}};
         ap.SideStiffnessSteerWheel = {1, 0.5f, 72};
@@ -64,8 +64,8 @@ TEST_F(AircraftInitTest, DragIsCalibratedSoThatFullThrottleLevelsOffAtMaxSpeed) 
     for (const DragCase& c : cases) {
         SCOPED_TRACE(c.name);
         LogCapture log;
-        Built b = MakeAircraft(world, [&](AircraftPhysics& ap, FlightBody& body) {
-            body.Drag = c.authoredDrag;
+        Built b = MakeAircraft(world, [&](AircraftPhysics& ap, Rigidbody& body) {
+            body.drag = c.authoredDrag;
             ap.DragVersion = c.dragVersion;
         });
         Wake(b);
@@ -84,7 +84,7 @@ TEST_F(AircraftInitTest, DragIsCalibratedSoThatFullThrottleLevelsOffAtMaxSpeed) 
 TEST_F(AircraftInitTest, ThrottleForSpeedIsZeroAtRestAndNeverAboveOne) {
     for (int version : {0, 1}) {
         SCOPED_TRACE(version);
-        Built b = MakeAircraft(world, [&](AircraftPhysics& ap, FlightBody&) { ap.DragVersion = version; });
+        Built b = MakeAircraft(world, [&](AircraftPhysics& ap, Rigidbody&) { ap.DragVersion = version; });
         // Before initialisation MaxSpeed is still in km/h and the drag is read from the body.
         float before = b.ap->ComputeThrottleForSpeed(150);
         Wake(b);
@@ -105,7 +105,7 @@ TEST_F(AircraftInitTest, ThrottleForSpeedIsZeroAtRestAndNeverAboveOne) {
 }
 
 TEST_F(AircraftInitTest, WheelsAreOrderedSteeringLeftRight) {
-    TestWheel *nose = nullptr, *left = nullptr, *right = nullptr;
+    WheelCollider *nose = nullptr, *left = nullptr, *right = nullptr;
     Built b = MakeAircraft(world, {}, [&](GameObject& root, AircraftPhysics& ap) {
         right = AddWheel(&root, "Right", {2.5f, -1.4f, -1});
         nose = AddWheel(&root, "Nose", {0, -1.4f, 7});
@@ -115,9 +115,11 @@ TEST_F(AircraftInitTest, WheelsAreOrderedSteeringLeftRight) {
     Wake(b);
     const auto& wheels = b.ap->WheelColliders();
     ASSERT_EQ(wheels.size(), 3u);
-    EXPECT_EQ(wheels[0], nose);
-    EXPECT_EQ(wheels[1], left);
-    EXPECT_EQ(wheels[2], right);
+    EXPECT_EQ(wheels[0]->component(), nose);
+    EXPECT_EQ(wheels[1]->component(), left);
+    EXPECT_EQ(wheels[2]->component(), right);
+    ASSERT_NE(b.ap->GetWheelCollidersInOrder(), nullptr);
+    EXPECT_EQ(b.ap->GetWheelCollidersInOrder()->at(0), nose);
     EXPECT_FLOAT_EQ(b.ap->WheelBase, 8);
     EXPECT_TRUE(b.ap->SteeringUsable());
 }
@@ -136,10 +138,10 @@ protected:
     void FlyAndCheck(const Case& c) {
         SCOPED_TRACE(c.name);
         LogCapture log;
-        GroundBridge ground(world, 1e9f);
+        ASSERT_TRUE(LoadTestGround(world));
         Built b = MakeAircraft(
             world,
-            [&](AircraftPhysics& ap, FlightBody&) {
+            [&](AircraftPhysics& ap, Rigidbody&) {
                 ap.IdxFlapsFull = 3;
                 ap.IdxFlapsTakeOff = 1;
                 ap.IdxFlapsLanding = 2;
@@ -150,7 +152,7 @@ protected:
                 c.setup(ap);
             },
             [&](GameObject& root, AircraftPhysics& ap) {
-                TestWheel* nose = AddWheel(&root, "Nose", {0, -3.7f, 7});
+                WheelCollider* nose = AddWheel(&root, "Nose", {0, -3.7f, 7});
                 AddWheel(&root, "Left", {-2.5f, -3.7f, -1});
                 AddWheel(&root, "Right", {2.5f, -3.7f, -1});
                 if (c.withSteerableWheel) ap.SteerableWheel = nose;
@@ -158,15 +160,18 @@ protected:
         b.holder->transform()->SetPosition({0, 200, 0});
         b.ap->SetInFlight(200, -1);
         Wake(b);
-        world.Frame(0);  // starts the aircraft without a fixed step
-        TestPhysics& physics = world.GetSystem<TestPhysics>();
+        TestPilot* pilot = b.root->AddComponent<TestPilot>();
+        pilot->aircraft = b.ap;
+        pilot->pitch = -0.2f;
+        pilot->yaw = 0.5f;
+        pilot->throttle = 1;
         for (int i = 0; i < 200; ++i) {
-            b.ap->Move(0.02f, 0, -0.2f, 0.5f, 1, i > 100 ? 1.0f : 0.0f, false, 0, 2);
-            physics.Step(*b.body, 0.02f);
+            pilot->brakes = i > 100 ? 1.0f : 0.0f;
+            world.Frame(0.02);
             ASSERT_TRUE(std::isfinite(b.ap->FlapsPosition));
             ASSERT_TRUE(std::isfinite(b.ap->SteerAngle));
-            ASSERT_TRUE(std::isfinite(b.body->Drag));
-            ASSERT_TRUE(Finite(b.body->vel)) << "step " << i;
+            ASSERT_TRUE(std::isfinite(b.body->drag));
+            ASSERT_TRUE(Finite(b.body->velocity()) && Finite(b.body->angularVelocity())) << "step " << i;
             ASSERT_TRUE(Finite(b.root->transform()->position()));
         }
         EXPECT_EQ(CountText(log, c.logged), 1) << c.logged;
@@ -189,9 +194,9 @@ TEST_F(TemplateCheckTest, NoFullStiffnessSpeedKeepsTheSideStiffnessConstant) {
                  },
                  true, "SideStiffnessSteerWheel has no speed"});
     EXPECT_FLOAT_EQ(LastBuilt.ap->SideStiffnessSteerWheel.z, 0);
-    auto* nose = dynamic_cast<TestWheel*>(LastBuilt.ap->WheelColliders()[0]);
+    auto* nose = dynamic_cast<WheelCollider*>(LastBuilt.ap->WheelColliders()[0]->component());
     ASSERT_NE(nose, nullptr);
-    EXPECT_FLOAT_EQ(nose->stiffness, 1);
+    EXPECT_FLOAT_EQ(nose->sidewaysFriction.stiffness, 1);
 }
 
 TEST_F(TemplateCheckTest, NoIdleSpeedCountsEnginesAsRunning) {
@@ -209,7 +214,7 @@ TEST_F(TemplateCheckTest, NoSteerableWheelMeansNoSteeringAndNoWheelBase) {
 
 TEST_F(TemplateCheckTest, AGoodTemplateLogsNothing) {
     LogCapture log;
-    Built b = MakeAircraft(world, [](AircraftPhysics& ap, FlightBody&) {
+    Built b = MakeAircraft(world, [](AircraftPhysics& ap, Rigidbody&) {
         ap.IdxFlapsFull = 3;
         ap.EngineIdleRPM = 500;
         ap.Engines.resize(2);

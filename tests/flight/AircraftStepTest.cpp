@@ -1,6 +1,8 @@
 // The step's general values and the aerodynamic rules that hold whatever the aircraft.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "tests/flight/AircraftTestSupport.h"
 
 using namespace flighttest;
@@ -10,7 +12,7 @@ namespace {
 class AircraftStepTest : public ::testing::Test {
 protected:
     World world;
-    GroundBridge ground{world, 500};  // sea from x = 500 on
+    void SetUp() override { ASSERT_TRUE(LoadTestGround(world)); }
 };
 
 TEST_F(AircraftStepTest, GroundDistanceOverLandOverWaterAndWhenTheRayMisses) {
@@ -24,19 +26,20 @@ TEST_F(AircraftStepTest, GroundDistanceOverLandOverWaterAndWhenTheRayMisses) {
         float groundDist;
         bool overWater;
     } cases[] = {
-        {"over the runway", {0, 50, 0}, 50 - clearance, false},
-        {"over water", {600, 30, 0}, 30 - clearance, true},
-        {"origin below the water surface", {600, 1, 0}, 0, true},
+        {"over the runway", {0, 50, 1000}, 50 - 0.01f - clearance, false},
+        {"over the land", {-500, 50, 1000}, 50 - clearance, false},
+        {"over water", {2500, 30, 1000}, 30 - clearance, true},
+        {"clearance below the water surface", {2500, 1, 1000}, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         t->SetPosition(c.pos);
         b.ap->CalculateAltitudeAndGroundDist();
-        EXPECT_NEAR(b.ap->GroundDist(), c.groundDist, 1e-4f);
+        EXPECT_NEAR(b.ap->GroundDist(), c.groundDist, 1e-3f);
         EXPECT_EQ(b.ap->IsOverWater, c.overWater);
     }
     // Below the ground plane the ray finds nothing: the altitude is the distance.
-    t->SetPosition({0, -20, 0});
+    t->SetPosition({0, -20, 1000});
     b.ap->CalculateAltitudeAndGroundDist();
     EXPECT_FLOAT_EQ(b.ap->GroundDist(), b.ap->Altitude);
     EXPECT_FALSE(b.ap->IsOverWater);
@@ -54,7 +57,7 @@ TEST_F(AircraftStepTest, GFactorIsOneLevelAndMinusOneInverted) {
 }
 
 TEST_F(AircraftStepTest, LiftIsZeroAtOrBelowOffsetStallAndOneFromFullLiftSpeed) {
-    Built b = MakeAircraft(world, [](AircraftPhysics& ap, FlightBody&) { ap.IdxFlapsFull = 3; });
+    Built b = MakeAircraft(world, [](AircraftPhysics& ap, Rigidbody&) { ap.IdxFlapsFull = 3; });
     Wake(b);
     AircraftPhysics& ap = *b.ap;
     for (float a : {0.0f, 8.0f, 15.0f, 20.0f}) {
@@ -70,31 +73,44 @@ TEST_F(AircraftStepTest, LiftIsZeroAtOrBelowOffsetStallAndOneFromFullLiftSpeed) 
     EXPECT_NEAR(ap.ComputeLiftFactorTotal(1, 15, ap.MaxSpeed), 1 - 0.125f, 1e-5f);
 }
 
+// Two twins side by side in the same state, one with its left engine stopped: the difference of their
+// turn rates after one step is the torque of the thrust moved onto the right engine's line.
 TEST_F(AircraftStepTest, AnEngineOutOnATwinMovesTheThrustPointToTheRunningSide) {
-    Built b = MakeAircraft(world, [](AircraftPhysics& ap, FlightBody&) {
-        ap.EngineIdleRPM = 500;
-        ap.EngineFullRPM = 1500;
-        ap.Engines.resize(2);
-    });
-    GameObject* left = world.Create("Left", b.root->transform());
-    left->transform()->SetLocalPosition({-5, 1, 2});
-    GameObject* right = world.Create("Right", b.root->transform());
-    right->transform()->SetLocalPosition({5, 1, 2});
-    b.ap->Engines[0].Trans = left->transform();
-    b.ap->Engines[1].Trans = right->transform();
-    b.holder->transform()->SetPosition({0, 300, 0});
-    b.ap->SetInFlight(500, 1);
-    Wake(b);
+    auto twin = [&](float x) {
+        Built b = MakeAircraft(world, [](AircraftPhysics& ap, Rigidbody& body) {
+            ap.EngineIdleRPM = 500;
+            ap.EngineFullRPM = 1500;
+            ap.Engines.resize(2);
+            body.useGravity = false;
+        });
+        for (int i = 0; i < 2; ++i) {
+            GameObject* e = world.Create(i ? "Right" : "Left", b.root->transform());
+            e->transform()->SetLocalPosition({i ? 5.0f : -5.0f, 1, 2});
+            b.ap->Engines[i].Trans = e->transform();
+        }
+        b.holder->transform()->SetPosition({x, 300, 1000});
+        b.ap->SetInFlight(500, 1);
+        Wake(b);
+        TestPilot* pilot = b.root->AddComponent<TestPilot>();
+        pilot->aircraft = b.ap;
+        pilot->throttle = 1;
+        return b;
+    };
+    Built both = twin(0), one = twin(200);
     world.Frame(0);
-    b.ap->Move(0.02f, 0, 0, 0, 1, 0, false, 0, 2);
-    EXPECT_NEAR(b.body->lastForcePoint.x, 0, 1e-4f);  // both running: the centre line
-    b.ap->Engines[0].RPM = 0;                         // the left engine stops
-    b.ap->Move(0.02f, 0, 0, 0, 1, 0, false, 0, 2);
-    Vector3 local = b.root->transform()->InverseTransformPoint(b.body->lastForcePoint);
-    EXPECT_NEAR(local.x, 5, 1e-3f);
-    EXPECT_NEAR(local.y, 0, 1e-3f);
-    EXPECT_LT(b.body->torque.y, 0);  // thrust on the right yaws the nose left
-    EXPECT_FLOAT_EQ(b.ap->EnginesActiveRatio, 0.5f);
+    one.ap->Engines[0].RPM = 0;  // the left engine stops
+    world.Frame(0.02);
+    EXPECT_FLOAT_EQ(both.ap->EnginesActiveRatio, 1);
+    EXPECT_FLOAT_EQ(one.ap->EnginesActiveRatio, 0.5f);
+    const Vector3 dw = one.body->angularVelocity() - both.body->angularVelocity();
+    // Thrust t·m at 5 m to the right about an inertia of 133·m, damped by the step's angular drag.
+    const float thrust = one.ap->GetAdjustedThrustAcc();
+    ASSERT_GT(thrust, 0);
+    const float expected =
+        -5 * thrust / both.ap->InertiaTensor.y * 0.02f * (1 - one.body->angularDrag * 0.02f);
+    EXPECT_NEAR(dw.y / expected, 1, 0.02f) << "yaw rate difference " << dw.y;  // nose yaws left
+    EXPECT_LT(std::fabs(dw.x), std::fabs(expected) * 0.01f) << "the thrust line stays level";
+    EXPECT_LT(std::fabs(dw.z), std::fabs(expected) * 0.01f);
 }
 
 TEST_F(AircraftStepTest, AStepOfZeroTimeLeavesAccelerationAndThrottleAlone) {

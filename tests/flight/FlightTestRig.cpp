@@ -2,6 +2,4 @@
 
 using namespace flighttest;
 
-ENGINE_COMPONENT(FlightBody);
-ENGINE_COMPONENT(TestWheel);
 ENGINE_COMPONENT(TestPilot);
