@@ -5,6 +5,7 @@
 #include "flight/DemoFlight.h"
 #include "foundation/Useful.h"
 #include "tests/flight/AircraftTestSupport.h"
+#include "tests/flight/FlightTestRig.h"
 
 using namespace flighttest;
 
@@ -14,8 +15,7 @@ namespace {
 // moves by about 0.1 degree per second, so the 90 degree turn never completes; see the lead's notes.
 TEST(DemoFlightTest, DISABLED_ClimbsTo500mWithinThreeMinutesAndTurnsRight90) {
     World world;
-    GroundBridge ground{world, 1e9f};
-    world.GetSystem<TestPhysics>();
+    ASSERT_TRUE(LoadTestGround(world));
     Useful::UseTouchControls = false;
     Built b = LoadTemplate(world, {0, 2.15f, 0});
     ASSERT_NE(b.ap, nullptr);
