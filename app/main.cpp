@@ -1,4 +1,5 @@
-// The game's executable. For now it runs headless: a scene, a number of simulated seconds, a summary.
+// The game's executable. For now it runs headless: a scene for a number of simulated seconds, or the
+// scripted demo flight.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -9,13 +10,19 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
+#include "engine/text/Parse.h"
+#include "flight/AircraftPhysics.h"
+#include "flight/DemoFlight.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: islandflight --headless [--scene NAME] [--seconds S] [--frame-dt DT]\n"
     "                    [--log-level debug|info|warning|error] [--help]\n"
-    "  --headless   run without a window: load the scene, simulate, print a summary\n"
+    "       islandflight --headless --demo-flight\n"
+    "  --headless     run without a window: load the scene, simulate, print a summary\n"
+    "  --demo-flight  fly the first aircraft through the player's input with a scripted pilot: take-off,\n"
+    "                 climb to 500 m, a 90 degree right turn, level flight; one status line per second\n"
     "  --scene      scene name from content/Scenes.json (default: the one at build index 1, else 0)\n"
     "  --seconds    simulated seconds to run (default 10)\n"
     "  --frame-dt   real duration of one frame in seconds (default 1/60)\n"
@@ -23,15 +30,24 @@ constexpr const char* kUsage =
     "Exits 1 when an error was logged (a load error included), 2 on bad arguments.\n";
 
 bool ParseNumber(const char* text, double& out) {
-    char* end = nullptr;
-    out = std::strtod(text, &end);
-    return end != text && *end == '\0' && std::isfinite(out);
+    return engine::TryParseFloat(text, out) && std::isfinite(out);
+}
+
+int RunDemo() {
+    engine::World world;
+    AircraftPhysics* aircraft = SetUpDemoFlight(world);
+    if (!aircraft) return 1;
+    bool ok =
+        RunDemoFlight(world, *aircraft, [](const std::string& line) { std::printf("%s\n", line.c_str()); });
+    std::printf("demo flight %s\n", ok ? "went as planned" : "did not go as planned");
+    world.Shutdown();
+    return ok && engine::Log::errorCount() == 0 ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool headless = false;
+    bool headless = false, demoFlight = false;
     std::string sceneName;
     double seconds = 10.0, frameDt = 1.0 / 60.0;
     for (int i = 1; i < argc; ++i) {
@@ -42,6 +58,8 @@ int main(int argc, char** argv) {
             return 0;
         } else if (arg == "--headless") {
             headless = true;
+        } else if (arg == "--demo-flight") {
+            demoFlight = true;
         } else if (arg == "--scene") {
             const char* v = value();
             if (!v) return std::fputs("--scene needs a name\n", stderr), 2;
@@ -78,6 +96,8 @@ int main(int argc, char** argv) {
                    stderr);
         return 2;
     }
+
+    if (demoFlight) return RunDemo();
 
     engine::World world;
     engine::SceneSystem& scenes = world.GetSystem<engine::SceneSystem>();

@@ -4,8 +4,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/Log.h"
+#include "engine/data/Resources.h"
+#include "engine/data/SceneManager.h"
 #include "engine/math/Mathf.h"
 #include "flight/AircraftPhysics.h"
+#include "flight/AircraftUserInput.h"
 
 using engine::KeyCode;
 
@@ -100,6 +104,27 @@ std::string DemoFlightPilot::StatusLine(float time) const {
                   aircraft_.ForwardSpeed() * 3.6f, aircraft_.Altitude, aircraft_.Heading(),
                   -aircraft_.PitchAngle * kRadToDeg, aircraft_.RollAngle * kRadToDeg);
     return text;
+}
+
+AircraftPhysics* SetUpDemoFlight(engine::World& world) {
+    world.MakeCurrent();
+    if (!world.GetSystem<engine::SceneSystem>().LoadScene("TestGround")) return nullptr;
+    auto* tpl = engine::Resources::Load<engine::GameObject>("Templates/Aircraft/TwinTurboprop");
+    if (!tpl) {
+        engine::Log::Error("demo flight: no template Templates/Aircraft/TwinTurboprop");
+        return nullptr;
+    }
+    // At the runway's threshold, on its centre line, facing along it (+Z); the wheels settle from here.
+    engine::GameObject* plane =
+        world.Instantiate(*tpl, engine::Vector3(0, 2.16f, 30), engine::Quaternion::identity);
+    auto* aircraft = plane->GetComponent<AircraftPhysics>();
+    if (!aircraft) {
+        engine::Log::Error("demo flight: the template has no AircraftPhysics");
+        return nullptr;
+    }
+    auto* input = plane->AddComponent<AircraftUserInput>();
+    input->SetState(ControlStatus::Active);
+    return aircraft;
 }
 
 bool RunDemoFlight(engine::World& world, AircraftPhysics& aircraft,

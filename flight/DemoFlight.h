@@ -46,6 +46,10 @@ private:
     bool failed_ = false;
 };
 
+// Loads the test ground and puts the first aircraft at the runway's start under the player's input; null
+// (with a logged error) when the content is missing.
+AircraftPhysics* SetUpDemoFlight(engine::World& world);
+
 // Flies the demo with the pilot, one frame of the fixed step at a time; `line` gets one status line per
 // simulated second. Returns whether the flight went as planned.
 bool RunDemoFlight(engine::World& world, AircraftPhysics& aircraft,
