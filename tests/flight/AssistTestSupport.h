@@ -31,6 +31,7 @@ public:
 // The least controllable: it only marks its object as the one the player flies.
 class PlayerSeat : public Controllable {
 public:
+    void ExplicitInit() override { initialized = true; }
     ControlStatus State() const override { return status; }
     void SetState(ControlStatus value) override { status = value; }
     std::vector<EventReceivers>* WarningEventReceivers() override { return nullptr; }
