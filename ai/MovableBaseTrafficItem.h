@@ -1,13 +1,30 @@
 #pragma once
-#include "engine/core/Behaviour.h"
+#include "ai/BaseTrafficItem.h"
+#include "engine/core/Object.h"
+#include "foundation/PhysSystem.h"
+#include "foundation/PhysTypeSystem.h"
 
 // A traffic item that moves and can be shown on the map for a while.
-class MovableBaseTrafficItem : public engine::Behaviour {
+class MovableBaseTrafficItem : public BaseTrafficItem {
 public:
     float TimeVisibleOnMap = 0;  // visible-until time, s of game time
+    PhysTypeSystem PhysTypeSys = PhysTypeSystem::None;
+    engine::Ref<::PhysSystem> PhysSystem;  // the item's simulated body, possibly none
+
+    template <class V>
+    void Fields(V& v) {
+        BaseTrafficItem::Fields(v);
+        v("PhysTypeSys", PhysTypeSys);
+        v("PhysSystem", PhysSystem);
+    }
 
     // Visible on the map until game time + timeRemainVisible, when the item allows it.
     void SetTimeVisibleOnMap(float timeRemainVisible);
+
+    PhysTypeSystem PhysType() const { return PhysTypeSys; }
+    bool IsMostlyDestroyed() const;
+    virtual float ForwardSpeed() const;
+    virtual float Velo() const;
 
 protected:
     virtual bool IsAllowedToChangeTimeVisibleOnMap() const { return true; }

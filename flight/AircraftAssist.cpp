@@ -1,29 +1,338 @@
-// Pilot assistance: for now the raw inputs pass through; speed holding and the easing of absolute
-// inputs come with the assistance code.
+// Pilot assistance: absolute inputs eased into rates, wing and pitch levelling, banked turns, the
+// elevation mode, the G limiter, and the speed hold (taxi, approach, landing, mission and formation).
 #include <cmath>
 
+#include "ai/MovableBaseTrafficItem.h"
+#include "engine/core/GameObject.h"
 #include "engine/math/Mathf.h"
 #include "flight/AircraftPhysics.h"
+#include "foundation/Useful.h"
+#include "missions/Mission.h"
 
 using namespace engine;
 
-void AircraftPhysics::CalculateTargetSpeed() {}
+namespace {
+
+constexpr float kDegToRad = 0.017453292f;
+constexpr float kRadToDeg = 57.29578f;
+constexpr float kTaxiSpeed = 22.222223f;          // 80 km/h
+constexpr float kLeadMinSpeed = 24.222223f;       // 87.2 km/h
+constexpr float kLeadSearchRange = 8000;          // m
+constexpr float kBankedTurnMaxRoll = 2.1991148f;  // 126 degrees
+
+// Full rate from `slow` of error up; below it the error fraction raised to a power that falls from 2
+// towards 1 as the error shrinks below `small`, so the aim settles without overshooting.
+float EasedRate(float wanted, float actual, float slow, float small) {
+    float diff = wanted - actual;
+    float d = std::fabs(diff);
+    float base = Mathf::InverseLerp(0, slow, d);
+    return Mathf::Sign(diff) * std::pow(base, Mathf::InverseLerp(0, small, d) + 1);
+}
+
+}  // namespace
+
+bool AircraftPhysics::WingMalfunction() const {
+    return GetMalfunction(Damageable::DamageType::LeftWing, 0) < 0 ||
+           GetMalfunction(Damageable::DamageType::RightWing, 0) < 0;
+}
+
+AircraftPhysics::ModeAutoBrakes AircraftPhysics::AutoBrakesMode() const {
+    if (!AutoBrakes) return ModeAutoBrakes::None;
+    if (formationMode != ModeFormation::None) return ModeAutoBrakes::FORM;
+    if (groundDist > 2) return GearDown ? ModeAutoBrakes::LNDG : ModeAutoBrakes::APPR;
+    return ModeAutoBrakes::TAXI;
+}
 
 void AircraftPhysics::AdjustPitchRollYawInputs(bool rollAbsolute, int pitchAbsolute) {
+    if (rollAbsolute) RollInput = EasedRate(RollInput, RollAngle, AbsoluteRollSlowAng, AbsoluteSmallDifAng);
     RollInputRaw = RollInput;
-    PitchInputRaw = PitchInput;
-    YawInputRaw = YawInput;
-    bankedTurnUpAxisLerp = BankedTurnOwnUpAxisLerp;
-    // An absolute input is an angle: turn it into a rate towards it, full beyond the slow-down angle.
-    if (rollAbsolute) {
-        float slow = AbsoluteRollSlowAng > 0 ? AbsoluteRollSlowAng : 1;
-        RollInput = Mathf::Clamp((RollInput - RollAngle) / slow, -1.0f, 1.0f);
+    if (pitchAbsolute >= 1) {
+        float wanted = PitchInput;
+        float slow = pitchAbsolute == 2 ? AbsoluteElevationSlowAng : AbsolutePitchSlowAng;
+        PitchInput = EasedRate(wanted, PitchAngle, slow, AbsoluteSmallDifAng);
+        PitchElevation = wanted;
     }
-    if (pitchAbsolute > 0) {
-        PitchElevation = PitchInput;
-        float slow = AbsolutePitchSlowAng > 0 ? AbsolutePitchSlowAng : 1;
-        PitchInput = Mathf::Clamp((PitchAngle - PitchInput) / slow, -1.0f, 1.0f);
+    if (RollInput == 0) {
+        if (std::fabs(RollAngle) < AutoRollMaxAngle)
+            RollInput = -RollAngle * AutoRollLevel;
+        else
+            RollInput = -Mathf::Sign(RollAngle) * AutoRollMaxAngle *
+                        (PitchInput == 0 ? AutoRollLevel : AutoRollLevelSmall);
+    }
+    YawInputRaw = YawInput;
+
+    if (pitchAbsolute <= 1) {
+        PitchInputRaw = PitchInput;
+        bool following = formationMode != ModeFormation::None;
+        if (PitchInput == 0 && !GearDown && ForwardSpeed() > TakeOffSpeed &&
+            (ThrustAcc > 0.6f * MaxThrustAcc || following) && AutoPitchMaxAngle > 0) {
+            // 0 at the level-flight attitude.
+            float e = PitchAngle + AngleOfAttackInFlight * kDegToRad;
+            float a = std::fabs(e);
+            PitchInput = -Mathf::Sign(e) * std::max(0.0f, (AutoPitchMaxAngle - a) / AutoPitchMaxAngle) *
+                         AutoPitchLevel * Mathf::Clamp01(a * kRadToDeg);
+        }
+        float roll = std::fabs(RollAngle);
+        if (roll < kBankedTurnMaxRoll && PitchInputRaw <= 0) {
+            bankedTurnAmount = std::sin(RollAngle);
+            bankedTurnUpAxisLerp =
+                Mathf::Lerp(BankedTurnOwnUpAxisLerp, 0.2f, Mathf::InverseLerp(45, 60, roll * kRadToDeg));
+        } else {
+            bankedTurnAmount = 0;
+        }
+        ApplyGLimit();
+        return;
+    }
+
+    // Elevation mode: the wanted bank and elevation become one turn, made with pitch and yaw.
+    float t = Mathf::InverseLerp(0, RollAngleForMaxTurn, std::fabs(RollAngle));
+    Vector3 v =
+        FlatRight * (Mathf::Sign(RollAngle) * t) - Vector3::Cross(axisAoAWorld, FlatRight) * PitchInput;
+    float b = Vector3::Dot(v, RealForceUp);
+    float c = Vector3::Dot(v, transform()->right());
+    float sb = Mathf::Sign(b), sc = Mathf::Sign(c);
+    float pitch = 0, yaw = 0;
+    if (std::fabs(b) <= 1e-6f) {
+        yaw = std::fabs(c);
+    } else if (std::fabs(c) <= 1e-6f) {
+        pitch = -b;
+    } else {
+        float m = std::max(t, std::fabs(PitchInput));
+        float bs, cs;
+        if (std::fabs(b) > std::fabs(c)) {
+            bs = m;
+            cs = std::fabs(c) * m / std::fabs(b);
+        } else {
+            cs = m;
+            bs = std::fabs(b) * m / std::fabs(c);
+        }
+        float e = bs * YawInputEffect, f = cs * PitchInputEffect;
+        if (e < f && f > 1e-6f) {
+            pitch = -(cs * sb * e / f);
+            yaw = sc * cs;
+        } else if (e > 1e-6f) {
+            pitch = -(sb * bs);
+            yaw = bs * sc * f / e;
+        }
+    }
+    PitchInput = PitchInputRaw = Mathf::Clamp(pitch, -1.0f, 1.0f);
+    if (!IsGrounded) YawInput = GetYawInputInAbsoluteElevationMode(pitch, yaw);
+    bankedTurnAmount = 0;
+}
+
+float AircraftPhysics::GetYawInputInAbsoluteElevationMode(float pitch, float yaw) {
+    // The yaw shrinks with the limited pitch, so the turn stays coordinated.
+    if (ApplyGLimit() && pitch != 0) yaw = PitchInput / pitch * yaw;
+    return Mathf::Clamp(YawInputRaw + yaw, -1.0f, 1.0f);
+}
+
+bool AircraftPhysics::ApplyGLimit() {
+    if (PitchInput > 1e-6f) {
+        float excess = (GLimitNegative != 0) ? (GLimitNegative - GFactor) / -GLimitNegative : 0;
+        gLimitPitchReduction = Mathf::Clamp(gLimitPitchReduction + GLimitNegativeDeltaFactor * excess, 0.0f,
+                                            GLimitNegativePitchInputReduce);
+        // The limiter takes input away; it never turns a push into a pull.
+        PitchInput = std::max(0.0f, PitchInput - gLimitPitchReduction);
+        return true;
+    }
+    if (PitchInput < -1e-6f) {
+        float excess = (GLimitPositive != 0) ? (GLimitPositive - GFactor) / GLimitPositive : 0;
+        gLimitPitchReduction = Mathf::Clamp(gLimitPitchReduction + GLimitPositiveDeltaFactor * excess,
+                                            GLimitPositivePitchInputReduce, 0.0f);
+        PitchInput = std::min(0.0f, PitchInput - gLimitPitchReduction);
+        return true;
+    }
+    gLimitPitchReduction = 0;
+    return false;
+}
+
+void AircraftPhysics::CalculateTargetSpeed() {
+    targetIsWantedSpeed = false;
+    if (AutoBrakes && formationMode == ModeFormation::None) {
+        if (groundDist <= (IsSeaPlane ? 1.0f : 2.0f)) {
+            // Slower while steering.
+            TargetSpeed = Mathf::Lerp(kTaxiSpeed, MinTurnAutoSpeed, YawInput * YawInput);
+        } else if (GearDown) {
+            TargetSpeed = LandingSpeed;
+        } else if (IsSeaPlane && IsOverWater) {
+            TargetSpeed = Mathf::Lerp(LandingSpeed, ApproachSpeed,
+                                      Mathf::InverseLerp(2 * WingSpan, 6 * WingSpan, groundDist));
+        } else {
+            TargetSpeed = ApproachSpeed;
+        }
+        return;
+    }
+    if (AutoBrakes) {
+        float target = FormationTargetSpeed();
+        if (target >= 0) {
+            TargetSpeed = target;
+            return;
+        }
+        SetFormationAutoBrakes(nullptr, ModeFormation::None, 0);
+    }
+    if (LimitVibrationSpeed && VibrationFactor() > 0.2f) {
+        TargetSpeed = beforeCriticalSpeed;
+    } else if (wantedSpeedRateSign != 0) {
+        TargetSpeed = wantedSpeed;
+        targetIsWantedSpeed = true;
+    } else {
+        TargetSpeed = -1;
     }
 }
 
-void AircraftPhysics::AutoSpeedBrakes() {}
+float AircraftPhysics::FormationTargetSpeed() {
+    if (formationLeadUniqueId < 0) return -1;
+    MovableBaseTrafficItem* lead = formationLeadTrafficItem.get();
+    if (!lead) {
+        Mission* mission = Useful::UseCrtMission();
+        lead = mission ? mission->GetComponentOfMissionObject<MovableBaseTrafficItem>(formationLeadUniqueId)
+                       : nullptr;
+        formationLeadTrafficItem = lead;
+    }
+    if (!lead || lead->IsMostlyDestroyed()) return -1;
+
+    Vector3 leadForward;
+    float leadSpeed, leadRear;
+    if (auto* ap = dynamic_cast<AircraftPhysics*>(lead->PhysSystem.get())) {
+        leadForward = ap->FlatForward;
+        leadSpeed = ap->ForwardSpeed();
+        leadRear = ap->RearMostZCoord;
+    } else {
+        leadForward = lead->Forward();
+        leadForward.y = 0;
+        leadForward = leadForward.normalized();
+        leadSpeed = lead->ForwardSpeed();
+        leadRear = -lead->ApproxObjRadius;
+    }
+    float k = Vector3::Dot(FlatForward, leadForward);
+    if (k <= 0.1f) return formationMode == ModeFormation::FollowThenCancel ? -1.0f : MaxSpeed;
+
+    // From the own nose to the lead's tail, horizontally.
+    Vector3 gap = lead->Position() + leadForward * leadRear -
+                  (transform()->position() + transform()->forward() * (FrontMostZCoord - 1.5f));
+    gap.y = 0;
+    float along = Vector3::Dot(gap, leadForward);
+    float closing =
+        Mathf::Lerp(std::max(LandingSpeed, leadSpeed / k), MaxSpeed, Mathf::InverseLerp(5, 1000, along));
+    if (formationMode == ModeFormation::FollowThenCancel) {
+        float ahead = Vector3::Dot(gap, FlatForward);
+        float side = gap.sqrMagnitude() - ahead * ahead;
+        return (along > -50 && along < 1000 && side < 10000) ? closing : -1.0f;
+    }
+    if (along > 1000 || along < -500) return MaxSpeed;
+    if (along > 0) return closing;
+    return Mathf::Lerp(LandingSpeed, std::max(LandingSpeed, 0.9f * leadSpeed),
+                       Mathf::InverseLerp(-500, 5, along));
+}
+
+void AircraftPhysics::AutoSpeedBrakes() {
+    if (TargetSpeed < 0) {
+        wantedSpeedRateSign = 0;
+        return;
+    }
+    const float v = FwdAndBackSpeedAbs, target = TargetSpeed;
+    if (wantedSpeedRateSign >= 0) {
+        float start = targetIsWantedSpeed ? std::min(target + wantedSpeedThreshold, 1.2f * target) : target;
+        if (v >= start) wantedSpeedRateSign = -1;
+    } else {
+        float h = targetIsWantedSpeed ? wantedSpeedThreshold : 0.02f;
+        if (v < std::max(target - h, 0.8f * target)) wantedSpeedRateSign = 1;
+    }
+    if (AutoBrakes && Throttle > AutoBrakesThrottleLimit() && formationMode == ModeFormation::None) {
+        AutoBrakes = false;
+        wantedSpeedRateSign = wantedSpeed < 0 ? 0.0f : 1.0f;
+        SendWarningEventMessage(50);  // AutoBrakesOff
+    }
+}
+
+bool AircraftPhysics::ToggleAutoBrakes(bool canIssueWarning) {
+    if (WingMalfunction()) {
+        if (canIssueWarning) SendWarningEventMessage(27);  // SpoilersInoperable
+        return false;
+    }
+    if (AutoBrakes) {
+        formationMode = ModeFormation::None;
+        formationLeadTrafficItem = nullptr;
+        wantedSpeedRateSign = wantedSpeed < 0 ? 0.0f : 1.0f;
+        AutoBrakes = false;
+        return true;
+    }
+    if (!IsGrounded && ForwardSpeed() > TakeOffSpeed &&
+        SetFormationAutoBrakes(nullptr, ModeFormation::Follow, 0))
+        return true;
+    if (Throttle > 0.9f) {
+        if (canIssueWarning) SendWarningEventMessage(51);  // AutoBrakesThrottleDown
+        return false;
+    }
+    wantedSpeedRateSign = 1;
+    AutoBrakes = true;
+    return true;
+}
+
+bool AircraftPhysics::SetFormationAutoBrakes(Component* leadAircraft, ModeFormation mode,
+                                             int checkForMalfunctions) {
+    if (mode == ModeFormation::None) {
+        formationMode = ModeFormation::None;
+        formationLeadUniqueId = -1;
+        formationLeadTrafficItem = nullptr;
+        AutoBrakes = false;
+        wantedSpeedRateSign = wantedSpeed < 0 ? 0.0f : 1.0f;
+        return true;
+    }
+    if (checkForMalfunctions > 0 && WingMalfunction()) {
+        if (checkForMalfunctions == 2) SendWarningEventMessage(27);  // SpoilersInoperable
+        return false;
+    }
+    Mission* mission = Useful::UseCrtMission();
+    Component* lead = leadAircraft;
+    if (!lead && mission && IsVectorVisible()) {
+        std::vector<MovableBaseTrafficItem*> items =
+            mission->GetComponentsOfMissionObjects<MovableBaseTrafficItem>();
+        if (items.size() > 1) {
+            const Vector3 own = transform()->position();
+            const Vector3 dir = VeloNorm();
+            float best = kLeadSearchRange * kLeadSearchRange;
+            for (int i = static_cast<int>(items.size()) - 1; i >= 0; --i) {
+                MovableBaseTrafficItem* item = items[i];
+                if (item->PhysType() != PhysTypeSystem::Aircraft || item->gameObject() == gameObject() ||
+                    item->IsMostlyDestroyed() || item->Velo() < kLeadMinSpeed)
+                    continue;
+                Vector3 d = item->Position() - own;
+                float dist2 = d.sqrMagnitude();
+                float ahead = Vector3::Dot(d, dir);
+                if (dist2 > best || ahead <= 0) continue;
+                float r = item->ApproxObjRadius;
+                if (dist2 - ahead * ahead > r * r) continue;
+                // A later item wins only when strictly nearer.
+                if (lead && dist2 >= best) continue;
+                best = dist2;
+                lead = item;
+            }
+        }
+    }
+    if (!lead) return false;
+    Mission::MsObj* rec = mission ? mission->GetMissionObject(lead->gameObject()) : nullptr;
+    if (!rec) return false;
+    formationMode = mode;
+    formationLeadUniqueId = rec->UniqueId;
+    auto* item = dynamic_cast<MovableBaseTrafficItem*>(lead);
+    formationLeadTrafficItem = item ? item : lead->GetComponent<MovableBaseTrafficItem>();
+    wantedSpeedRateSign = 1;
+    AutoBrakes = true;
+    return true;
+}
+
+void AircraftPhysics::SetFormationToCancel() {
+    if (formationMode == ModeFormation::Follow) formationMode = ModeFormation::FollowThenCancel;
+}
+
+void AircraftPhysics::SetWantedSpeed(float speed, float speedThreshold, bool kmph) {
+    constexpr float kKmhToMs = 0.2777778f;
+    if (kmph) {
+        speed *= kKmhToMs;
+        speedThreshold *= kKmhToMs;
+    }
+    wantedSpeed = speed < 0 ? -1.0f : speed;
+    wantedSpeedThreshold = speedThreshold;
+    wantedSpeedRateSign = speed < 0 ? 0.0f : 1.0f;
+}

@@ -310,10 +310,6 @@ float AircraftPhysics::VibrationFactor() const {
     return Mathf::InverseLerp(VibrationsSpeed, CriticalSpeed, ForwardSpeed());
 }
 
-AircraftPhysics::ModeAutoBrakes AircraftPhysics::AutoBrakesMode() const {
-    return ModeAutoBrakes::None;
-}
-
 float AircraftPhysics::PitchAngleInFlightOffset() const {
     float roll = std::fabs(RollAngle);
     const float halfPi = Mathf::PI * 0.5f;

@@ -380,6 +380,38 @@ public:
     void CheckForEmergencies(float dt);
     bool SpeedHoldBrakes() const { return wantedSpeedRateSign < 0; }
 
+    // ---- Pilot assistance (speed hold, formation, G limit) and flight emergencies.
+    float TargetSpeed = -1;  // m/s, -1 none
+    int formationLeadUniqueId = -1;
+    engine::Ref<class MovableBaseTrafficItem> formationLeadTrafficItem;  // a cache of the lead
+    float checkForEmergenciesTimer = 0;
+    int crtLocatorCheckImpact = 0;
+    int lastMinimumCall = -1;
+    int prevMinimum = -1;
+    float timerMinimumCalls = 0;  // each gear movement sets it to 0.6 s
+    bool ApplyGLimit();
+    virtual float GetYawInputInAbsoluteElevationMode(float pitch, float yaw);
+    bool ToggleAutoBrakes(bool canIssueWarning);
+    // leadAircraft: the lead's traffic item or any component on its object; null searches ahead.
+    bool SetFormationAutoBrakes(engine::Component* leadAircraft, ModeFormation mode,
+                                int checkForMalfunctions);
+    void SetFormationToCancel();
+    void SetWantedSpeed(float wantedSpeed, float speedThreshold, bool kmph);
+    float FormationTargetSpeed();  // -1 when there is none
+    bool ZeroAutoSpeed() const { return wantedSpeed == 0 && wantedSpeedRateSign != 0; }
+    float BrakeIntensity() const { return SpeedHoldBrakes() ? 1.0f : BrakesInput; }
+    bool WingMalfunction() const;
+    float WantedSpeed() const { return wantedSpeed; }
+    float WantedSpeedRateSign() const { return wantedSpeedRateSign; }
+    ModeFormation FormationMode() const { return formationMode; }
+    float GLimitPitchReduction() const { return gLimitPitchReduction; }
+    float BankedTurnAmount() const { return bankedTurnAmount; }
+    float BankedTurnUpAxisLerp() const { return bankedTurnUpAxisLerp; }
+    // One look-ahead probe along the flight path (unit u); returns the distance it reports.
+    float CheckImpactAhead(const engine::Vector3& u, bool movingBackwards);
+    void CheckMinimums(float dt);
+    bool targetIsWantedSpeed = false;  // TargetSpeed came from a mission's wanted speed
+
 protected:
     // The template check: each value that would divide by zero is logged once and given a safe meaning.
     void CheckTemplate();

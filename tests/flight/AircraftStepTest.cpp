@@ -122,12 +122,13 @@ TEST_F(AircraftStepTest, AStepOfZeroTimeLeavesAccelerationAndThrottleAlone) {
     b.ap->Move(0, 0, 0, 0, 1, 0, false, 0, 2);
     EXPECT_EQ(b.ap->Acceleration(), Vector3::zero);
     EXPECT_FLOAT_EQ(b.ap->Throttle, 0.4f);
-    // Rate inputs are clamped, absolute roll is an angle and passes; a negative brake passes unchanged.
+    // Rate inputs are clamped; a negative brake passes unchanged. Absolute roll is an angle: the
+    // assistance turns it into a rate towards it, full beyond the slow-down angle.
     b.ap->Move(0.02f, 2.5f, 0, 0, 1, -0.5f, false, 0, 2);
     EXPECT_FLOAT_EQ(b.ap->RollInputRaw, 1);
     EXPECT_FLOAT_EQ(b.ap->BrakesInput, -0.5f);
-    b.ap->Move(0.02f, 2.5f, 0, 0, 1, 0, true, 0, 2);
-    EXPECT_FLOAT_EQ(b.ap->RollInputRaw, 2.5f);
+    b.ap->Move(0.02f, -2.5f, 0, 0, 1, 0, true, 0, 2);
+    EXPECT_FLOAT_EQ(b.ap->RollInputRaw, -1);
 }
 
 }  // namespace

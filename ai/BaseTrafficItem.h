@@ -1,0 +1,17 @@
+#pragma once
+#include "engine/core/Behaviour.h"
+#include "engine/math/Math.h"
+
+// Any object the traffic knows about: where it is, which way it faces and roughly how big it is.
+class BaseTrafficItem : public engine::Behaviour {
+public:
+    float ApproxObjRadius = 10;  // m
+
+    template <class V>
+    void Fields(V& v) {
+        v("ApproxObjRadius", ApproxObjRadius);
+    }
+
+    engine::Vector3 Position() const;
+    engine::Vector3 Forward() const;
+};
