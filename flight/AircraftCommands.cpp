@@ -9,14 +9,12 @@ namespace {
 // Warning kinds of the warnings display.
 constexpr int kGearOnGround = 19;
 constexpr int kNoReversers = 25;
-constexpr int kSpoilersInoperable = 27;
 constexpr int kEngineStarting = 30;
 constexpr int kEngineShuttingDown = 31;
 constexpr int kEngineDefective = 32;
 constexpr int kOutOfFuel = 38;
 constexpr int kFlapsSlowDown = 41;
 constexpr int kFlapsInoperable = 42;
-constexpr int kAutoBrakesThrottleDown = 51;
 }  // namespace
 
 bool AircraftPhysics::ToggleEngineState(int i, bool canIssueWarning) {
@@ -60,29 +58,6 @@ bool AircraftPhysics::ToggleLandingGear(bool canIssueWarning) {
     }
     // The clip player comes with the gear animation.
     return false;
-}
-
-bool AircraftPhysics::ToggleAutoBrakes(bool canIssueWarning) {
-    if (GetMalfunction(Damageable::DamageType::LeftWing, 0) < 0 ||
-        GetMalfunction(Damageable::DamageType::RightWing, 0) < 0) {
-        if (canIssueWarning) SendWarningEventMessage(kSpoilersInoperable);
-        return false;
-    }
-    if (AutoBrakes) {
-        formationMode = ModeFormation::None;
-        wantedSpeedRateSign = wantedSpeed < 0 ? 0.0f : 1.0f;
-        AutoBrakes = false;
-        return true;
-    }
-    // Airborne and fast the button asks for formation; no lead can be found without a mission.
-    if (!IsGrounded && ForwardSpeed() > TakeOffSpeed) return false;
-    if (Throttle > 0.9f) {
-        if (canIssueWarning) SendWarningEventMessage(kAutoBrakesThrottleDown);
-        return false;
-    }
-    wantedSpeedRateSign = 1;
-    AutoBrakes = true;
-    return true;
 }
 
 bool AircraftPhysics::ChangeFlapsState(bool increase, bool canIssueWarning) {

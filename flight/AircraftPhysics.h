@@ -332,7 +332,6 @@ public:
     bool ToggleEngineState(int idxEngine, bool canIssueWarning);
     virtual bool ToggleReverserState(bool canIssueWarning);
     bool ToggleLandingGear(bool canIssueWarning);
-    bool ToggleAutoBrakes(bool canIssueWarning);
     bool ChangeFlapsState(bool increase, bool canIssueWarning);
     int ReverserState() const { return reverserState; }
     bool LimitSteerAngleWithSpeed = false;

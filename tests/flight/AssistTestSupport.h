@@ -115,9 +115,9 @@ public:
         WarnRecorder* warnings = nullptr;
         PlayerSeat* seat = nullptr;
     };
-    Flown MakePlayerAircraft(const std::function<void(AircraftPhysics&, FlightBody&)>& setup = {}) {
+    Flown MakePlayerAircraft(const std::function<void(AircraftPhysics&, Rigidbody&)>& setup = {}) {
         Flown f;
-        f.b = MakeAircraft(world, [&](AircraftPhysics& ap, FlightBody& body) {
+        f.b = MakeAircraft(world, [&](AircraftPhysics& ap, Rigidbody& body) {
             ap.WarningEventReceivers.push_back({nullptr, "OnWarn"});
             if (setup) setup(ap, body);
         });

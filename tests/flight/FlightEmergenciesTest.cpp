@@ -18,7 +18,7 @@ class FlightEmergenciesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Useful::CollisionWarnTime = 3.5f;
-        f = mw.MakePlayerAircraft([](AircraftPhysics& a, FlightBody&) {
+        f = mw.MakePlayerAircraft([](AircraftPhysics& a, Rigidbody&) {
             a.LocatorsCheckImpacts = {{0, 0, 5, 1}, {0, 0, 0, 1}, {0, 1, -5, 1}};
             a.IndexCenterLocCheckImpacts = 1;
             a.Length = 20;
@@ -29,7 +29,7 @@ protected:
     // Level, facing +Z at the given velocity and height above the ground.
     void Fly(const Vector3& velocity, float groundDist) {
         f.b.root->transform()->SetPosition({0, groundDist + 10, 0});
-        f.b.body->vel = velocity;
+        f.b.body->SetVelocity(velocity);
         ap->SetVelo(velocity.magnitude());
         ap->SetForwardSpeed(std::max(0.0f, velocity.z));
         ap->SetGroundDist(groundDist);
@@ -49,7 +49,7 @@ protected:
 TEST_F(FlightEmergenciesTest, StallAndBankAreCheckedEveryStepTheSlowerChecksEvery0_8s) {
     ap->RollAngle = 70 * kDeg;  // the aircraft warns from 60 (default 110)
     ap->WarnBankAngle = 60 * kDeg;
-    f.b.body->vel = {0, -80, 60};  // a steep dive: sink rate
+    f.b.body->SetVelocity({0, -80, 60});  // a steep dive: sink rate
     ap->SetVelo(100);
     for (int i = 0; i < 50; ++i) ap->CheckForEmergencies(0.02f);  // 1 s
     EXPECT_EQ(f.warnings->Count(8), 50);

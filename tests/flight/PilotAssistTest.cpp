@@ -21,7 +21,7 @@ protected:
     MissionWorld mw;
     World& world = mw.world;
 
-    MissionWorld::Flown Make(const std::function<void(AircraftPhysics&, FlightBody&)>& setup = {}) {
+    MissionWorld::Flown Make(const std::function<void(AircraftPhysics&, Rigidbody&)>& setup = {}) {
         MissionWorld::Flown f = mw.MakePlayerAircraft(setup);
         ap = f.b.ap;
         ap->GFactor = 1;  // inside both limits: the limiter stays out of the way
@@ -73,7 +73,7 @@ TEST_F(PilotAssistTest, AbsoluteRollAndPitchBecomeRatesTowardsTheWantedAngle) {
 }
 
 TEST_F(PilotAssistTest, HandsOffRollLevelsTheWings) {
-    Make([](AircraftPhysics& a, FlightBody&) {
+    Make([](AircraftPhysics& a, Rigidbody&) {
         a.AutoRollLevel = 0.3f;  // unlike AutoRollLevelSmall (0.1), to tell them apart
     });
     struct Case {
@@ -128,7 +128,7 @@ TEST_F(PilotAssistTest, HandsOffPitchHoldsTheLevelFlightAttitudeOnlyAtSpeedWithG
 }
 
 TEST_F(PilotAssistTest, BankedTurnActsUpTo126DegreesAndNotWhilePushing) {
-    Make([](AircraftPhysics& a, FlightBody&) { a.BankedTurnOwnUpAxisLerp = 0.6f; });
+    Make([](AircraftPhysics& a, Rigidbody&) { a.BankedTurnOwnUpAxisLerp = 0.6f; });
     struct Case {
         const char* name;
         float bank, pitch, amount, upLerp;
@@ -249,7 +249,7 @@ TEST_F(PilotAssistTest, ElevationModeTurnsTheBankIntoPitchAndYaw) {
 }
 
 TEST_F(PilotAssistTest, SpeedHoldTargetsByPlaceAndGear) {
-    Make([](AircraftPhysics& a, FlightBody&) {
+    Make([](AircraftPhysics& a, Rigidbody&) {
         a.MinTurnAutoSpeed = 20;
         a.WingSpan = 20;
     });
@@ -366,7 +366,7 @@ class FormationTest : public PilotAssistTest {
 protected:
     void SetUp() override {
         own = Make();
-        lead = MakeAircraft(world, [](AircraftPhysics& a, FlightBody&) { a.InfoPrefabName = "Lead"; });
+        lead = MakeAircraft(world, [](AircraftPhysics& a, Rigidbody&) { a.InfoPrefabName = "Lead"; });
         Wake(lead);
         leadItem = mw.AddTraffic(lead.root, 7, lead.ap);
         mw.AddTraffic(own.b.root, 1, ap);
@@ -376,8 +376,8 @@ protected:
         lead.ap->RearMostZCoord = -10;
         lead.ap->SetForwardSpeed(100);
         lead.ap->SetVelo(100);
-        lead.body->vel = {0, 0, 100};
-        own.b.body->vel = {0, 0, 90};
+        lead.body->SetVelocity({0, 0, 100});
+        own.b.body->SetVelocity({0, 0, 90});
         ap->SetVelo(90);
         ap->SetForwardSpeed(90);
         ap->SetGroundDist(1500);

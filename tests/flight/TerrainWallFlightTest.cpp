@@ -1,11 +1,12 @@
 // The first aircraft flown headless, hands off, towards a terrain wall: the warnings display shows the
-// terrain warning first and the pull-up warning after it. The wall is reported by a test bridge until
-// the look-ahead probe runs on the engine's physics queries.
+// terrain warning first and the pull-up warning after it. The wall is a real collider on the terrain layer.
 #include <gtest/gtest.h>
 
 #include <span>
 
 #include "displays/WarningsDisplay.h"
+#include "engine/core/Layers.h"
+#include "engine/physics/BoxCollider.h"
 #include "foundation/RealDTUpdate.h"
 #include "tests/flight/AssistTestSupport.h"
 
@@ -18,8 +19,6 @@ using W = WarningsDisplay::WarnType;
 TEST(TerrainWallFlightTest, TerrainThenPullUpOnTheWarningsDisplay) {
     MissionWorld mw;
     World& world = mw.world;
-    ProbeBridge bridge{world, "Terrains"};
-    world.GetSystem<TestPhysics>();
     Useful::CollisionWarnTime = 3.5f;
     world.Create("RealDT")->AddComponent<RealDTUpdate>();
 
@@ -45,7 +44,10 @@ TEST(TerrainWallFlightTest, TerrainThenPullUpOnTheWarningsDisplay) {
     pilot->throttle = throttle;
 
     const float wallZ = 2000;
-    bridge.SetWall(wallZ, "Terrains");
+    GameObject* wall = world.Create("Wall");
+    wall->SetLayer(Layers::NameToLayer("Terrains"));
+    wall->transform()->SetPosition({0, 400, wallZ + 50});
+    wall->AddComponent<BoxCollider>()->size = {4000, 2000, 100};
     std::vector<W> firstSeen;
     std::vector<float> distances;
     for (int i = 0; i < 3000 && b.root->transform()->position().z < wallZ - 20; ++i) {
