@@ -321,7 +321,11 @@ private:
     void ResetSlotsAndAlarms();
     void LoadTable();
     engine::AudioSource* AddSoundSource(engine::AudioClip* clip, bool loop, float volumeSelf, float pitch);
+    void RemoveSoundSources();
     void PlayOneShot(engine::AudioClip* clip, float volumeSelf, float pitch);
+    // Own volumes under the sound master; the warnings master is part of them.
+    float AlarmVolumeSelf(int idx) const;
+    float VoiceVolumeSelf(Voice voice) const;
     engine::AudioClip* VoiceClip(Voice voice) const;
 
     std::list<MsgInstance> msgInstances;
@@ -329,6 +333,8 @@ private:
     std::vector<engine::Ref<engine::AudioSource>> alarmsSoundSources;
     std::vector<engine::Ref<engine::AudioSource>> voiceSources =
         std::vector<engine::Ref<engine::AudioSource>>(VoiceCount);
+    // Every source registered with the sound-effects manager, removed again when the display goes.
+    std::vector<engine::Ref<engine::AudioSource>> ownSources;
     std::vector<Row> rows;     // by warning number
     std::vector<bool> hasRow;  // by warning number
     float landingGearTimer = -1;
