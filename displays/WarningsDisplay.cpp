@@ -430,3 +430,10 @@ void WarningsDisplay::Update() {
 void WarningsDisplay::OnDestroy() {
     RemoveSoundSources();
 }
+
+void WarningsDisplay::LinkToWarningsSource(std::span<Useful::EventReceivers> warningEventReceivers,
+                                           bool reset) {
+    if (!warningEventReceivers.empty())
+        Useful::FindAndSetReceiver(warningEventReceivers, ReservedCallback, gameObject(), "OnDisplayWarning");
+    if (reset) ResetSlotsAndAlarms();
+}

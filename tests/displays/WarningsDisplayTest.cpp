@@ -24,10 +24,7 @@ using W = WarningsDisplay::WarnType;
 using V = WarningsDisplay::Voice;
 
 // A body's warning receiver as the editor sets it.
-struct Receiver {
-    Ref<GameObject> ReceiverObject;
-    std::string CallbackFunction;
-};
+using Receiver = Useful::EventReceivers;
 
 class WarningsTest : public ::testing::Test {
 protected:
