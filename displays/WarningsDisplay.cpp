@@ -22,6 +22,8 @@ namespace {
 // A message rises into its place from this far below.
 constexpr float kRiseFrom = 200;
 constexpr float kVoiceDelay = 0.05f;
+constexpr float kMinDist = 1;
+constexpr float kMaxDist = 500;
 
 float At(const std::vector<float>& list, int idx, float fallback) {
     return idx >= 0 && idx < static_cast<int>(list.size()) ? list[idx] : fallback;
@@ -112,6 +114,7 @@ void WarningsDisplay::OneTimeInit() {
     }
 
     if (AlarmsPitches.empty()) Log::Debug("Warnings display: no alarm pitches, alarm 0 plays at 1");
+    RemoveSoundSources();  // a second init must not leave the first set registered
     alarmsSoundTimers.assign(AlarmsClips.size(), 0.0f);
     alarmsSoundSources.clear();
     for (size_t i = 0; i < AlarmsClips.size(); ++i) {
@@ -161,35 +164,43 @@ AudioClip* WarningsDisplay::VoiceClip(Voice voice) const {
     return nullptr;
 }
 
-// The shared sound-effects manager is not there yet: the display owns plain 2D sources, set up the way
-// the manager would (sound master volume times the own volume, no panning, 1 to 500 m).
+// Every source is a 2D one of the shared manager, so the player's sound volume reaches it too.
 AudioSource* WarningsDisplay::AddSoundSource(AudioClip* clip, bool loop, float volumeSelf, float pitch) {
-    auto* src = gameObject()->AddComponent<AudioSource>();
-    src->Stop();
-    src->playOnAwake = false;
-    src->clip = clip;
-    src->loop = loop;
-    src->volume = Useful::SoundMasterVolume * volumeSelf;
-    src->pitch = pitch;
-    src->spatialBlend = 0;
-    src->minDistance = 1;
-    src->maxDistance = 500;
+    AudioSource* src = Useful::AddSoundEffect(gameObject(), clip, loop, volumeSelf, pitch, false,
+                                              Useful::Not2DSound, Useful::Not3DSound, kMinDist, kMaxDist);
+    if (src) ownSources.emplace_back(src);
     return src;
+}
+
+void WarningsDisplay::RemoveSoundSources() {
+    // By source only: a null source with a clip would remove someone else's registration.
+    for (auto& src : ownSources)
+        if (src) Useful::RemoveSoundSource(src.get(), nullptr);
+    ownSources.clear();
+    // Sizes kept: the alarm timers index these.
+    for (auto& src : alarmsSoundSources) src = nullptr;
+    for (auto& src : voiceSources) src = nullptr;
 }
 
 void WarningsDisplay::PlayOneShot(AudioClip* clip, float volumeSelf, float pitch) {
     if (!clip) return;
-    GameObject* temp = world().Create("TempSFX", transform());
-    auto* src = temp->AddComponent<AudioSource>();
-    src->playOnAwake = false;
-    src->clip = clip;
-    src->volume = Useful::SoundMasterVolume * volumeSelf;
-    src->pitch = pitch;
-    src->spatialBlend = 0;
-    src->minDistance = 1;
-    src->maxDistance = 500;
-    src->Play();
-    world().Destroy(temp, clip->length() + 0.1f);
+    Useful::PlayOneSoundEffect(clip, gameObject(), Vector3::zero, volumeSelf, pitch, Useful::Not2DSound,
+                               Useful::Not3DSound, kMinDist, kMaxDist, 0);
+}
+
+float WarningsDisplay::AlarmVolumeSelf(int idx) const {
+    return At(AlarmsVolumes, idx, 1) * MasterWarningsVolume;
+}
+
+float WarningsDisplay::VoiceVolumeSelf(Voice voice) const {
+    switch (voice) {
+        case Voice::CheckpointCollected:
+            return VolumeCheckpointCollected;
+        case Voice::CheckpointMissed:
+            return VolumeCheckpointMissed;
+        default:
+            return VoicesVolume * MasterWarningsVolume;
+    }
 }
 
 WarningsDisplay::Params WarningsDisplay::ParamsOf(WarnType warnType) const {
@@ -315,18 +326,21 @@ void WarningsDisplay::PlayAlarm(int playAlarmIdx, float timeLingerAlarm, float p
         (!src->isPlaying() || pitchAlarmIdx0 == AlarmStallPitch))
         src->pitch = pitchAlarmIdx0;
     if (!src->isPlaying()) {
-        src->volume = At(AlarmsVolumes, playAlarmIdx, 1) * MasterWarningsVolume;
+        Useful::ChangeSoundSourceVolumeSelf(src, AlarmVolumeSelf(playAlarmIdx));
         src->Play();
     }
 }
 
+// The warnings master goes into each source's own volume, so that the sound master's walk over the
+// registered sources keeps it.
 void WarningsDisplay::SetMasterWarningsVolume(float newVolume) {
     MasterWarningsVolume = newVolume;
     for (size_t i = 0; i < alarmsSoundSources.size(); ++i)
         if (AudioSource* src = alarmsSoundSources[i].get())
-            src->volume = At(AlarmsVolumes, static_cast<int>(i), 1) * newVolume;
+            Useful::ChangeSoundSourceVolumeSelf(src, AlarmVolumeSelf(static_cast<int>(i)));
     for (int v = 1; v <= SpokenVoiceCount; ++v)
-        if (AudioSource* src = voiceSources[v].get()) src->volume = VoicesVolume * newVolume;
+        if (AudioSource* src = voiceSources[v].get())
+            Useful::ChangeSoundSourceVolumeSelf(src, VoiceVolumeSelf(Voice(v)));
 }
 
 void WarningsDisplay::ResetSlotsAndAlarms() {
@@ -407,13 +421,19 @@ void WarningsDisplay::Update() {
         AudioSource* src = alarmsSoundSources[i].get();
         if (!src) continue;
         float c = Mathf::Clamp01(timer + 1);
-        src->volume = (1 - (1 - c) * (1 - c)) * At(AlarmsVolumes, i, 1) * MasterWarningsVolume;
+        // Over the own volume, which stays at the alarm's full level for the next start.
+        src->volume = (1 - (1 - c) * (1 - c)) * AlarmVolumeSelf(i) * Useful::SoundMasterVolume;
         if (timer <= -1) src->Stop();
     }
 }
 
 void WarningsDisplay::OnDestroy() {
-    // The sources sit on this object and go with it; only the handles are let go.
-    alarmsSoundSources.clear();
-    for (auto& src : voiceSources) src = nullptr;
+    RemoveSoundSources();
+}
+
+void WarningsDisplay::LinkToWarningsSource(std::span<Useful::EventReceivers> warningEventReceivers,
+                                           bool reset) {
+    if (!warningEventReceivers.empty())
+        Useful::FindAndSetReceiver(warningEventReceivers, ReservedCallback, gameObject(), "OnDisplayWarning");
+    if (reset) ResetSlotsAndAlarms();
 }

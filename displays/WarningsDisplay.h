@@ -2,6 +2,7 @@
 // sounds. Every subsystem raises warnings here by number; what each number shows and plays is data
 // (a WarningTable, content/Displays/WarningTable.json).
 #pragma once
+#include <cstddef>
 #include <list>
 #include <span>
 #include <string>
@@ -16,6 +17,7 @@
 #include "engine/core/Messages.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
+#include "foundation/Useful.h"
 
 class WarningsDisplay : public engine::Behaviour {
 public:
@@ -285,12 +287,11 @@ public:
     void OneTimeInit();
     void OnDisplayWarning(WarnType warnType);
     // Points the first "_Reserved_WarningsDisplay_" receiver of a body at this display; with reset, then
-    // empties every slot and silences the alarms and the gear-lights blink. R is an event-receiver
-    // record (ReceiverObject, CallbackFunction).
-    template <class R>
-    void LinkToWarningsSource(std::span<R> warningEventReceivers, bool reset);
+    // empties every slot and silences the alarms and the gear-lights blink.
+    void LinkToWarningsSource(std::span<Useful::EventReceivers> warningEventReceivers, bool reset);
+    // Without a list (the panel unlinking a mission).
     void LinkToWarningsSource(std::nullptr_t, bool reset) {
-        if (reset) ResetSlotsAndAlarms();
+        LinkToWarningsSource(std::span<Useful::EventReceivers>(), reset);
     }
     void PlayAlarm(int playAlarmIdx, float timeLingerAlarm, float pitchAlarmIdx0);
     void PlayMissileAlarm(float timeLingerAlarm) { PlayAlarm(IdxMissileAlarm, timeLingerAlarm, 1); }
@@ -321,7 +322,11 @@ private:
     void ResetSlotsAndAlarms();
     void LoadTable();
     engine::AudioSource* AddSoundSource(engine::AudioClip* clip, bool loop, float volumeSelf, float pitch);
+    void RemoveSoundSources();
     void PlayOneShot(engine::AudioClip* clip, float volumeSelf, float pitch);
+    // Own volumes under the sound master; the warnings master is part of them.
+    float AlarmVolumeSelf(int idx) const;
+    float VoiceVolumeSelf(Voice voice) const;
     engine::AudioClip* VoiceClip(Voice voice) const;
 
     std::list<MsgInstance> msgInstances;
@@ -329,22 +334,13 @@ private:
     std::vector<engine::Ref<engine::AudioSource>> alarmsSoundSources;
     std::vector<engine::Ref<engine::AudioSource>> voiceSources =
         std::vector<engine::Ref<engine::AudioSource>>(VoiceCount);
+    // Every source registered with the sound-effects manager, removed again when the display goes.
+    std::vector<engine::Ref<engine::AudioSource>> ownSources;
     std::vector<Row> rows;     // by warning number
     std::vector<bool> hasRow;  // by warning number
     float landingGearTimer = -1;
     float warningAnim = 0;
 };
-
-template <class R>
-void WarningsDisplay::LinkToWarningsSource(std::span<R> warningEventReceivers, bool reset) {
-    for (R& receiver : warningEventReceivers) {
-        if (receiver.CallbackFunction != ReservedCallback) continue;
-        receiver.ReceiverObject = gameObject();
-        receiver.CallbackFunction = "OnDisplayWarning";
-        break;
-    }
-    if (reset) ResetSlotsAndAlarms();
-}
 
 ENGINE_ENUM(WarningsDisplay::Voice, {"None", 0}, {"Warning", 1}, {"Stall", 2}, {"Terrain", 3}, {"PullUp", 4},
             {"Speed", 5}, {"SinkRate", 6}, {"BankAngle", 7}, {"Damage", 8}, {"Malfunction", 9},

@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "foundation/CommonSFXManager.h"
 #include "foundation/RealDTUpdate.h"
 #include "foundation/Useful.h"
 #include "gameui/PanelGame.h"
@@ -23,10 +24,7 @@ using W = WarningsDisplay::WarnType;
 using V = WarningsDisplay::Voice;
 
 // A body's warning receiver as the editor sets it.
-struct Receiver {
-    Ref<GameObject> ReceiverObject;
-    std::string CallbackFunction;
-};
+using Receiver = Useful::EventReceivers;
 
 class WarningsTest : public ::testing::Test {
 protected:
@@ -38,6 +36,7 @@ protected:
         Useful::SoundMasterVolume = 1;
         Useful::UnitsMeasureStandard = Useful::UnitsStandard::Metric;
         world.Create("RealDT")->AddComponent<RealDTUpdate>();
+        sfx = world.Create("SFX")->AddComponent<CommonSFXManager>();
 
         GameObject* go = world.Create("Warnings");
         display = go->AddComponent<WarningsDisplay>();
@@ -127,6 +126,7 @@ protected:
     }
 
     World world;
+    CommonSFXManager* sfx = nullptr;
     WarningsDisplay* display = nullptr;
     UISprite* lights = nullptr;
     std::vector<std::unique_ptr<AudioClip>> clips;
@@ -576,6 +576,65 @@ TEST_F(WarningsTest, MasterVolumeZeroSilencesVoicesAndAlarmsButNotClicksOrCheckp
     EXPECT_FLOAT_EQ(VoiceSrc(V::Stall)->volume, 0.45f);
     EXPECT_FLOAT_EQ(display->AlarmSource(1)->volume, 0.3f);
     EXPECT_FLOAT_EQ(VoiceSrc(V::CheckpointCollected)->volume, 0.5f);
+}
+
+TEST_F(WarningsTest, TheWarningsVolumeSurvivesAChangeOfTheSoundVolume) {
+    display->SetMasterWarningsVolume(0.5f);
+    Raise(W::Warning);  // alarm 0 sounding
+    Useful::ChangeSoundMasterVolume(0.8f);
+    EXPECT_FLOAT_EQ(VoiceSrc(V::Warning)->volume, 0.9f * 0.5f * 0.8f);
+    EXPECT_FLOAT_EQ(display->AlarmSource(1)->volume, 0.6f * 0.5f * 0.8f);
+    EXPECT_FLOAT_EQ(VoiceSrc(V::CheckpointCollected)->volume, 0.5f * 0.8f);
+    // The sounding alarm keeps both volumes frame after frame.
+    Run(0.5f);
+    EXPECT_TRUE(display->AlarmSource(0)->isPlaying());
+    EXPECT_FLOAT_EQ(display->AlarmSource(0)->volume, 0.8f * 0.5f * 0.8f);
+    Raise(W::GearOnGround);
+    Raise(W::Minimums10);
+    EXPECT_FLOAT_EQ(OneShots(display->DeniedClip).back()->volume, 0.7f * 0.8f);
+    EXPECT_FLOAT_EQ(OneShots(display->Minimums[0]).back()->volume, 0.9f * 0.5f * 0.8f);
+
+    // Silenced warnings stay silent when the sound volume moves.
+    display->SetMasterWarningsVolume(0);
+    Useful::ChangeSoundMasterVolume(1);
+    EXPECT_FLOAT_EQ(VoiceSrc(V::Warning)->volume, 0);
+    EXPECT_FLOAT_EQ(display->AlarmSource(0)->volume, 0);
+    EXPECT_FLOAT_EQ(VoiceSrc(V::CheckpointMissed)->volume, 1);
+    Run(3.0f);
+    Raise(W::Stall);
+    Useful::ChangeSoundMasterVolume(0.7f);
+    Frame(kDt);
+    EXPECT_TRUE(display->AlarmSource(0)->isPlaying());
+    EXPECT_FLOAT_EQ(display->AlarmSource(0)->volume, 0);
+}
+
+TEST_F(WarningsTest, ItsSourcesAre2DRegistrationsThatGoWithTheDisplay) {
+    GameObject* other = world.Create("Other");
+    AudioClip* otherClip = Clip("Other", 1);
+    Useful::AddSoundEffect(other, otherClip, false, 1, 1, false, Useful::Not2DSound, Useful::Not3DSound, 1,
+                           500);
+    display->OneTimeInit();  // again: the first set is let go, not doubled
+    // Three alarms, ten voices and the two checkpoint sounds, besides the other owner's.
+    ASSERT_EQ(sfx->Registrations().size(), 16u);
+    for (const auto& reg : sfx->Registrations()) {
+        AudioSource* src = reg->Source.get();
+        ASSERT_NE(src, nullptr);
+        EXPECT_FLOAT_EQ(src->spatialBlend, 0);
+        EXPECT_FALSE(src->isPlaying());
+    }
+    EXPECT_FLOAT_EQ(Useful::GetSoundSourceVolumeSelf(VoiceSrc(V::Stall)), 0.9f);
+    EXPECT_FLOAT_EQ(Useful::GetSoundSourceVolumeSelf(display->AlarmSource(2)), 0.5f);
+    EXPECT_FLOAT_EQ(Useful::GetSoundSourceVolumeSelf(VoiceSrc(V::CheckpointCollected)), 0.5f);
+    Raise(W::GearOnGround);
+    ASSERT_EQ(OneShots(display->DeniedClip).size(), 1u);
+    EXPECT_FLOAT_EQ(OneShots(display->DeniedClip)[0]->spatialBlend, 0);
+
+    Ref<AudioSource> alarm = display->AlarmSource(0);
+    world.Destroy(display);
+    Frame(kDt);
+    ASSERT_EQ(sfx->Registrations().size(), 1u);
+    EXPECT_EQ(sfx->Registrations()[0]->Source->clip.get(), otherClip);
+    EXPECT_TRUE(!alarm || alarm->destroyPending());
 }
 
 TEST_F(WarningsTest, WhilePausedMessagesStandStillAndAlarmsFadeOnRealTime) {
