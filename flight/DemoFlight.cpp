@@ -40,7 +40,7 @@ void DemoFlightPilot::HoldPitch(float targetDegrees) {
 }
 
 void DemoFlightPilot::HoldBank(float targetDegrees) {
-    // The model banks right with a negative roll angle, and "Roll" positive (D) makes it positive.
+    // A right bank reads a positive roll angle; "Roll" positive (D) rolls right.
     float roll = aircraft_.RollAngle * kRadToDeg;
     float err = targetDegrees - roll;
     Key(KeyCode::D, err > 1.5f);

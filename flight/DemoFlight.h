@@ -15,7 +15,7 @@ public:
 
     float CruiseAltitude = 500;  // m
     float TurnDegrees = 90;      // to the right
-    float TurnBank = -45;        // degrees
+    float TurnBank = 45;         // degrees, right wing down
     float LevelSeconds = 30;     // after the turn
     float TimeLimitSeconds = 600;
 
