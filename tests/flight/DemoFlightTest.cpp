@@ -1,11 +1,11 @@
 // The demo flight's pilot flies the first aircraft through the player's input from rest.
 #include <gtest/gtest.h>
 
+#include "engine/input/InputSystem.h"
+#include "flight/AircraftPhysics.h"
 #include "flight/AircraftUserInput.h"
 #include "flight/DemoFlight.h"
 #include "foundation/Useful.h"
-#include "engine/input/InputSystem.h"
-#include "flight/AircraftPhysics.h"
 
 using namespace engine;
 
