@@ -79,9 +79,9 @@ float AircraftPhysics::CheckImpactAhead(const Vector3& u, bool movingBackwards) 
     Vector3 origin = self->TransformPoint(Vector3(loc.x, loc.y, loc.z));
     if (movingBackwards) origin -= self->forward() * (1.5f * Length);
 
-    // The bridge casts rays only; the point's radius (loc.w) joins once it casts spheres.
     PhysHit hit;
-    if (!PhysBridge::Get().Raycast(origin, u, probeLength, layerMaskFull, false, hit)) return probeLength;
+    if (!PhysBridge::Get().SphereCast(origin, loc.w, u, probeLength, layerMaskFull, false, hit))
+        return probeLength;
 
     const float d = hit.distance;
     if (d <= lookAhead && groundDist > 3 && d / velo <= warnTime) {

@@ -37,6 +37,20 @@ bool PhysBridge::Raycast(const Vector3& origin, const Vector3& dir, float maxDis
     return true;
 }
 
+bool PhysBridge::SphereCast(const Vector3& origin, float radius, const Vector3& dir, float maxDistance,
+                            int layerMask, bool includeTriggers, PhysHit& hit) {
+    if (radius <= 0) return Raycast(origin, dir, maxDistance, layerMask, includeTriggers, hit);
+    RaycastHit h;
+    auto triggers = includeTriggers ? QueryTriggerInteraction::Collide : QueryTriggerInteraction::Ignore;
+    if (!Physics::SphereCast(origin, radius, dir, h, maxDistance, layerMask, triggers)) return false;
+    hit.point = h.point;
+    hit.normal = h.normal;
+    hit.distance = h.distance;
+    hit.collider = h.collider;
+    hit.rigidbody = h.rigidbody;
+    return true;
+}
+
 void PhysBridge::OverlapSphere(const Vector3& centre, float radius, int layerMask, bool includeTriggers,
                                std::vector<Component*>& out) {
     auto triggers = includeTriggers ? QueryTriggerInteraction::Collide : QueryTriggerInteraction::Ignore;

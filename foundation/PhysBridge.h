@@ -27,6 +27,9 @@ public:
     virtual int NameToLayer(const char* name);
     virtual bool Raycast(const engine::Vector3& origin, const engine::Vector3& dir, float maxDistance,
                          int layerMask, bool includeTriggers, PhysHit& hit);
+    // A sphere of the radius swept along dir; a radius of 0 or less is a ray.
+    virtual bool SphereCast(const engine::Vector3& origin, float radius, const engine::Vector3& dir,
+                            float maxDistance, int layerMask, bool includeTriggers, PhysHit& hit);
     // Colliders overlapping the sphere, in creation order.
     virtual void OverlapSphere(const engine::Vector3& centre, float radius, int layerMask,
                                bool includeTriggers, std::vector<engine::Component*>& out);

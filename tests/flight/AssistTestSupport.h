@@ -56,6 +56,11 @@ public:
         wallBody = body;
         wallVelocity = bodyVelocity;
     }
+    // The staged scene answers sweeps as rays: its walls and ground are planes.
+    bool SphereCast(const Vector3& origin, float, const Vector3& dir, float maxDistance, int layerMask,
+                    bool includeTriggers, PhysHit& hit) override {
+        return Raycast(origin, dir, maxDistance, layerMask, includeTriggers, hit);
+    }
     bool Raycast(const Vector3& origin, const Vector3& dir, float maxDistance, int layerMask, bool,
                  PhysHit& hit) override {
         if (dir.z > 1e-4f) {
