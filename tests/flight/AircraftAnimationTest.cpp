@@ -2,6 +2,8 @@
 // following the suspension, and tyre smoke once at touch-down.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "tests/flight/SystemsFixture.h"
 
 using namespace flighttest;
@@ -13,7 +15,6 @@ using Surf = AircraftPhysics::ControlSurface;
 class AircraftAnimationTest : public ::testing::Test {
 protected:
     World world;
-    GroundBridge ground{world, 1e9f};
     SystemsAircraft s = MakeSystemsAircraft(world, false);
     AircraftPhysics& ap = *s.ap;
 
@@ -31,12 +32,18 @@ protected:
     static float Deflection(const Surf& c) {
         return Quaternion::Angle(Quaternion::identity, c.Trans->localRotation());
     }
-    // A touching wheel with the given compression under its own up axis.
+    // A wheel collider touching a pad with the given compression under its own up axis.
     void Touch(int i, float compression) {
-        TestWheel* w = s.wheels[i];
-        w->grounded = true;
-        Transform* t = w->transform();
-        w->contact = t->position() - t->up() * (w->Radius + w->SuspensionDistance - compression);
+        Pad(s, i, compression);
+        Settle(world, s);
+        ASSERT_TRUE(s.wheels[i]->isGrounded());
+        ASSERT_NEAR(s.wheels[i]->compression(), compression, 1e-3f);
+    }
+    // Every pad taken away: the wheels hang in the air.
+    void Lift() {
+        for (int i = 0; i < 3; ++i) Pad(s, i, -1);
+        Settle(world, s);
+        for (WheelCollider* w : s.wheels) ASSERT_FALSE(w->isGrounded());
     }
 };
 
@@ -102,6 +109,8 @@ TEST_F(AircraftAnimationTest, DistantAircraftAnimateNothing) {
 }
 
 TEST_F(AircraftAnimationTest, TouchDownSpinsTheWheelsAndSmokesOnce) {
+    // Without the small rolling torque a wheel in the air stands still: nothing else turns it there.
+    ap.SmallMotorTorque = 0;
     for (int i = 0; i < 3; ++i) Touch(i, 0.1f);
     ap.FwdAndBackSpeed = ap.FwdAndBackSpeedAbs = 60;
     ap.UpdateLandingGear(0.001f, Vector3::zero);
@@ -120,9 +129,15 @@ TEST_F(AircraftAnimationTest, TouchDownSpinsTheWheelsAndSmokesOnce) {
     for (ParticleSystem* p : s.smoke) EXPECT_FALSE(p->isPlaying());
 
     // A wheel in the air spins down to its collider's rpm; touching again smokes again.
-    for (TestWheel* w : s.wheels) w->grounded = false;
-    ap.UpdateLandingGear(0.02f, Vector3::zero);
-    EXPECT_EQ(ap.WheelsModels[1].CrtAngVelocity, 0);
+    Lift();
+    for (int i = 0; i < 10; ++i) {
+        ap.UpdateLandingGear(0.02f, Vector3::zero);
+        const float p = 0.6f * s.wheels[1]->rpm() * 6;
+        const float follows = (p > 0 ? Mathf::Lerp(0.0f, 60 * 57.29578f, p) : p) / 0.6f;
+        ASSERT_NEAR(ap.WheelsModels[1].CrtAngVelocity, follows, 1e-2f) << "step " << i;
+        Settle(world, s);
+    }
+    EXPECT_LE(std::fabs(ap.WheelsModels[1].CrtAngVelocity), 1);
     Touch(1, 0.1f);
     ap.UpdateLandingGear(0.02f, Vector3::zero);
     EXPECT_EQ(s.rec->skids.size(), 4u);
@@ -146,7 +161,7 @@ TEST_F(AircraftAnimationTest, BankedBeyond45DegreesTheMainWheelsShowTheirOwnComp
     EXPECT_NEAR(s.tyres[2]->parent()->localPosition().y, -1 + 0.1f, 1e-4f);
 
     // Off the ground the models relax back towards their rest position.
-    for (TestWheel* w : s.wheels) w->grounded = false;
+    Lift();
     ap.UpdateLandingGear(0.02f, Vector3::zero);
     EXPECT_NEAR(s.tyres[1]->parent()->localPosition().y, -1 + 0.2f * 0.9f, 1e-4f);
 }

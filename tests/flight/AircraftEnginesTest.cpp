@@ -23,7 +23,6 @@ int N(W w) {
 class AircraftEnginesTest : public ::testing::Test {
 protected:
     World world;
-    GroundBridge ground{world, 1e9f};
     SystemsAircraft s = MakeSystemsAircraft(world, false);
     AircraftPhysics& ap = *s.ap;
 

@@ -19,19 +19,9 @@ int N(W w) {
     return static_cast<int>(w);
 }
 
-// A wheel collider that, like a physics engine re-creating its contacts, upsets the body when switched.
-class JoltingWheel : public TestWheel {
-public:
-    void SetWheelEnabled(bool e) override {
-        on = e;
-        if (auto* body = gameObject()->GetComponentInParent<FlightBody>()) body->SetVelocity(Vector3::zero);
-    }
-};
-
 class AircraftGearTest : public ::testing::Test {
 protected:
     World world;
-    GroundBridge ground{world, 1e9f};
     SystemsAircraft s = MakeSystemsAircraft(world);
     AircraftPhysics& ap = *s.ap;
 
@@ -44,7 +34,7 @@ protected:
         for (int i = 0, n = static_cast<int>(seconds / 0.02f + 0.5f); i < n; ++i) world.Frame(0.02);
     }
     bool WheelsOn(bool a, bool b, bool c) {
-        return s.wheels[0]->on == a && s.wheels[1]->on == b && s.wheels[2]->on == c;
+        return s.wheels[0]->enabled() == a && s.wheels[1]->enabled() == b && s.wheels[2]->enabled() == c;
     }
 };
 
@@ -178,7 +168,6 @@ TEST_F(AircraftGearTest, OnWaterTheGearMovesAtAnyHeight) {
 
 TEST_F(AircraftGearTest, WithoutAGearClipNothingMovesAndNothingWarns) {
     World other;
-    GroundBridge g{other, 1e9f};
     SystemsAircraft bare = MakeSystemsAircraft(other, false);
     bare.ap->SetGroundDist(100);
     EXPECT_FALSE(bare.ap->ToggleLandingGear(true));
@@ -214,21 +203,31 @@ TEST_F(AircraftGearTest, TheClipEventsSwitchTheWheelsAndStowTheLegs) {
     for (GameObject* leg : s.legs) EXPECT_TRUE(leg->activeSelf());
 }
 
+// Switching wheel colliders rebuilds the body's shape in the physics world; the body keeps its motion.
 TEST_F(AircraftGearTest, SwitchingTheWheelsKeepsTheBodysVelocity) {
     World other;
-    GroundBridge g{other, 1e9f};
     Built b = MakeAircraft(other, {}, [](GameObject& root, AircraftPhysics&) {
-        GameObject* w = root.world().Create("Wheel", root.transform());
-        w->transform()->SetLocalPosition({-2, -1, 0});
-        w->AddComponent<JoltingWheel>();
+        AddWheel(&root, "WheelNose", {0, -1.4f, 6});
+        AddWheel(&root, "WheelLeft", {-2.5f, -1.4f, -2});
+        AddWheel(&root, "WheelRight", {2.5f, -1.4f, -2});
     });
+    b.body->useGravity = false;
+    b.body->drag = 0;
+    b.holder->transform()->SetPosition({0, 500, 0});
     Wake(b);
-    b.body->SetVelocity({0, 1, 60});
+    other.Frame(0.02);
+    const Vector3 v(0, 1, 60);
+    b.body->SetVelocity(v);
     b.ap->Gear(0);
-    EXPECT_EQ(b.body->velocity(), Vector3(0, 1, 60));
+    EXPECT_EQ(b.body->velocity(), v);
+    for (FlightWheel* w : b.ap->WheelColliders()) EXPECT_FALSE(w->wheelEnabled());
+    other.Frame(0.02);
+    EXPECT_LT((b.body->velocity() - v).magnitude(), 1e-3f) << "a step after the switch";
     b.ap->Gear(1);
-    EXPECT_EQ(b.body->velocity(), Vector3(0, 1, 60));
-    EXPECT_TRUE(b.ap->WheelColliders()[0]->wheelEnabled());
+    EXPECT_LT((b.body->velocity() - v).magnitude(), 1e-3f);
+    for (FlightWheel* w : b.ap->WheelColliders()) EXPECT_TRUE(w->wheelEnabled());
+    other.Frame(0.02);
+    EXPECT_LT((b.body->velocity() - v).magnitude(), 1e-3f);
     EXPECT_FLOAT_EQ(b.ap->timerMinimumCalls, 0.6f);
 }
 
@@ -237,21 +236,20 @@ TEST_F(AircraftGearTest, AFailedWheelKeepsItsStateThroughGear) {
     ap.Gear(0);
     EXPECT_FALSE(ap.GearDown);
     EXPECT_TRUE(WheelsOn(false, true, false));
-    s.wheels[1]->on = false;
+    s.wheels[1]->SetEnabled(false);
     ap.Gear(1);
     EXPECT_TRUE(WheelsOn(true, false, true));
 }
 
 TEST_F(AircraftGearTest, AnAirborneStartRetractsTheGearAtOnce) {
     World other;
-    GroundBridge g{other, 1e9f};
     SystemsAircraft air = MakeSystemsAircraft(other, true, [](AircraftPhysics& ap) {
         ap.SetInFlightNow({0, 500, 0}, Vector3::forward, 300);
     });
     air.ap->Move(0.02f, 0, 0, 0, 0.5f, 0, false, 0, 2);
     EXPECT_FALSE(air.ap->GearDown);
     EXPECT_EQ(air.ap->GearStateByAnimation(), -1);
-    EXPECT_FALSE(air.wheels[0]->on);
+    EXPECT_FALSE(air.wheels[0]->enabled());
     for (int i = 0; i < 10; ++i) other.Frame(0.02);
     EXPECT_EQ(air.ap->GearStateByAnimation(), 0);
     for (GameObject* leg : air.legs) EXPECT_FALSE(leg->activeSelf());
@@ -275,11 +273,10 @@ TEST_F(AircraftGearTest, BrakesAndTheParkingBrake) {
         {"half brakes at 2.5 m/s", 2.5f, 0, 0.5f, false, 0.5f * 2.5f * 1000, 0},
         {"full brakes at speed", 20, 0, 1, false, 1000, 0},
     };
-    for (TestWheel* w : s.wheels) {
-        w->grounded = true;
-        w->contact = w->transform()->position() - Vector3(0, 0.9f, 0);
-    }
-    s.wheels[2]->grounded = false;
+    Pad(s, 0, 0.2f);
+    Pad(s, 1, 0.2f);
+    Settle(world, s);
+    ASSERT_TRUE(s.wheels[0]->isGrounded() && s.wheels[1]->isGrounded() && !s.wheels[2]->isGrounded());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ap.FwdAndBackSpeedAbs = ap.FwdAndBackSpeed = c.speed;
@@ -289,28 +286,30 @@ TEST_F(AircraftGearTest, BrakesAndTheParkingBrake) {
         EXPECT_EQ(ap.ParkingBrakes(), c.thrustAcc < 0.01f && !c.overridden && c.speed < 0.4f);
         ap.UpdateLandingGear(0.02f, Vector3::zero);
         for (int i = 0; i < 2; ++i) {
-            EXPECT_NEAR(s.wheels[i]->brake, c.brake, 1e-2f);
-            EXPECT_NEAR(s.wheels[i]->motor, c.motor, 1e-6f);
+            EXPECT_NEAR(s.wheels[i]->brakeTorque, c.brake, 1e-2f);
+            EXPECT_NEAR(s.wheels[i]->motorTorque, c.motor, 1e-6f);
         }
-        EXPECT_EQ(s.wheels[2]->brake, 0) << "a wheel in the air is neither braked";
-        EXPECT_EQ(s.wheels[2]->motor, 0) << "nor driven";
+        EXPECT_EQ(s.wheels[2]->brakeTorque, 0) << "a wheel in the air is neither braked";
+        EXPECT_EQ(s.wheels[2]->motorTorque, 0) << "nor driven";
     }
     EXPECT_TRUE(ap.IsGrounded);
     EXPECT_EQ(s.rec->groundRolls.back(), 2);
 }
 
 TEST_F(AircraftGearTest, AFailedWheelIsNeitherBrakedNorSteered) {
-    for (TestWheel* w : s.wheels) {
-        w->grounded = true;
-        w->brake = 7;
+    for (int i = 0; i < 3; ++i) Pad(s, i, 0.2f);
+    Settle(world, s);
+    for (WheelCollider* w : s.wheels) {
+        ASSERT_TRUE(w->isGrounded());
+        w->brakeTorque = 7;
     }
     ap.SetMalfunction(kNoseGear, 0, -1);
     ap.YawInput = 1;
     ap.BrakesInput = 1;
     ap.UpdateLandingGear(0.02f, Vector3::zero);
-    EXPECT_EQ(s.wheels[0]->brake, 7);
-    EXPECT_EQ(s.wheels[0]->steer, 0);
-    EXPECT_GT(s.wheels[1]->brake, 7);
+    EXPECT_EQ(s.wheels[0]->brakeTorque, 7);
+    EXPECT_EQ(s.wheels[0]->steerAngle, 0);
+    EXPECT_GT(s.wheels[1]->brakeTorque, 7);
 }
 
 TEST_F(AircraftGearTest, GroundedWithTheGearUpIsHalfAMetre) {
@@ -332,7 +331,7 @@ TEST_F(AircraftGearTest, SteeringFollowsTheRudderAtItsRateAndIsLimitedWithSpeed)
     ap.YawInput = 1;
     ap.UpdateLandingGear(0.1f, Vector3::zero);
     EXPECT_NEAR(ap.SteerAngle, 7.5f, 1e-4f) << "75 degrees per second";
-    EXPECT_NEAR(s.wheels[0]->steer, 7.5f, 1e-4f);
+    EXPECT_NEAR(s.wheels[0]->steerAngle, 7.5f, 1e-4f);
 
     struct Case {
         bool limit;
@@ -361,5 +360,3 @@ TEST_F(AircraftGearTest, SteeringFollowsTheRudderAtItsRateAndIsLimitedWithSpeed)
 }
 
 }  // namespace
-
-ENGINE_COMPONENT(JoltingWheel);

@@ -1,8 +1,10 @@
-// An aircraft for the systems tests: two engines with hubs and blades, three wheels on gear legs with
-// wheel models beside them, the gear clip from the content, and a recorder of warnings and messages.
+// An aircraft for the systems tests: two engines with hubs and blades, three wheel colliders on gear legs
+// with wheel models beside them, the gear clip from the content, and a recorder of warnings and messages.
+// Its body is frozen where it is built, so the wheels touch only the pads a test lays under them.
 #pragma once
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -34,7 +36,8 @@ struct SystemsAircraft {
     Built b;
     AircraftPhysics* ap = nullptr;
     SystemsRecorder* rec = nullptr;
-    std::vector<TestWheel*> wheels;  // nose, left, right
+    std::vector<WheelCollider*> wheels;  // nose, left, right
+    std::array<GameObject*, 3> pads{};   // the ground under each wheel, if any
     std::vector<GameObject*> legs;
     std::vector<Transform*> tyres;  // wheel models: nose, left, right
     std::vector<ParticleSystem*> smoke;
@@ -54,7 +57,8 @@ inline SystemsAircraft MakeSystemsAircraft(World& world, bool withGearClip = tru
     SystemsAircraft s;
     s.b = MakeAircraft(
         world,
-        [&](AircraftPhysics& ap, FlightBody&) {
+        [&](AircraftPhysics& ap, Rigidbody& body) {
+            body.constraints = FreezeAll;
             ap.EngineIdleRPM = 700;
             ap.EngineFullRPM = 2400;
             ap.ThrottleChangeRate = 0.5f;
@@ -124,6 +128,30 @@ inline SystemsAircraft MakeSystemsAircraft(World& world, bool withGearClip = tru
     if (beforeStart) beforeStart(*s.ap);
     world.Frame(0.02);
     return s;
+}
+
+// Steps the world once so the wheel colliders find what lies under them.
+inline void Settle(World& world, SystemsAircraft& s) {
+    s.b.body->WakeUp();
+    world.Frame(0.02);
+}
+
+// Lays a static pad under wheel i, square to its down axis, whose top reaches `compression` into the
+// wheel's travel; a negative compression takes the pad away. Settle() lets the wheel find it.
+inline void Pad(SystemsAircraft& s, int i, float compression) {
+    if (s.pads[i]) s.pads[i]->SetActive(false);
+    s.pads[i] = nullptr;
+    if (compression < 0) return;
+    WheelCollider* w = s.wheels[i];
+    Transform* t = w->transform();
+    const float thickness = 0.2f;
+    GameObject* pad = w->world().Create("Pad");
+    pad->SetLayer(Layers::NameToLayer("Runway"));
+    pad->transform()->SetRotation(t->rotation());
+    pad->transform()->SetPosition(
+        t->position() - t->up() * (w->radius + w->suspensionDistance - compression + thickness / 2));
+    pad->AddComponent<BoxCollider>()->size = Vector3(1, thickness, 1);
+    s.pads[i] = pad;
 }
 
 }  // namespace flighttest
