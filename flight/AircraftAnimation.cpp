@@ -1,4 +1,145 @@
-// Control-surface and wheel animation come with the animation code; the step already calls here.
-#include "flight/AircraftPhysics.h"
+// What the player sees of the controls and wheels: control surfaces following the control values, and
+// wheel models that spin, steer, follow the suspension and smoke at touch-down.
+#include <algorithm>
+#include <cmath>
 
-void AircraftPhysics::UpdateControlSurfaces(float) {}
+#include "engine/core/GameObject.h"
+#include "engine/math/Mathf.h"
+#include "flight/AircraftPhysics.h"
+#include "foundation/Useful.h"
+
+using namespace engine;
+
+namespace {
+constexpr float kRadToDeg = 57.29578f;
+}
+
+void AircraftPhysics::ControlSurface::Rotate(float dt, float input) {
+    if (!Trans) return;
+    float a = Angle * input;
+    Vector3 e = Axis == TypeAxis::X   ? Vector3(a, 0, 0)
+                : Axis == TypeAxis::Y ? Vector3(0, a, 0)
+                                      : Vector3(0, 0, a);
+    Quaternion target = DefaultLocalRotation * Quaternion::Euler(e);
+    Trans->SetLocalRotation(Quaternion::Slerp(Trans->localRotation(), target, SlerpFactor * dt));
+}
+
+void AircraftPhysics::UpdateControlSurfaces(float dt) {
+    if (ActiveLOD > 2) return;
+    const float spoiler = SpoilerBrakeIntensity();
+    const float k = Mathf::InverseLerp(MaxSpeed, TakeOffSpeed, ForwardSpeed());
+    const float rudder = YawInput * 0.5f * (k + 1);
+    for (ControlSurface& s : ControlSurfaces) {
+        switch (s.Surface) {
+            case ControlSurface::TypeSurf::Flaps:
+                s.Rotate(dt, FlapsPosition);
+                break;
+            case ControlSurface::TypeSurf::Aileron:
+                s.Rotate(dt, RollInput);
+                break;
+            case ControlSurface::TypeSurf::Rudder:
+                s.Rotate(dt, rudder);
+                break;
+            case ControlSurface::TypeSurf::Elevator:
+                s.Rotate(dt, PitchInput);
+                break;
+            case ControlSurface::TypeSurf::Spoiler:
+                s.Rotate(dt * 0.5f, spoiler);
+                break;
+            case ControlSurface::TypeSurf::Reverser:
+                s.Rotate(dt * 0.5f, reverserState == 1 ? 1.0f : 0.0f);
+                break;
+            case ControlSurface::TypeSurf::Ruddervator:
+                // The authored angle's sine is taken as if it were radians, as the surfaces were tuned.
+                s.Rotate(dt, Mathf::Clamp(PitchInput + rudder * std::sin(s.Angle), -1.0f, 1.0f));
+                break;
+        }
+    }
+}
+
+void AircraftPhysics::AnimateWheelModels(float dt, const Vector3& groundPoint) {
+    Transform* self = transform();
+    const WheelAnimInput& steer = wheelAnim[0];
+    const WheelAnimInput& left = wheelAnim[1];
+    const WheelAnimInput& right = wheelAnim[2];
+
+    // Keep the difference between the sides, but let the mean follow the ground below the centre.
+    float leftAdj = left.compression, rightAdj = right.compression;
+    if (self->up().y > 0.707f && wheelColliders.size() > 1) {
+        float w = ComputeSuspensionCompression(groundPoint, *wheelColliders[1]);
+        leftAdj = std::max(0.0f, left.compression - right.compression + w);
+        rightAdj = std::max(0.0f, right.compression - left.compression + w);
+    }
+    const float centreSpeed = (left.speed + right.speed) * 0.5f;
+    const float centreRaw = (left.compression + right.compression) * 0.5f;
+    const float centreAdj = (leftAdj + rightAdj) * 0.5f;
+    const float dot = groundPointDot;
+    const Vector3 pos = self->position(), fwd = self->forward();
+
+    for (GearWheelsModels& m : WheelsModels) {
+        if (m.Trans.empty() || !m.Trans[0] || m.Radius <= 0) continue;
+        float c;
+        if (m.LongitudinalPos != GearWheelsModels::Longitudinal::Steer) {
+            float F, d, G;
+            switch (m.TransversalPos) {
+                case GearWheelsModels::Transversal::Left:
+                    F = leftAdj, d = left.compression, G = left.speed;
+                    break;
+                case GearWheelsModels::Transversal::Right:
+                    F = rightAdj, d = right.compression, G = right.speed;
+                    break;
+                default:
+                    F = centreAdj, d = centreRaw, G = centreSpeed;
+                    break;
+            }
+            c = G / m.Radius;
+            float span = backWheelCollidersLocalZ - dot;
+            float s = std::fabs(span) > 1e-4f ? (d - F) / span : 0.0f;
+            Transform* done = nullptr;
+            for (auto& wt : m.Trans) {
+                Transform* parent = wt ? wt->parent() : nullptr;
+                if (!parent || parent == done) continue;
+                done = parent;
+                float z = Vector3::Dot(parent->position() - pos, fwd);
+                if (m.SuspensionType == GearWheelsModels::Suspension::Axial) {
+                    float L = F + s * (z - dot);
+                    Vector3 lp = parent->localPosition();
+                    lp.y = L > 0 ? m.InitialSuspensionPos + std::min(L, backWheelCollidersSuspDist)
+                                 : Mathf::Lerp(lp.y, m.InitialSuspensionPos, 0.1f);
+                    parent->SetLocalPosition(lp);
+                } else {
+                    float h = std::fabs(m.Trans[0]->localPosition().y);
+                    float N = F + s * (z - 0.5f * h - dot);
+                    float angle =
+                        N > 0 && h > 0
+                            ? m.InitialSuspensionPos + std::min(N, backWheelCollidersSuspDist) / h * kRadToDeg
+                            : Mathf::Lerp(Mathf::DeltaAngle(0, parent->localEulerAngles().x),
+                                          m.InitialSuspensionPos, 0.1f);
+                    parent->SetLocalEulerAngles({angle, 0, 0});
+                }
+            }
+        } else {
+            Transform* parent = m.Trans[0]->parent();
+            if (parent) {
+                const float y[] = {steer.steer};
+                Useful::ChangeTransformLocalEulers(parent, Useful::ElemName::Y, y);
+                if (m.SuspensionType == GearWheelsModels::Suspension::Axial) {
+                    Vector3 lp = parent->localPosition();
+                    lp.y = steer.compression + m.InitialSuspensionPos;
+                    parent->SetLocalPosition(lp);
+                }
+            }
+            c = steer.speed / m.Radius;
+        }
+
+        for (auto& wt : m.Trans)
+            if (wt) wt->Rotate(Vector3::right, c * dt, Space::Self);
+
+        if (c > 90 && m.CrtAngVelocity <= 1 && m.TiresSmoke && !m.TiresSmoke->isPlaying()) {
+            m.TiresSmoke->Play();
+            if (!TireSkidCallbackFunction.empty())
+                gameObject()->SendMessage(TireSkidCallbackFunction, m.TiresSmoke->gameObject());
+        }
+        m.CrtAngVelocity = c;
+    }
+}

@@ -1,56 +1,426 @@
-// Engines and gear: the least the flight step needs (active engines, RPM following the throttle, wheels
-// on the ground, brakes and steering); reversers, start-up, blade pitch and the gear animation come with
-// the engines and gear code.
+// Engines, propellers, reversers, flaps and landing gear: the pilot's commands, the engines' start-up and
+// spool with their blade pitch, and the wheels' brakes, steering and suspension on the ground.
+#include <algorithm>
 #include <cmath>
 
+#include "displays/WarningsDisplay.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/math/Mathf.h"
 #include "flight/AircraftPhysics.h"
 #include "foundation/Useful.h"
 
 using namespace engine;
 
+namespace {
+
+using WarnType = WarningsDisplay::WarnType;
+using DamageType = Damageable::DamageType;
+
+// Malfunction rows the damage enum does not name yet.
+constexpr auto kAllEngines = static_cast<DamageType>(22);
+constexpr auto kNoseGear = static_cast<DamageType>(32);
+
+constexpr float kRadToDeg = 57.29578f;
+
+}  // namespace
+
+void AircraftPhysics::Messages(MessageTable<AircraftPhysics>& m) {
+    m.On("Gear", &AircraftPhysics::Gear);
+    m.On("GearRetractionComplete", &AircraftPhysics::GearRetractionComplete);
+}
+
+void AircraftPhysics::SetMalfunction(DamageType type, int index, float value) {
+    int i = static_cast<int>(type) + index;
+    if (i >= 0 && i < MalfunctionsCount) malfunctions[i] = value;
+}
+
+// ---- Engines.
+
+float AircraftPhysics::EnginePropFan::GetThrottleLerp(float idleRPM, float fullRPM) const {
+    float a = AbsoluteRPM();
+    return a >= idleRPM ? Mathf::InverseLerp(idleRPM, fullRPM, a) : -Mathf::InverseLerp(0, idleRPM, a);
+}
+
+void AircraftPhysics::EnginePropFan::ChangeBladesAngle(float newBladeAngle, float lerp) {
+    BladesAngle = Mathf::LerpAngle(BladesAngle, newBladeAngle, lerp);
+    for (auto& b : Blades)
+        if (b) b->SetLocalEulerAngles({BladesAngle, 0, 0});
+}
+
+void AircraftPhysics::EnginePropFan::FeatherBladesIfNeeded() {
+    if (Blades.empty() || !Blades[0]) return;
+    if (Blades[0]->localEulerAngles().x >= 0.01f) ChangeBladesAngle(0, 0.06f);
+}
+
 void AircraftPhysics::CalculateEnginesActiveRatio() {
     if (Engines.empty()) {
-        EnginesActiveRatio = 1;
+        EnginesActiveRatio = 0;
+        EnginesActiveRatioWithShutdown = -1;
         return;
     }
     int running = 0;
-    for (const EnginePropFan& e : Engines)
-        if (e.RPM >= EngineIdleRPM && e.RPM > 0) ++running;
-    EnginesActiveRatio = static_cast<float>(running) / Engines.size();
+    bool starting = false;
+    for (const EnginePropFan& e : Engines) {
+        if (e.RPM > 0 && e.RPM >= EngineIdleRPM) ++running;
+        if (e.IsStarting(EngineIdleRPM)) starting = true;
+    }
+    if (running > 0) {
+        EnginesActiveRatio = EnginesActiveRatioWithShutdown = static_cast<float>(running) / Engines.size();
+        return;
+    }
+    EnginesActiveRatio = 0;
+    EnginesActiveRatioWithShutdown = starting ? 0.0f : -1.0f;
 }
 
-void AircraftPhysics::UpdateLandingGear(float dt, const Vector3&) {
-    bool grounded = false;
-    for (FlightWheel* w : wheelColliders)
-        if (w->wheelEnabled() && w->isGrounded()) grounded = true;
-    if (wheelColliders.empty()) grounded = groundDist <= 0.05f;
-    IsGrounded = grounded;
+bool AircraftPhysics::StartStopAllEngines(bool start) {
+    // Starting without fuel is a refusal the caller warns about, not a success.
+    if (start && GetMalfunction(DamageType::OutOfFuel, 0) < 0) return false;
+    bool result = true;
+    for (int i = static_cast<int>(Engines.size()) - 1; i >= 0; --i) {
+        if (GetMalfunction(DamageType::Engine1, i) < 0) continue;
+        EnginePropFan& e = Engines[i];
+        if (start) {
+            if (e.IsStarting(EngineIdleRPM)) continue;
+            if (e.RPM == 0)
+                e.RPM = EnginePropFan::CanStartRPM;
+            else
+                result = false;
+        } else {
+            if (e.IsStopped()) continue;
+            if (e.IsStarted(EngineIdleRPM)) e.RPM = -e.AbsoluteRPM();
+            result = false;
+        }
+    }
+    return result;
+}
 
-    float speed = FwdAndBackSpeedAbs;
-    float brake =
-        BrakesInput > 0 ? BrakesInput * Useful::GetOutputFromGraph(speed, GearSpeedBrakesEffect) : 0;
-    for (FlightWheel* w : wheelColliders) {
-        w->SetBrakeTorque(std::max(0.0f, brake));
-        w->SetMotorTorque(brake > 0 ? 0.0f : SmallMotorTorque);
+bool AircraftPhysics::ToggleEngineState(int idxEngine, bool canIssueWarning) {
+    if (idxEngine < 0 || idxEngine >= static_cast<int>(Engines.size())) {
+        Log::Debug("{}: no engine {} to toggle", gameObject()->name(), idxEngine);
+        return false;
     }
-    if (steeringUsable && steerableWheel) {
-        SteerAngle = Mathf::MoveTowards(SteerAngle, YawInput * MaxSteerAngle, ChangeSteerAngleRate * dt);
-        steerableWheel->SetSteerAngle(SteerAngle);
-        float k = SideStiffnessSteerWheel.z > 0 ? Mathf::Clamp01(speed * SideStiffnessSteerWheel.z) : 0;
-        steerableWheel->SetSidewaysStiffness(
-            Mathf::Lerp(SideStiffnessSteerWheel.x, SideStiffnessSteerWheel.y, k));
-    } else {
-        SteerAngle = 0;
+    auto refuse = [&](WarnType w) {
+        if (canIssueWarning) SendWarningEventMessage(static_cast<int>(w));
+        return false;
+    };
+    EnginePropFan& e = Engines[idxEngine];
+    if (GetMalfunction(DamageType::Engine1, idxEngine) < 0) return refuse(WarnType::EngineDefective);
+    if (e.IsStarting(EngineIdleRPM)) return refuse(WarnType::EngineStarting);
+    if (e.IsShuttingDown()) return refuse(WarnType::EngineShuttingDown);
+    if (e.RPM == 0) {
+        if (GetMalfunction(DamageType::OutOfFuel, 0) < 0) return refuse(WarnType::OutOfFuel);
+        e.RPM = EnginePropFan::CanStartRPM;
+        return true;
     }
+    e.RPM = -e.AbsoluteRPM();
+    return true;
+}
+
+float AircraftPhysics::GetEnginesIdleRPMFraction() const {
+    float best = 0;
+    for (const EnginePropFan& e : Engines) best = std::max(best, e.RPM * engineIdleRPMInv);
+    return best;
 }
 
 void AircraftPhysics::UpdatePropFans(float dt) {
-    float target = Mathf::Lerp(EngineIdleRPM, EngineFullRPM, Throttle);
-    float rate = std::max(1.0f, (EngineFullRPM - EngineIdleRPM) * ThrottleChangeRate) * dt;
-    for (EnginePropFan& e : Engines)
-        if (e.RPM >= EngineIdleRPM && e.RPM > 0) e.RPM = Mathf::MoveTowards(e.RPM, target, rate);
+    const bool reversing = reverserState == 1;
+    const bool forward = ThrustAngMostlyForward();
+    const float target = reversing ? engineReverserRPM : Mathf::Lerp(EngineIdleRPM, EngineFullRPM, Throttle);
+
+    // Blade pitch: b is how hard the blades brake (turned flat across the air at 90 degrees).
+    float b = 0, idleAngle, runAngle;
+    bool feather = false;
+    if (forward && !reversing && SpeedHoldBrakes()) {
+        b = 1;
+        idleAngle = runAngle = 90;
+    } else if (forward && !reversing && BrakesInput > 0.9f) {
+        b = BrakesInput;
+        idleAngle = runAngle = 90;
+    } else if (ShowcasedInViewer) {
+        b = 1;
+        idleAngle = runAngle = BladeAngleShowcase;
+    } else {
+        feather = (!IsGrounded || FwdAndBackSpeedAbs > 10) && forward;
+        idleAngle = feather ? 0 : BladeAngleIdle;
+        runAngle = ThrustAcc > 0.05f ? (reversing ? BladeAngleReverse : GetBladeAngle()) : idleAngle;
+        if (forward && !reversing && BrakesInput > 0) {
+            b = BrakesInput;
+            idleAngle = b * 90 + (1 - b) * idleAngle;
+            runAngle = b * 90 + (1 - b) * runAngle;
+        }
+    }
+
+    float maxAbs = 0;
+    for (int i = 0, n = static_cast<int>(Engines.size()); i < n; ++i) {
+        EnginePropFan& e = Engines[i];
+        // A failed engine only winds down.
+        bool failed = GetMalfunction(DamageType::Engine1, i) < 0;
+        float goal = e.RPM <= 0 || failed ? 0.0f : target;
+        float step = (Mathf::InverseLerp(0, EngineIdleRPM, e.AbsoluteRPM()) + 0.001f) * ThrottleChangeRate *
+                     EngineFullRPM * dt;
+        if (failed && e.RPM > 0) e.RPM = -e.RPM;
+        e.RPM = Mathf::MoveTowards(e.RPM, goal, step);
+        maxAbs = std::max(maxAbs, e.AbsoluteRPM());
+    }
+
+    for (EnginePropFan& e : Engines) {
+        float rpm = PropsInterlinked ? maxAbs : e.AbsoluteRPM();
+        float turn = dt * 6 * rpm * (PropsInterlinked ? GetInterlinkedRPMCoef() : 1.0f);
+        if (e.Trans) e.Trans->Rotate(e.SpinAxis(), turn, Space::Self);
+        float signedRpm = PropsInterlinked ? maxAbs : e.RPM;
+        if (b > 0 || rpm > EnginePropFan::InertiaRPM)
+            e.ChangeBladesAngle(signedRpm > EngineIdleRPM ? runAngle : idleAngle, 0.06f);
+        else if (feather)
+            e.FeatherBladesIfNeeded();
+    }
+}
+
+// ---- Reversers.
+
+bool AircraftPhysics::ToggleReverserState(bool canIssueWarning) {
+    auto refuse = [&](WarnType w) {
+        if (canIssueWarning) SendWarningEventMessage(static_cast<int>(w));
+        return false;
+    };
+    if (GetMalfunction(kAllEngines, 0) < 0) return refuse(WarnType::ReversersInoperable);
+    if (reverserState == 1) {
+        reverserState = 0;
+        return true;
+    }
+    if (IsGrounded || (GearDown && GroundDist() <= 2)) {
+        reverserState = 1;
+        return true;
+    }
+    return refuse(WarnType::NoReversers);
+}
+
+void AircraftPhysics::ChangeReverserState(bool enableReverser) {
+    if (enableReverser != (reverserState == 1)) ToggleReverserState(false);
+}
+
+bool AircraftPhysics::ReversersNoBrakes() const {
+    return reverserState == 1 && (BrakesInput == 0 || FwdAndBackSpeed > 0.01f);
+}
+
+// ---- Flaps.
+
+void AircraftPhysics::SetFlapsIndex(int index) {
+    flapsIndex = index;
+    FlapsPosition = FlapsFraction(index);
+}
+
+bool AircraftPhysics::ChangeFlapsState(bool increase, bool canIssueWarning) {
+    auto refuse = [&](WarnType w) {
+        if (canIssueWarning) SendWarningEventMessage(static_cast<int>(w));
+        return false;
+    };
+    if (FlapsDamagedShortcut()) return refuse(WarnType::FlapsInoperable);
+    if (!increase) {
+        if (flapsIndex > 0)
+            SetFlapsIndex(flapsIndex - 1);
+        else
+            AutoFlaps = true;
+        return true;
+    }
+    if (AutoFlaps) {
+        AutoFlaps = false;
+        return true;
+    }
+    if (ForwardSpeed() >= FlapsWarningSpeed) return refuse(WarnType::FlapsSlowDown);
+    if (flapsIndex >= IdxFlapsFull) return false;
+    SetFlapsIndex(flapsIndex + 1);
+    return true;
+}
+
+bool AircraftPhysics::ChangeFlapsState(float lerp, bool canIssueWarning) {
+    if (FlapsDamagedShortcut()) {
+        if (canIssueWarning) SendWarningEventMessage(static_cast<int>(WarnType::FlapsInoperable));
+        return false;
+    }
+    AutoFlaps = false;
+    SetFlapsIndex(static_cast<int>(Mathf::Lerp(0.0f, static_cast<float>(std::max(0, IdxFlapsFull)), lerp)));
+    return true;
+}
+
+void AircraftPhysics::ChangeFlapsToAuto(bool canIssueWarning) {
+    if (FlapsDamagedShortcut()) {
+        if (canIssueWarning) SendWarningEventMessage(static_cast<int>(WarnType::FlapsInoperable));
+        return;
+    }
+    if (AutoFlaps) return;
+    SetFlapsIndex(0);
+    AutoFlaps = true;
+}
+
+// ---- Landing gear.
+
+AnimationState* AircraftPhysics::GearAnimState() const {
+    if (GearAnimClipName.empty()) return nullptr;
+    Animation* a = gearAnim ? gearAnim.get() : gameObject()->GetComponent<Animation>();
+    if (!a) return nullptr;
+    AnimationState* s = a->GetState(GearAnimClipName);
+    if (!s) {
+        // The animation builds its states when it wakes, which may come after this component.
+        a->Awake();
+        s = a->GetState(GearAnimClipName);
+    }
+    return s;
+}
+
+bool AircraftPhysics::GearAnimPlaying() const {
+    AnimationState* s = GearAnimState();
+    return s && s->enabled;
+}
+
+int AircraftPhysics::GearStateByAnimation() const {
+    AnimationState* s = GearAnimState();
+    if (!s || !s->enabled) return GearDown ? 1 : 0;
+    return s->speed >= 0 ? -1 : -2;
+}
+
+bool AircraftPhysics::GearDownOrLowering() const {
+    int state = GearStateByAnimation();
+    return state == 1 || state == -2;
+}
+
+bool AircraftPhysics::ToggleLandingGear(bool canIssueWarning) {
+    AnimationState* s = GearAnimState();
+    if (!s) return false;
+    auto refuse = [&](WarnType w) {
+        if (canIssueWarning) SendWarningEventMessage(static_cast<int>(w));
+        return false;
+    };
+    if (GearDamagedShortcut()) return refuse(WarnType::GearInoperable);
+    if (GroundDist() < 1 && !InWater) return refuse(WarnType::GearOnGround);
+    if (s->enabled) return refuse(s->speed >= 0 ? WarnType::GearRetracting : WarnType::GearDeploying);
+    Animation* a = gearAnim ? gearAnim.get() : gameObject()->GetComponent<Animation>();
+    if (GearDown) {
+        s->speed = 1;
+        s->SetTime(0);
+    } else {
+        if (ForwardSpeed() >= GearDownLimitSpeed) return refuse(WarnType::GearSlowDown);
+        for (auto& g : GearParentObjects)
+            if (g) g->SetActive(true);
+        s->speed = -1;
+        s->SetTime(s->length());
+    }
+    a->Play(GearAnimClipName);
+    for (const UsefulEventReceivers& r : GearEventReceivers) r.SendMessage(gameObject());
+    return true;
+}
+
+void AircraftPhysics::Gear(int down) {
+    GearDown = down > 0;
+    if (!wheelColliders.empty()) {
+        // Switching colliders can upset the body; it keeps the motion it had.
+        Vector3 v = rigid ? rigid->velocity() : Vector3::zero;
+        for (int i = 0, n = static_cast<int>(wheelColliders.size()); i < n; ++i)
+            if (GetMalfunction(kNoseGear, i) == 0) wheelColliders[i]->SetWheelEnabled(GearDown);
+        if (rigid) rigid->SetVelocity(v);
+        ResetRigidbodyParams();
+    }
+    timerMinimumCalls = 0.6f;
+}
+
+void AircraftPhysics::GearRetractionComplete() {
+    AnimationState* s = GearAnimState();
+    if (s && s->speed > 0) DisableGearParents();
+}
+
+void AircraftPhysics::DisableGearParents() {
+    if (GearParentObjects.empty() || !GearParentObjects[0] || !GearParentObjects[0]->activeSelf()) return;
+    for (auto& g : GearParentObjects)
+        if (g) g->SetActive(false);
+}
+
+bool AircraftPhysics::ParkingBrakes() const {
+    return ThrustAcc < 0.01f && !ParkingBrakesOverriden && FwdAndBackSpeedAbs < 0.4f;
+}
+
+float AircraftPhysics::GetSpeedLimitForSteer(float steerAngleRadians) const {
+    if (std::fabs(steerAngleRadians) < 1e-6f) return MaxSpeed;
+    float a = std::min(std::fabs(steerAngleRadians), MaxSteerAngle / kRadToDeg);
+    return std::sqrt(WheelBase * 6 * std::tan(Mathf::PI * 0.5f - a));
+}
+
+float AircraftPhysics::ComputeSuspensionCompression(const Vector3& contact, const FlightWheel& wheel) const {
+    Transform* t = wheel.wheelTransform();
+    if (!t) return 0;
+    return wheel.suspensionDistance() - (Vector3::Dot(contact - t->position(), -t->up()) - wheel.radius());
+}
+
+void AircraftPhysics::UpdateLandingGear(float dt, const Vector3& groundPoint) {
+    if (!gearAnim && !GearAnimClipName.empty()) gearAnim = gameObject()->GetComponent<Animation>();
+    groundPointDot = Vector3::Dot(groundPoint - transform()->position(), transform()->forward());
+    if (timerMinimumCalls > 0) timerMinimumCalls = std::max(0.0f, timerMinimumCalls - dt);
+
+    if (setInFlightSpeed > 0) {
+        if (AnimationState* s = GearAnimState()) {
+            s->speed = 1;
+            s->SetTime(s->length() * 0.98f);
+            gearAnim->Play(GearAnimClipName);
+            Gear(0);
+        }
+    }
+
+    int touching = 0;
+    if (GearDown) {
+        const float v = FwdAndBackSpeedAbs;
+        const float b = SpeedHoldBrakes() ? 1.0f : BrakesInput;
+        float g;
+        if (b > 0 || ParkingBrakes()) {
+            float m = v > 0.01f ? 1 + 3 * Mathf::Clamp01(3 - v) : 1.0f;
+            g = -((v < 0.4f ? 1.0f : b) * m * Useful::GetOutputFromGraph(v, GearSpeedBrakesEffect));
+        } else {
+            g = SmallMotorTorque;
+        }
+
+        wheelAnim = {};
+        for (int i = static_cast<int>(wheelColliders.size()) - 1; i >= 0; --i) {
+            if (GetMalfunction(kNoseGear, i) < 0) continue;
+            FlightWheel* w = wheelColliders[i];
+            FlightGroundHit hit;
+            bool touch = w->wheelEnabled() && w->GetGroundHit(hit);
+            float compression = 0;
+            if (touch) {
+                ++touching;
+                w->SetMotorTorque(g > 0 ? g : 0.0f);
+                w->SetBrakeTorque(g > 0 ? 0.0f : -g);
+                compression = ComputeSuspensionCompression(hit.point, *w);
+            } else {
+                w->SetMotorTorque(0);
+                w->SetBrakeTorque(0);
+            }
+            if (i == 0 && steeringUsable && w == steerableWheel) {
+                float maxAngle = MaxSteerAngle;
+                if (LimitSteerAngleWithSpeed && WheelBase > 0)
+                    maxAngle =
+                        std::min(MaxSteerAngle,
+                                 90 - std::atan2(v * v * CentrifugalAccLimitInv, WheelBase) * kRadToDeg);
+                SteerAngle = Mathf::MoveTowards(SteerAngle, YawInput * maxAngle, ChangeSteerAngleRate * dt);
+                w->SetSteerAngle(SteerAngle);
+                w->SetSidewaysStiffness(Mathf::Lerp(SideStiffnessSteerWheel.x, SideStiffnessSteerWheel.y,
+                                                    v * SideStiffnessSteerWheel.z));
+            }
+            float speed;
+            if (compression > 0) {
+                speed = FwdAndBackSpeed * kRadToDeg;
+            } else {
+                float p = w->radius() * w->rpm() * 6;
+                speed = p > 0 ? Mathf::Lerp(0.0f, FwdAndBackSpeed * kRadToDeg, p) : p;
+            }
+            WheelAnimInput& slot = wheelAnim[std::min(i, 2)];
+            slot.compression = compression;
+            slot.speed = speed;
+            if (i == 0) slot.steer = SteerAngle;
+        }
+        if (!steeringUsable) SteerAngle = 0;
+        if (ActiveLOD <= 2) AnimateWheelModels(dt, groundPoint);
+    }
+
+    IsGrounded = touching > 0 || GroundDist() < 0.5f;
+    if (!GroundRollCallbackFunction.empty()) gameObject()->SendMessage(GroundRollCallbackFunction, touching);
 }
 
 // Gear and flap damage come with the damage effects.

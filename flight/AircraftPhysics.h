@@ -9,6 +9,8 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Math.h"
+#include "engine/render/Animation.h"
+#include "engine/render/ParticleSystem.h"
 #include "flight/Damageable.h"
 #include "flight/FlightLink.h"
 #include "foundation/PhysSystem.h"
@@ -45,6 +47,9 @@ public:
             v("Angle", Angle);
             v("SlerpFactor", SlerpFactor);
         }
+
+        // ---- Animation.
+        void Rotate(float dt, float input);
     };
 
     struct EnginePropFan {
@@ -79,6 +84,16 @@ public:
         bool IsStarting(float idleRPM) const { return RPM > 0 && RPM < idleRPM; }
         bool IsShuttingDown() const { return RPM < -0.1f; }
         bool IsStopped() const { return AbsoluteRPM() <= InertiaRPM; }
+
+        // ---- Start, shut-down and blades.
+        bool IsShutDown() const { return RPM <= 0; }
+        bool IsTransitioning(float idleRPM) const { return IsStarting(idleRPM) || IsShuttingDown(); }
+        float GetThrottleLerp(float idleRPM, float fullRPM) const;
+        engine::Vector3 SpinAxis() const {
+            return SpinDir == Spin::CCW ? engine::Vector3::forward : engine::Vector3::back;
+        }
+        void ChangeBladesAngle(float newBladeAngle, float lerp);
+        void FeatherBladesIfNeeded();
     };
 
     struct GearWheelsModels {
@@ -100,7 +115,11 @@ public:
             v("LongitudinalPos", LongitudinalPos);
             v("TransversalPos", TransversalPos);
             v("SuspensionType", SuspensionType);
+            v("TiresSmoke", TiresSmoke);
         }
+
+        // ---- Tyre smoke at touch-down.
+        engine::Ref<engine::ParticleSystem> TiresSmoke;
     };
 
     static constexpr float CheckForEmergencyRepeatTime = 0.8f;
@@ -328,14 +347,6 @@ public:
     float ComputeThrottleForSpeed(float speedMps) const;
     void SetZeroThrottleInput(bool setThrottleAlso);
 
-    // ---- Pilot commands: each returns whether it was accepted; a refusal warns when allowed.
-    bool ToggleEngineState(int idxEngine, bool canIssueWarning);
-    virtual bool ToggleReverserState(bool canIssueWarning);
-    bool ToggleLandingGear(bool canIssueWarning);
-    bool ChangeFlapsState(bool increase, bool canIssueWarning);
-    int ReverserState() const { return reverserState; }
-    bool LimitSteerAngleWithSpeed = false;
-
     // ---- The fixed step.
     void Move(float dt, float rollInput, float pitchInput, float yawInput, float throttleInput,
               float brakesInput, bool rollAbsolute, int pitchAbsolute, int throttleState);
@@ -411,6 +422,47 @@ public:
     void CheckMinimums(float dt);
     bool targetIsWantedSpeed = false;  // TargetSpeed came from a mission's wanted speed
 
+    // ---- Engines, propellers, reversers, flaps and landing gear: the pilot's commands and their state.
+    // Each command returns whether it was accepted; a refusal warns when allowed to.
+    float EnginesActiveRatioWithShutdown = -1;  // -1 when nothing runs or starts
+    bool LimitSteerAngleWithSpeed = false;
+    bool StartStopAllEngines(bool start);
+    bool ToggleEngineState(int idxEngine, bool canIssueWarning);
+    float GetEnginesIdleRPMFraction() const;
+    virtual bool ToggleReverserState(bool canIssueWarning);
+    void ChangeReverserState(bool enableReverser);
+    int ReverserState() const { return reverserState; }
+    bool ReversersNoBrakes() const;
+    bool ChangeFlapsState(bool increase, bool canIssueWarning);
+    bool ChangeFlapsState(float lerp, bool canIssueWarning);
+    void ChangeFlapsToAuto(bool canIssueWarning);
+    int FlapsIndex() const { return flapsIndex; }
+    void SetFlapsIndex(int index);
+    bool ToggleLandingGear(bool canIssueWarning);
+    void Gear(int down);  // gear clip events and the airborne start
+    void GearRetractionComplete();
+    void DisableGearParents();
+    int GearStateByAnimation() const;  // 1 down, 0 up, -1 retracting, -2 extending
+    bool GearDownOrLowering() const;
+    bool GearAnimPlaying() const;
+    engine::AnimationState* GearAnimState() const;
+    bool ParkingBrakes() const;
+    float GetSpeedLimitForSteer(float steerAngleRadians) const;
+    float ComputeSuspensionCompression(const engine::Vector3& contact, const FlightWheel& wheel) const;
+    void SetMalfunction(Damageable::DamageType type, int index, float value);
+    void AnimateWheelModels(float dt, const engine::Vector3& groundPoint);
+    static void Messages(engine::MessageTable<AircraftPhysics>& m);
+
+protected:
+    struct WheelAnimInput {
+        float steer = 0, compression = 0, speed = 0;
+    };
+    std::array<WheelAnimInput, 3> wheelAnim{};  // steering, left and right main wheels, this step
+    engine::Ref<engine::Animation> gearAnim;
+    float evaluateWheelsHitsTimer = 0;
+    float groundPointDot = 0;
+
+public:
 protected:
     // The template check: each value that would divide by zero is logged once and given a safe meaning.
     void CheckTemplate();

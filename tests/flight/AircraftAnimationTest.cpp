@@ -1,0 +1,182 @@
+// What the player sees: control surfaces following their controls, wheel models spinning, steering and
+// following the suspension, and tyre smoke once at touch-down.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/flight/SystemsFixture.h"
+
+using namespace flighttest;
+
+namespace {
+
+using Surf = AircraftPhysics::ControlSurface;
+
+class AircraftAnimationTest : public ::testing::Test {
+protected:
+    World world;
+    SystemsAircraft s = MakeSystemsAircraft(world, false);
+    AircraftPhysics& ap = *s.ap;
+
+    // Surfaces are handed out by reference: they must not move.
+    AircraftAnimationTest() { ap.ControlSurfaces.reserve(16); }
+    Surf& AddSurface(Surf::TypeSurf kind, Surf::TypeAxis axis, float angle) {
+        Surf c;
+        c.Surface = kind;
+        c.Axis = axis;
+        c.Angle = angle;
+        c.Trans = Child(s.b.root, "Surface")->transform();
+        ap.ControlSurfaces.push_back(c);
+        return ap.ControlSurfaces.back();
+    }
+    static float Deflection(const Surf& c) {
+        return Quaternion::Angle(Quaternion::identity, c.Trans->localRotation());
+    }
+    // A wheel collider touching a pad with the given compression under its own up axis.
+    void Touch(int i, float compression) {
+        Pad(s, i, compression);
+        Settle(world, s);
+        ASSERT_TRUE(s.wheels[i]->isGrounded());
+        ASSERT_NEAR(s.wheels[i]->compression(), compression, 1e-3f);
+    }
+    // Every pad taken away: the wheels hang in the air.
+    void Lift() {
+        for (int i = 0; i < 3; ++i) Pad(s, i, -1);
+        Settle(world, s);
+        for (WheelCollider* w : s.wheels) ASSERT_FALSE(w->isGrounded());
+    }
+};
+
+TEST_F(AircraftAnimationTest, SurfacesSettleAtTheirDeflection) {
+    struct Case {
+        const char* name;
+        Surf::TypeSurf kind;
+        float speedKmh;
+        float expected;  // fraction of Angle
+    } cases[] = {
+        {"rudder at take-off speed", Surf::TypeSurf::Rudder, 200, 1},
+        {"rudder at max speed", Surf::TypeSurf::Rudder, 780, 0.5f},
+        {"aileron", Surf::TypeSurf::Aileron, 780, 0.6f},
+        {"elevator", Surf::TypeSurf::Elevator, 780, -0.4f},
+        {"flaps", Surf::TypeSurf::Flaps, 300, 2 / 3.0f},
+        {"reverser", Surf::TypeSurf::Reverser, 0, 1},
+    };
+    ap.IsGrounded = true;
+    ASSERT_TRUE(ap.ToggleReverserState(false));
+    ap.YawInput = 1;
+    ap.RollInput = 0.6f;
+    ap.PitchInput = -0.4f;
+    ap.SetFlapsIndex(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ap.ControlSurfaces.clear();
+        Surf& surf = AddSurface(c.kind, Surf::TypeAxis::Y, 20);
+        ap.SetForwardSpeed(c.speedKmh / 3.6f);
+        for (int i = 0; i < 500; ++i) ap.UpdateControlSurfaces(0.02f);
+        Vector3 e = surf.Trans->localEulerAngles();
+        EXPECT_NEAR(Mathf::DeltaAngle(0, e.y), 20 * c.expected, 0.01f);
+        EXPECT_NEAR(e.x, 0, 1e-3f);
+    }
+}
+
+TEST_F(AircraftAnimationTest, ReverserDoorsMoveAtHalfTheRate) {
+    ap.IsGrounded = true;
+    ASSERT_TRUE(ap.ToggleReverserState(false));
+    ap.RollInput = 1;
+    Surf& aileron = AddSurface(Surf::TypeSurf::Aileron, Surf::TypeAxis::X, 20);
+    Surf& reverser = AddSurface(Surf::TypeSurf::Reverser, Surf::TypeAxis::X, 20);
+    ap.UpdateControlSurfaces(0.02f);
+    EXPECT_NEAR(Deflection(aileron), 20 * 5 * 0.02f, 1e-3f);
+    EXPECT_NEAR(Deflection(reverser), 20 * 5 * 0.01f, 1e-3f);
+}
+
+TEST_F(AircraftAnimationTest, RuddervatorsMixPitchAndRudder) {
+    Surf& v = AddSurface(Surf::TypeSurf::Ruddervator, Surf::TypeAxis::X, 20);
+    ap.PitchInput = 0.5f;
+    ap.YawInput = 1;
+    ap.SetForwardSpeed(0);
+    for (int i = 0; i < 500; ++i) ap.UpdateControlSurfaces(0.02f);
+    float input = Mathf::Clamp(0.5f + std::sin(20.0f), -1.0f, 1.0f);
+    EXPECT_NEAR(Mathf::DeltaAngle(0, v.Trans->localEulerAngles().x), 20 * input, 0.01f);
+}
+
+TEST_F(AircraftAnimationTest, DistantAircraftAnimateNothing) {
+    Surf& a = AddSurface(Surf::TypeSurf::Aileron, Surf::TypeAxis::X, 20);
+    ap.RollInput = 1;
+    ap.ActiveLOD = 3;
+    ap.UpdateControlSurfaces(0.02f);
+    EXPECT_EQ(Deflection(a), 0);
+}
+
+TEST_F(AircraftAnimationTest, TouchDownSpinsTheWheelsAndSmokesOnce) {
+    // Without the small rolling torque a wheel in the air stands still: nothing else turns it there.
+    ap.SmallMotorTorque = 0;
+    for (int i = 0; i < 3; ++i) Touch(i, 0.1f);
+    ap.FwdAndBackSpeed = ap.FwdAndBackSpeedAbs = 60;
+    ap.UpdateLandingGear(0.001f, Vector3::zero);
+    const float rate = 60 * 57.29578f / 0.6f;
+    EXPECT_NEAR(rate, 5730, 1);
+    EXPECT_NEAR(ap.WheelsModels[1].CrtAngVelocity, rate, 0.5f);
+    EXPECT_NEAR(Quaternion::Angle(Quaternion::identity, s.tyres[1]->localRotation()), rate * 0.001f, 0.01f);
+    for (ParticleSystem* p : s.smoke) EXPECT_TRUE(p->isPlaying());
+    ASSERT_EQ(s.rec->skids.size(), 3u);
+    EXPECT_EQ(s.rec->skids[1], s.smoke[1]->gameObject());
+
+    // Rolling on starts no more smoke, even once the first puff is over.
+    for (ParticleSystem* p : s.smoke) p->Stop(true, ParticleStopBehavior::StopEmittingAndClear);
+    for (int i = 0; i < 10; ++i) ap.UpdateLandingGear(0.02f, Vector3::zero);
+    EXPECT_EQ(s.rec->skids.size(), 3u);
+    for (ParticleSystem* p : s.smoke) EXPECT_FALSE(p->isPlaying());
+
+    // A wheel in the air spins down to its collider's rpm; touching again smokes again.
+    Lift();
+    for (int i = 0; i < 10; ++i) {
+        ap.UpdateLandingGear(0.02f, Vector3::zero);
+        const float p = 0.6f * s.wheels[1]->rpm() * 6;
+        const float follows = (p > 0 ? Mathf::Lerp(0.0f, 60 * 57.29578f, p) : p) / 0.6f;
+        ASSERT_NEAR(ap.WheelsModels[1].CrtAngVelocity, follows, 1e-2f) << "step " << i;
+        Settle(world, s);
+    }
+    EXPECT_LE(std::fabs(ap.WheelsModels[1].CrtAngVelocity), 1);
+    Touch(1, 0.1f);
+    ap.UpdateLandingGear(0.02f, Vector3::zero);
+    EXPECT_EQ(s.rec->skids.size(), 4u);
+}
+
+TEST_F(AircraftAnimationTest, TheNoseWheelModelSteersAndFollowsItsSuspension) {
+    Touch(0, 0.2f);
+    ap.YawInput = -1;
+    for (int i = 0; i < 100; ++i) ap.UpdateLandingGear(0.02f, Vector3::zero);
+    Transform* fork = s.tyres[0]->parent();
+    EXPECT_NEAR(Mathf::DeltaAngle(0, fork->localEulerAngles().y), -55, 1e-3f);
+    EXPECT_NEAR(fork->localPosition().y, -1 + 0.2f, 1e-4f);
+}
+
+TEST_F(AircraftAnimationTest, BankedBeyond45DegreesTheMainWheelsShowTheirOwnCompression) {
+    s.b.root->transform()->SetRotation(Quaternion::Euler(0, 0, 60));
+    Touch(1, 0.2f);
+    Touch(2, 0.1f);
+    ap.UpdateLandingGear(0.02f, Vector3::zero);
+    EXPECT_NEAR(s.tyres[1]->parent()->localPosition().y, -1 + 0.2f, 1e-4f);
+    EXPECT_NEAR(s.tyres[2]->parent()->localPosition().y, -1 + 0.1f, 1e-4f);
+
+    // Off the ground the models relax back towards their rest position.
+    Lift();
+    ap.UpdateLandingGear(0.02f, Vector3::zero);
+    EXPECT_NEAR(s.tyres[1]->parent()->localPosition().y, -1 + 0.2f * 0.9f, 1e-4f);
+}
+
+TEST_F(AircraftAnimationTest, UprightTheMainWheelsKeepTheirDifferenceAroundTheGroundBelow) {
+    Touch(1, 0.3f);
+    Touch(2, 0.1f);
+    // The ground point right below the main wheels' line, 0.15 m into the left wheel's travel.
+    Transform* left = s.wheels[1]->transform();
+    Vector3 ground = left->position() - Vector3(0, 0.6f + 0.5f - 0.15f, 0);
+    ground.x = 0;
+    ap.UpdateLandingGear(0.02f, ground);
+    EXPECT_NEAR(s.tyres[1]->parent()->localPosition().y, -1 + (0.3f - 0.1f + 0.15f), 1e-3f);
+    EXPECT_NEAR(s.tyres[2]->parent()->localPosition().y, -1 + 0.0f, 1e-3f)
+        << "0.1 - 0.3 + 0.15 is floored at 0";
+}
+
+}  // namespace
