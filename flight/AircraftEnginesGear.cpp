@@ -353,7 +353,6 @@ float AircraftPhysics::ComputeSuspensionCompression(const Vector3& contact, cons
 void AircraftPhysics::UpdateLandingGear(float dt, const Vector3& groundPoint) {
     if (!gearAnim && !GearAnimClipName.empty()) gearAnim = gameObject()->GetComponent<Animation>();
     groundPointDot = Vector3::Dot(groundPoint - transform()->position(), transform()->forward());
-    if (timerMinimumCalls > 0) timerMinimumCalls = std::max(0.0f, timerMinimumCalls - dt);
 
     if (setInFlightSpeed > 0) {
         if (AnimationState* s = GearAnimState()) {
