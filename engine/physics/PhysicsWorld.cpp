@@ -74,6 +74,7 @@ struct BodyRec {
     btRigidBody* body = nullptr;
     btCompoundShape* compound = nullptr;
     std::vector<int> children;  // compound children, collider slots in child order
+    uint32_t childLayers = 0;   // layer bits of the children, so queries can skip the body whole
     bool shapeDirty = true;
     uint64_t poseVersion = ~0ull;
     btTransform principal = btTransform::getIdentity();  // node frame -> centre-of-mass frame
@@ -169,6 +170,10 @@ struct PhysicsWorld::Impl {
     btTransform BodyNodePose(const BodyRec& b) const;
     void WriteBack(BodyRec& b);
     void RecordVersions(BodyRec& b);
+    void UpdateChildLayers(BodyRec& b) {
+        b.childLayers = 0;
+        for (int c : b.children) b.childLayers |= 1u << colliders[c].layer;
+    }
     void CleanPairsOf(btCollisionObject* o);
     void CleanPairsOfCollider(int slot);
 
@@ -619,6 +624,7 @@ void PhysicsWorld::Impl::RebuildBody(int slot) {
     for (size_t i = 0; i < b.children.size(); ++i)
         b.compound->addChildShape(inv * frames[i], colliders[b.children[i]].shape);
     b.compound->recalculateLocalAabb();
+    UpdateChildLayers(b);
     b.body->setCollisionShape(b.compound);
     if (!rb.isKinematic) b.body->setMassProps(mass, inertia);
     b.body->updateInertiaTensor();
@@ -725,6 +731,7 @@ void PhysicsWorld::Impl::Sync() {
             ApplyBodySettings(b);
         }
         if (b.rb->transform()->poseVersion() != b.poseVersion) Teleport(b);
+        UpdateChildLayers(b);
     }
     SyncJoints();
     layersDirty = false;
@@ -1092,15 +1099,55 @@ struct QueryFilter {
     int mask;
     bool triggers;
     const std::set<int>* exclude = nullptr;
-    // Object level: a standalone collider is decided here, a body's children per hit.
+    // Object level, before any narrow phase: a standalone collider is decided here, a body passes when
+    // one of its children's layers is in the mask.
     bool Object(const btCollisionObject* o) const {
         if (o->getUserIndex3() != 1) return false;
         int slot = o->getUserIndex2();
-        if (slot >= 0) return impl->PassesQuery(slot, mask, triggers) && !(exclude && exclude->count(slot));
-        return true;
+        if (slot >= 0) return Slot(slot);
+        int b = o->getUserIndex();
+        return b >= 0 && (impl->bodies[b].childLayers & static_cast<uint32_t>(mask)) != 0;
+    }
+    // A body whose children all pass goes to Bullet whole; otherwise its children are tested one by one.
+    bool WholeObject(const btCollisionObject* o) const {
+        if (o->getUserIndex2() >= 0) return true;
+        if (exclude && !exclude->empty()) return false;
+        return (impl->bodies[o->getUserIndex()].childLayers & ~static_cast<uint32_t>(mask)) == 0;
     }
     bool Slot(int slot) const {
         return impl->PassesQuery(slot, mask, triggers) && !(exclude && exclude->count(slot));
+    }
+};
+
+// Bullet's broadphase ray setup: inverse direction, signs and length of the cast.
+void SetRayCache(btBroadphaseRayCallback& cb, const btVector3& delta) {
+    btVector3 dir = delta.fuzzyZero() ? btVector3(0, 0, 0) : delta.normalized();
+    for (int i = 0; i < 3; ++i) {
+        cb.m_rayDirectionInverse[i] = dir[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[i];
+        cb.m_signs[i] = cb.m_rayDirectionInverse[i] < 0.0f;
+    }
+    cb.m_lambda_max = dir.dot(delta);
+}
+
+// Visits the children of a body's compound that the filter lets through, in Bullet's own order (its
+// tree when there is one), so rejected children never reach the narrow phase.
+template <class F>
+struct ChildVisitor : btDbvt::ICollide {
+    const QueryFilter& f;
+    const btCollisionObject* o;
+    const btCompoundShape* compound;
+    F test;
+    ChildVisitor(const QueryFilter& filter, const btCollisionObject* obj, F t)
+        : f(filter),
+          o(obj),
+          compound(static_cast<const btCompoundShape*>(obj->getCollisionShape())),
+          test(t) {}
+    void Child(int i) {
+        if (f.Slot(f.impl->ColliderOfHit(o, i))) test(i);
+    }
+    void Process(const btDbvtNode* leaf) override { Child(leaf->dataAsInt); }
+    void All() {
+        for (int i = 0; i < compound->getNumChildShapes(); ++i) Child(i);
     }
 };
 
@@ -1136,6 +1183,58 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     }
 };
 
+// Tells the query which compound child a hit came from, as Bullet's compound ray test does.
+struct ChildRayResult : btCollisionWorld::RayResultCallback {
+    btCollisionWorld::RayResultCallback& user;
+    int child;
+    ChildRayResult(btCollisionWorld::RayResultCallback& u, int i) : user(u), child(i) {
+        m_closestHitFraction = u.m_closestHitFraction;
+        m_flags = u.m_flags;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = -1;
+        info.m_triangleIndex = child;
+        if (!r.m_localShapeInfo) r.m_localShapeInfo = &info;
+        btScalar result = user.addSingleResult(r, normalInWorldSpace);
+        m_closestHitFraction = user.m_closestHitFraction;
+        return result;
+    }
+};
+
+struct RayBroadphase : btBroadphaseRayCallback {
+    RayCallback& cb;
+    btTransform from, to;
+    explicit RayBroadphase(RayCallback& c)
+        : cb(c), from(btQuaternion::getIdentity(), c.from), to(btQuaternion::getIdentity(), c.to) {
+        SetRayCache(*this, c.to - c.from);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (cb.m_closestHitFraction == 0.0f) return false;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!cb.f.Object(o)) return true;
+        if (cb.f.WholeObject(o)) {
+            btCollisionWorld::rayTestSingle(from, to, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+            return true;
+        }
+        const btTransform& pose = o->getWorldTransform();
+        auto test = [&](int i) {
+            auto* compound = static_cast<const btCompoundShape*>(o->getCollisionShape());
+            btTransform childPose = pose * compound->getChildTransform(i);
+            btCollisionObjectWrapper w(nullptr, compound->getChildShape(i), o, childPose, -1, i);
+            ChildRayResult child(cb, i);
+            btCollisionWorld::rayTestSingleInternal(from, to, &w, child);
+        };
+        ChildVisitor<decltype(test)> visit(cb.f, o, test);
+        if (const btDbvt* tree = visit.compound->getDynamicAabbTree())
+            btDbvt::rayTest(tree->m_root, pose.inverseTimes(from).getOrigin(),
+                            pose.inverseTimes(to).getOrigin(), visit);
+        else
+            visit.All();
+        return true;
+    }
+};
+
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     QueryFilter f;
     float fraction = 1.0f;
@@ -1157,6 +1256,64 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
         point = r.m_hitPointLocal;
         slot = s;
         return r.m_hitFraction;
+    }
+};
+
+struct ChildSweepResult : btCollisionWorld::ConvexResultCallback {
+    btCollisionWorld::ConvexResultCallback& user;
+    int child;
+    ChildSweepResult(btCollisionWorld::ConvexResultCallback& u, int i) : user(u), child(i) {
+        m_closestHitFraction = u.m_closestHitFraction;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = -1;
+        info.m_triangleIndex = child;
+        if (!r.m_localShapeInfo) r.m_localShapeInfo = &info;
+        btScalar result = user.addSingleResult(r, normalInWorldSpace);
+        m_closestHitFraction = user.m_closestHitFraction;
+        return result;
+    }
+};
+
+struct SweepBroadphase : btBroadphaseRayCallback {
+    SweepCallback& cb;
+    const btConvexShape& shape;
+    btTransform from, to;
+    SweepBroadphase(SweepCallback& c, const btConvexShape& s, const btTransform& a, const btTransform& b)
+        : cb(c), shape(s), from(a), to(b) {
+        SetRayCache(*this, b.getOrigin() - a.getOrigin());
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (cb.m_closestHitFraction == 0.0f) return false;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!cb.f.Object(o)) return true;
+        if (cb.f.WholeObject(o)) {
+            btCollisionWorld::objectQuerySingle(&shape, from, to, o, o->getCollisionShape(),
+                                                o->getWorldTransform(), cb, 0.0f);
+            return true;
+        }
+        const btTransform& pose = o->getWorldTransform();
+        btCollisionObjectWrapper parent(nullptr, o->getCollisionShape(), o, pose, -1, -1);
+        auto test = [&](int i) {
+            auto* compound = static_cast<const btCompoundShape*>(o->getCollisionShape());
+            btTransform childPose = pose * compound->getChildTransform(i);
+            btCollisionObjectWrapper w(&parent, compound->getChildShape(i), o, childPose, -1, i);
+            ChildSweepResult child(cb, i);
+            btCollisionWorld::objectQuerySingleInternal(&shape, from, to, &w, child, 0.0f);
+        };
+        ChildVisitor<decltype(test)> visit(cb.f, o, test);
+        if (const btDbvt* tree = visit.compound->getDynamicAabbTree()) {
+            btVector3 lo, hi, lo2, hi2;
+            shape.getAabb(pose.inverse() * from, lo, hi);
+            shape.getAabb(pose.inverse() * to, lo2, hi2);
+            lo.setMin(lo2);
+            hi.setMax(hi2);
+            tree->collideTV(tree->m_root, btDbvtVolume::FromMM(lo, hi), visit);
+        } else {
+            visit.All();
+        }
+        return true;
     }
 };
 
@@ -1195,7 +1352,8 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
     cb.to = ToBt(origin + dir * len);
     cb.m_flags =
         btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest | btTriangleRaycastCallback::kF_FilterBackfaces;
-    m.dynamics->rayTest(cb.from, cb.to, cb);
+    RayBroadphase walk(cb);
+    m.broadphase->rayTest(cb.from, cb.to, walk);
     if (cb.hits.empty()) return false;
     if (hit) {
         const auto& h = cb.hits[0];
@@ -1225,7 +1383,8 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Ve
     cb.to = ToBt(origin + dir * len);
     cb.m_flags =
         btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest | btTriangleRaycastCallback::kF_FilterBackfaces;
-    m.dynamics->rayTest(cb.from, cb.to, cb);
+    RayBroadphase walk(cb);
+    m.broadphase->rayTest(cb.from, cb.to, walk);
     // One hit per collider (a compound can report a child twice), closest first, ties by creation.
     std::sort(cb.hits.begin(), cb.hits.end(), [&](const RayCallback::Hit& a, const RayCallback::Hit& b) {
         if (a.fraction != b.fraction) return a.fraction < b.fraction;
@@ -1291,7 +1450,13 @@ bool Sweep(PhysicsWorld::Impl& m, btConvexShape& shape, const btTransform& start
     end.setOrigin(start.getOrigin() + ToBt(dir * len));
     SweepCallback cb;
     cb.f = {&m, mask, triggers, &inside};
-    m.dynamics->convexSweepTest(&shape, start, end, cb, 0.0f);
+    // The cast shape's bounds over the motion widen the broadphase ray, as Bullet's own sweep does.
+    btVector3 lin, ang, lo, hi;
+    btTransformUtil::calculateVelocity(start, end, 1.0f, lin, ang);
+    btTransform turn(start.getRotation());
+    shape.calculateTemporalAabb(turn, btVector3(0, 0, 0), ang, 1.0f, lo, hi);
+    SweepBroadphase walk(cb, shape, start, end);
+    m.broadphase->rayTest(start.getOrigin(), end.getOrigin(), walk, lo, hi);
     if (cb.slot < 0) return false;
     if (hit) {
         hit->distance = cb.fraction * len;
