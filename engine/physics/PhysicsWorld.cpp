@@ -65,6 +65,7 @@ struct ColliderRec {
     btTransform relPose = btTransform::getIdentity();  // node pose relative to the body's node
     uint64_t poseVersion = ~0ull;
     bool loggedConcave = false;
+    uint64_t touched = 0;  // the pair collection this collider's contacts may have changed for
 };
 
 struct BodyRec {
@@ -98,6 +99,7 @@ struct BodyRec {
     btVector3 stepVelocity{0, 0, 0};  // after forces and drag, before the solver: for contact reports
     btVector3 startLinear{0, 0, 0}, startAngular{0, 0, 0};  // before this step's forces: for friction
     float appliedMass = -1.0f;
+    uint64_t touched = 0;  // the pair collection this body's contacts may have changed for
     bool appliedKinematic = false;
     int appliedConstraints = -1;
     int appliedCcd = -1;
@@ -112,6 +114,7 @@ struct PairState {
 };
 
 class PhysicsDynamicsWorld;
+class PhysicsDispatcher;
 
 struct PhysicsWorld::Impl {
     explicit Impl(World& w);
@@ -141,6 +144,33 @@ struct PhysicsWorld::Impl {
     float stepDt = 0.02f;
 
     std::map<std::pair<uint64_t, uint64_t>, PairState> pairs;  // touching after the last step
+
+    // Pairs between sides that are asleep (or static) and untouched since the last step keep their
+    // state: Bullet leaves their manifolds alone, so only pairs with a live side are collected again.
+    uint64_t collectStamp = 1;
+    bool marking = true;
+    void MarkObject(const btCollisionObject* o) {
+        if (!marking || !o || o->getUserIndex3() != 1) return;
+        int c = o->getUserIndex2(), b = o->getUserIndex();
+        if (c >= 0 && c < static_cast<int>(colliders.size()))
+            colliders[c].touched = collectStamp;
+        else if (c < 0 && b >= 0 && b < static_cast<int>(bodies.size()))
+            bodies[b].touched = collectStamp;
+    }
+    void MarkCollider(int slot) {
+        ColliderRec& r = colliders[slot];
+        r.touched = collectStamp;
+        if (r.body >= 0) bodies[r.body].touched = collectStamp;
+    }
+    bool ObjectLive(const btCollisionObject* o) const {
+        if (!o || o->isActive() || o->getUserIndex3() != 1) return true;
+        int c = o->getUserIndex2(), b = o->getUserIndex();
+        if (c >= 0) return colliders[c].touched == collectStamp;
+        return b < 0 || bodies[b].touched == collectStamp;
+    }
+    bool SideLive(int slot) const {
+        return colliders[slot].touched == collectStamp || ObjectLive(ObjectOf(slot));
+    }
 
     // Structure and poses.
     void Sync();
@@ -223,6 +253,44 @@ private:
     PhysicsWorld::Impl& impl_;
 };
 
+// Notes every manifold Bullet creates, clears or drops, and every pair it runs the narrow phase on.
+class PhysicsDispatcher : public btCollisionDispatcher {
+public:
+    PhysicsDispatcher(btCollisionConfiguration* c, PhysicsWorld::Impl& impl)
+        : btCollisionDispatcher(c), impl_(impl) {
+        setNearCallback(&NearCallback);
+    }
+    btPersistentManifold* getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) override {
+        impl_.MarkObject(b0);
+        impl_.MarkObject(b1);
+        return btCollisionDispatcher::getNewManifold(b0, b1);
+    }
+    void releaseManifold(btPersistentManifold* m) override {
+        impl_.MarkObject(m->getBody0());
+        impl_.MarkObject(m->getBody1());
+        btCollisionDispatcher::releaseManifold(m);
+    }
+    void clearManifold(btPersistentManifold* m) override {
+        impl_.MarkObject(m->getBody0());
+        impl_.MarkObject(m->getBody1());
+        btCollisionDispatcher::clearManifold(m);
+    }
+
+private:
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+        auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        // Bullet runs the narrow phase when either side is active.
+        if (o0->isActive() || o1->isActive()) {
+            PhysicsWorld::Impl& impl = static_cast<PhysicsDispatcher&>(d).impl_;
+            impl.MarkObject(o0);
+            impl.MarkObject(o1);
+        }
+        btCollisionDispatcher::defaultNearCallback(pair, d, info);
+    }
+    PhysicsWorld::Impl& impl_;
+};
+
 namespace {
 
 PhysicsWorld::Impl* ImplOfShape(const btCollisionShape* s) {
@@ -284,7 +352,7 @@ PhysicsWorld::Impl::Impl(World& w) : world(w) {
     gContactAddedCallback = &OnContactAdded;
     gDeactivationTime = 1.0f;
     config = std::make_unique<btDefaultCollisionConfiguration>();
-    dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+    dispatcher = std::make_unique<PhysicsDispatcher>(config.get(), *this);
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics = std::make_unique<PhysicsDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
@@ -319,6 +387,7 @@ PhysicsWorld::Impl::~Impl() {
             delete b.compound;
             b.rb->physicsSlot_ = -1;
         }
+    marking = false;  // the records go before Bullet's world
 }
 
 // ---- rules ----
@@ -463,6 +532,7 @@ static btTransform CenterOffset(const ColliderRec& r) {
 
 void PhysicsWorld::Impl::PlaceStandalone(ColliderRec& r) {
     if (!r.object) return;
+    r.touched = collectStamp;
     r.object->setWorldTransform(NodePose(*r.collider->transform()));
     dynamics->updateSingleAabb(r.object);
 }
@@ -471,6 +541,7 @@ void PhysicsWorld::Impl::PlaceStandalone(ColliderRec& r) {
 
 void PhysicsWorld::Impl::Attach(int slot) {
     ColliderRec& r = colliders[slot];
+    MarkCollider(slot);
     if (!r.shape) return;
     bool concaveOnBody = r.body >= 0 && r.desc.kind == ColliderShape::Kind::TriangleMesh;
     if (concaveOnBody && IsDynamic(r.body) && !r.loggedConcave) {
@@ -503,6 +574,7 @@ void PhysicsWorld::Impl::Attach(int slot) {
 
 void PhysicsWorld::Impl::Detach(int slot) {
     ColliderRec& r = colliders[slot];
+    MarkCollider(slot);
     if (r.object) {
         dynamics->removeCollisionObject(r.object);
         delete r.object;
@@ -590,6 +662,7 @@ static float ShapeVolume(const btCollisionShape* s) {
 void PhysicsWorld::Impl::RebuildBody(int slot) {
     BodyRec& b = bodies[slot];
     b.shapeDirty = false;
+    b.touched = collectStamp;
     Rigidbody& rb = *b.rb;
     float mass = std::max(1e-7f, rb.mass);
     // Node-frame placement of every child, and a mass share by volume.
@@ -763,6 +836,10 @@ btVector3 PhysicsWorld::Impl::StartVelocityAt(const btRigidBody& body, const btV
 void PhysicsWorld::Impl::UpdateFriction() {
     for (int i = 0, n = dispatcher->getNumManifolds(); i < n; ++i) {
         btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        // The solver leaves a manifold out when both sides sleep.
+        if (m->getBody0()->getActivationState() == ISLAND_SLEEPING &&
+            m->getBody1()->getActivationState() == ISLAND_SLEEPING)
+            continue;
         const btRigidBody* b0 = btRigidBody::upcast(m->getBody0());
         const btRigidBody* b1 = btRigidBody::upcast(m->getBody1());
         for (int k = 0; k < m->getNumContacts(); ++k) {
@@ -914,6 +991,7 @@ void PhysicsWorld::Impl::Step(float dt) {
 void PhysicsWorld::Impl::CollectPairs(std::map<std::pair<uint64_t, uint64_t>, PairState>& out) {
     for (int i = 0, n = dispatcher->getNumManifolds(); i < n; ++i) {
         btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        if (m->getNumContacts() == 0 || (!ObjectLive(m->getBody0()) && !ObjectLive(m->getBody1()))) continue;
         for (int k = 0; k < m->getNumContacts(); ++k) {
             const btManifoldPoint& cp = m->getContactPoint(k);
             if (cp.getDistance() > 0.01f) continue;
@@ -970,7 +1048,8 @@ bool ObjectListens(const GameObject& go, uint32_t bit) {
 }
 
 bool Listens(Collider* c, Rigidbody* rb, uint32_t bit) {
-    return ObjectListens(*c->gameObject(), bit) || (rb && ObjectListens(*rb->gameObject(), bit));
+    GameObject* go = c->gameObject();
+    return ObjectListens(*go, bit) || (rb && rb->gameObject() != go && ObjectListens(*rb->gameObject(), bit));
 }
 
 GameObject* ObjectOfSide(Collider* c, Rigidbody* rb) {
@@ -1007,32 +1086,47 @@ void PhysicsWorld::Impl::DeliverEvents(std::map<std::pair<uint64_t, uint64_t>, P
         e.relVelA = ps.relVelA;
         events.push_back(std::move(e));
     };
+    auto velocityOf = [&](int slot) {
+        int b = colliders[slot].body;
+        return b >= 0 ? bodies[b].stepVelocity : btVector3(0, 0, 0);
+    };
+    // `now` holds the pairs collected again (those with a live side); the others stay as they were.
     auto it = now.begin();
     auto jt = pairs.begin();
     while (it != now.end() || jt != pairs.end()) {
         if (jt == pairs.end() || (it != now.end() && it->first < jt->first)) {
             make(Phase::Enter, it->second);
-            ++it;
+            auto next = std::next(it);
+            pairs.insert(jt, now.extract(it));
+            it = next;
         } else if (it == now.end() || jt->first < it->first) {
-            PairState gone = jt->second;
-            gone.contactsA.clear();
-            make(Phase::Exit, gone);
-            ++jt;
+            PairState& ps = jt->second;
+            bool kept = !SideLive(ps.a) && !SideLive(ps.b) && MayCollide(ps.a, ps.b);
+            if (kept) {
+                ps.relVelA = FromBt(velocityOf(ps.b) - velocityOf(ps.a));
+                make(Phase::Stay, ps);
+                ++jt;
+            } else {
+                ps.contactsA.clear();
+                make(Phase::Exit, ps);
+                jt = pairs.erase(jt);
+            }
         } else {
             if (it->second.trigger != jt->second.trigger) {
                 // Turned into a trigger (or back) while touching: end the old kind, begin the new.
-                PairState gone = jt->second;
+                PairState& gone = jt->second;
                 gone.contactsA.clear();
                 make(Phase::Exit, gone);
                 make(Phase::Enter, it->second);
             } else {
                 make(Phase::Stay, it->second);
             }
+            jt->second = std::move(it->second);
             ++it;
             ++jt;
         }
     }
-    pairs.swap(now);
+    ++collectStamp;
 
     for (PendingEvent& e : events) {
         Collider* a = e.a.get();
