@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
@@ -38,15 +40,19 @@ void BM_FixedStepRestingPile(benchmark::State& state) {
     ground->transform()->SetPosition(Vector3(0, -0.5f, 0));
     ground->AddComponent<BoxCollider>()->size = Vector3(200, 1, 200);
     int n = static_cast<int>(state.range(0));
+    std::vector<Rigidbody*> boxes;
     for (int i = 0; i < n; ++i) {
         GameObject* go = world.Create("Body");
         go->transform()->SetPosition(
             Vector3(1.5f * (i % 32) - 24, 0.5f + 1.05f * (i / 1024), 1.5f * ((i / 32) % 32) - 24));
         go->AddComponent<BoxCollider>();
-        go->AddComponent<Rigidbody>();
+        boxes.push_back(go->AddComponent<Rigidbody>());
     }
     // Second argument: steps before measuring (5: all awake on the ground, 150: asleep).
     for (int i = 0; i < state.range(1); ++i) physics.FixedStep(0.02f);
+    int awake = 0;
+    for (Rigidbody* rb : boxes) awake += !rb->IsSleeping();
+    state.counters["awake"] = awake;  // when measuring starts
     for (auto _ : state) physics.FixedStep(0.02f);
 }
 BENCHMARK(BM_FixedStepRestingPile)

@@ -65,6 +65,7 @@ struct ColliderRec {
     btTransform relPose = btTransform::getIdentity();  // node pose relative to the body's node
     uint64_t poseVersion = ~0ull;
     bool loggedConcave = false;
+    uint64_t touched = 0;  // the pair collection this collider's contacts may have changed for
 };
 
 struct BodyRec {
@@ -74,6 +75,7 @@ struct BodyRec {
     btRigidBody* body = nullptr;
     btCompoundShape* compound = nullptr;
     std::vector<int> children;  // compound children, collider slots in child order
+    uint32_t childLayers = 0;   // layer bits of the children, so queries can skip the body whole
     bool shapeDirty = true;
     uint64_t poseVersion = ~0ull;
     btTransform principal = btTransform::getIdentity();  // node frame -> centre-of-mass frame
@@ -97,6 +99,7 @@ struct BodyRec {
     btVector3 stepVelocity{0, 0, 0};  // after forces and drag, before the solver: for contact reports
     btVector3 startLinear{0, 0, 0}, startAngular{0, 0, 0};  // before this step's forces: for friction
     float appliedMass = -1.0f;
+    uint64_t touched = 0;  // the pair collection this body's contacts may have changed for
     bool appliedKinematic = false;
     int appliedConstraints = -1;
     int appliedCcd = -1;
@@ -111,6 +114,7 @@ struct PairState {
 };
 
 class PhysicsDynamicsWorld;
+class PhysicsDispatcher;
 
 struct PhysicsWorld::Impl {
     explicit Impl(World& w);
@@ -141,6 +145,33 @@ struct PhysicsWorld::Impl {
 
     std::map<std::pair<uint64_t, uint64_t>, PairState> pairs;  // touching after the last step
 
+    // Pairs between sides that are asleep (or static) and untouched since the last step keep their
+    // state: Bullet leaves their manifolds alone, so only pairs with a live side are collected again.
+    uint64_t collectStamp = 1;
+    bool marking = true;
+    void MarkObject(const btCollisionObject* o) {
+        if (!marking || !o || o->getUserIndex3() != 1) return;
+        int c = o->getUserIndex2(), b = o->getUserIndex();
+        if (c >= 0 && c < static_cast<int>(colliders.size()))
+            colliders[c].touched = collectStamp;
+        else if (c < 0 && b >= 0 && b < static_cast<int>(bodies.size()))
+            bodies[b].touched = collectStamp;
+    }
+    void MarkCollider(int slot) {
+        ColliderRec& r = colliders[slot];
+        r.touched = collectStamp;
+        if (r.body >= 0) bodies[r.body].touched = collectStamp;
+    }
+    bool ObjectLive(const btCollisionObject* o) const {
+        if (!o || o->isActive() || o->getUserIndex3() != 1) return true;
+        int c = o->getUserIndex2(), b = o->getUserIndex();
+        if (c >= 0) return colliders[c].touched == collectStamp;
+        return b < 0 || bodies[b].touched == collectStamp;
+    }
+    bool SideLive(int slot) const {
+        return colliders[slot].touched == collectStamp || ObjectLive(ObjectOf(slot));
+    }
+
     // Structure and poses.
     void Sync();
     // Mass, flags and compound up to date now (for impulses and reads between steps).
@@ -169,6 +200,10 @@ struct PhysicsWorld::Impl {
     btTransform BodyNodePose(const BodyRec& b) const;
     void WriteBack(BodyRec& b);
     void RecordVersions(BodyRec& b);
+    void UpdateChildLayers(BodyRec& b) {
+        b.childLayers = 0;
+        for (int c : b.children) b.childLayers |= 1u << colliders[c].layer;
+    }
     void CleanPairsOf(btCollisionObject* o);
     void CleanPairsOfCollider(int slot);
 
@@ -215,6 +250,44 @@ public:
     }
 
 private:
+    PhysicsWorld::Impl& impl_;
+};
+
+// Notes every manifold Bullet creates, clears or drops, and every pair it runs the narrow phase on.
+class PhysicsDispatcher : public btCollisionDispatcher {
+public:
+    PhysicsDispatcher(btCollisionConfiguration* c, PhysicsWorld::Impl& impl)
+        : btCollisionDispatcher(c), impl_(impl) {
+        setNearCallback(&NearCallback);
+    }
+    btPersistentManifold* getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) override {
+        impl_.MarkObject(b0);
+        impl_.MarkObject(b1);
+        return btCollisionDispatcher::getNewManifold(b0, b1);
+    }
+    void releaseManifold(btPersistentManifold* m) override {
+        impl_.MarkObject(m->getBody0());
+        impl_.MarkObject(m->getBody1());
+        btCollisionDispatcher::releaseManifold(m);
+    }
+    void clearManifold(btPersistentManifold* m) override {
+        impl_.MarkObject(m->getBody0());
+        impl_.MarkObject(m->getBody1());
+        btCollisionDispatcher::clearManifold(m);
+    }
+
+private:
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+        auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        // Bullet runs the narrow phase when either side is active.
+        if (o0->isActive() || o1->isActive()) {
+            PhysicsWorld::Impl& impl = static_cast<PhysicsDispatcher&>(d).impl_;
+            impl.MarkObject(o0);
+            impl.MarkObject(o1);
+        }
+        btCollisionDispatcher::defaultNearCallback(pair, d, info);
+    }
     PhysicsWorld::Impl& impl_;
 };
 
@@ -279,7 +352,7 @@ PhysicsWorld::Impl::Impl(World& w) : world(w) {
     gContactAddedCallback = &OnContactAdded;
     gDeactivationTime = 1.0f;
     config = std::make_unique<btDefaultCollisionConfiguration>();
-    dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+    dispatcher = std::make_unique<PhysicsDispatcher>(config.get(), *this);
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics = std::make_unique<PhysicsDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
@@ -314,6 +387,7 @@ PhysicsWorld::Impl::~Impl() {
             delete b.compound;
             b.rb->physicsSlot_ = -1;
         }
+    marking = false;  // the records go before Bullet's world
 }
 
 // ---- rules ----
@@ -458,6 +532,7 @@ static btTransform CenterOffset(const ColliderRec& r) {
 
 void PhysicsWorld::Impl::PlaceStandalone(ColliderRec& r) {
     if (!r.object) return;
+    r.touched = collectStamp;
     r.object->setWorldTransform(NodePose(*r.collider->transform()));
     dynamics->updateSingleAabb(r.object);
 }
@@ -466,6 +541,7 @@ void PhysicsWorld::Impl::PlaceStandalone(ColliderRec& r) {
 
 void PhysicsWorld::Impl::Attach(int slot) {
     ColliderRec& r = colliders[slot];
+    MarkCollider(slot);
     if (!r.shape) return;
     bool concaveOnBody = r.body >= 0 && r.desc.kind == ColliderShape::Kind::TriangleMesh;
     if (concaveOnBody && IsDynamic(r.body) && !r.loggedConcave) {
@@ -498,6 +574,7 @@ void PhysicsWorld::Impl::Attach(int slot) {
 
 void PhysicsWorld::Impl::Detach(int slot) {
     ColliderRec& r = colliders[slot];
+    MarkCollider(slot);
     if (r.object) {
         dynamics->removeCollisionObject(r.object);
         delete r.object;
@@ -585,6 +662,7 @@ static float ShapeVolume(const btCollisionShape* s) {
 void PhysicsWorld::Impl::RebuildBody(int slot) {
     BodyRec& b = bodies[slot];
     b.shapeDirty = false;
+    b.touched = collectStamp;
     Rigidbody& rb = *b.rb;
     float mass = std::max(1e-7f, rb.mass);
     // Node-frame placement of every child, and a mass share by volume.
@@ -619,6 +697,7 @@ void PhysicsWorld::Impl::RebuildBody(int slot) {
     for (size_t i = 0; i < b.children.size(); ++i)
         b.compound->addChildShape(inv * frames[i], colliders[b.children[i]].shape);
     b.compound->recalculateLocalAabb();
+    UpdateChildLayers(b);
     b.body->setCollisionShape(b.compound);
     if (!rb.isKinematic) b.body->setMassProps(mass, inertia);
     b.body->updateInertiaTensor();
@@ -725,6 +804,7 @@ void PhysicsWorld::Impl::Sync() {
             ApplyBodySettings(b);
         }
         if (b.rb->transform()->poseVersion() != b.poseVersion) Teleport(b);
+        UpdateChildLayers(b);
     }
     SyncJoints();
     layersDirty = false;
@@ -756,6 +836,10 @@ btVector3 PhysicsWorld::Impl::StartVelocityAt(const btRigidBody& body, const btV
 void PhysicsWorld::Impl::UpdateFriction() {
     for (int i = 0, n = dispatcher->getNumManifolds(); i < n; ++i) {
         btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        // The solver leaves a manifold out when both sides sleep.
+        if (m->getBody0()->getActivationState() == ISLAND_SLEEPING &&
+            m->getBody1()->getActivationState() == ISLAND_SLEEPING)
+            continue;
         const btRigidBody* b0 = btRigidBody::upcast(m->getBody0());
         const btRigidBody* b1 = btRigidBody::upcast(m->getBody1());
         for (int k = 0; k < m->getNumContacts(); ++k) {
@@ -907,6 +991,7 @@ void PhysicsWorld::Impl::Step(float dt) {
 void PhysicsWorld::Impl::CollectPairs(std::map<std::pair<uint64_t, uint64_t>, PairState>& out) {
     for (int i = 0, n = dispatcher->getNumManifolds(); i < n; ++i) {
         btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        if (m->getNumContacts() == 0 || (!ObjectLive(m->getBody0()) && !ObjectLive(m->getBody1()))) continue;
         for (int k = 0; k < m->getNumContacts(); ++k) {
             const btManifoldPoint& cp = m->getContactPoint(k);
             if (cp.getDistance() > 0.01f) continue;
@@ -963,7 +1048,8 @@ bool ObjectListens(const GameObject& go, uint32_t bit) {
 }
 
 bool Listens(Collider* c, Rigidbody* rb, uint32_t bit) {
-    return ObjectListens(*c->gameObject(), bit) || (rb && ObjectListens(*rb->gameObject(), bit));
+    GameObject* go = c->gameObject();
+    return ObjectListens(*go, bit) || (rb && rb->gameObject() != go && ObjectListens(*rb->gameObject(), bit));
 }
 
 GameObject* ObjectOfSide(Collider* c, Rigidbody* rb) {
@@ -1000,32 +1086,47 @@ void PhysicsWorld::Impl::DeliverEvents(std::map<std::pair<uint64_t, uint64_t>, P
         e.relVelA = ps.relVelA;
         events.push_back(std::move(e));
     };
+    auto velocityOf = [&](int slot) {
+        int b = colliders[slot].body;
+        return b >= 0 ? bodies[b].stepVelocity : btVector3(0, 0, 0);
+    };
+    // `now` holds the pairs collected again (those with a live side); the others stay as they were.
     auto it = now.begin();
     auto jt = pairs.begin();
     while (it != now.end() || jt != pairs.end()) {
         if (jt == pairs.end() || (it != now.end() && it->first < jt->first)) {
             make(Phase::Enter, it->second);
-            ++it;
+            auto next = std::next(it);
+            pairs.insert(jt, now.extract(it));
+            it = next;
         } else if (it == now.end() || jt->first < it->first) {
-            PairState gone = jt->second;
-            gone.contactsA.clear();
-            make(Phase::Exit, gone);
-            ++jt;
+            PairState& ps = jt->second;
+            bool kept = !SideLive(ps.a) && !SideLive(ps.b) && MayCollide(ps.a, ps.b);
+            if (kept) {
+                ps.relVelA = FromBt(velocityOf(ps.b) - velocityOf(ps.a));
+                make(Phase::Stay, ps);
+                ++jt;
+            } else {
+                ps.contactsA.clear();
+                make(Phase::Exit, ps);
+                jt = pairs.erase(jt);
+            }
         } else {
             if (it->second.trigger != jt->second.trigger) {
                 // Turned into a trigger (or back) while touching: end the old kind, begin the new.
-                PairState gone = jt->second;
+                PairState& gone = jt->second;
                 gone.contactsA.clear();
                 make(Phase::Exit, gone);
                 make(Phase::Enter, it->second);
             } else {
                 make(Phase::Stay, it->second);
             }
+            jt->second = std::move(it->second);
             ++it;
             ++jt;
         }
     }
-    pairs.swap(now);
+    ++collectStamp;
 
     for (PendingEvent& e : events) {
         Collider* a = e.a.get();
@@ -1092,15 +1193,55 @@ struct QueryFilter {
     int mask;
     bool triggers;
     const std::set<int>* exclude = nullptr;
-    // Object level: a standalone collider is decided here, a body's children per hit.
+    // Object level, before any narrow phase: a standalone collider is decided here, a body passes when
+    // one of its children's layers is in the mask.
     bool Object(const btCollisionObject* o) const {
         if (o->getUserIndex3() != 1) return false;
         int slot = o->getUserIndex2();
-        if (slot >= 0) return impl->PassesQuery(slot, mask, triggers) && !(exclude && exclude->count(slot));
-        return true;
+        if (slot >= 0) return Slot(slot);
+        int b = o->getUserIndex();
+        return b >= 0 && (impl->bodies[b].childLayers & static_cast<uint32_t>(mask)) != 0;
+    }
+    // A body whose children all pass goes to Bullet whole; otherwise its children are tested one by one.
+    bool WholeObject(const btCollisionObject* o) const {
+        if (o->getUserIndex2() >= 0) return true;
+        if (exclude && !exclude->empty()) return false;
+        return (impl->bodies[o->getUserIndex()].childLayers & ~static_cast<uint32_t>(mask)) == 0;
     }
     bool Slot(int slot) const {
         return impl->PassesQuery(slot, mask, triggers) && !(exclude && exclude->count(slot));
+    }
+};
+
+// Bullet's broadphase ray setup: inverse direction, signs and length of the cast.
+void SetRayCache(btBroadphaseRayCallback& cb, const btVector3& delta) {
+    btVector3 dir = delta.fuzzyZero() ? btVector3(0, 0, 0) : delta.normalized();
+    for (int i = 0; i < 3; ++i) {
+        cb.m_rayDirectionInverse[i] = dir[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[i];
+        cb.m_signs[i] = cb.m_rayDirectionInverse[i] < 0.0f;
+    }
+    cb.m_lambda_max = dir.dot(delta);
+}
+
+// Visits the children of a body's compound that the filter lets through, in Bullet's own order (its
+// tree when there is one), so rejected children never reach the narrow phase.
+template <class F>
+struct ChildVisitor : btDbvt::ICollide {
+    const QueryFilter& f;
+    const btCollisionObject* o;
+    const btCompoundShape* compound;
+    F test;
+    ChildVisitor(const QueryFilter& filter, const btCollisionObject* obj, F t)
+        : f(filter),
+          o(obj),
+          compound(static_cast<const btCompoundShape*>(obj->getCollisionShape())),
+          test(t) {}
+    void Child(int i) {
+        if (f.Slot(f.impl->ColliderOfHit(o, i))) test(i);
+    }
+    void Process(const btDbvtNode* leaf) override { Child(leaf->dataAsInt); }
+    void All() {
+        for (int i = 0; i < compound->getNumChildShapes(); ++i) Child(i);
     }
 };
 
@@ -1136,6 +1277,58 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     }
 };
 
+// Tells the query which compound child a hit came from, as Bullet's compound ray test does.
+struct ChildRayResult : btCollisionWorld::RayResultCallback {
+    btCollisionWorld::RayResultCallback& user;
+    int child;
+    ChildRayResult(btCollisionWorld::RayResultCallback& u, int i) : user(u), child(i) {
+        m_closestHitFraction = u.m_closestHitFraction;
+        m_flags = u.m_flags;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = -1;
+        info.m_triangleIndex = child;
+        if (!r.m_localShapeInfo) r.m_localShapeInfo = &info;
+        btScalar result = user.addSingleResult(r, normalInWorldSpace);
+        m_closestHitFraction = user.m_closestHitFraction;
+        return result;
+    }
+};
+
+struct RayBroadphase : btBroadphaseRayCallback {
+    RayCallback& cb;
+    btTransform from, to;
+    explicit RayBroadphase(RayCallback& c)
+        : cb(c), from(btQuaternion::getIdentity(), c.from), to(btQuaternion::getIdentity(), c.to) {
+        SetRayCache(*this, c.to - c.from);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (cb.m_closestHitFraction == 0.0f) return false;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!cb.f.Object(o)) return true;
+        if (cb.f.WholeObject(o)) {
+            btCollisionWorld::rayTestSingle(from, to, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+            return true;
+        }
+        const btTransform& pose = o->getWorldTransform();
+        auto test = [&](int i) {
+            auto* compound = static_cast<const btCompoundShape*>(o->getCollisionShape());
+            btTransform childPose = pose * compound->getChildTransform(i);
+            btCollisionObjectWrapper w(nullptr, compound->getChildShape(i), o, childPose, -1, i);
+            ChildRayResult child(cb, i);
+            btCollisionWorld::rayTestSingleInternal(from, to, &w, child);
+        };
+        ChildVisitor<decltype(test)> visit(cb.f, o, test);
+        if (const btDbvt* tree = visit.compound->getDynamicAabbTree())
+            btDbvt::rayTest(tree->m_root, pose.inverseTimes(from).getOrigin(),
+                            pose.inverseTimes(to).getOrigin(), visit);
+        else
+            visit.All();
+        return true;
+    }
+};
+
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     QueryFilter f;
     float fraction = 1.0f;
@@ -1157,6 +1350,64 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
         point = r.m_hitPointLocal;
         slot = s;
         return r.m_hitFraction;
+    }
+};
+
+struct ChildSweepResult : btCollisionWorld::ConvexResultCallback {
+    btCollisionWorld::ConvexResultCallback& user;
+    int child;
+    ChildSweepResult(btCollisionWorld::ConvexResultCallback& u, int i) : user(u), child(i) {
+        m_closestHitFraction = u.m_closestHitFraction;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = -1;
+        info.m_triangleIndex = child;
+        if (!r.m_localShapeInfo) r.m_localShapeInfo = &info;
+        btScalar result = user.addSingleResult(r, normalInWorldSpace);
+        m_closestHitFraction = user.m_closestHitFraction;
+        return result;
+    }
+};
+
+struct SweepBroadphase : btBroadphaseRayCallback {
+    SweepCallback& cb;
+    const btConvexShape& shape;
+    btTransform from, to;
+    SweepBroadphase(SweepCallback& c, const btConvexShape& s, const btTransform& a, const btTransform& b)
+        : cb(c), shape(s), from(a), to(b) {
+        SetRayCache(*this, b.getOrigin() - a.getOrigin());
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (cb.m_closestHitFraction == 0.0f) return false;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!cb.f.Object(o)) return true;
+        if (cb.f.WholeObject(o)) {
+            btCollisionWorld::objectQuerySingle(&shape, from, to, o, o->getCollisionShape(),
+                                                o->getWorldTransform(), cb, 0.0f);
+            return true;
+        }
+        const btTransform& pose = o->getWorldTransform();
+        btCollisionObjectWrapper parent(nullptr, o->getCollisionShape(), o, pose, -1, -1);
+        auto test = [&](int i) {
+            auto* compound = static_cast<const btCompoundShape*>(o->getCollisionShape());
+            btTransform childPose = pose * compound->getChildTransform(i);
+            btCollisionObjectWrapper w(&parent, compound->getChildShape(i), o, childPose, -1, i);
+            ChildSweepResult child(cb, i);
+            btCollisionWorld::objectQuerySingleInternal(&shape, from, to, &w, child, 0.0f);
+        };
+        ChildVisitor<decltype(test)> visit(cb.f, o, test);
+        if (const btDbvt* tree = visit.compound->getDynamicAabbTree()) {
+            btVector3 lo, hi, lo2, hi2;
+            shape.getAabb(pose.inverse() * from, lo, hi);
+            shape.getAabb(pose.inverse() * to, lo2, hi2);
+            lo.setMin(lo2);
+            hi.setMax(hi2);
+            tree->collideTV(tree->m_root, btDbvtVolume::FromMM(lo, hi), visit);
+        } else {
+            visit.All();
+        }
+        return true;
     }
 };
 
@@ -1195,7 +1446,8 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
     cb.to = ToBt(origin + dir * len);
     cb.m_flags =
         btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest | btTriangleRaycastCallback::kF_FilterBackfaces;
-    m.dynamics->rayTest(cb.from, cb.to, cb);
+    RayBroadphase walk(cb);
+    m.broadphase->rayTest(cb.from, cb.to, walk);
     if (cb.hits.empty()) return false;
     if (hit) {
         const auto& h = cb.hits[0];
@@ -1225,7 +1477,8 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Ve
     cb.to = ToBt(origin + dir * len);
     cb.m_flags =
         btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest | btTriangleRaycastCallback::kF_FilterBackfaces;
-    m.dynamics->rayTest(cb.from, cb.to, cb);
+    RayBroadphase walk(cb);
+    m.broadphase->rayTest(cb.from, cb.to, walk);
     // One hit per collider (a compound can report a child twice), closest first, ties by creation.
     std::sort(cb.hits.begin(), cb.hits.end(), [&](const RayCallback::Hit& a, const RayCallback::Hit& b) {
         if (a.fraction != b.fraction) return a.fraction < b.fraction;
@@ -1291,7 +1544,13 @@ bool Sweep(PhysicsWorld::Impl& m, btConvexShape& shape, const btTransform& start
     end.setOrigin(start.getOrigin() + ToBt(dir * len));
     SweepCallback cb;
     cb.f = {&m, mask, triggers, &inside};
-    m.dynamics->convexSweepTest(&shape, start, end, cb, 0.0f);
+    // The cast shape's bounds over the motion widen the broadphase ray, as Bullet's own sweep does.
+    btVector3 lin, ang, lo, hi;
+    btTransformUtil::calculateVelocity(start, end, 1.0f, lin, ang);
+    btTransform turn(start.getRotation());
+    shape.calculateTemporalAabb(turn, btVector3(0, 0, 0), ang, 1.0f, lo, hi);
+    SweepBroadphase walk(cb, shape, start, end);
+    m.broadphase->rayTest(start.getOrigin(), end.getOrigin(), walk, lo, hi);
     if (cb.slot < 0) return false;
     if (hit) {
         hit->distance = cb.fraction * len;

@@ -172,6 +172,39 @@ TEST_F(PhysicsTest, CompoundChildrenBelongToTheNearestBodyAboveAndMoveWithRepare
     EXPECT_EQ(col->attachedRigidbody(), b->GetComponent<Rigidbody>());
 }
 
+// One body, two children on different layers along +x: queries skip the child whose layer the mask
+// leaves out and still hit the other, for rays, all-hits and sweeps alike.
+TEST_F(PhysicsTest, QueriesFilterEachCompoundChildByItsOwnLayer) {
+    GameObject* hull = Box(Vector3(10, 0, 0), Vector3::one, true, 9);
+    hull->GetComponent<Rigidbody>()->useGravity = false;
+    GameObject* wing = world.Create("Wing", hull->transform());
+    wing->transform()->SetLocalPosition(Vector3(-4, 0, 0));
+    auto* wingBox = wing->AddComponent<BoxCollider>();
+    auto* hullBox = hull->GetComponent<BoxCollider>();
+    const int notNine = ~(1 << 9) & ~(1 << 2);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3::zero, Vector3::right, hit, 100, notNine));
+    EXPECT_EQ(hit.collider, wingBox);
+    ASSERT_TRUE(Physics::Raycast(Vector3::zero, Vector3::right, hit, 100, 1 << 9));
+    EXPECT_EQ(hit.collider, hullBox);
+    EXPECT_NEAR(hit.distance, 9.5f, 0.02f);
+    EXPECT_FALSE(Physics::Raycast(Vector3::zero, Vector3::right, hit, 100, 1 << 4));
+    ASSERT_TRUE(Physics::SphereCast(Vector3::zero, 0.2f, Vector3::right, hit, 100, 1 << 9));
+    EXPECT_EQ(hit.collider, hullBox);
+    EXPECT_EQ(hit.rigidbody, hull->GetComponent<Rigidbody>());
+    auto all = Physics::RaycastAll(Vector3::zero, Vector3::right, 100, notNine | (1 << 9));
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].collider, wingBox);
+    EXPECT_EQ(all[1].collider, hullBox);
+    // Put on layer 2 for one cast, the wing lets the default mask through to the hull.
+    wing->SetLayer(2);
+    ASSERT_TRUE(Physics::Raycast(Vector3::zero, Vector3::right, hit));
+    EXPECT_EQ(hit.collider, hullBox);
+    wing->SetLayer(0);
+    ASSERT_TRUE(Physics::Raycast(Vector3::zero, Vector3::right, hit));
+    EXPECT_EQ(hit.collider, wingBox);
+}
+
 TEST_F(PhysicsTest, MeshCollidersBuiltAtRunTimeAreHitAsTrianglesOrHull) {
     auto mesh = std::make_shared<PhysicsMesh>();
     mesh->vertices = {Vector3(-5, 0, -5), Vector3(5, 0, -5), Vector3(5, 0, 5), Vector3(-5, 0, 5)};
