@@ -22,7 +22,7 @@ public:
         v("swing2Limit", swing2Limit);
     }
 
-    JointSpec Spec() const override;
+    JointLayout Layout() const override;
 };
 
 }  // namespace engine

@@ -57,7 +57,7 @@ public:
         v("angularZLimit", angularZLimit);
     }
 
-    JointSpec Spec() const override;
+    JointLayout Layout() const override;
 };
 
 }  // namespace engine

@@ -6,7 +6,7 @@ namespace engine {
 
 class FixedJoint : public Joint {
 public:
-    JointSpec Spec() const override { return {}; }
+    JointLayout Layout() const override { return {}; }
 };
 
 }  // namespace engine

@@ -43,7 +43,7 @@ public:
         v("motor", motor);
     }
 
-    JointSpec Spec() const override;
+    JointLayout Layout() const override;
 };
 
 }  // namespace engine

@@ -13,7 +13,7 @@ class Rigidbody;
 enum class ConfigurableJointMotion { Locked = 0, Limited = 1, Free = 2 };
 
 // What every joint reduces to: six axes in the joint frame (x = axis, y = secondary axis, z = x × y).
-struct JointSpec {
+struct JointLayout {
     ConfigurableJointMotion linear[3] = {ConfigurableJointMotion::Locked, ConfigurableJointMotion::Locked,
                                          ConfigurableJointMotion::Locked};
     ConfigurableJointMotion angular[3] = {ConfigurableJointMotion::Locked, ConfigurableJointMotion::Locked,
@@ -50,7 +50,7 @@ public:
         v("enableCollision", enableCollision);
     }
 
-    virtual JointSpec Spec() const = 0;
+    virtual JointLayout Layout() const = 0;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -61,7 +61,7 @@ protected:
 private:
     friend class PhysicsWorld;
     int physicsSlot_ = -1;
-    JointSpec applied_;
+    JointLayout applied_;
     Vector3 appliedAnchor_, appliedConnectedAnchor_;
     Rigidbody* appliedConnected_ = nullptr;
     void* constraint_ = nullptr;  // owned by the physics world

@@ -12,8 +12,8 @@ ENGINE_COMPONENT(HingeJoint);
 ENGINE_COMPONENT(ConfigurableJoint);
 ENGINE_COMPONENT(CharacterJoint);
 
-JointSpec HingeJoint::Spec() const {
-    JointSpec s;
+JointLayout HingeJoint::Layout() const {
+    JointLayout s;
     s.angular[0] = useLimits ? ConfigurableJointMotion::Limited : ConfigurableJointMotion::Free;
     s.angularLow[0] = limits.min;
     s.angularHigh[0] = limits.max;
@@ -23,8 +23,8 @@ JointSpec HingeJoint::Spec() const {
     return s;
 }
 
-JointSpec ConfigurableJoint::Spec() const {
-    JointSpec s;
+JointLayout ConfigurableJoint::Layout() const {
+    JointLayout s;
     s.secondaryAxis = secondaryAxis;
     s.linear[0] = xMotion;
     s.linear[1] = yMotion;
@@ -44,8 +44,8 @@ JointSpec ConfigurableJoint::Spec() const {
     return s;
 }
 
-JointSpec CharacterJoint::Spec() const {
-    JointSpec s;
+JointLayout CharacterJoint::Layout() const {
+    JointLayout s;
     s.secondaryAxis = swingAxis;
     for (auto& m : s.linear) m = ConfigurableJointMotion::Locked;
     for (auto& m : s.angular) m = ConfigurableJointMotion::Limited;

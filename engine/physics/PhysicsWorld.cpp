@@ -1630,7 +1630,7 @@ std::vector<Collider*> PhysicsWorld::OverlapCapsule(const Vector3& p0, const Vec
 
 namespace {
 
-bool SameSpec(const JointSpec& a, const JointSpec& b) {
+bool SameLayout(const JointLayout& a, const JointLayout& b) {
     for (int i = 0; i < 3; ++i)
         if (a.linear[i] != b.linear[i] || a.angular[i] != b.angular[i] ||
             a.angularLow[i] != b.angularLow[i] || a.angularHigh[i] != b.angularHigh[i])
@@ -1675,12 +1675,12 @@ void PhysicsWorld::Impl::BuildJoint(Joint& j) {
     Rigidbody* other = j.connectedBody.get();
     if (other && other->physicsSlot_ < 0) other = nullptr;
     BodyRec& a = bodies[own->physicsSlot_];
-    JointSpec spec = j.Spec();
+    JointLayout layout = j.Layout();
 
     Transform* ta = own->transform();
     Vector3 anchorWorld = ta->TransformPoint(j.anchor);
     btTransform nodeA = NodePose(*ta);
-    btTransform jointNodeA(JointBasis(j.axis, spec.secondaryAxis), nodeA.inverse() * ToBt(anchorWorld));
+    btTransform jointNodeA(JointBasis(j.axis, layout.secondaryAxis), nodeA.inverse() * ToBt(anchorWorld));
     btTransform frameA = a.principal.inverse() * jointNodeA;
     btTransform worldJoint = a.body->getWorldTransform() * frameA;
 
@@ -1702,15 +1702,15 @@ void PhysicsWorld::Impl::BuildJoint(Joint& j) {
     }
     // A locked rotation goes in the middle of the order: the middle axis stops near 90 degrees.
     RotateOrder order = RO_XYZ;
-    if (spec.angular[1] != ConfigurableJointMotion::Locked) {
-        if (spec.angular[2] == ConfigurableJointMotion::Locked)
+    if (layout.angular[1] != ConfigurableJointMotion::Locked) {
+        if (layout.angular[2] == ConfigurableJointMotion::Locked)
             order = RO_XZY;
-        else if (spec.angular[0] == ConfigurableJointMotion::Locked)
+        else if (layout.angular[0] == ConfigurableJointMotion::Locked)
             order = RO_YXZ;
     }
     auto* c = new btGeneric6DofSpring2Constraint(*a.body, *bodyB, frameA, frameB, order);
     for (int i = 0; i < 3; ++i) {
-        switch (spec.linear[i]) {
+        switch (layout.linear[i]) {
             case ConfigurableJointMotion::Locked:
                 c->setLimit(i, 0, 0);
                 break;
@@ -1719,13 +1719,13 @@ void PhysicsWorld::Impl::BuildJoint(Joint& j) {
                 break;
             case ConfigurableJointMotion::Limited:
                 // A sprung limit is ours (free inside, spring beyond); a hard one is Bullet's.
-                if (spec.linearSpring > 0.0f)
+                if (layout.linearSpring > 0.0f)
                     c->setLimit(i, 1, -1);
                 else
-                    c->setLimit(i, -spec.linearLimit, spec.linearLimit);
+                    c->setLimit(i, -layout.linearLimit, layout.linearLimit);
                 break;
         }
-        switch (spec.angular[i]) {
+        switch (layout.angular[i]) {
             case ConfigurableJointMotion::Locked:
                 c->setLimit(3 + i, 0, 0);
                 break;
@@ -1733,14 +1733,14 @@ void PhysicsWorld::Impl::BuildJoint(Joint& j) {
                 c->setLimit(3 + i, 1, -1);
                 break;
             case ConfigurableJointMotion::Limited:
-                c->setLimit(3 + i, btRadians(spec.angularLow[i]), btRadians(spec.angularHigh[i]));
+                c->setLimit(3 + i, btRadians(layout.angularLow[i]), btRadians(layout.angularHigh[i]));
                 break;
         }
     }
-    if (spec.motor) {
+    if (layout.motor) {
         c->enableMotor(3, true);
-        c->setTargetVelocity(3, btRadians(spec.motorTargetVelocity));
-        c->setMaxMotorForce(3, spec.motorForce);
+        c->setTargetVelocity(3, btRadians(layout.motorTargetVelocity));
+        c->setMaxMotorForce(3, layout.motorForce);
     }
     float breakImpulse = std::min(j.breakForce, j.breakTorque) * stepDt;
     if (std::isfinite(breakImpulse)) c->setBreakingImpulseThreshold(breakImpulse);
@@ -1748,7 +1748,7 @@ void PhysicsWorld::Impl::BuildJoint(Joint& j) {
     a.body->activate(true);
     bodyB->activate(true);
     j.constraint_ = c;
-    j.applied_ = spec;
+    j.applied_ = layout;
     j.appliedAnchor_ = j.anchor;
     j.appliedConnectedAnchor_ = j.connectedAnchor;
     j.appliedConnected_ = j.connectedBody.get();
@@ -1762,7 +1762,7 @@ void PhysicsWorld::Impl::SyncJoints() {
         bool changed = all || !j->constraint_ || j->appliedConnected_ != j->connectedBody.get() ||
                        !SameVec(j->appliedAnchor_, j->anchor) ||
                        !SameVec(j->appliedConnectedAnchor_, j->connectedAnchor) ||
-                       !SameSpec(j->applied_, j->Spec());
+                       !SameLayout(j->applied_, j->Layout());
         if (!changed) continue;
         bool keepAnchor = j->constraint_ && !all && !SameVec(j->appliedConnectedAnchor_, j->connectedAnchor);
         // A connected anchor written by code is kept, not configured again.
@@ -1781,7 +1781,7 @@ void PhysicsWorld::Impl::AddForceAt(BodyRec& b, const btVector3& f, const btVect
 
 void PhysicsWorld::Impl::ApplyJointSprings(Joint& j) {
     auto* c = static_cast<btGeneric6DofSpring2Constraint*>(j.constraint_);
-    const JointSpec& s = j.applied_;
+    const JointLayout& s = j.applied_;
     if (!c || s.linearSpring <= 0.0f) return;
     bool limited = false;
     for (auto m : s.linear) limited |= m == ConfigurableJointMotion::Limited;
