@@ -1277,24 +1277,28 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     }
 };
 
-// Tells the query which compound child a hit came from, as Bullet's compound ray test does.
-struct ChildRayResult : btCollisionWorld::RayResultCallback {
-    btCollisionWorld::RayResultCallback& user;
+// Tells the query which compound child a hit came from, as Bullet's compound ray and sweep tests do.
+template <class Callback, class LocalResult>
+struct ChildResult : Callback {
+    Callback& user;
     int child;
-    ChildRayResult(btCollisionWorld::RayResultCallback& u, int i) : user(u), child(i) {
-        m_closestHitFraction = u.m_closestHitFraction;
-        m_flags = u.m_flags;
+    ChildResult(Callback& u, int i) : user(u), child(i) {
+        this->m_closestHitFraction = u.m_closestHitFraction;
+        if constexpr (requires { u.m_flags; }) this->m_flags = u.m_flags;
     }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    btScalar addSingleResult(LocalResult& r, bool normalInWorldSpace) override {
         btCollisionWorld::LocalShapeInfo info;
         info.m_shapePart = -1;
         info.m_triangleIndex = child;
         if (!r.m_localShapeInfo) r.m_localShapeInfo = &info;
         btScalar result = user.addSingleResult(r, normalInWorldSpace);
-        m_closestHitFraction = user.m_closestHitFraction;
+        this->m_closestHitFraction = user.m_closestHitFraction;
         return result;
     }
 };
+using ChildRayResult = ChildResult<btCollisionWorld::RayResultCallback, btCollisionWorld::LocalRayResult>;
+using ChildSweepResult =
+    ChildResult<btCollisionWorld::ConvexResultCallback, btCollisionWorld::LocalConvexResult>;
 
 struct RayBroadphase : btBroadphaseRayCallback {
     RayCallback& cb;
@@ -1350,23 +1354,6 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
         point = r.m_hitPointLocal;
         slot = s;
         return r.m_hitFraction;
-    }
-};
-
-struct ChildSweepResult : btCollisionWorld::ConvexResultCallback {
-    btCollisionWorld::ConvexResultCallback& user;
-    int child;
-    ChildSweepResult(btCollisionWorld::ConvexResultCallback& u, int i) : user(u), child(i) {
-        m_closestHitFraction = u.m_closestHitFraction;
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-        btCollisionWorld::LocalShapeInfo info;
-        info.m_shapePart = -1;
-        info.m_triangleIndex = child;
-        if (!r.m_localShapeInfo) r.m_localShapeInfo = &info;
-        btScalar result = user.addSingleResult(r, normalInWorldSpace);
-        m_closestHitFraction = user.m_closestHitFraction;
-        return result;
     }
 };
 
