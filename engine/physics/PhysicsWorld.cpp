@@ -1849,6 +1849,20 @@ bool PhysicsWorld::GetIgnoreCollision(const Collider& a, const Collider& b) cons
     return impl_->ignoredPairs.count({key.first, key.second}) > 0;
 }
 
+namespace {
+// A free slot of the table, reused before the table grows.
+template <class T>
+int TakeSlot(std::vector<T>& table, std::vector<int>& free) {
+    if (!free.empty()) {
+        int slot = free.back();
+        free.pop_back();
+        return slot;
+    }
+    table.emplace_back();
+    return static_cast<int>(table.size()) - 1;
+}
+}  // namespace
+
 int PhysicsWorld::bodyCount() const {
     int n = 0;
     for (const BodyRec& b : impl_->bodies) n += b.rb != nullptr;
@@ -1864,14 +1878,7 @@ int PhysicsWorld::colliderCount() const {
 void PhysicsWorld::AddCollider(Collider& c) {
     Impl& m = *impl_;
     if (c.physicsSlot_ >= 0) return;
-    int slot;
-    if (!m.freeColliders.empty()) {
-        slot = m.freeColliders.back();
-        m.freeColliders.pop_back();
-    } else {
-        slot = static_cast<int>(m.colliders.size());
-        m.colliders.emplace_back();
-    }
+    int slot = TakeSlot(m.colliders, m.freeColliders);
     ColliderRec& r = m.colliders[slot];
     r = ColliderRec();
     r.collider = &c;
@@ -1911,14 +1918,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
 void PhysicsWorld::AddBody(Rigidbody& rb) {
     Impl& m = *impl_;
     if (rb.physicsSlot_ >= 0) return;
-    int slot;
-    if (!m.freeBodies.empty()) {
-        slot = m.freeBodies.back();
-        m.freeBodies.pop_back();
-    } else {
-        slot = static_cast<int>(m.bodies.size());
-        m.bodies.emplace_back();
-    }
+    int slot = TakeSlot(m.bodies, m.freeBodies);
     BodyRec& b = m.bodies[slot];
     b = BodyRec();
     b.rb = &rb;
