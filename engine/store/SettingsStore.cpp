@@ -27,7 +27,7 @@ constexpr const char* kCreateTable =
     "WITHOUT ROWID";
 constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
 
-// The engine's log replaces this once it lands.
+// Every line of the store goes to the engine log with the store named.
 void LogLine(const char* level, const std::string& text) {
     std::string line = "settings store: " + text;
     if (std::string_view(level) == "Error")
