@@ -10,14 +10,20 @@ namespace engine {
 
 namespace {
 uint64_t g_poseCounter = 0;
-}
+uint64_t g_watchedPoseCounter = 0;
+}  // namespace
 
 uint64_t Transform::latestPoseVersion() {
     return g_poseCounter;
 }
 
+uint64_t Transform::latestWatchedPoseVersion() {
+    return g_watchedPoseCounter;
+}
+
 void Transform::MarkDirty() {
     poseVersion_ = ++g_poseCounter;
+    if (watched_) g_watchedPoseCounter = poseVersion_;
     dirty_ = true;
     for (Transform* c : children_) c->MarkDirty();
 }

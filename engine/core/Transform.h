@@ -82,6 +82,10 @@ public:
     uint64_t poseVersion() const { return poseVersion_; }
     // The newest pose version of any transform: unchanged means no pose anywhere changed.
     static uint64_t latestPoseVersion();
+    // A service marks the transforms it mirrors (physics: bodies and colliders); the newest pose version of
+    // those alone tells it whether to look again, whatever purely visual nodes did meanwhile.
+    void MarkWatched() { watched_ = true; }
+    static uint64_t latestWatchedPoseVersion();
 
 private:
     friend class GameObject;
@@ -97,6 +101,7 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     uint64_t poseVersion_ = 0;
+    bool watched_ = false;
 
     mutable bool dirty_ = true;
     mutable Vector3 worldPosition_;

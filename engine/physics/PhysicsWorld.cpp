@@ -185,7 +185,8 @@ struct PhysicsWorld::Impl {
     }
     // Before a query: only when some pose, layer or hierarchy changed since the last sync.
     void QuerySync() {
-        if (topologyDirty || layersDirty || Transform::latestPoseVersion() != syncedPoseCounter) Sync();
+        if (topologyDirty || layersDirty || Transform::latestWatchedPoseVersion() != syncedPoseCounter)
+            Sync();
     }
     void SyncCollider(int slot);
     void AssignOwners();
@@ -808,7 +809,7 @@ void PhysicsWorld::Impl::Sync() {
     }
     SyncJoints();
     layersDirty = false;
-    syncedPoseCounter = Transform::latestPoseVersion();
+    syncedPoseCounter = Transform::latestWatchedPoseVersion();
 }
 
 void PhysicsWorld::Impl::WriteBack(BodyRec& b) {
@@ -981,7 +982,7 @@ void PhysicsWorld::Impl::Step(float dt) {
             dynamics->updateSingleAabb(bodies[i].body);
         }
 
-    syncedPoseCounter = Transform::latestPoseVersion();
+    syncedPoseCounter = Transform::latestWatchedPoseVersion();
     std::map<std::pair<uint64_t, uint64_t>, PairState> now;
     CollectPairs(now);
     DeliverEvents(now);
@@ -1878,6 +1879,7 @@ int PhysicsWorld::colliderCount() const {
 void PhysicsWorld::AddCollider(Collider& c) {
     Impl& m = *impl_;
     if (c.physicsSlot_ >= 0) return;
+    c.transform()->MarkWatched();
     int slot = TakeSlot(m.colliders, m.freeColliders);
     ColliderRec& r = m.colliders[slot];
     r = ColliderRec();
@@ -1918,6 +1920,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
 void PhysicsWorld::AddBody(Rigidbody& rb) {
     Impl& m = *impl_;
     if (rb.physicsSlot_ >= 0) return;
+    rb.transform()->MarkWatched();
     int slot = TakeSlot(m.bodies, m.freeBodies);
     BodyRec& b = m.bodies[slot];
     b = BodyRec();

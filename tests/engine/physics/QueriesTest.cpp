@@ -126,6 +126,22 @@ TEST_F(QueryScene, LayerAndTransformWritesApplyToTheVeryNextQuery) {
     EXPECT_NEAR(hit.distance, 3.5f, 1e-3f);
 }
 
+TEST_F(QueryScene, MovingAParentWithoutCollidersIsSeenByTheNextQuery) {
+    RaycastHit hit;
+    // A plain node (nothing physical on it) carries the near box; a purely visual node moves in between.
+    GameObject* carrier = world.Create("Carrier");
+    GameObject* visual = world.Create("Visual");
+    ASSERT_TRUE(Physics::Raycast(Vector3::zero, Vector3::right, hit, 100.0f));
+    near->transform()->SetParent(carrier->transform());
+    ASSERT_TRUE(Physics::Raycast(Vector3::zero, Vector3::right, hit, 100.0f));
+    visual->transform()->SetPosition(Vector3(0, 5, 0));
+    carrier->transform()->SetPosition(Vector3(-2, 0, 0));
+    ASSERT_TRUE(Physics::Raycast(Vector3::zero, Vector3::right, hit, 100.0f, Physics::kDefaultRaycastLayers,
+                                 QueryTriggerInteraction::Ignore));
+    EXPECT_EQ(hit.collider, near);
+    EXPECT_NEAR(hit.distance, 3.5f, 1e-3f);
+}
+
 TEST_F(QueryScene, DisabledAndExcludedCollidersAreNotSimulated) {
     near->SetEnabled(false);
     EXPECT_EQ(near->bounds().size(), Vector3::zero);
