@@ -26,6 +26,20 @@ public:
 
     static Anchor* AnchorOf(const Object* o) { return o ? o->anchor_ : nullptr; }
 
+    // Type tests: whether this is (or derives from) T, and this as a T or null.
+    template <class T>
+    bool Is() const {
+        return dynamic_cast<const T*>(this) != nullptr;
+    }
+    template <class T>
+    T* As() {
+        return dynamic_cast<T*>(this);
+    }
+    template <class T>
+    const T* As() const {
+        return dynamic_cast<const T*>(this);
+    }
+
 protected:
     Object();
     // Handles read null from here on (the memory may live a little longer).

@@ -122,6 +122,11 @@ TEST(HierarchyTest, LookupsMatchDerivedTypesInDepthFirstOrder) {
     EXPECT_EQ(c11->GetComponentInParent<Behaviour>(), l11);
     EXPECT_EQ(c1->GetComponentInParent<Linked>(), l0);
     EXPECT_EQ(world.FindObjectOfType<Linked>(), l0);
+    Component* asComponent = l11;
+    EXPECT_TRUE(asComponent->Is<Behaviour>());
+    EXPECT_FALSE(asComponent->Is<Transform>());
+    EXPECT_EQ(asComponent->As<Linked>(), l11);
+    EXPECT_EQ(c1->transform()->As<Linked>(), nullptr);
 }
 
 TEST(EventTest, RemoveDropsTheLatestEqualEntryAndDeadTargetsArePruned) {
