@@ -18,6 +18,14 @@ Rigidbody* AsBody(Component* c) {
     return dynamic_cast<Rigidbody*>(c);
 }
 
+QueryTriggerInteraction Triggers(bool include) {
+    return include ? QueryTriggerInteraction::Collide : QueryTriggerInteraction::Ignore;
+}
+
+PhysHit ToPhysHit(const RaycastHit& h) {
+    return {h.point, h.normal, h.distance, h.collider, h.rigidbody};
+}
+
 }  // namespace
 
 int PhysBridge::NameToLayer(const char* name) {
@@ -27,13 +35,8 @@ int PhysBridge::NameToLayer(const char* name) {
 bool PhysBridge::Raycast(const Vector3& origin, const Vector3& dir, float maxDistance, int layerMask,
                          bool includeTriggers, PhysHit& hit) {
     RaycastHit h;
-    auto triggers = includeTriggers ? QueryTriggerInteraction::Collide : QueryTriggerInteraction::Ignore;
-    if (!Physics::Raycast(origin, dir, h, maxDistance, layerMask, triggers)) return false;
-    hit.point = h.point;
-    hit.normal = h.normal;
-    hit.distance = h.distance;
-    hit.collider = h.collider;
-    hit.rigidbody = h.rigidbody;
+    if (!Physics::Raycast(origin, dir, h, maxDistance, layerMask, Triggers(includeTriggers))) return false;
+    hit = ToPhysHit(h);
     return true;
 }
 
@@ -41,20 +44,16 @@ bool PhysBridge::SphereCast(const Vector3& origin, float radius, const Vector3& 
                             int layerMask, bool includeTriggers, PhysHit& hit) {
     if (radius <= 0) return Raycast(origin, dir, maxDistance, layerMask, includeTriggers, hit);
     RaycastHit h;
-    auto triggers = includeTriggers ? QueryTriggerInteraction::Collide : QueryTriggerInteraction::Ignore;
-    if (!Physics::SphereCast(origin, radius, dir, h, maxDistance, layerMask, triggers)) return false;
-    hit.point = h.point;
-    hit.normal = h.normal;
-    hit.distance = h.distance;
-    hit.collider = h.collider;
-    hit.rigidbody = h.rigidbody;
+    if (!Physics::SphereCast(origin, radius, dir, h, maxDistance, layerMask, Triggers(includeTriggers)))
+        return false;
+    hit = ToPhysHit(h);
     return true;
 }
 
 void PhysBridge::OverlapSphere(const Vector3& centre, float radius, int layerMask, bool includeTriggers,
                                std::vector<Component*>& out) {
-    auto triggers = includeTriggers ? QueryTriggerInteraction::Collide : QueryTriggerInteraction::Ignore;
-    for (Collider* c : Physics::OverlapSphere(centre, radius, layerMask, triggers)) out.push_back(c);
+    for (Collider* c : Physics::OverlapSphere(centre, radius, layerMask, Triggers(includeTriggers)))
+        out.push_back(c);
 }
 
 Component* PhysBridge::FindRigidbody(GameObject& go) {

@@ -13,15 +13,19 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// Removes a leading sign; true when it was a minus.
+bool TakeSign(std::string_view& s) {
+    if (s.empty() || (s[0] != '+' && s[0] != '-')) return false;
+    bool neg = s[0] == '-';
+    s.remove_prefix(1);
+    return neg;
+}
+
 template <typename T>
 bool ParseFloating(std::string_view text, T& out) {
     out = 0;
     std::string_view s = Trim(text);
-    bool neg = false;
-    if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
-        neg = s[0] == '-';
-        s.remove_prefix(1);
-    }
+    bool neg = TakeSign(s);
     // Validate the whole shape first: from_chars alone would accept "inf", "nan" and a prefix.
     size_t i = 0;
     int digits = 0;
@@ -77,11 +81,7 @@ template <typename T>
 bool ParseInteger(std::string_view text, T& out) {
     out = 0;
     std::string_view s = Trim(text);
-    bool neg = false;
-    if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
-        neg = s[0] == '-';
-        s.remove_prefix(1);
-    }
+    bool neg = TakeSign(s);
     if (s.empty()) return false;
     using U = unsigned long long;
     const U limit = neg ? U(std::numeric_limits<T>::max()) + 1 : U(std::numeric_limits<T>::max());
