@@ -1,0 +1,94 @@
+// The scripted flights repeat bit for bit: each run twice in a fresh world ends in the same state, and in
+// the state recorded here. A change that is meant to leave the game's behaviour alone must keep these
+// hashes; one that changes behaviour on purpose records them again and says why.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "engine/physics/Rigidbody.h"
+#include "flight/DemoFlight.h"
+#include "foundation/Useful.h"
+#include "tests/flight/CircuitPilot.h"
+
+using namespace flighttest;
+
+namespace {
+
+// Recorded with the default build (RelWithDebInfo, g++, no fused multiply-add).
+constexpr uint64_t kDemoFlightHash = 0x79b8f88c1cc9449eull;
+constexpr uint64_t kCircuitFlightHash = 0x4215e54ce44b2132ull;
+
+// FNV-1a over the bits of every body's pose and velocities, in the world's object order.
+class StateHash {
+public:
+    void Add(const void* data, size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) value_ = (value_ ^ bytes[i]) * 1099511628211ull;
+    }
+    void Add(float f) { Add(&f, sizeof f); }
+    void Add(const Vector3& v) {
+        Add(v.x);
+        Add(v.y);
+        Add(v.z);
+    }
+    void Add(const Quaternion& q) {
+        Add(q.x);
+        Add(q.y);
+        Add(q.z);
+        Add(q.w);
+    }
+    uint64_t value() const { return value_; }
+
+private:
+    uint64_t value_ = 14695981039346656037ull;
+};
+
+uint64_t HashBodies(const World& world) {
+    StateHash hash;
+    const std::vector<Rigidbody*> bodies = world.FindObjectsOfType<Rigidbody>();
+    const uint64_t count = bodies.size();
+    hash.Add(&count, sizeof count);
+    for (const Rigidbody* body : bodies) {
+        hash.Add(body->position());
+        hash.Add(body->rotation());
+        hash.Add(body->velocity());
+        hash.Add(body->angularVelocity());
+    }
+    return hash.value();
+}
+
+uint64_t DemoFlightHash() {
+    World world;
+    Useful::UseTouchControls = false;
+    AircraftPhysics* ap = SetUpDemoFlight(world);
+    if (!ap) return 0;
+    EXPECT_TRUE(RunDemoFlight(world, *ap, {}));
+    return HashBodies(world);
+}
+
+uint64_t CircuitFlightHash() {
+    World world;
+    Useful::UseTouchControls = false;
+    CircuitFlight flight;
+    if (!FlyCircuit(world, flight)) return 0;
+    EXPECT_EQ(flight.phase, CircuitPilot::Phase::Stopped);
+    return HashBodies(world);
+}
+
+void ExpectRepeats(uint64_t (*fly)(), uint64_t recorded) {
+    const uint64_t first = fly();
+    const uint64_t second = fly();
+    ASSERT_NE(first, 0u) << "the flight could not be set up";
+    EXPECT_EQ(first, second) << "two runs in fresh worlds differ";
+    EXPECT_EQ(first, recorded) << "the final state moved: 0x" << std::hex << first;
+}
+
+TEST(DeterminismTest, DemoFlightEndsInTheRecordedState) {
+    ExpectRepeats(DemoFlightHash, kDemoFlightHash);
+}
+
+TEST(DeterminismTest, CircuitFlightEndsInTheRecordedState) {
+    ExpectRepeats(CircuitFlightHash, kCircuitFlightHash);
+}
+
+}  // namespace
