@@ -1,5 +1,5 @@
-// The game's executable. For now it runs headless: a scene for a number of simulated seconds, or the
-// scripted demo flight.
+// The game's executable: in its desktop window, or headless (a scene for a number of simulated seconds, or
+// the scripted demo flight).
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/DesktopRun.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
@@ -17,9 +18,15 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: islandflight --headless [--scene NAME] [--seconds S] [--frame-dt DT]\n"
+    "usage: islandflight [--demo-flight | --scene NAME] [--fullscreen] [--seconds S] [--event-script FILE]\n"
+    "       islandflight --headless [--scene NAME] [--seconds S] [--frame-dt DT]\n"
     "                    [--log-level debug|info|warning|error] [--help]\n"
     "       islandflight --headless --demo-flight\n"
+    "  (no --headless) the desktop window: the demo flight flown with the keys or a game controller, or a\n"
+    "                 scene, until the window closes (or for --seconds real seconds); F11 full screen,\n"
+    "                 F3 screenshot, P or Escape pause\n"
+    "  --fullscreen   open the window full screen\n"
+    "  --event-script input events at real times pushed into the window (for tests)\n"
     "  --headless     run without a window: load the scene, simulate, print a summary\n"
     "  --demo-flight  fly the first aircraft through the player's input with a scripted pilot: take-off,\n"
     "                 climb to 500 m, a 90 degree right turn, level flight; one status line per second\n"
@@ -50,6 +57,8 @@ int main(int argc, char** argv) {
     bool headless = false, demoFlight = false;
     std::string sceneName;
     double seconds = 10.0, frameDt = 1.0 / 60.0;
+    bool secondsGiven = false;
+    DesktopRunOptions desktop;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -60,6 +69,12 @@ int main(int argc, char** argv) {
             headless = true;
         } else if (arg == "--demo-flight") {
             demoFlight = true;
+        } else if (arg == "--fullscreen") {
+            desktop.fullscreen = true;
+        } else if (arg == "--event-script") {
+            const char* v = value();
+            if (!v) return std::fputs("--event-script needs a file\n", stderr), 2;
+            desktop.eventScript = v;
         } else if (arg == "--scene") {
             const char* v = value();
             if (!v) return std::fputs("--scene needs a name\n", stderr), 2;
@@ -73,6 +88,7 @@ int main(int argc, char** argv) {
                 return 2;
             }
             (arg == "--seconds" ? seconds : frameDt) = d;
+            secondsGiven = secondsGiven || arg == "--seconds";
         } else if (arg == "--log-level") {
             const char* v = value();
             std::string level = v ? v : "";
@@ -92,9 +108,10 @@ int main(int argc, char** argv) {
         }
     }
     if (!headless) {
-        std::fputs("islandflight: the desktop window is not built yet; run with --headless (see --help)\n",
-                   stderr);
-        return 2;
+        desktop.demoFlight = demoFlight;
+        desktop.sceneName = sceneName;
+        desktop.seconds = secondsGiven ? seconds : -1;
+        return RunDesktop(desktop);
     }
 
     if (demoFlight) return RunDemo();

@@ -3,7 +3,9 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libbullet-dev libglm-dev nlohmann-json3-dev libsqlite3-dev
-          libgtest-dev libgmock-dev libbenchmark-dev)
+          libgtest-dev libgmock-dev libbenchmark-dev
+          # The desktop window, its GL context and sound; Xvfb and Mesa's software GL for the window test.
+          libsdl2-dev libepoxy-dev xvfb xauth libgl1-mesa-dri libglx-mesa0)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -16,7 +18,7 @@ done
 if ! command -v apt-get >/dev/null 2>&1; then
   echo "islandflight: this system has no apt-get. Install these (or your distribution's equivalents) and run again:" >&2
   echo "  ${missing[*]}" >&2
-  echo "  (CMake 3.25+, a C++20 compiler, Bullet, GLM, nlohmann-json, SQLite 3, GoogleTest/GoogleMock, Google Benchmark)" >&2
+  echo "  (CMake 3.25+, a C++20 compiler, Bullet, GLM, nlohmann-json, SQLite 3, GoogleTest/GoogleMock, Google Benchmark, SDL2, libepoxy, Xvfb, Mesa)" >&2
   exit 1
 fi
 

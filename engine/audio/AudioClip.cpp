@@ -22,8 +22,13 @@ std::unique_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<
     frequency = std::max(1, frequency);
     float length = static_cast<float>(static_cast<double>(samples.size() / channels) / frequency);
     auto clip = std::make_unique<AudioClip>(std::move(name), length, channels, frequency);
-    clip->data_ = std::move(samples);
+    clip->samples_ = std::make_shared<const std::vector<float>>(std::move(samples));
     return clip;
+}
+
+const std::vector<float>& AudioClip::data() const {
+    static const std::vector<float> none;
+    return samples_ ? *samples_ : none;
 }
 
 }  // namespace engine

@@ -23,15 +23,17 @@ public:
     int frequency() const { return frequency_; }
     // Sample frames per channel.
     int samples() const { return static_cast<int>(static_cast<double>(length_) * frequency_ + 0.5); }
-    bool hasData() const { return !data_.empty(); }
-    const std::vector<float>& data() const { return data_; }
+    bool hasData() const { return samples_ && !samples_->empty(); }
+    const std::vector<float>& data() const;
+    // The samples as the mixer holds them: they outlive the clip while the audio thread still plays them.
+    const std::shared_ptr<const std::vector<float>>& sharedData() const { return samples_; }
 
 private:
     std::string name_;
     float length_;
     int channels_;
     int frequency_;
-    std::vector<float> data_;
+    std::shared_ptr<const std::vector<float>> samples_;
 };
 
 }  // namespace engine

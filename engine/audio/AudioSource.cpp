@@ -39,6 +39,7 @@ void AudioSource::PlayScheduled(double dspTime) {
     if (state_ != State::Stopped) position_ = 0;
     state_ = State::Pending;
     paused_ = false;
+    ++playSerial_;
     startAt_ = dspTime;
     lastDsp_ = Now();
 }
@@ -52,10 +53,11 @@ void AudioSource::PlayOneShot(AudioClip* oneShotClip, float volumeScale) {
         Log::Debug("AudioSource on '{}': PlayOneShot without a clip", name());
         return;
     }
-    voices_.push_back({Ref<AudioClip>(oneShotClip), volumeScale, 0.0, Now()});
+    voices_.push_back({Ref<AudioClip>(oneShotClip), volumeScale, 0.0, Now(), ++voiceSerial_});
 }
 
 void AudioSource::Stop() {
+    if (state_ != State::Stopped) ++playSerial_;
     state_ = State::Stopped;
     paused_ = false;
     position_ = 0;
@@ -73,6 +75,7 @@ void AudioSource::UnPause() {
 void AudioSource::SetTime(float seconds) {
     float length = clip ? clip->length() : 0.0f;
     position_ = std::clamp(static_cast<double>(seconds), 0.0, static_cast<double>(length));
+    ++playSerial_;
 }
 
 void AudioSource::Advance(double dsp, bool frozen) {

@@ -92,6 +92,7 @@ private:
         float volumeScale;
         double position;
         double lastDsp;
+        uint32_t serial;  // tells one-shots of the same source apart in the mix
     };
 
     double Now() const;
@@ -104,6 +105,9 @@ private:
     double startAt_ = 0;
     double lastDsp_ = 0;
     std::vector<Voice> voices_;
+    uint32_t voiceSerial_ = 0;
+    // Bumped by every start, stop and seek: the mix restarts the sound from time() then.
+    uint32_t playSerial_ = 0;
     AudioSourceOutput output_;
 
     // Kept by the audio system.

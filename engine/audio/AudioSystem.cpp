@@ -110,6 +110,44 @@ void AudioSystem::Audio(float /*realDt*/) {
         UpdateOutput(*s, listenerPos, listenerRight, current != nullptr);
     }
     pendingShift_ = Vector3();
+    if (mixdown_) mixdown_->Submit(*this);
+}
+
+std::vector<MixVoice> AudioSystem::HeardVoices() const {
+    std::vector<MixVoice> out;
+    for (const AudioSource* s : sources_) {
+        const AudioSourceOutput& o = s->output_;
+        bool frozen = s->paused_ || (listenerPaused && !s->ignoreListenerPause);
+        float lowPass = 0;
+        if (const AudioMixerGroup* g = s->outputAudioMixerGroup.get())
+            if (const AudioMixer* m = g->audioMixer()) m->GetFloat("LowPassFreq", lowPass);
+        auto voice = [&](const AudioClip& clip, uint64_t key, uint64_t serial, double position, float gain,
+                         bool loop) {
+            MixVoice v;
+            v.key = key;
+            v.serial = serial;
+            v.samples = clip.sharedData();
+            v.channels = clip.channels();
+            v.frequency = clip.frequency();
+            v.position = position;
+            v.gain = gain;
+            v.pan = o.pan;
+            v.pitch = o.pitch;
+            v.loop = loop;
+            v.paused = frozen;
+            v.lowPassHz = lowPass;
+            out.push_back(std::move(v));
+        };
+        // The source's own clip under its id, each one-shot under the id and its serial.
+        const uint64_t base = s->GetInstanceID() << 24;
+        if (s->state_ == AudioSource::State::Playing && s->clip && s->clip->hasData())
+            voice(*s->clip, base, s->playSerial_, s->position_, o.gain, s->loop);
+        for (const AudioSource::Voice& shot : s->voices_)
+            if (shot.clip && shot.clip->hasData())
+                voice(*shot.clip, base | shot.serial, 0, shot.position,
+                      o.gain * std::max(0.0f, shot.volumeScale), false);
+    }
+    return out;
 }
 
 void AudioSystem::UpdateOutput(AudioSource& s, const Vector3& listenerPos, const Vector3& listenerRight,

@@ -2,9 +2,11 @@
 // real time and works out the 3D maths against the active listener; a null output keeps the result.
 #pragma once
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioMixdown.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
 
@@ -35,6 +37,12 @@ public:
     // The physics sets this so that bodies report their own velocity instead of their frame movement.
     void SetVelocityProvider(VelocityProvider provider) { velocityProvider_ = std::move(provider); }
 
+    // A sound device's mix, fed at every audio stage; none (the null output) keeps the state only.
+    void SetMixdown(std::shared_ptr<AudioMixdown> mixdown) { mixdown_ = std::move(mixdown); }
+    AudioMixdown* mixdown() const { return mixdown_.get(); }
+    // What the mix plays now: each playing source's clip and one-shots, paused ones holding their place.
+    std::vector<MixVoice> HeardVoices() const;
+
     AudioListener* listener() const;
     Vector3 listenerVelocity() const { return listenerVelocity_; }
     const std::vector<AudioSource*>& sources() const { return sources_; }
@@ -62,6 +70,7 @@ private:
     Vector3 listenerLast_, listenerVelocity_;
     bool listenerHasLast_ = false;
     const AudioListener* lastListener_ = nullptr;
+    std::shared_ptr<AudioMixdown> mixdown_;
 };
 
 // The audio clock and global settings of the current world.

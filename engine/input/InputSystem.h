@@ -39,7 +39,7 @@ struct DeviceProfile {
 
 class InputSystem final : public WorldSystem {
 public:
-    static constexpr int kPadAxes = 8;
+    static constexpr int kPadAxes = kPadAxisCount;
     static constexpr float kTapSeconds = 0.5f;
     static constexpr float kTapRadius = 50;  // pixels
 
@@ -61,6 +61,10 @@ public:
     void LiftAllTouches();
     // Device gravity in g; zero when the device has no accelerometer.
     void SetAcceleration(const Vector3& g) { rawAcceleration_ = g; }
+
+    // The raw state as written so far, before the next sample.
+    bool RawKey(KeyCode key) const { return Index(key) < kKeyCodeCount && rawHeld_[Index(key)]; }
+    float RawPadAxis(int axis) const { return axis >= 0 && axis < kPadAxes ? rawPad_[axis] : 0.0f; }
 
     DeviceProfile& device() { return device_; }
     Rect safeArea() const;

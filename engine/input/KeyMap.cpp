@@ -125,6 +125,11 @@ KeyMap ParseKeyMap(std::string_view text, std::string_view origin) {
         e.snap = ReadBool(item, "snap", true);
         e.invert = ReadBool(item, "invert", false);
         e.axis = ReadInt(item, "axis", 0);
+        if (e.source == AxisSource::PadAxis && (e.axis < 0 || e.axis >= kPadAxisCount)) {
+            Log::Warning("{}: '{}' names gamepad axis {}, which does not exist (0 to {})", origin, e.name,
+                         e.axis, kPadAxisCount - 1);
+            continue;
+        }
         map.entries.push_back(std::move(e));
     }
     return map;

@@ -9,6 +9,9 @@
 
 namespace engine {
 
+// Gamepad axes the input system reads (sticks and triggers); an entry naming another is skipped.
+constexpr int kPadAxisCount = 8;
+
 enum class AxisSource { Keys, PadAxis, MouseX, MouseY, MouseWheel };
 
 struct AxisEntry {

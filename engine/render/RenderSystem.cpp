@@ -1,13 +1,30 @@
 #include "engine/render/RenderSystem.h"
 
-#include "engine/input/InputSystem.h"
-
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/input/InputSystem.h"
 
 namespace engine {
+
+bool NullRenderBackend::ReadPixels(const RenderTexture* target, const Rect& pixels,
+                                   std::vector<uint8_t>& rgb) {
+    const CameraPass* last = nullptr;
+    for (const CameraPass& p : passes)
+        if (p.target.get() == target && p.clearFlags != CameraClearFlags::Nothing) last = &p;
+    if (!last || pixels.width <= 0 || pixels.height <= 0) return false;
+    auto byte = [](float c) { return static_cast<uint8_t>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255)); };
+    const size_t n = static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height);
+    rgb.resize(n * 3);
+    for (size_t i = 0; i < n; ++i) {
+        rgb[3 * i] = byte(last->clearColor.r);
+        rgb[3 * i + 1] = byte(last->clearColor.g);
+        rgb[3 * i + 2] = byte(last->clearColor.b);
+    }
+    return true;
+}
 
 RenderSystem::RenderSystem(World& world) : world_(world) {
     auto null = std::make_unique<NullRenderBackend>();
@@ -39,7 +56,7 @@ void RenderSystem::SetBackend(std::unique_ptr<RenderBackend> backend) {
 }
 
 void RenderSystem::Render() {
-    backend_->BeginFrame();
+    backend_->BeginFrame(screenWidth(), screenHeight());
     frameRenderCount_ = 0;
     for (Renderer* r : renderers_) r->visible_ = false;
     std::vector<Camera*> order = cameras_;
@@ -49,6 +66,7 @@ void RenderSystem::Render() {
     for (auto& ref : refs)
         if (Camera* c = ref.get())
             if (c->isActiveAndEnabled()) RenderCamera(*c);
+    backend_->EndFrame();
 }
 
 void RenderSystem::RenderCamera(Camera& camera) {
@@ -69,6 +87,7 @@ void RenderSystem::RenderCamera(Camera& camera) {
     pass.pixelRect = camera.pixelRect();
     backend_->BeginCamera(pass);
     auto planes = camera.frustumPlanes();
+    std::vector<DrawItem> items;
     for (Renderer* r : renderers_) {
         if (!r->isActiveAndEnabled()) continue;
         int layer = r->gameObject()->layer();
@@ -89,10 +108,11 @@ void RenderSystem::RenderCamera(Camera& camera) {
             item.material = mat;
             item.subMesh = i;
             item.localToWorld = r->transform()->localToWorldMatrix();
-            backend_->Draw(item);
-            ++pass.drawCount;
+            items.push_back(std::move(item));
         }
     }
+    pass.drawCount = static_cast<int>(items.size());
+    backend_->DrawList(pass, items);
     backend_->EndCamera(pass);
     ++renderCount_;
     ++frameRenderCount_;

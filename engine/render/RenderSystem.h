@@ -1,6 +1,7 @@
 // Runs the cameras each frame and hands what they see to a backend. Headless, the null backend keeps a
 // record of the frame tests can read.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -28,22 +29,45 @@ struct CameraPass {
     int drawCount = 0;
 };
 
+// Draw calls and triangles a backend submitted in its last frame.
+struct RenderStats {
+    int drawCalls = 0;
+    long long triangles = 0;
+};
+
+// What the render service asks of a backend each frame: begin; per camera in depth order, set its target
+// and viewport and clear, then draw its list; end; read pixels back when a capture asks. The window swaps
+// after EndFrame.
 class RenderBackend {
 public:
     virtual ~RenderBackend() = default;
-    virtual void BeginFrame() {}
+    // The screen in pixels; cameras' rects are already in them.
+    virtual void BeginFrame(int /*screenWidth*/, int /*screenHeight*/) {}
+    // The pass's target (null: the screen), its pixel rect as viewport, cleared as its flags say.
     virtual void BeginCamera(const CameraPass& pass) = 0;
-    virtual void Draw(const DrawItem& item) = 0;
+    // The camera's visible renderers in gathering order; sorting by material and depth is the backend's.
+    virtual void DrawList(const CameraPass& pass, const std::vector<DrawItem>& items) = 0;
     virtual void EndCamera(const CameraPass& pass) = 0;
+    virtual void EndFrame() {}
+    // RGB24 rows from the bottom up of a rect of the target (null: the screen) as last drawn; false when
+    // the backend has nothing to read.
+    virtual bool ReadPixels(const RenderTexture* /*target*/, const Rect& /*pixels*/,
+                            std::vector<uint8_t>& /*rgb*/) {
+        return false;
+    }
+    virtual RenderStats stats() const { return {}; }
 };
 
-// Records the current frame's passes and draws.
+// Records the current frame's passes and draws; reads back a target as its last pass's clear colour.
 class NullRenderBackend final : public RenderBackend {
 public:
-    void BeginFrame() override { passes.clear(), draws.clear(); }
+    void BeginFrame(int, int) override { passes.clear(), draws.clear(); }
     void BeginCamera(const CameraPass&) override {}
-    void Draw(const DrawItem& item) override { draws.push_back(item); }
+    void DrawList(const CameraPass&, const std::vector<DrawItem>& items) override {
+        draws.insert(draws.end(), items.begin(), items.end());
+    }
     void EndCamera(const CameraPass& pass) override { passes.push_back(pass); }
+    bool ReadPixels(const RenderTexture* target, const Rect& pixels, std::vector<uint8_t>& rgb) override;
     std::vector<CameraPass> passes;
     std::vector<DrawItem> draws;
 };

@@ -44,8 +44,10 @@ TEST(KeyMapTest, BadEntriesAreSkippedOrFallBackToDefaults) {
     KeyMap map = ParseKeyMap(R"({"axes": [
         {"positive": ["A"]},
         {"name": "X", "source": "Telepathy"},
-        {"name": "Y", "positive": ["A", "NoSuchKey", 7], "sensitivity": "fast", "snap": 1, "axis": "two"}
-    ]})");
+        {"name": "Y", "positive": ["A", "NoSuchKey", 7], "sensitivity": "fast", "snap": 1, "axis": "two"},
+        {"name": "Stick", "source": "PadAxis", "axis": 12}
+    ]})",
+                             "test.json");
     ASSERT_EQ(map.entries.size(), 1u);
     const AxisEntry& e = map.entries[0];
     EXPECT_EQ(e.name, "Y");
@@ -53,8 +55,10 @@ TEST(KeyMapTest, BadEntriesAreSkippedOrFallBackToDefaults) {
     EXPECT_FLOAT_EQ(e.sensitivity, 3);
     EXPECT_TRUE(e.snap);
     EXPECT_EQ(e.axis, 0);
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "NoSuchKey"));
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Telepathy"));
+    // Each line names the file and the entry.
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "test.json: 'Y' names an unknown key \"NoSuchKey\""));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "test.json: 'X' has an unknown source 'Telepathy'"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "test.json: 'Stick' names gamepad axis 12"));
 }
 
 TEST(KeyMapTest, ContentMapDefinesEveryNameTheGameReads) {
@@ -81,4 +85,9 @@ TEST(KeyMapTest, KeyNamesRoundTrip) {
     }
     KeyCode k;
     EXPECT_FALSE(KeyCodeFromName("Alpha10", k));
+    // Every letter by its own name (X once expanded into the list's macro parameter).
+    for (char c = 'A'; c <= 'Z'; ++c) {
+        ASSERT_TRUE(KeyCodeFromName(std::string(1, c), k)) << c;
+        EXPECT_EQ(KeyCodeName(k), std::string(1, c));
+    }
 }

@@ -1,0 +1,176 @@
+#include "app/DesktopRun.h"
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/World.h"
+#include "engine/data/ObjectFile.h"
+#include "engine/data/Resources.h"
+#include "engine/data/SceneManager.h"
+#include "engine/input/Input.h"
+#include "engine/physics/WheelCollider.h"
+#include "engine/platform/DesktopWindow.h"
+#include "engine/platform/EventScript.h"
+#include "engine/render/Camera.h"
+#include "engine/render/PngEncoder.h"
+#include "engine/render/RenderSystem.h"
+#include "flight/AircraftPhysics.h"
+#include "flight/DemoFlight.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr const char* kEngineClip = "Audio/EngineTurboprop";
+// Behind and above the aircraft, looking along it; a sky colour until the drawing comes.
+const Vector3 kChaseOffset{0, 4, -18};
+const Color kSkyColor{0.45f, 0.66f, 0.90f, 1};
+
+// The demo aircraft's chase camera (the listener too) and its engine's hum.
+struct DemoRig {
+    AircraftPhysics* aircraft = nullptr;
+    AudioSource* engine = nullptr;
+};
+
+DemoRig SetUpWindowedDemo(World& world) {
+    DemoRig rig;
+    rig.aircraft = SetUpDemoFlight(world);
+    if (!rig.aircraft) return rig;
+    GameObject* cameraObject = world.Create("MainCamera", rig.aircraft->transform());
+    cameraObject->SetTag("MainCamera");
+    cameraObject->transform()->SetLocalPosition(kChaseOffset);
+    auto* camera = cameraObject->AddComponent<Camera>();
+    camera->clearFlags = CameraClearFlags::SolidColor;
+    camera->backgroundColor = kSkyColor;
+    cameraObject->AddComponent<AudioListener>();
+    if (auto* clip = Resources::Load<AudioClip>(kEngineClip)) {
+        rig.engine = rig.aircraft->gameObject()->AddComponent<AudioSource>();
+        rig.engine->clip = clip;
+        rig.engine->loop = true;
+        rig.engine->Play();
+    }
+    return rig;
+}
+
+// The hum follows the throttle.
+void UpdateEngineSound(const DemoRig& rig) {
+    if (!rig.engine || !rig.aircraft) return;
+    rig.engine->pitch = 0.6f + 0.7f * rig.aircraft->Throttle;
+    rig.engine->volume = 0.35f + 0.5f * rig.aircraft->Throttle;
+}
+
+float MeanWheelRpm(const AircraftPhysics& aircraft) {
+    const auto* wheels = aircraft.GetWheelCollidersInOrder();
+    if (!wheels || wheels->empty()) return 0;
+    float sum = 0;
+    int n = 0;
+    for (Component* c : *wheels)
+        if (auto* w = c ? c->As<WheelCollider>() : nullptr) sum += w->rpm(), ++n;
+    return n ? sum / n : 0;
+}
+
+std::string CapturePath() {
+    std::time_t now = std::time(nullptr);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+    return Paths::DataFolder() + "/Captures/islandflight-" + stamp + ".png";
+}
+
+void Screenshot(World& world) {
+    RenderSystem& rs = world.GetSystem<RenderSystem>();
+    int w = rs.screenWidth(), h = rs.screenHeight();
+    std::vector<uint8_t> rgb;
+    if (!rs.backend().ReadPixels(nullptr, Rect(0, 0, static_cast<float>(w), static_cast<float>(h)), rgb)) {
+        Log::Warning("Screenshot: nothing to read back");
+        return;
+    }
+    std::string path = CapturePath();
+    if (PngEncoder::WriteFile(path, PngEncoder::EncodeBottomUp(w, h, rgb))) Log::Info("Screenshot: {}", path);
+}
+
+void TogglePause(World& world) {
+    bool pause = world.clock().timeScale > 0;
+    world.clock().timeScale = pause ? 0 : 1;
+    world.GetSystem<AudioSystem>().listenerPaused = pause;
+    Log::Info("{}", pause ? "Paused" : "Resumed");
+}
+
+bool LoadScript(const std::string& file, EventScript& script) {
+    std::string text, error;
+    if (!ReadTextFile(file, text)) {
+        Log::Error("Event script {} cannot be read", file);
+        return false;
+    }
+    if (!script.Parse(text, error)) {
+        Log::Error("Event script {}: {}", file, error);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int RunDesktop(const DesktopRunOptions& options) {
+    WindowOptions wo;
+    wo.fullscreen = options.fullscreen;
+    DesktopWindow::Failure failure;
+    std::string why;
+    auto window = DesktopWindow::Open(wo, failure, why);
+    if (!window) {
+        if (failure == DesktopWindow::Failure::NoDisplay) {
+            std::fputs("islandflight: no display; run with --headless\n", stderr);
+            Log::Info("({})", why);
+            return 2;
+        }
+        std::fprintf(stderr, "islandflight: %s\n", why.c_str());
+        return 1;
+    }
+    EventScript script;
+    if (!options.eventScript.empty() && !LoadScript(options.eventScript, script)) return 1;
+
+    World world;
+    world.MakeCurrent();
+    window->Attach(world);
+    DemoRig rig;
+    if (options.demoFlight) {
+        rig = SetUpWindowedDemo(world);
+        if (!rig.aircraft) return 1;
+    } else {
+        SceneSystem& scenes = world.GetSystem<SceneSystem>();
+        std::string name = options.sceneName;
+        if (name.empty() && !scenes.sceneNames().empty())
+            name = scenes.sceneNames().size() > 1 ? scenes.sceneNames()[1] : scenes.sceneNames()[0];
+        if (!scenes.LoadScene(name)) return 1;
+    }
+
+    InputSystem& input = world.GetSystem<InputSystem>();
+    double dt = 1.0 / FrameLimiter::kFallbackRate, wall = 0;
+    double nextLine = 0;
+    while (window->PumpEvents() && !world.quitRequested()) {
+        if (options.seconds >= 0 && wall >= options.seconds) break;
+        script.PushDue(wall, *window);
+        world.Frame(dt);
+        if (input.GetButtonDown("Pause")) TogglePause(world);
+        if (input.GetKeyDown(KeyCode::F3)) Screenshot(world);
+        UpdateEngineSound(rig);
+        if (rig.aircraft && world.clock().time >= nextLine) {
+            std::printf("t=%.0f throttle=%.2f speed_kmh=%.1f wheel_rpm=%.1f alt_m=%.1f\n", world.clock().time,
+                        rig.aircraft->Throttle, rig.aircraft->ForwardSpeed() * 3.6f,
+                        MeanWheelRpm(*rig.aircraft), rig.aircraft->Altitude);
+            std::fflush(stdout);
+            nextLine += 1;
+        }
+        dt = window->Present();
+        wall += dt;
+    }
+    const FrameLimiter& limiter = window->limiter();
+    std::printf("window closed after %lld frames: %.2f ms a frame, %.2f ms of it the game and the swap\n",
+                limiter.frames(), limiter.meanFrameSeconds() * 1000, limiter.meanWorkSeconds() * 1000);
+    world.Shutdown();
+    window.reset();
+    return Log::errorCount() == 0 ? 0 : 1;
+}

@@ -1,0 +1,55 @@
+#include "engine/platform/EventScript.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "engine/platform/DesktopWindow.h"
+#include "engine/text/Parse.h"
+
+namespace engine {
+
+bool EventScript::Parse(std::string_view text, std::string& error) {
+    events_.clear();
+    next_ = 0;
+    std::istringstream lines{std::string(text)};
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        line = line.substr(0, line.find('#'));
+        std::istringstream words(line);
+        std::string at, action, key;
+        if (!(words >> at)) continue;
+        words >> action >> key;
+        Event e;
+        double seconds = 0;
+        bool ok = TryParseFloat(at, seconds) && std::isfinite(seconds) && seconds >= 0;
+        e.at = seconds;
+        if (ok && action == "close" && key.empty()) {
+            e.action = Action::Close;
+        } else if (ok && (action == "down" || action == "up") && KeyCodeFromName(key, e.key) &&
+                   e.key != KeyCode::None) {
+            e.action = action == "down" ? Action::KeyDown : Action::KeyUp;
+        } else {
+            error = "line " + std::to_string(number) + ": '" + line + "' (SECONDS down KEY | up KEY | close)";
+            events_.clear();
+            return false;
+        }
+        events_.push_back(e);
+    }
+    std::stable_sort(events_.begin(), events_.end(),
+                     [](const Event& a, const Event& b) { return a.at < b.at; });
+    return true;
+}
+
+bool EventScript::PushDue(double seconds, DesktopWindow& window) {
+    for (; next_ < events_.size() && events_[next_].at <= seconds; ++next_) {
+        const Event& e = events_[next_];
+        if (e.action == Action::Close)
+            window.PushClose();
+        else
+            window.PushKey(e.key, e.action == Action::KeyDown);
+    }
+    return next_ >= events_.size();
+}
+
+}  // namespace engine

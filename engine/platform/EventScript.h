@@ -1,0 +1,35 @@
+// Input events at chosen real times, pushed into the window's queue as if a person had pressed the keys
+// or closed the window: the window test drives the real event path with it. One event a line,
+// "SECONDS down KEY", "SECONDS up KEY" or "SECONDS close"; blank lines and lines from '#' are skipped.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/input/KeyCode.h"
+
+namespace engine {
+
+class DesktopWindow;
+
+class EventScript {
+public:
+    enum class Action { KeyDown, KeyUp, Close };
+    struct Event {
+        double at = 0;
+        Action action = Action::KeyDown;
+        KeyCode key = KeyCode::None;
+    };
+
+    // False with the first bad line in `error`.
+    bool Parse(std::string_view text, std::string& error);
+    // Pushes every event due by `seconds` since the run began; true once all were pushed.
+    bool PushDue(double seconds, DesktopWindow& window);
+    const std::vector<Event>& events() const { return events_; }
+
+private:
+    std::vector<Event> events_;
+    size_t next_ = 0;
+};
+
+}  // namespace engine
