@@ -149,6 +149,30 @@ private:
     uint32_t state_;
 };
 
+// A second-order Butterworth low- or high-pass (12 dB an octave), for noise bands.
+class Biquad {
+public:
+    Biquad(bool highPass, double cutoffHz, double rate) {
+        double w = kTwoPi * std::clamp(cutoffHz, 1.0, rate * 0.49) / rate;
+        double alpha = std::sin(w) / (2 * 0.7071067811865476), c = std::cos(w);
+        double a0 = 1 + alpha;
+        double b1 = highPass ? -(1 + c) : 1 - c;
+        b0_ = b2_ = (highPass ? (1 + c) : (1 - c)) / 2 / a0;
+        b1_ = b1 / a0;
+        a1_ = -2 * c / a0;
+        a2_ = (1 - alpha) / a0;
+    }
+    float operator()(float x) {
+        double y = b0_ * x + b1_ * x1_ + b2_ * x2_ - a1_ * y1_ - a2_ * y2_;
+        x2_ = x1_, x1_ = x, y2_ = y1_, y1_ = y;
+        return static_cast<float>(y);
+    }
+
+private:
+    double b0_, b1_, b2_, a1_, a2_;
+    double x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
+};
+
 // Sum of harmonics at one phase (in cycles of the fundamental), each at its amplitude.
 float Harmonics(const std::vector<float>& amps, double phase) {
     float s = 0;
@@ -200,6 +224,11 @@ std::vector<float> ClipRecipe::Render() const {
         out[i] = out[i] * w + out[frames + i] * (1 - w);
     }
     out.resize(frames);
+    // Layers that add up past full scale are brought down as a whole, never clipped.
+    float peak = 0;
+    for (float v : out) peak = std::max(peak, std::fabs(v));
+    if (peak > kMaxPeak)
+        for (float& v : out) v *= kMaxPeak / peak;
     return out;
 }
 
@@ -222,13 +251,13 @@ void ClipRecipe::RenderLayer(const Layer& layer, std::vector<float>& out) const 
 
     NoiseSource noise(seed + static_cast<uint32_t>(i0) * 2654435761u);
     double phase = 0;
-    float low = 0, lowOfHigh = 0;  // noise: two one-pole filters make the band
     const float scale = HarmonicsScale(layer.harmonics);
-    const float aHigh =
-        static_cast<float>(1.0 - std::exp(-kTwoPi * std::min<double>(layer.highHz, rate / 2) / rate));
-    const float aLow = static_cast<float>(1.0 - std::exp(-kTwoPi * layer.lowHz / rate));
-    // A one-pole band loses level; bring white noise's spread back toward the layer's gain.
-    const float noiseScale = 1.7f;
+    Biquad aboveLow(true, layer.lowHz, rate), belowHigh(false, layer.highHz, rate);
+    // White noise in [-1, 1] has a variance of 1/3, of which the band keeps its share of the spectrum;
+    // scaled so the band is about as loud (RMS) as a tone of the same gain.
+    const double nyquist = rate / 2;
+    const double band = std::max(1.0, std::min<double>(layer.highHz, nyquist) - layer.lowHz) / nyquist;
+    const float noiseScale = static_cast<float>(std::sqrt(0.5) / std::sqrt(band / 3));
 
     for (size_t i = i0; i < i1 && i < out.size(); ++i) {
         const double t = static_cast<double>(i) / rate - t0;
@@ -244,10 +273,8 @@ void ClipRecipe::RenderLayer(const Layer& layer, std::vector<float>& out) const 
                 break;
             }
             case LayerKind::Noise: {
-                float white = noise.Next();
-                low += aHigh * (white - low);           // below highHz
-                lowOfHigh += aLow * (low - lowOfHigh);  // below lowHz, taken away
-                s = (low - lowOfHigh) * noiseScale * envelope(t, span, layer.attack, layer.release);
+                float banded = belowHigh(layer.lowHz > 0 ? aboveLow(noise.Next()) : noise.Next());
+                s = banded * noiseScale * envelope(t, span, layer.attack, layer.release);
                 break;
             }
             case LayerKind::Notes: {

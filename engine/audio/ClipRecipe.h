@@ -48,6 +48,8 @@ public:
 
     // Longest accepted clip: generated clips are short effects and loops.
     static constexpr float kMaxLength = 30;
+    // The loudest sample a clip keeps; louder mixes are scaled down to it.
+    static constexpr float kMaxPeak = 0.98f;
     // Length of the cross-fade that closes a loop.
     static constexpr float kLoopSeamSeconds = 0.05f;
 

@@ -89,6 +89,49 @@ TEST_F(RenderTest, CamerasRenderByDepthWithTheirHooksAndTheNullBackendRecords) {
     EXPECT_EQ(null->passes.size(), 2u);
 }
 
+// The frame as a backend sees it: begin with the screen, per camera its pass and one list, end.
+class SeamRecorder final : public RenderBackend {
+public:
+    explicit SeamRecorder(std::vector<std::string>& log) : log_(log) {}
+    void BeginFrame(int w, int h) override {
+        log_.push_back("begin " + std::to_string(w) + "x" + std::to_string(h));
+    }
+    void BeginCamera(const CameraPass& p) override { log_.push_back("camera " + p.camera->name()); }
+    void DrawList(const CameraPass&, const std::vector<DrawItem>& items) override {
+        log_.push_back("draw " + std::to_string(items.size()));
+    }
+    void EndCamera(const CameraPass& p) override { log_.push_back("end " + std::to_string(p.drawCount)); }
+    void EndFrame() override { log_.push_back("end frame"); }
+
+private:
+    std::vector<std::string>& log_;
+};
+
+TEST_F(RenderTest, BackendGetsOneListPerCameraBetweenFrameBeginAndEnd) {
+    std::vector<std::string> seam;
+    rs.SetScreenSize(640, 360);
+    rs.SetBackend(std::make_unique<SeamRecorder>(seam));
+    AddCamera("Main", 0);
+    AddCamera("Ui", 1);
+    Material mat("M");
+    AddBox("A", {0, 0, 10}, &mat);
+    AddBox("B", {1, 0, 10}, &mat);
+    world.Frame(0.02);
+    EXPECT_EQ(seam, (std::vector<std::string>{"begin 640x360", "camera Main", "draw 2", "end 2", "camera Ui",
+                                              "draw 2", "end 2", "end frame"}));
+}
+
+TEST_F(RenderTest, NullBackendReadsBackTheLastClearColour) {
+    Camera* cam = AddCamera("Cam", 0);
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = Color(1, 0.5f, 0, 1);
+    std::vector<uint8_t> rgb;
+    EXPECT_FALSE(rs.backend().ReadPixels(nullptr, Rect(0, 0, 2, 2), rgb));  // nothing rendered yet
+    world.Frame(0.02);
+    ASSERT_TRUE(rs.backend().ReadPixels(nullptr, Rect(0, 0, 2, 1), rgb));
+    EXPECT_EQ(rgb, (std::vector<uint8_t>{255, 128, 0, 255, 128, 0}));
+}
+
 TEST_F(RenderTest, CullingMaskAndDisabledRenderersDrawNothing) {
     Camera* cam = AddCamera("Cam", 0);
     Material mat("M");
