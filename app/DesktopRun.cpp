@@ -1,5 +1,7 @@
 #include "app/DesktopRun.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -115,6 +117,9 @@ bool LoadScript(const std::string& file, EventScript& script) {
 }  // namespace
 
 int RunDesktop(const DesktopRunOptions& options) {
+    // Made before the window, so the window goes first and hands the world back its null outputs.
+    World world;
+    world.MakeCurrent();
     WindowOptions wo;
     wo.fullscreen = options.fullscreen;
     DesktopWindow::Failure failure;
@@ -132,8 +137,6 @@ int RunDesktop(const DesktopRunOptions& options) {
     EventScript script;
     if (!options.eventScript.empty() && !LoadScript(options.eventScript, script)) return 1;
 
-    World world;
-    world.MakeCurrent();
     window->Attach(world);
     DemoRig rig;
     if (options.demoFlight) {
@@ -149,11 +152,13 @@ int RunDesktop(const DesktopRunOptions& options) {
 
     InputSystem& input = world.GetSystem<InputSystem>();
     double dt = 1.0 / FrameLimiter::kFallbackRate, wall = 0;
-    double nextLine = 0;
+    double nextLine = 0, gameSeconds = 0;
     while (window->PumpEvents() && !world.quitRequested()) {
         if (options.seconds >= 0 && wall >= options.seconds) break;
         script.PushDue(wall, *window);
+        auto frameStart = std::chrono::steady_clock::now();
         world.Frame(dt);
+        gameSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count();
         if (input.GetButtonDown("Pause")) TogglePause(world);
         if (input.GetKeyDown(KeyCode::F3)) Screenshot(world);
         UpdateEngineSound(rig);
@@ -168,8 +173,13 @@ int RunDesktop(const DesktopRunOptions& options) {
         wall += dt;
     }
     const FrameLimiter& limiter = window->limiter();
-    std::printf("window closed after %lld frames: %.2f ms a frame, %.2f ms of it the game and the swap\n",
-                limiter.frames(), limiter.meanFrameSeconds() * 1000, limiter.meanWorkSeconds() * 1000);
+    long long frames = std::max(1LL, limiter.frames());
+    std::printf(
+        "window closed after %lld frames: %.2f ms a frame, of it %.2f ms work (%.2f ms the world's frame, "
+        "the "
+        "rest events and the swap)\n",
+        limiter.frames(), limiter.meanFrameSeconds() * 1000, limiter.meanWorkSeconds() * 1000,
+        gameSeconds / frames * 1000);
     world.Shutdown();
     window.reset();
     return Log::errorCount() == 0 ? 0 : 1;

@@ -205,6 +205,7 @@ void DesktopWindow::SetFullscreen(bool on) {
     }
     w.fullscreen = on;
     Resized();
+    Log::Info("Window: full screen {}, {}x{} pixels", on ? "on" : "off", w.width, w.height);
 }
 
 bool DesktopWindow::fullscreen() const {

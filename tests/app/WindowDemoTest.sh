@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The demo flight in a real X window under Xvfb (Mesa's software GL): scripted key events go through SDL's
 # queue for a few seconds, the aircraft answers (throttle up, wheels rolling), and a window-close event
-# ends the run with exit 0.
+# ends the run with exit 0. F11 on the way makes the window full screen.
 set -euo pipefail
 exe="$1"
 if ! command -v Xvfb >/dev/null 2>&1; then
@@ -34,6 +34,8 @@ export ISLANDFLIGHT_DATA_DIR="$dir/data"
 
 cat >"$dir/events" <<'SCRIPT'
 0.5 down PageUp
+1.0 down F11
+1.1 up F11
 3.5 up PageUp
 6.5 close
 SCRIPT
@@ -50,6 +52,8 @@ fail() {
 # A real window on the X server, not SDL's silent offscreen fallback.
 grep -q "Window: x11 driver" "$dir/err" || fail "SDL did not open an x11 window"
 grep -q "window closed after" "$dir/out" || fail "the run did not end by closing the window"
+# F11 fills the 1280 x 800 screen.
+grep -q "full screen on, 1280x800 pixels" "$dir/err" || fail "F11 did not make the window full screen"
 last="$(grep '^t=' "$dir/out" | tail -n1)"
 [ -n "$last" ] || fail "no status lines"
 value() { sed -n "s/.* $1=\([-0-9.]*\).*/\1/p" <<<"$last"; }
