@@ -63,3 +63,35 @@ void BM_Frame1000MovingSources(benchmark::State& state) {
 BENCHMARK(BM_Frame1000MovingSources);
 
 }  // namespace
+
+namespace {
+
+// One device buffer of the mixdown: 32 voices, half of them low-passed, resampled from 22 050 Hz.
+void BM_MixdownBuffer(benchmark::State& state) {
+    const int voices = static_cast<int>(state.range(0));
+    auto samples = std::make_shared<const std::vector<float>>(22050 * 2, 0.25f);
+    std::vector<MixVoice> list;
+    for (int i = 0; i < voices; ++i) {
+        MixVoice v;
+        v.key = static_cast<uint64_t>(i);
+        v.samples = samples;
+        v.frequency = 22050;
+        v.gain = 0.1f;
+        v.pan = -1 + 2.0f * i / voices;
+        v.pitch = 0.8f + 0.01f * i;
+        v.loop = true;
+        v.lowPassHz = i % 2 ? 800 : 0;
+        list.push_back(v);
+    }
+    AudioMixdown mixdown(48000);
+    mixdown.Submit(list);
+    std::vector<float> out(2 * 1024);
+    for (auto _ : state) {
+        mixdown.Render(out.data(), 1024);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * 1024);
+}
+BENCHMARK(BM_MixdownBuffer)->Arg(8)->Arg(32);
+
+}  // namespace
