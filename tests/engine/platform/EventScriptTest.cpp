@@ -7,12 +7,13 @@ using namespace engine;
 TEST(EventScriptTest, ReadsEventsInTimeOrder) {
     EventScript script;
     std::string error;
-    ASSERT_TRUE(script.Parse("# throttle up, then close\n"
-                             "3.5 up PageUp\n"
-                             "0.5 down PageUp   # held for three seconds\n"
-                             "\n"
-                             "8 close\n",
-                             error))
+    ASSERT_TRUE(
+        script.Parse("# throttle up, then close\n"
+                     "3.5 up PageUp\n"
+                     "0.5 down PageUp   # held for three seconds\n"
+                     "\n"
+                     "8 close\n",
+                     error))
         << error;
     const auto& e = script.events();
     ASSERT_EQ(e.size(), 3u);
