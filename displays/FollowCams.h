@@ -1,45 +1,246 @@
-// The least of the camera rig that other displays read: the current pivot and where it sits. The camera
-// work itself (placement, floating origin, receivers) is still to come.
+// The camera system on the main camera's object: it chooses the viewed body's pivot, places the camera
+// from it before each render, and owns the field of view, the clip planes with the near and far cameras,
+// the camera input, the shake of inside and attached views and the wind sound.
 #pragma once
+#include <string>
+#include <vector>
+
+#include "displays/CamPivot.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Math.h"
+#include "engine/render/Camera.h"
+#include "flight/VoSimpleDrag.h"
 
-// One camera position of a body; only its category is needed so far.
-class CamPivot : public engine::Behaviour {
-public:
-    enum class Category : int {
-        Undefined = 0,
-        Floating = 1,
-        Attached = 2,
-        Near = 3,
-        Interior = 4,
-        Cinematic = 5,
-        Special = 6
-    };
-
-    Category Categ = Category::Undefined;
-
-    template <class V>
-    void Fields(V& v) {
-        v("Categ", Categ);
-    }
-};
+class CamViews;
+class PhysSystem;
 
 class FollowCams : public engine::Behaviour {
 public:
-    // Null when no pivot is selected.
-    CamPivot* CrtCamPivot() const { return crtCamPivot.get(); }
-    void SetCrtCamPivot(CamPivot* pivot) { crtCamPivot = pivot; }
-    CamPivot::Category CrtCamGategory() const;
-    // The view is inside a cockpit or cabin.
-    bool IsCrtPivotInside() const { return CrtCamGategory() == CamPivot::Category::Interior; }
+    enum class ClipMode : int { Off = 0, Person = 1, Other = 2 };
+
+    static constexpr float MinElastCoef = 0.1f;
+    static constexpr float MaxElastCoef = 5;
+    static constexpr float ReposDuration = 0.2f;
+    static constexpr float InsideLowLimitFOV = 20;
+    static constexpr float OutsideLowLimitFOV = 20;
+
+    // Authored.
+    engine::Ref<engine::Camera> NearCamera;  // draws the near layer (cockpit, cabin) over the main image
+    engine::Ref<engine::Camera> FarCamera;   // draws what lies beyond a reduced main far plane
+    std::vector<engine::Ref<engine::GameObject>> FarObjectsToEnable;
+    std::vector<CamPivot::Flavour> CamFlavours;  // the player's order; Invalid ends the active part
+    int DebugNumCamPosMoveReceivers = 0;
+    int DebugNumWorldReposReceivers = 0;
+    float RepositionThreshold = 1000;  // m
+    std::vector<engine::Ref<engine::Transform>> RepositionObjects;
+    engine::Ref<engine::AudioListener> AudioListener;
+    engine::Ref<engine::AudioClip> WindClip;
+    float WindVolume = 0.15f;
+    float WindMinPitch = 0.2f;
+    float WindMaxPitch = 0.7f;
+    float WindMaxSpeed = 100;       // m/s of full wind
+    float WindMaxSpeedPerson = 10;  // the same for the person's view
+    float ShakeSpringCoefInterior = 1200;
+    float ShakeSpringCoefExterior = 40;
+    float ShakeDamperCoef = 8;
+    float PersonNearPlaneMin = 0.1f;
+    float PersonNearPlaneMed = 0.4f;
+    int PersonNearCheckLayers = 0;  // layer mask
+    float SeatedNearPlaneMin = 0.5f;
+    float PanSensitivity = 2.5f;
+    float LimitViewAngleSideMin = 90;  // interior pivots flagged attached
+    float LimitViewAngleSide = 170;
+    float LimitViewAngleUp = -45;
+    float LimitViewAngleDn = 60;
+    float InsideZoomRateMouse = 1000;
+    float InsideZoomRatePinch = 100;
+    std::vector<engine::Ref<engine::GameObject>> HUDItemsUI;
+    float HeightLerp = 0.04f;
+    float RotationLerp = 0.015f;
+    bool LookAtPivot = true;
+    int SmoothVersion = 1;  // 0 linear smoothing, else exponential
+    float AutoRotateAngularSpeed = 10;
+    float ChangeTrackingSpeed = 0.5f;  // half turns per second
+    float ReducedDistFactor = 1;
+    float ReducedHeightFactor = 1;
+    float FloatPanSensitivity = 200;
+    float FloatPanHeightMultip = 10;
+    float FloatPanLimitDeltaAng = 200;
+    float OutsideZoomRateMouse = 1000;
+    float OutsideZoomRatePinch = 100;
+    float MaxDistance = 100;
+    float MinDistance = 3;
+    float XSpeed = 10;
+    float YSpeed = 10;
+    int YMinLimit = 0;
+    int YMaxLimit = 70;
+    bool ZoomCloseIn = true;
+    float ZoomRateMouse = 60;
+    float ZoomRatePinch = 6;
+    float ZoomDampening = 5;
+    float ZoomMinDistFOV = 4;
+    float InertiaLerpFactor = 0.5f;
+
+    template <class V>
+    void Fields(V& v) {
+        v("NearCamera", NearCamera);
+        v("FarCamera", FarCamera);
+        v("FarObjectsToEnable", FarObjectsToEnable);
+        v("CamFlavours", CamFlavours);
+        v("RepositionThreshold", RepositionThreshold);
+        v("RepositionObjects", RepositionObjects);
+        v("AudioListener", AudioListener);
+        v("WindClip", WindClip);
+        v("WindVolume", WindVolume);
+        v("WindMinPitch", WindMinPitch);
+        v("WindMaxPitch", WindMaxPitch);
+        v("WindMaxSpeed", WindMaxSpeed);
+        v("WindMaxSpeedPerson", WindMaxSpeedPerson);
+        v("ShakeSpringCoefInterior", ShakeSpringCoefInterior);
+        v("ShakeSpringCoefExterior", ShakeSpringCoefExterior);
+        v("ShakeDamperCoef", ShakeDamperCoef);
+        v("PersonNearPlaneMin", PersonNearPlaneMin);
+        v("PersonNearPlaneMed", PersonNearPlaneMed);
+        v("PersonNearCheckLayers", PersonNearCheckLayers);
+        v("SeatedNearPlaneMin", SeatedNearPlaneMin);
+        v("PanSensitivity", PanSensitivity);
+        v("LimitViewAngleSideMin", LimitViewAngleSideMin);
+        v("LimitViewAngleSide", LimitViewAngleSide);
+        v("LimitViewAngleUp", LimitViewAngleUp);
+        v("LimitViewAngleDn", LimitViewAngleDn);
+        v("InsideZoomRateMouse", InsideZoomRateMouse);
+        v("InsideZoomRatePinch", InsideZoomRatePinch);
+        v("HUDItemsUI", HUDItemsUI);
+        v("HeightLerp", HeightLerp);
+        v("RotationLerp", RotationLerp);
+        v("LookAtPivot", LookAtPivot);
+        v("SmoothVersion", SmoothVersion);
+        v("AutoRotateAngularSpeed", AutoRotateAngularSpeed);
+        v("ChangeTrackingSpeed", ChangeTrackingSpeed);
+        v("ReducedDistFactor", ReducedDistFactor);
+        v("ReducedHeightFactor", ReducedHeightFactor);
+        v("FloatPanSensitivity", FloatPanSensitivity);
+        v("FloatPanHeightMultip", FloatPanHeightMultip);
+        v("FloatPanLimitDeltaAng", FloatPanLimitDeltaAng);
+        v("OutsideZoomRateMouse", OutsideZoomRateMouse);
+        v("OutsideZoomRatePinch", OutsideZoomRatePinch);
+        v("MaxDistance", MaxDistance);
+        v("MinDistance", MinDistance);
+        v("XSpeed", XSpeed);
+        v("YSpeed", YSpeed);
+        v("YMinLimit", YMinLimit);
+        v("YMaxLimit", YMaxLimit);
+        v("ZoomCloseIn", ZoomCloseIn);
+        v("ZoomRateMouse", ZoomRateMouse);
+        v("ZoomRatePinch", ZoomRatePinch);
+        v("ZoomDampening", ZoomDampening);
+        v("ZoomMinDistFOV", ZoomMinDistFOV);
+        v("InertiaLerpFactor", InertiaLerpFactor);
+    }
 
     void Awake() override;
     void OnDestroy() override;
 
-private:
-    engine::Ref<CamPivot> crtCamPivot;
-};
+    // ---- Choosing the view.
+    engine::Camera* MainCamera() const;
+    void SetMainCamera(engine::Camera* camera);
+    // Switches the viewed body (none: no pivot). Invalid keeps the current flavour index, Any takes the
+    // group from the body's type.
+    void ResetCamViews(CamViews* views, CamPivot::Flavour flavour, CamPivot::Grouping group);
+    bool SelectCamPivot(CamPivot::Flavour flavour, bool setDefaultPos, CamPivot::Grouping useGroup);
+    // The camera button.
+    CamPivot::Flavour SelectNextCamPivot(bool setDefaultPos);
+    void SetCamPivot(CamPivot* next, bool setDefaultPos);
+    std::vector<int> GetFlavours() const;
+    void SetFlavours(const std::vector<int>& values, bool atStart);
+    int NumActiveFlavours() const { return numActiveFlavours; }
+    int CrtFlavourIdx() const { return crtFlavourIdx; }
+    CamViews* Views() const;
+    CamPivot::Grouping GroupPivots() const { return groupPivots; }
 
-ENGINE_ENUM(CamPivot::Category, {"Undefined", 0}, {"Floating", 1}, {"Attached", 2}, {"Near", 3},
-            {"Interior", 4}, {"Cinematic", 5}, {"Special", 6});
+    // ---- The current view.
+    CamPivot* CrtCamPivot() const { return crtPivot.get(); }
+    CamPivot::Category CrtCamGategory() const;
+    CamPivot::Grouping CrtCamGroup() const;
+    PhysSystem* CrtCamPhysSystem() const;
+    bool IsCrtPivotSpecial() const;
+    bool IsCrtPivotInside() const;
+    bool IsCrtPivotPerson() const;
+    bool IsCrtPivotHorizontal() const;
+    bool IsCrtPivotSoundAttenuating() const;
+    std::string CrtCamString() const;
+    std::string CrtCamName() const;
+    float CrtCamPivotFOV() const;
+    float CrtRelativeFOVPerson() const;
+
+    // ---- Field of view, near camera, clip planes.
+    void SetCamerasFOV(float fov);
+    float DistCoefLOD() const { return distCoefLOD; }
+    float DistCoefSqLOD() const { return distCoefSqLOD; }
+    void FOVSliderPersonZoom(float sliderValue);
+    void ResetOutsideFOVParam() { outsideCurrentFOV = 0; }
+    void EnableDisableNearCamera(bool enable);
+    void SetClipPlanes(ClipMode mode, bool intersectCloseSurroundings);
+    // Applies both planes; a far plane <= 0 is derived from the near one.
+    void SetClipPlanes(float nearPlane, float farPlane);
+    float MaxViewingDistance() const { return defaultFarPlane; }
+    float DefaultNearPlane() const { return defaultNearPlane; }
+    bool IsFarCameraEnabled() const { return farCameraEnabled; }
+    float InsideCurrentFOV() const { return insideCurrentFOV; }
+    float InsideLimitFOV() const { return insideLimitFOV; }
+    float OutsideCurrentFOV() const { return outsideCurrentFOV; }
+    float OutsideLimitFOV() const { return outsideLimitFOV; }
+
+    float HeightReduced() const { return height * ReducedHeightFactor; }
+    float DistanceReduced() const { return distance * ReducedDistFactor; }
+
+private:
+    void ResetOrbitPos(const CamPivot& pivot);
+    void SetOrbitPosRot(const CamPivot& pivot, bool setRotation);
+    bool CheckNearSpheresForClipPlane() const;
+    bool CheckEnvSpheresForClipPlane() const;
+    void ApplyNearPlane(float nearPlane);
+    void SetFOVPair(float& current, float& limit, float fov);
+
+    engine::Ref<engine::Camera> mainCamera;
+    engine::Ref<CamViews> views;
+    engine::Ref<CamPivot> crtPivot;
+    CamPivot::Grouping groupPivots = CamPivot::Grouping::AircraftDefault;
+    int crtFlavourIdx = 0;
+    int numActiveFlavours = 0;
+    bool hadPivot = false;  // a pivot was current: one that is gone now is reported once
+    float crtLimViewAngSide = 170;
+    bool farCameraEnabled = false;
+    float defaultNearPlane = 0.3f;
+    float defaultFarPlane = 1000;
+    float personNearX = 0, personNearZ = 0, personNearRad = 0;
+    float variableClipPlanesTimer = 0;
+    engine::Ref<engine::AudioSource> windSoundSource;
+    engine::Vector3 shakeSpeed, shakeOffset;
+    float eulerAngleXOffset = 0, eulerAngleYOffset = 0;
+    float reposTimer = -3.4028235e38f;
+    float reposCameraHeightDiff = 0, reposCameraHeightDelta = 0;
+    engine::Vector3 viewEulerDefault, viewEulerNow, viewEulerPrev;
+    float lateralTurnDeviation = 0;
+    float elastCoef = 0;
+    float insideCurrentFOV = 0, insideLimitFOV = 0;
+    float height = 0, distance = 0;
+    engine::Ref<engine::Transform> trackOther;
+    float trackTransitionAnim = 0;
+    float trackVerticalAngleOffset = 0;
+    engine::Vector3 pinnedDirection;
+    bool delayedTracking = false;
+    bool autoRotate = false;
+    float outsideCurrentFOV = 0, outsideLimitFOV = 0;
+    float mouseX = 0, mouseY = 0;
+    float xDeg = 0, yDeg = 0;
+    float currentDistance = 0, desiredDistance = 0;
+    float distCoefLOD = 1, distCoefSqLOD = 1;
+};

@@ -4,12 +4,15 @@
 #include <cmath>
 #include <cstdio>
 
+#include "displays/CamViews.h"
+#include "displays/FollowCams.h"
 #include "engine/core/Log.h"
 #include "engine/data/Resources.h"
 #include "engine/data/SceneManager.h"
 #include "engine/math/Mathf.h"
 #include "flight/AircraftPhysics.h"
 #include "flight/AircraftUserInput.h"
+#include "foundation/Useful.h"
 
 using engine::KeyCode;
 
@@ -124,6 +127,10 @@ AircraftPhysics* SetUpDemoFlight(engine::World& world) {
     }
     auto* input = plane->AddComponent<AircraftUserInput>();
     input->SetState(ControlStatus::Active);
+    // The test ground's camera rig watches the flight from the first view of the player's list.
+    if (FollowCams* cams = Useful::UseFollowCams.get())
+        cams->ResetCamViews(plane->GetComponent<CamViews>(), CamPivot::Flavour::Invalid,
+                            CamPivot::Grouping::Any);
     return aircraft;
 }
 

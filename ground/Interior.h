@@ -1,7 +1,12 @@
 #pragma once
-#include "engine/core/Behaviour.h"
+#include <vector>
 
-// The inside of a vehicle with its doors.
+#include "engine/core/Behaviour.h"
+#include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
+
+// The inside of a vehicle with its doors. So far only its inner objects, shown while any reason
+// (camera, doors, windows, person) wants them visible.
 class Interior : public engine::Behaviour {
 public:
     enum class DoorState : int {
@@ -14,4 +19,26 @@ public:
         JammedOpen = 21,
         Removed = 30,
     };
+
+    // Why the inside is shown.
+    static constexpr int ReasonCamera = 1;
+    static constexpr int ReasonDoors = 2;
+    static constexpr int ReasonWindows = 3;
+    static constexpr int ReasonPerson = 4;
+
+    std::vector<engine::Ref<engine::GameObject>> InnerObjects;
+    int IdxLastInnerUseChildren = -1;  // entries 0 .. this index also move their renderers below them
+
+    template <class V>
+    void Fields(V& v) {
+        v("InnerObjects", InnerObjects);
+        v("IdxLastInnerUseChildren", IdxLastInnerUseChildren);
+    }
+
+    // Records the reason's wish; the inner objects are active while any reason holds.
+    void ChangeInnerObjectsVisibility(bool visible, int reason);
+    bool IsInteriorVisible() const { return visibleReasons != 0; }
+
+private:
+    unsigned visibleReasons = 0;
 };

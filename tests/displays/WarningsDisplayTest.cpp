@@ -340,7 +340,7 @@ TEST_F(WarningsTest, MessagesStackOldestOnTopAndRiseIntoPlace) {
 TEST_F(WarningsTest, TheInsideViewAndACustomOffsetMoveEveryMessage) {
     auto* cams = world.Create("Cams")->AddComponent<FollowCams>();
     auto* pivot = world.Create("Pivot")->AddComponent<CamPivot>();
-    cams->SetCrtCamPivot(pivot);
+    cams->SetCamPivot(pivot, false);
     EXPECT_FLOAT_EQ(display->CrtYOffset(), 0);
     pivot->Categ = CamPivot::Category::Interior;
     EXPECT_FLOAT_EQ(display->CrtYOffset(), -270);
@@ -350,7 +350,7 @@ TEST_F(WarningsTest, TheInsideViewAndACustomOffsetMoveEveryMessage) {
     EXPECT_NEAR(SlotOf(W::Warning)->MessageLabel->transform()->localPosition().y, 0, 0.01f);
     display->CustomYOffset = 50;
     EXPECT_FLOAT_EQ(display->CrtYOffset(), 50);
-    cams->SetCrtCamPivot(nullptr);
+    cams->SetCamPivot(nullptr, false);
     display->CustomYOffset = 0;
     EXPECT_FLOAT_EQ(display->CrtYOffset(), 0);
 }
