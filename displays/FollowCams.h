@@ -144,6 +144,7 @@ public:
         v("ZoomMinDistFOV", ZoomMinDistFOV);
         v("InertiaLerpFactor", InertiaLerpFactor);
     }
+    static void Messages(engine::MessageTable<FollowCams>& m) { m.On("OnPaning", &FollowCams::OnPaning); }
 
     void Awake() override;
     void OnDestroy() override;
@@ -198,8 +199,43 @@ public:
     float OutsideCurrentFOV() const { return outsideCurrentFOV; }
     float OutsideLimitFOV() const { return outsideLimitFOV; }
 
+    // ---- Placement and input.
+    bool AutoRotateAroundTarget() const { return autoRotate; }
+    void SetAutoRotateAroundTarget(bool value);
+    void SetTrackOther(engine::Transform* other, float verticalAngleOffset, bool transition);
+    // Nothing when it is tracked already or another tracked object is as near or nearer.
+    void SetTrackOtherIfCloser(engine::Transform* other, float verticalAngleOffset, bool transition);
+    bool IsTrackOtherThis(const engine::Transform* other) const { return trackOther.get() == other; }
+    engine::Transform* TrackOther() const { return trackOther.get(); }
+    // A routine the caller runs on its own object: the factors reach the new values after `time` s of
+    // real time.
+    engine::Routine SetReducedDistHeightFactor(float newDist, float newHeight, float time);
+    void SetOrbit(float distance, float xDegrees, float yDegrees);
+    // Whether the view has a reset to default, and which extra option it offers (the second is None).
+    bool CanCustomizeCrtView(CamPivot::Customize& cstm1, CamPivot::Customize& cstm2) const;
+    void SetDefaultView();
+    void SetDefaultInteriorView();
+    void SetDefaultFloatingView(bool allDefaults);
+    void SetDefaultAttachedView();
+    void SetDefaultOrbitView();
+    // Drags, releases and pinches of the game panel's camera area.
+    void OnPaning(VoSimpleDrag::DragData data);
     float HeightReduced() const { return height * ReducedHeightFactor; }
     float DistanceReduced() const { return distance * ReducedDistFactor; }
+    float Height() const { return height; }
+    float HeadingOffset() const { return eulerAngleYOffset; }
+    float PitchOffset() const { return eulerAngleXOffset; }
+    float ElastCoef() const { return elastCoef; }
+    engine::Vector3 ViewEulerNow() const { return viewEulerNow; }
+    float OrbitCurrentDistance() const { return currentDistance; }
+    float OrbitDesiredDistance() const { return desiredDistance; }
+    engine::Vector2 OrbitAngles() const { return {xDeg, yDeg}; }
+    float PendingDragX() const { return mouseX; }
+
+    // The camera is placed before the main camera renders; the wind follows in the physics step.
+    void Start() override;
+    void OnPreCull() override;
+    void FixedUpdate() override;
 
 private:
     void ResetOrbitPos(const CamPivot& pivot);
@@ -209,6 +245,24 @@ private:
     void ApplyNearPlane(float nearPlane);
     void SetFOVPair(float& current, float& limit, float fov);
 
+    // Placement, one view each.
+    void PlaceCamera(CamPivot& pivot);
+    void ComputeFollow(CamPivot& pivot);
+    bool ComputeTracking(CamPivot& pivot, bool skipDelayed);
+    void ComputeAutoRotate(CamPivot& pivot);
+    void ComputeOrbit(CamPivot& pivot);
+    void ComputeInterior(CamPivot& pivot);
+    void ComputeAttached(CamPivot& pivot);
+    void ComputePerson(CamPivot& pivot);
+    engine::Vector3 ApplyShaking(const engine::Vector3& position, bool interior);
+    void FOVKeyboardZoom(bool inside);
+    void FOVPinchZoom(bool inside, const VoSimpleDrag::DragData& data);
+    void FloatingDrag(const CamPivot& pivot, const VoSimpleDrag::DragData& data);
+    float HeadingDragStep(float deltaX) const;
+    void RefreshWind();
+    // The current pivot, or null; one destroyed while current is reported once.
+    CamPivot* LivePivot();
+
     engine::Ref<engine::Camera> mainCamera;
     engine::Ref<CamViews> views;
     engine::Ref<CamPivot> crtPivot;
@@ -216,6 +270,7 @@ private:
     int crtFlavourIdx = 0;
     int numActiveFlavours = 0;
     bool hadPivot = false;  // a pivot was current: one that is gone now is reported once
+    bool badDragReported = false;
     float crtLimViewAngSide = 170;
     bool farCameraEnabled = false;
     float defaultNearPlane = 0.3f;
