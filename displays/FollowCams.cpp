@@ -49,6 +49,7 @@ void FollowCams::Awake() {
         Log::Debug("FollowCams '{}': no camera on its object", name());
     }
     crtLimViewAngSide = LimitViewAngleSide;
+    repositionThresholdSq = RepositionThreshold * RepositionThreshold;
     personNearX = 0.4f * PersonNearPlaneMed;
     personNearZ = 0.7f * PersonNearPlaneMed;
     personNearRad = 0.75f * PersonNearPlaneMed;

@@ -2,6 +2,9 @@
 // from it before each render, and owns the field of view, the clip planes with the near and far cameras,
 // the camera input, the shake of inside and attached views and the wind sound.
 #pragma once
+#include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
@@ -17,6 +21,7 @@
 #include "engine/math/Math.h"
 #include "engine/render/Camera.h"
 #include "flight/VoSimpleDrag.h"
+#include "foundation/ArrayR.h"
 
 class CamViews;
 class PhysSystem;
@@ -24,6 +29,59 @@ class PhysSystem;
 class FollowCams : public engine::Behaviour {
 public:
     enum class ClipMode : int { Off = 0, Person = 1, Other = 2 };
+
+    // A callback made of a target object and its member (or a free function); two are equal when both
+    // match, so that the owner removes what it added with a callback made the same way.
+    template <class Arg>
+    class Delegate {
+    public:
+        Delegate() = default;
+        template <class T>
+        Delegate(T* target, void (T::*member)(Arg)) {
+            target_.ResetObject(target);
+            hasTarget_ = true;
+            key_ = target;
+            static_assert(sizeof(member) <= sizeof(member_));
+            std::memcpy(member_, &member, sizeof(member));
+            memberSize_ = sizeof(member);
+            fn_ = [target, member](Arg a) { (target->*member)(a); };
+        }
+        explicit Delegate(void (*fn)(Arg)) {
+            std::memcpy(member_, &fn, sizeof(fn));
+            memberSize_ = sizeof(fn);
+            fn_ = fn;
+        }
+        // False once the target is destroyed (or for an empty delegate).
+        bool IsAlive() const { return fn_ && (!hasTarget_ || target_.object()); }
+        void operator()(Arg a) const {
+            if (IsAlive()) fn_(a);
+        }
+        friend bool operator==(const Delegate& a, const Delegate& b) {
+            return a.key_ == b.key_ && a.memberSize_ == b.memberSize_ &&
+                   std::memcmp(a.member_, b.member_, a.memberSize_) == 0;
+        }
+
+    private:
+        engine::RefBase target_;
+        bool hasTarget_ = false;
+        const void* key_ = nullptr;
+        unsigned char member_[32] = {};
+        size_t memberSize_ = 0;
+        std::function<void(Arg)> fn_;
+    };
+    using CamPosMoveDelegate = Delegate<FollowCams&>;
+    using WorldReposDelegate = Delegate<const engine::Vector3&>;
+
+    // Built from its three values, never changed afterwards.
+    template <class D>
+    struct Receiver {
+        engine::Ref<engine::GameObject> ReceiverObject;
+        D Function;
+        int CallOrder = 0;
+        bool Removed = false;  // taken out during a pass: the rest of the pass skips it
+    };
+    using CamPosMoveReceiver = Receiver<CamPosMoveDelegate>;
+    using WorldReposReceiver = Receiver<WorldReposDelegate>;
 
     static constexpr float MinElastCoef = 0.1f;
     static constexpr float MaxElastCoef = 5;
@@ -232,6 +290,41 @@ public:
     engine::Vector2 OrbitAngles() const { return {xDeg, yDeg}; }
     float PendingDragX() const { return mouseX; }
 
+    // ---- Floating origin and the rig's receivers.
+    // Called after the camera was placed each frame, by ascending call order (equal orders in
+    // registration order).
+    void AddCamPosMoveReceiver(engine::GameObject* receiver, const CamPosMoveDelegate& function,
+                               int callOrder);
+    // Removes the first record with that callback; nothing when none matches.
+    void RemCamPosMoveReceiver(const CamPosMoveDelegate& function);
+    // Called with the shift subtracted from every root.
+    void AddWorldReposReceiver(engine::GameObject* receiver, const WorldReposDelegate& function,
+                               int callOrder);
+    void RemWorldReposReceiver(const WorldReposDelegate& function);
+    // Run in the rig's physics step, after the reposition test and the wind, in the order added.
+    void AddFixedUpdateCallback(void (*handler)());
+    void RemFixedUpdateCallback(void (*handler)());
+    template <class T>
+    void AddFixedUpdateCallback(T* target, void (T::*handler)()) {
+        fixedUpdates.Add(target, handler);
+    }
+    template <class T>
+    void RemFixedUpdateCallback(T* target, void (T::*handler)()) {
+        fixedUpdates.Remove(target, handler);
+    }
+    bool IsCamPosMoveReceiver(const engine::GameObject* obj) const;
+    // The first addition remembers how many roots the scene listed; those are never destroyed here.
+    void AddReposObject(engine::Transform* root);
+    void RemReposObject(engine::Transform* root);
+    // Destroys at once every root added at run time and drops it from the list.
+    void ClearAndDestroyReposObjects();
+    // Shifts every root back by the rig's position once the rig is the threshold away; true when it did.
+    bool ComputeReposition();
+    int NumDefaultReposObjects() const { return numDefaultReposObjects; }
+    // The lowest float until the first shift, then 0.2 right after each shift, counting down.
+    float ReposTimer() const { return reposTimer; }
+    static constexpr float ReposTimerStart = -3.4028235e38f;
+
     // The camera is placed before the main camera renders; the wind follows in the physics step.
     void Start() override;
     void OnPreCull() override;
@@ -260,6 +353,8 @@ private:
     void FloatingDrag(const CamPivot& pivot, const VoSimpleDrag::DragData& data);
     float HeadingDragStep(float deltaX) const;
     void RefreshWind();
+    void CallCamPosMoveReceivers();
+    void CallWorldReposReceivers(const engine::Vector3& shift);
     // The current pivot, or null; one destroyed while current is reported once.
     CamPivot* LivePivot();
 
@@ -280,7 +375,15 @@ private:
     engine::Ref<engine::AudioSource> windSoundSource;
     engine::Vector3 shakeSpeed, shakeOffset;
     float eulerAngleXOffset = 0, eulerAngleYOffset = 0;
-    float reposTimer = -3.4028235e38f;
+    ArrayR<std::shared_ptr<CamPosMoveReceiver>> camPosMoveReceivers{0, 32};
+    ArrayR<std::shared_ptr<WorldReposReceiver>> worldReposReceivers{0, 16};
+    std::vector<std::shared_ptr<CamPosMoveReceiver>> camPosMovePass;  // reused: no allocation per frame
+    bool inCamPosMovePass = false;
+    engine::Event<> fixedUpdates;
+    float repositionThresholdSq = 1000 * 1000;
+    int numDefaultReposObjects = -1;
+    bool deadRootReported = false;
+    float reposTimer = ReposTimerStart;
     float reposCameraHeightDiff = 0, reposCameraHeightDelta = 0;
     engine::Vector3 viewEulerDefault, viewEulerNow, viewEulerPrev;
     float lateralTurnDeviation = 0;

@@ -73,7 +73,10 @@ void FollowCams::OnPreCull() {
     if (Useful::IsRenderingInTexture) return;
     CamPivot* pivot = LivePivot();
     if (!pivot) return;
+    // Until the first shift the test runs here; from then on in every fixed step.
+    if (reposTimer == ReposTimerStart) ComputeReposition();
     PlaceCamera(*pivot);
+    CallCamPosMoveReceivers();
     // Tracking again after the receivers places a tracked receiver at its final pose and overrides an
     // auto-rotation; an object tracked in the placement above is not stepped twice, or its eased turn
     // would take half its time.
@@ -149,7 +152,7 @@ void FollowCams::SetTrackOther(Transform* other, float verticalAngleOffset, bool
     trackVerticalAngleOffset = verticalAngleOffset;
     trackTransitionAnim = transition ? Mathf::PI : 0;
     if (CamPivot* pivot = crtPivot.get(); pivot && pivot->IsFloating) height = pivot->PrmHeight();
-    delayedTracking = false;
+    delayedTracking = other && IsCamPosMoveReceiver(other->gameObject());
 }
 
 void FollowCams::SetTrackOtherIfCloser(Transform* other, float verticalAngleOffset, bool transition) {
@@ -491,7 +494,9 @@ Routine FollowCams::SetReducedDistHeightFactor(float newDist, float newHeight, f
 }
 
 void FollowCams::FixedUpdate() {
+    if (reposTimer != ReposTimerStart) ComputeReposition();
     RefreshWind();
+    fixedUpdates.Invoke();
 }
 
 void FollowCams::RefreshWind() {

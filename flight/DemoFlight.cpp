@@ -127,10 +127,13 @@ AircraftPhysics* SetUpDemoFlight(engine::World& world) {
     }
     auto* input = plane->AddComponent<AircraftUserInput>();
     input->SetState(ControlStatus::Active);
-    // The test ground's camera rig watches the flight from the first view of the player's list.
-    if (FollowCams* cams = Useful::UseFollowCams.get())
+    // The test ground's camera rig watches the flight from the first view of the player's list, and the
+    // aircraft moves with the world when the floating origin shifts it back.
+    if (FollowCams* cams = Useful::UseFollowCams.get()) {
         cams->ResetCamViews(plane->GetComponent<CamViews>(), CamPivot::Flavour::Invalid,
                             CamPivot::Grouping::Any);
+        cams->AddReposObject(plane->transform());
+    }
     return aircraft;
 }
 

@@ -14,8 +14,9 @@ using namespace flighttest;
 
 namespace {
 
-// Recorded with the default build (RelWithDebInfo, g++, no fused multiply-add).
-constexpr uint64_t kDemoFlightHash = 0x79b8f88c1cc9449eull;
+// Recorded with the default build (RelWithDebInfo, g++, no fused multiply-add). The demo flight's was
+// recorded again when the floating origin came: the world now moves back near zero as the flight goes.
+constexpr uint64_t kDemoFlightHash = 0x6f6923696f094334ull;
 constexpr uint64_t kCircuitFlightHash = 0x4215e54ce44b2132ull;
 
 // FNV-1a over the bits of every body's pose and velocities, in the world's object order.
