@@ -1,8 +1,30 @@
 #pragma once
-#include "engine/core/Behaviour.h"
+#include <vector>
 
-// Registers itself in Useful::UseTrafficManager when it is created.
+#include "engine/core/Behaviour.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Transform.h"
+
+// Registers itself in Useful::UseTrafficManager when it is created. So far it also keeps the signal
+// emitters the player searches for.
 class TrafficManager : public engine::Behaviour {
 public:
+    // A source of distress signals.
+    struct SignalEmitter {
+        engine::Ref<engine::Transform> Source;  // the transform a signal marker points at
+
+        template <class V>
+        void Fields(V& v) {
+            v("Source", Source);
+        }
+    };
+
+    std::vector<SignalEmitter> SignalEmitters;
+
+    template <class V>
+    void Fields(V& v) {
+        v("SignalEmitters", SignalEmitters);
+    }
+
     void Awake() override;
 };

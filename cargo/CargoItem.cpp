@@ -1,0 +1,3 @@
+#include "cargo/CargoItem.h"
+
+ENGINE_COMPONENT(CargoItem);

@@ -1,0 +1,3 @@
+#include "cargo/SkyHookItem.h"
+
+ENGINE_COMPONENT(SkyHookItem);

@@ -1,0 +1,3 @@
+#include "combat/AimPoint.h"
+
+ENGINE_COMPONENT(AimPoint);

@@ -1,0 +1,3 @@
+#include "combat/MissilePhysics.h"
+
+ENGINE_COMPONENT(MissilePhysics);

@@ -1,0 +1,3 @@
+#include "ground/PersonPhysics.h"
+
+ENGINE_COMPONENT(PersonPhysics);

@@ -1,0 +1,3 @@
+#include "missions/Checkpoint.h"
+
+ENGINE_COMPONENT(Checkpoint);

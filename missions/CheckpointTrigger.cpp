@@ -1,0 +1,3 @@
+#include "missions/CheckpointTrigger.h"
+
+ENGINE_COMPONENT(CheckpointTrigger);
