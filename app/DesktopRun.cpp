@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "displays/FollowCams.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -22,6 +23,7 @@
 #include "engine/render/RenderSystem.h"
 #include "flight/AircraftPhysics.h"
 #include "flight/DemoFlight.h"
+#include "foundation/Useful.h"
 
 using namespace engine;
 
@@ -42,13 +44,18 @@ DemoRig SetUpWindowedDemo(World& world) {
     DemoRig rig;
     rig.aircraft = SetUpDemoFlight(world);
     if (!rig.aircraft) return rig;
-    GameObject* cameraObject = world.Create("MainCamera", rig.aircraft->transform());
-    cameraObject->SetTag("MainCamera");
-    cameraObject->transform()->SetLocalPosition(kChaseOffset);
-    auto* camera = cameraObject->AddComponent<Camera>();
+    // The test ground's camera rig follows the aircraft; a fixed chase camera only stands in without one.
+    FollowCams* cams = Useful::UseFollowCams.get();
+    Camera* camera = cams ? cams->MainCamera() : nullptr;
+    if (!camera) {
+        GameObject* cameraObject = world.Create("MainCamera", rig.aircraft->transform());
+        cameraObject->SetTag("MainCamera");
+        cameraObject->transform()->SetLocalPosition(kChaseOffset);
+        camera = cameraObject->AddComponent<Camera>();
+        cameraObject->AddComponent<AudioListener>();
+    }
     camera->clearFlags = CameraClearFlags::SolidColor;
     camera->backgroundColor = kSkyColor;
-    cameraObject->AddComponent<AudioListener>();
     if (auto* clip = Resources::Load<AudioClip>(kEngineClip)) {
         rig.engine = rig.aircraft->gameObject()->AddComponent<AudioSource>();
         rig.engine->clip = clip;
