@@ -12,6 +12,19 @@ using namespace engine;
 
 ENGINE_COMPONENT(Path);
 
+template <class V>
+void Path::Fields(V& v) {
+    v("PathId", PathId);
+    v("FirstPoint", FirstPoint);
+    v("NumPoints", NumPoints);
+    v("NextPointId", NextPointId);
+    v("NextSegmentId", NextSegmentId);
+    v("Manager", Manager);
+    v("CurrentOperationMarker", CurrentOperationMarker);
+    v("VisibleInTheEditor", VisibleInTheEditor);
+}
+template void Path::Fields(FieldVisitor&);
+
 void Path::Awake() {
     CollectNetwork();
 }

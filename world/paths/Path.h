@@ -33,17 +33,9 @@ public:
     // Set while an extension is appended: the items made meanwhile carry "Ex_" in their names.
     static inline bool ExtendingPath = false;
 
+    // Defined beside the type's registration, where the referenced types are complete.
     template <class V>
-    void Fields(V& v) {
-        v("PathId", PathId);
-        v("FirstPoint", FirstPoint);
-        v("NumPoints", NumPoints);
-        v("NextPointId", NextPointId);
-        v("NextSegmentId", NextSegmentId);
-        v("Manager", Manager);
-        v("CurrentOperationMarker", CurrentOperationMarker);
-        v("VisibleInTheEditor", VisibleInTheEditor);
-    }
+    void Fields(V& v);
 
     bool IsMissionOrCargoPath() const;
     bool IsTransitPath() const;

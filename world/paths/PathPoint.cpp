@@ -14,6 +14,16 @@ using namespace engine;
 
 ENGINE_COMPONENT(PathPoint);
 
+template <class V>
+void PathPoint::Fields(V& v) {
+    PathItem::Fields(v);
+    v("PointId", PointId);
+    v("Path", Path);
+    v("SegmentsIn", SegmentsIn);
+    v("SegmentsOut", SegmentsOut);
+}
+template void PathPoint::Fields(FieldVisitor&);
+
 PathPoint* PathPoint::Create(::Path* path, const Vector3& position, const Quaternion& rotation,
                              PathsManager* manager) {
     if (!path || !manager || !manager->PathPointPrefab) {
@@ -132,7 +142,7 @@ bool PathPoint::CanLinkTo(const PathItem* other) const {
 Astar::ItemAstar* PathPoint::GetAstarChild(int& i) {
     while (i < static_cast<int>(SegmentsOut.size())) {
         PathSegment* s = SegmentsOut[i++].get();
-        if (s && s->PointEnd) return s->PointEnd.get();
+        if (PathPoint* end = s ? s->PointEnd.get() : nullptr) return end;
     }
     return nullptr;
 }

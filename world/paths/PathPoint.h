@@ -22,14 +22,9 @@ public:
     std::vector<engine::Ref<PathSegment>> SegmentsIn;
     std::vector<engine::Ref<PathSegment>> SegmentsOut;
 
+    // Defined beside the type's registration, where the referenced types are complete.
     template <class V>
-    void Fields(V& v) {
-        PathItem::Fields(v);
-        v("PointId", PointId);
-        v("Path", Path);
-        v("SegmentsIn", SegmentsIn);
-        v("SegmentsOut", SegmentsOut);
-    }
+    void Fields(V& v);
 
     // A copy of the manager's point template under the path's object; the caller advances NextPointId.
     static PathPoint* Create(::Path* path, const engine::Vector3& position,

@@ -34,6 +34,23 @@ std::optional<SegProj> Finalized(std::optional<SegProj> best) {
     return best;
 }
 
+// The nearest projection on the segments the agent may take that `accept` lets through.
+template <class Accept>
+std::optional<SegProj> ClosestProjection(const Vector3& point, std::span<const Ref<PathSegment>> segments,
+                                         Path::AgentType agentType, bool atStart, Accept&& accept) {
+    std::optional<SegProj> best;
+    {
+        SquaredDistances squared;
+        for (const auto& ref : segments) {
+            PathSegment* s = ref.get();
+            if (!s || Skipped(*s, agentType, atStart)) continue;
+            SegProj p = s->FindPointProjection(point);
+            if (accept(*s, p)) KeepNearer(best, p);
+        }
+    }
+    return Finalized(std::move(best));
+}
+
 PathSegment* FirstChoosable(const std::vector<Ref<PathSegment>>& list, Path::AgentType agentType) {
     for (const auto& s : list)
         if (s && s->PrmsCanChoose(agentType)) return s.get();
@@ -70,16 +87,8 @@ std::optional<SegProj> Path::FindClosestSegmentProjection(const Vector3& point, 
 std::optional<SegProj> Path::FindClosestSegmentProjection(const Vector3& point,
                                                           std::span<const Ref<PathSegment>> segments,
                                                           AgentType agentType, bool atStart) {
-    std::optional<SegProj> best;
-    {
-        SquaredDistances squared;
-        for (const auto& ref : segments) {
-            PathSegment* s = ref.get();
-            if (!s || Skipped(*s, agentType, atStart)) continue;
-            KeepNearer(best, s->FindPointProjection(point));
-        }
-    }
-    return Finalized(std::move(best));
+    return ClosestProjection(point, segments, agentType, atStart,
+                             [](const PathSegment&, const SegProj&) { return true; });
 }
 
 std::optional<SegProj> Path::FindClosestSegmentProjection(const Vector3& point, const Vector3& forward,
@@ -93,22 +102,14 @@ std::optional<SegProj> Path::FindClosestSegmentProjection(const Vector3& point, 
                                                           float lateralLimitSq, float dotProdMin,
                                                           std::span<const Ref<PathSegment>> segments,
                                                           AgentType agentType, bool atStart) {
-    std::optional<SegProj> best;
-    {
-        SquaredDistances squared;
-        for (const auto& ref : segments) {
-            PathSegment* s = ref.get();
-            if (!s || Skipped(*s, agentType, atStart)) continue;
-            SegProj p = s->FindPointProjection(point);
-            if (p.HDist > lateralLimitSq) continue;
-            // A segment driven in reverse is travelled against its own direction.
-            Vector3 way = s->GetApproxNormalDirection(p.RelativeLoc);
-            if (s->PrmsIsOfKind(Kind::BackOut)) way = -way;
-            if (Useful::DotPlanar(forward, way) < dotProdMin) continue;
-            KeepNearer(best, p);
-        }
-    }
-    return Finalized(std::move(best));
+    return ClosestProjection(point, segments, agentType, atStart,
+                             [&](const PathSegment& s, const SegProj& p) {
+                                 if (p.HDist > lateralLimitSq) return false;
+                                 // A segment driven in reverse is travelled against its own direction.
+                                 Vector3 way = s.GetApproxNormalDirection(p.RelativeLoc);
+                                 if (s.PrmsIsOfKind(Kind::BackOut)) way = -way;
+                                 return Useful::DotPlanar(forward, way) >= dotProdMin;
+                             });
 }
 
 std::optional<SegProj> Path::FindClosestSegmentProjection(const Vector3& point, PathSegment* initialSeg,

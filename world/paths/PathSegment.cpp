@@ -12,6 +12,18 @@ using namespace engine;
 
 ENGINE_COMPONENT(PathSegment);
 
+template <class V>
+void PathSegment::Fields(V& v) {
+    PathItem::Fields(v);
+    v("SegmentId", SegmentId);
+    v("PointStart", PointStart);
+    v("PointEnd", PointEnd);
+    v("StartRelLength", StartRelLength);
+    v("EndRelLength", EndRelLength);
+    v("Params", Params);
+}
+template void PathSegment::Fields(FieldVisitor&);
+
 namespace {
 
 // Relative end length of a segment made in game.

@@ -61,16 +61,9 @@ public:
     float EndRelLength = DefaultCurveRelLengths;
     std::vector<Param> Params;
 
+    // Defined beside the type's registration, where the referenced types are complete.
     template <class V>
-    void Fields(V& v) {
-        PathItem::Fields(v);
-        v("SegmentId", SegmentId);
-        v("PointStart", PointStart);
-        v("PointEnd", PointEnd);
-        v("StartRelLength", StartRelLength);
-        v("EndRelLength", EndRelLength);
-        v("Params", Params);
-    }
+    void Fields(V& v);
 
     // ---- Creation and links.
     // A copy of the manager's segment template under the start point's path; both ends get the same
@@ -176,8 +169,8 @@ private:
     const Param* FirstOfKind(ParamKind kind) const;
     // Agent-type parameters: true when one of those kinds has the value 0 (every agent) or agentType.
     bool PrmsNamesAgent(ParamKind kind1, ParamKind kind2, Path::AgentType agentType) const;
-    float StartRelTurnLength(float alpha) const;
-    float EndRelTurnLength(float alpha) const;
+    // The turn at one end: alpha between the legs, the end part's length, the planar cross of the legs.
+    void EndTurn(float alpha, float partLength, float cross, float& radius, float& sign) const;
 
     float turnRadStart = TurnRadiusLarge;
     float turnRadEnd = TurnRadiusLarge;

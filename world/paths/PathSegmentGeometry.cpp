@@ -70,16 +70,17 @@ void PathSegment::ComputeGeometrySidesLengths() {
                     Vector3::Distance(PointEnd->Position(), GetMidPoint(1)));
 }
 
-float PathSegment::StartRelTurnLength(float alpha) const {
+void PathSegment::EndTurn(float alpha, float partLength, float cross, float& radius, float& sign) const {
+    if (alpha >= AngleRad179Deg) {
+        radius = TurnRadiusLarge;
+        sign = 0;
+        return;
+    }
     float k = Mathf::InverseLerp(kBlendStartRad, kBlendEndRad, alpha);
-    return Mathf::Lerp(std::min(startLength, kTurnShareShort * totalLength),
-                       std::max(startLength, kTurnShareLong * totalLength), k);
-}
-
-float PathSegment::EndRelTurnLength(float alpha) const {
-    float k = Mathf::InverseLerp(kBlendStartRad, kBlendEndRad, alpha);
-    return Mathf::Lerp(std::min(endLength, kTurnShareShort * totalLength),
-                       std::max(endLength, kTurnShareLong * totalLength), k);
+    float length = Mathf::Lerp(std::min(partLength, kTurnShareShort * totalLength),
+                               std::max(partLength, kTurnShareLong * totalLength), k);
+    radius = std::tan(alpha * 0.5f) * length;
+    sign = Mathf::Sign(cross);
 }
 
 void PathSegment::ComputeTurnRadii() {
@@ -88,22 +89,9 @@ void PathSegment::ComputeTurnRadii() {
     Vector3 startFwd = Useful::GetPlanarVector(PointStart->Forward(), true);
     Vector3 endFwd = Useful::GetPlanarVector(PointEnd->Forward(), true);
     // A straight run through a point makes 180 degrees with the reversed direction before it.
-    float alphaStart = PlanarAngle(dir, -startFwd);
-    if (alphaStart >= AngleRad179Deg) {
-        turnRadStart = TurnRadiusLarge;
-        turnSignStart = 0;
-    } else {
-        turnRadStart = std::tan(alphaStart * 0.5f) * StartRelTurnLength(alphaStart);
-        turnSignStart = Mathf::Sign(Useful::CrossPlanar(startFwd, dir));
-    }
-    float alphaEnd = PlanarAngle(-dir, endFwd);
-    if (alphaEnd >= AngleRad179Deg) {
-        turnRadEnd = TurnRadiusLarge;
-        turnSignEnd = 0;
-    } else {
-        turnRadEnd = std::tan(alphaEnd * 0.5f) * EndRelTurnLength(alphaEnd);
-        turnSignEnd = Mathf::Sign(Useful::CrossPlanar(dir, endFwd));
-    }
+    EndTurn(PlanarAngle(dir, -startFwd), startLength, Useful::CrossPlanar(startFwd, dir), turnRadStart,
+            turnSignStart);
+    EndTurn(PlanarAngle(-dir, endFwd), endLength, Useful::CrossPlanar(dir, endFwd), turnRadEnd, turnSignEnd);
 }
 
 Vector3 PathSegment::GetMidPoint(float sideSign) const {
@@ -194,41 +182,52 @@ Vector3 PathSegment::MovePosition(float& r, float& moveDistance, bool snapToEnd)
 }
 
 SegProj PathSegment::FindPointProjection(const Vector3& point) {
+    // Candidates are weighed before a projection is made of the winner only.
+    struct Candidate {
+        Vector3 location;
+        float r = 0;
+        bool inside = false;
+        bool set = false;
+        void Set(const Vector3& l, float rel, bool in) { location = l, r = rel, inside = in, set = true; }
+    } first, second;
     Vector3 segPos = Position();
     Vector3 segFwd = Forward();
     float s = Vector3::Dot(point - segPos, segFwd);
-    std::optional<SegProj> first, second;
     if (s <= 0) {
         Vector3 startPos = PointStart->Position();
         Vector3 startFwd = PointStart->Forward();
         float e = Vector3::Dot(point - startPos, startFwd);
         if (e < 0)
-            first.emplace(this, point, startPos, 0.0f, false);
+            first.Set(startPos, 0, false);
         else if (e <= startLength)
-            first.emplace(this, point, startPos + startFwd * e, Ratio(e, startLength) * StartRelLength, true);
+            first.Set(startPos + startFwd * e, Ratio(e, startLength) * StartRelLength, true);
         else
-            first.emplace(this, point, startPos + startFwd * startLength, StartRelLength, false);
-        if (s < -midLengthHalf)
-            second.emplace(this, point, segPos - segFwd * midLengthHalf, StartRelLength, false);
+            first.Set(startPos + startFwd * startLength, StartRelLength, false);
+        if (s < -midLengthHalf) second.Set(segPos - segFwd * midLengthHalf, StartRelLength, false);
     } else {
         Vector3 endPos = PointEnd->Position();
         Vector3 endFwd = PointEnd->Forward();
         float e = Vector3::Dot(point - endPos, -endFwd);
         if (e < 0)
-            first.emplace(this, point, endPos, 1.0f, false);
+            first.Set(endPos, 1, false);
         else if (e <= endLength)
-            first.emplace(this, point, endPos - endFwd * e, 1 - Ratio(e, endLength) * EndRelLength, true);
+            first.Set(endPos - endFwd * e, 1 - Ratio(e, endLength) * EndRelLength, true);
         else
-            first.emplace(this, point, endPos - endFwd * endLength, 1 - EndRelLength, false);
-        if (s > midLengthHalf)
-            second.emplace(this, point, segPos + segFwd * midLengthHalf, 1 - EndRelLength, false);
+            first.Set(endPos - endFwd * endLength, 1 - EndRelLength, false);
+        if (s > midLengthHalf) second.Set(segPos + segFwd * midLengthHalf, 1 - EndRelLength, false);
     }
-    if (!second) {
+    if (!second.set) {
         float r = StartRelLength + MidRelLength() * 0.5f * (Ratio(s, midLengthHalf) + 1);
-        second.emplace(this, point, segPos + segFwd * s, r, true);
+        second.Set(segPos + segFwd * s, r, true);
     }
-    if (first->IsInside != second->IsInside) return first->IsInside ? *first : *second;
-    return second->HDist < first->HDist ? *second : *first;
+    const Candidate* winner = &first;
+    if (first.inside != second.inside) {
+        if (second.inside) winner = &second;
+    } else if (Useful::LengthPlanarSq(point - second.location) <
+               Useful::LengthPlanarSq(point - first.location)) {
+        winner = &second;
+    }
+    return SegProj(this, point, winner->location, winner->r, winner->inside);
 }
 
 std::optional<SegProj> PathSegment::FindPlanarApproxIntersection(const Vector3& point,

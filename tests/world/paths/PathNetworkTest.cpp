@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/data/ObjectFile.h"
 #include "tests/world/paths/PathsFixture.h"
 
 using namespace engine;
@@ -354,13 +353,7 @@ TEST_F(PathNetworkTest, ANetworkAuthoredInASceneFileLoadsCollectedWithItsParamet
             ]
         }]
     })";
-    LogCapture log;
-    ObjectFile file(world, "test scene", scene, ObjectFile::Mode::Scene, 1);
-    file.Build();
-    file.Resolve();
-    file.Activate();
-    EXPECT_EQ(log.Count(LogLevel::Error), 0);
-    GameObject* route = file.roots()[0];
+    GameObject* route = LoadScene(world, "test scene", scene)[0];
     route->SetActive(true);
     auto* path = route->GetComponent<Path>();
     ASSERT_EQ(path->Segments().size(), 1u);

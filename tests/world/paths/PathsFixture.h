@@ -2,8 +2,13 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/data/ObjectFile.h"
 #include "world/paths/Path.h"
 #include "world/paths/PathPoint.h"
 #include "world/paths/PathSegment.h"
@@ -72,6 +77,18 @@ private:
         return *go;
     }
 };
+
+// Loads a scene text as the scene loader would, failing the test on any load error; answers its roots.
+inline std::vector<engine::GameObject*> LoadScene(engine::World& world, const std::string& label,
+                                                  std::string_view text) {
+    engine::LogCapture log;
+    engine::ObjectFile file(world, label, text, engine::ObjectFile::Mode::Scene, 1);
+    file.Build();
+    file.Resolve();
+    file.Activate();
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << label;
+    return file.roots();
+}
 
 inline void ExpectNear(const engine::Vector3& actual, const engine::Vector3& expected, float tolerance,
                        const char* what) {
