@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "world/paths/Astar.h"
 #include "world/paths/Path.h"
 #include "world/paths/PathPoint.h"
 #include "world/paths/PathSegment.h"
@@ -71,5 +72,62 @@ void BM_ClosestProjectionOn5000Segments(benchmark::State& state) {
     state.counters["segments"] = static_cast<double>(path->Segments().size());
 }
 BENCHMARK(BM_ClosestProjectionOn5000Segments)->Unit(benchmark::kMicrosecond);
+
+// An airport's taxiways at large: 10 parallel taxiways of 500 points 20 m apart, 100 m between taxiways,
+// driven both ways and joined both ways by a link every 25 points: 5,000 points.
+std::vector<PathPoint*> TaxiNetwork(World& world, PathsManager* manager) {
+    constexpr int kTaxiways = 10, kPoints = 500, kLinkEvery = 25;
+    Path* path = MakePath(world, manager, 4001);
+    std::vector<PathPoint*> points;
+    LogLevel level = Log::level();
+    Log::SetLevel(LogLevel::Error);
+    for (int t = 0; t < kTaxiways; ++t)
+        for (int i = 0; i < kPoints; ++i)
+            points.push_back(path->AddPoint(Vector3(100.0f * t, 0, 20.0f * i), Vector3::forward, nullptr,
+                                            PathSegment::StraightFlag));
+    Log::SetLevel(level);
+    auto at = [&](int t, int i) { return points[t * kPoints + i]; };
+    for (int t = 0; t < kTaxiways; ++t)
+        for (int i = 0; i < kPoints; ++i) {
+            if (i + 1 < kPoints) {
+                at(t, i)->LinkToPoint(at(t, i + 1), PathSegment::StraightFlag, manager);
+                at(t, i + 1)->LinkToPoint(at(t, i), PathSegment::StraightFlag, manager);
+            }
+            if (t + 1 < kTaxiways && i % kLinkEvery == 0) {
+                at(t, i)->LinkToPoint(at(t + 1, i), PathSegment::StraightFlag, manager);
+                at(t + 1, i)->LinkToPoint(at(t, i), PathSegment::StraightFlag, manager);
+            }
+        }
+    for (size_t i = 0; i < points.size(); ++i) points[i]->SetAstarIndex(static_cast<int>(i));
+    return points;
+}
+
+// One taxi-route search as the AI pilot makes it: fill the nodes, then search.
+void TaxiSearch(benchmark::State& state, int srcIndex, int destIndex) {
+    World world;
+    PathsManager* manager = MakeManager(world);
+    std::vector<PathPoint*> points = TaxiNetwork(world, manager);
+    int n = static_cast<int>(points.size());
+    Astar::Step1InitArrays(n);
+    size_t length = 0;
+    for (auto _ : state) {
+        for (PathPoint* p : points) Astar::Step2FillNodes(p);
+        length = Astar::Step3Search(n, points[srcIndex], points[destIndex]).size();
+    }
+    state.counters["nodes"] = n;
+    state.counters["route"] = static_cast<double>(length);
+}
+
+// Along the first taxiway to its far end, then across.
+void BM_TaxiSearchCornerToCorner(benchmark::State& state) {
+    TaxiSearch(state, 0, 5000 - 1);
+}
+BENCHMARK(BM_TaxiSearchCornerToCorner)->Unit(benchmark::kMicrosecond);
+
+// From the middle of one taxiway to the middle of the next one over.
+void BM_TaxiSearchAcrossTheField(benchmark::State& state) {
+    TaxiSearch(state, 250, 4 * 500 + 260);
+}
+BENCHMARK(BM_TaxiSearchAcrossTheField)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
