@@ -118,13 +118,15 @@ void TaxiSearch(benchmark::State& state, int srcIndex, int destIndex) {
     state.counters["route"] = static_cast<double>(length);
 }
 
-// Along the first taxiway to its far end, then across.
+// From one corner to the opposite one: every way that goes on towards the far corner is as short as any
+// other, so the search expands nearly the whole network (4,649 of the 5,000 points): the worst case.
 void BM_TaxiSearchCornerToCorner(benchmark::State& state) {
     TaxiSearch(state, 0, 5000 - 1);
 }
 BENCHMARK(BM_TaxiSearchCornerToCorner)->Unit(benchmark::kMicrosecond);
 
-// From the middle of one taxiway to the middle of the next one over.
+// From the middle of the first taxiway to the middle of the fifth, 400 m across: a search as the AI
+// pilot makes them, over a handful of the points (70 expanded), with the whole network filled.
 void BM_TaxiSearchAcrossTheField(benchmark::State& state) {
     TaxiSearch(state, 250, 4 * 500 + 260);
 }

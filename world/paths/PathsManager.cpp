@@ -39,7 +39,7 @@ constexpr GizmoScales kGizmoScaleOther{30, 30};
 
 void PathsManager::Awake() {
     if (Useful::UsePathsManager && Useful::UsePathsManager.get() != this) {
-        Destroy(gameObject());
+        world().Destroy(gameObject());
         return;
     }
     Useful::UsePathsManager = this;
@@ -94,7 +94,7 @@ void PathsManager::DestroyAndRemovePath(Path* path, int pathId) {
         std::find_if(Paths.begin(), Paths.end(), [path](const Ref<Path>& p) { return p.get() == path; });
     if (it == Paths.end()) return;
     Paths.erase(it);
-    Destroy(path->gameObject());
+    world().Destroy(path->gameObject());
 }
 
 void PathsManager::RegisterUnregisterPrefabPath(Path* prefabPath, bool registerPath) {
