@@ -15,9 +15,9 @@
 #include "missions/MissionsManager.h"
 #include "shell/UIManager.h"
 #include "world/HeightGrid.h"
-#include "world/PathsManager.h"
 #include "world/TimeWeatherManager.h"
 #include "world/WorldContainer.h"
+#include "world/paths/PathsManager.h"
 
 using namespace engine;
 

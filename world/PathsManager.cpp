@@ -1,9 +1,0 @@
-#include "world/PathsManager.h"
-
-#include "foundation/Useful.h"
-
-ENGINE_COMPONENT(PathsManager);
-
-void PathsManager::Awake() {
-    Useful::UsePathsManager = this;
-}
