@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <memory>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -7,6 +9,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/TerrainCollider.h"
 
 using namespace engine;
 
@@ -83,5 +86,52 @@ void BM_RaycastsAmongColliders(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_RaycastsAmongColliders)->Arg(20)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// An island-sized height field (1024 x 1024 samples at 20 m, hills to 1,500 m): building its shape, and
+// 10,000 rays at it, straight down from 2 km or 3 m wheel rays just above the ground.
+std::shared_ptr<HeightField> IslandField() {
+    const int n = 1024;
+    std::vector<float> h(static_cast<size_t>(n) * n);
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c) {
+            float x = (c - n / 2) / (n / 2.0f), z = (r - n / 2) / (n / 2.0f);
+            float hill = std::max(0.0f, 1.0f - (x * x + z * z));
+            h[static_cast<size_t>(r) * n + c] =
+                1500.0f * hill * (0.7f + 0.3f * std::sin(c * 0.05f) * std::cos(r * 0.07f));
+        }
+    return std::make_shared<HeightField>(n, n, 20.0f, 20.0f, std::move(h));
+}
+
+void BM_TerrainShapeBuild(benchmark::State& state) {
+    auto field = IslandField();
+    for (auto _ : state) {
+        World world;
+        GameObject* go = world.Create("Island");
+        go->AddComponent<TerrainCollider>()->heightField = field;
+        world.GetSystem<PhysicsWorld>().FixedStep(0.02f);
+    }
+}
+BENCHMARK(BM_TerrainShapeBuild)->Unit(benchmark::kMillisecond);
+
+void BM_TerrainRays(benchmark::State& state) {
+    World world;
+    GameObject* go = world.Create("Island");
+    auto* terrain = go->AddComponent<TerrainCollider>();
+    terrain->heightField = IslandField();
+    RaycastHit hit;
+    Physics::Raycast(Vector3(0, 3000, 0), Vector3::down, hit, 5000);
+    const bool wheel = state.range(0) != 0;
+    for (auto _ : state) {
+        int hits = 0;
+        for (int r = 0; r < 10000; ++r) {
+            Vector3 p(37.0f * (r % 100) - 1800, 0, 41.0f * (r / 100) - 2000);
+            p.y = wheel ? terrain->SampleHeight(p) + 1.0f : 2000.0f;
+            hits += Physics::Raycast(p, Vector3::down, hit, wheel ? 3.0f : 4000.0f);
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_TerrainRays)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

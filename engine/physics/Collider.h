@@ -2,6 +2,7 @@
 // engine modules keep some colliders out of the simulation.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
@@ -12,10 +13,11 @@ namespace engine {
 class Rigidbody;
 class PhysicMaterial;
 class PhysicsMesh;
+class HeightField;
 
 // What the simulation needs to build a collider's shape; compared each step so field writes take effect.
 struct ColliderShape {
-    enum class Kind { None, Box, Sphere, Capsule, ConvexMesh, TriangleMesh };
+    enum class Kind { None, Box, Sphere, Capsule, ConvexMesh, TriangleMesh, HeightField };
     Kind kind = Kind::None;
     Vector3 center;
     Vector3 size;
@@ -24,12 +26,13 @@ struct ColliderShape {
     int direction = 1;  // capsule axis: 0 x, 1 y, 2 z
     const PhysicsMesh* mesh = nullptr;
     uint64_t meshVersion = 0;
+    std::shared_ptr<const HeightField> heightField;  // kept alive while the shape reads it
 
     bool operator==(const ColliderShape& o) const {
         return kind == o.kind && center.x == o.center.x && center.y == o.center.y && center.z == o.center.z &&
                size.x == o.size.x && size.y == o.size.y && size.z == o.size.z && radius == o.radius &&
                height == o.height && direction == o.direction && mesh == o.mesh &&
-               meshVersion == o.meshVersion;
+               meshVersion == o.meshVersion && heightField == o.heightField;
     }
 };
 

@@ -9,6 +9,7 @@
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
@@ -23,6 +24,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/HeightField.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicMaterial.h"
@@ -214,6 +216,10 @@ struct PhysicsWorld::Impl {
     int ColliderOf(const btCollisionObjectWrapper* w) const;
     int ColliderOfHit(const btCollisionObject* o, int childIndex) const;
     btCollisionObject* ObjectOf(int slot) const;
+    bool IsHeightField(const btCollisionObject* o) const {
+        int slot = o->getUserIndex3() == 1 ? o->getUserIndex2() : -1;
+        return slot >= 0 && colliders[slot].desc.kind == ColliderShape::Kind::HeightField;
+    }
 
     // Step.
     void Step(float dt);
@@ -522,6 +528,18 @@ void PhysicsWorld::Impl::BuildShape(ColliderRec& r) {
             r.shape = new btBvhTriangleMeshShape(r.meshArray.get(), true);
             break;
         }
+        case ColliderShape::Kind::HeightField: {
+            const HeightField* field = d.heightField.get();
+            if (!field || !field->Valid()) return;
+            // Split along the (c, r)-(c + 1, r + 1) diagonal, as HeightField samples and the mesh draws.
+            auto* terrain =
+                new btHeightfieldTerrainShape(field->columns(), field->rows(), field->heights().data(),
+                                              field->minHeight(), field->maxHeight(), 1, true);
+            terrain->setLocalScaling(btVector3(field->cellSizeX() * s.x, s.y, field->cellSizeZ() * s.z));
+            terrain->buildAccelerator();
+            r.shape = terrain;
+            break;
+        }
     }
     r.shape->setUserPointer(this);
     r.shape->setUserIndex(static_cast<int>(&r - colliders.data()));
@@ -544,7 +562,8 @@ void PhysicsWorld::Impl::Attach(int slot) {
     ColliderRec& r = colliders[slot];
     MarkCollider(slot);
     if (!r.shape) return;
-    bool concaveOnBody = r.body >= 0 && r.desc.kind == ColliderShape::Kind::TriangleMesh;
+    bool concaveOnBody = r.body >= 0 && (r.desc.kind == ColliderShape::Kind::TriangleMesh ||
+                                         r.desc.kind == ColliderShape::Kind::HeightField);
     if (concaveOnBody && IsDynamic(r.body) && !r.loggedConcave) {
         r.loggedConcave = true;
         Log::Debug("MeshCollider on {}: a triangle mesh on a dynamic body does not move with it; use convex",
@@ -1266,6 +1285,10 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
         btVector3 n = normalInWorldSpace
                           ? r.m_hitNormalLocal
                           : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        // The normal faces the ray's origin: one pointing below the ground's up comes from underneath.
+        if (f.impl->IsHeightField(r.m_collisionObject) &&
+            n.dot(r.m_collisionObject->getWorldTransform().getBasis().getColumn(1)) < 0.0f)
+            return m_closestHitFraction;
         if (all) {
             hits.push_back({r.m_hitFraction, n, slot});
             m_collisionObject = r.m_collisionObject;
@@ -1313,7 +1336,12 @@ struct RayBroadphase : btBroadphaseRayCallback {
         auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
         if (!cb.f.Object(o)) return true;
         if (cb.f.WholeObject(o)) {
+            // Bullet's ray path through a height field winds its triangles downward: let it report both
+            // sides and keep the top side only (addSingleResult), one-sided like a mesh.
+            unsigned flags = cb.m_flags;
+            if (cb.f.impl->IsHeightField(o)) cb.m_flags &= ~btTriangleRaycastCallback::kF_FilterBackfaces;
             btCollisionWorld::rayTestSingle(from, to, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+            cb.m_flags = flags;
             return true;
         }
         const btTransform& pose = o->getWorldTransform();

@@ -1,9 +1,11 @@
 #include "engine/render/Mesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/physics/HeightField.h"
 
 namespace engine {
 
@@ -215,6 +217,33 @@ void Mesh::BuildPlane(Mesh& m, float size, int cells) {
             b.Quad(a, a + stride, a + stride + 1, a + 1);
         }
     b.Store(m);
+}
+
+void Mesh::BuildTerrain(Mesh& m, const HeightField& field, int step) {
+    m.Clear();
+    if (!field.Valid()) return;
+    step = std::max(1, step);
+    auto picks = [step](int count) {
+        std::vector<int> out;
+        for (int i = 0; i < count - 1; i += step) out.push_back(i);
+        out.push_back(count - 1);
+        return out;
+    };
+    std::vector<int> cols = picks(field.columns()), rows = picks(field.rows());
+    Builder b;
+    for (int r : rows)
+        for (int c : cols)
+            b.Add(field.SamplePosition(c, r), Vector3::up,
+                  Vector2(static_cast<float>(c) / (field.columns() - 1),
+                          static_cast<float>(r) / (field.rows() - 1)));
+    uint32_t stride = static_cast<uint32_t>(cols.size());
+    for (size_t r = 0; r + 1 < rows.size(); ++r)
+        for (size_t c = 0; c + 1 < cols.size(); ++c) {
+            uint32_t a = static_cast<uint32_t>(r) * stride + static_cast<uint32_t>(c);
+            b.Quad(a, a + stride, a + stride + 1, a + 1);
+        }
+    b.Store(m);
+    m.RecalculateNormals();
 }
 
 void Mesh::BuildCapsule(Mesh& m, float radius, float height, int segments, int rings) {

@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class HeightField;
+
 class Mesh final : public Asset {
 public:
     Mesh() = default;
@@ -63,6 +65,9 @@ public:
     static void BuildPlane(Mesh& m, float size = 10.0f, int cells = 10);
     static void BuildCapsule(Mesh& m, float radius = 0.5f, float height = 2.0f, int segments = 16,
                              int rings = 8);
+    // Ground over a height grid, placed as the grid (centred in x and z), every `step`-th sample each way
+    // plus the last row and column; cells split along the same diagonal as the terrain collider.
+    static void BuildTerrain(Mesh& m, const HeightField& field, int step = 1);
 
 private:
     std::vector<Vector3> vertices_, normals_;
