@@ -1,13 +1,114 @@
-// Content files the render module reads: animation clips ("kind": "AnimationClip").
+// Content files the render module reads: animation clips ("kind": "AnimationClip"), materials
+// ("kind": "Material") and textures known by name and size ("kind": "Texture2D").
+//   {"kind": "Material", "shader": "Water", "colors": {"_Color": "#3070A0"}, "floats": {"_WaveScale": 0.02},
+//    "vectors": {"WaveSpeed": [1, 0.5, -1, -0.5]}, "textures": {"_MainTex": "DomeTextures/Day"}}
+//   {"kind": "Texture2D", "width": 1024, "height": 1024}
 #include <memory>
+#include <string>
 
 #include "engine/core/Log.h"
+#include "engine/data/JsonText.h"
 #include "engine/data/Resources.h"
 #include "engine/render/Animation.h"
+#include "engine/render/Material.h"
+#include "engine/render/Texture.h"
 
 namespace engine {
 
 namespace {
+
+std::string NameOf(const ResourceSource& source) {
+    size_t slash = source.path.find_last_of('/');
+    return slash == std::string::npos ? source.path : source.path.substr(slash + 1);
+}
+
+// Missing components are 0, but a colour's alpha is 1.
+bool ReadVector(const nlohmann::json& v, Vector4& out, int least, float w = 0) {
+    if (!v.is_array() || static_cast<int>(v.size()) < least || v.size() > 4) return false;
+    float f[4] = {0, 0, 0, w};
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (!v[i].is_number()) return false;
+        f[i] = v[i].get<float>();
+    }
+    out = Vector4(f[0], f[1], f[2], f[3]);
+    return true;
+}
+
+bool ReadColor(const nlohmann::json& v, Color& out) {
+    if (v.is_string()) return ParseHtmlColor(v.get<std::string>(), out);
+    Vector4 c;
+    if (!ReadVector(v, c, 3, 1)) return false;
+    out = Color(c.x, c.y, c.z, c.w);
+    return true;
+}
+
+// Every property that reads; a bad one is named in the log and left out.
+std::unique_ptr<Object> LoadMaterial(World& world, const ResourceSource& source) {
+    nlohmann::json doc;
+    std::string error;
+    if (!data::ParseJson(source.contents, doc, error)) {
+        Log::Error("{}: {}", source.file, error);
+        return nullptr;
+    }
+    auto m = std::make_unique<Material>(NameOf(source));
+    if (auto it = doc.find("shader"); it != doc.end() && it->is_string())
+        m->shaderName = it->get<std::string>();
+    auto each = [&](const char* group, auto read) {
+        auto it = doc.find(group);
+        if (it == doc.end()) return;
+        if (!it->is_object()) {
+            Log::Error("{}: \"{}\" must map property names to values", source.file, group);
+            return;
+        }
+        for (auto p = it->begin(); p != it->end(); ++p)
+            if (!read(p.key(), p.value()))
+                Log::Error("{}: {} property '{}' has a value of the wrong kind", source.file, group, p.key());
+    };
+    each("colors", [&](const std::string& name, const nlohmann::json& v) {
+        Color c;
+        if (!ReadColor(v, c)) return false;
+        m->SetColor(name, c);
+        return true;
+    });
+    each("floats", [&](const std::string& name, const nlohmann::json& v) {
+        if (!v.is_number()) return false;
+        m->SetFloat(name, v.get<float>());
+        return true;
+    });
+    each("vectors", [&](const std::string& name, const nlohmann::json& v) {
+        Vector4 vec;
+        if (!ReadVector(v, vec, 2)) return false;
+        m->SetVector(name, vec);
+        return true;
+    });
+    each("textures", [&](const std::string& name, const nlohmann::json& v) {
+        if (!v.is_string()) return false;
+        auto* tex = dynamic_cast<Texture*>(world.GetSystem<ResourceCache>().Load(v.get<std::string>()));
+        if (!tex) return false;
+        m->SetTexture(name, tex);
+        return true;
+    });
+    return m;
+}
+
+std::unique_ptr<Object> LoadTexture(World&, const ResourceSource& source) {
+    nlohmann::json doc;
+    std::string error;
+    if (!data::ParseJson(source.contents, doc, error)) {
+        Log::Error("{}: {}", source.file, error);
+        return nullptr;
+    }
+    auto w = doc.find("width"), h = doc.find("height");
+    if (w == doc.end() || h == doc.end() || !w->is_number_integer() || !h->is_number_integer() ||
+        w->get<long long>() < 1 || h->get<long long>() < 1 || w->get<long long>() > 16384 ||
+        h->get<long long>() > 16384) {
+        Log::Error("{}: a texture needs a \"width\" and \"height\" from 1 to 16384", source.file);
+        return nullptr;
+    }
+    return std::make_unique<Texture2D>(NameOf(source), static_cast<int>(w->get<long long>()),
+                                       static_cast<int>(h->get<long long>()));
+}
+
 struct RenderLoaders {
     RenderLoaders() {
         Resources::RegisterLoader(
@@ -21,6 +122,8 @@ struct RenderLoaders {
                 }
                 return clip;
             });
+        Resources::RegisterLoader("Material", LoadMaterial);
+        Resources::RegisterLoader("Texture2D", LoadTexture);
     }
 };
 const RenderLoaders g_renderLoaders;

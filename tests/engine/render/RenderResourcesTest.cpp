@@ -1,0 +1,85 @@
+// Materials and textures authored as small JSON files load by resource path with the properties they name.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/World.h"
+#include "engine/data/Resources.h"
+#include "engine/render/Material.h"
+#include "engine/render/Texture.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+class RenderResourcesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "render-res-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        fs::create_directories(folder / "Materials");
+        fs::create_directories(folder / "DomeTextures");
+        oldRoot = Paths::ContentRoot();
+        Paths::SetContentRoot(folder.string());
+    }
+    void TearDown() override {
+        Paths::SetContentRoot(oldRoot);
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+    void Write(const std::string& rel, const std::string& text) { std::ofstream(folder / rel) << text; }
+
+    fs::path folder;
+    std::string oldRoot;
+    World world;
+};
+
+TEST_F(RenderResourcesTest, AMaterialCarriesItsShaderColoursNumbersVectorsAndTextures) {
+    Write("DomeTextures/Day.json", R"({"kind": "Texture2D", "width": 1024, "height": 512})");
+    Write("Materials/Water.json", R"({"kind": "Material", "shader": "Water",
+        "colors": {"_Color": "#FF8000", "_ShadowColor": [0.1, 0.2, 0.3]},
+        "floats": {"_WaveScale": 0.02}, "vectors": {"WaveSpeed": [1, 0.5, -1, -0.5], "Two": [3, 4]},
+        "textures": {"_ReflectiveTex": "DomeTextures/Day"}})");
+    LogCapture log;
+    auto* m = Resources::Load<Material>("Materials/Water");
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    EXPECT_EQ(m->name(), "Water");
+    EXPECT_EQ(m->shaderName, "Water");
+    EXPECT_EQ(m->GetColor("_Color"), Color(1, 128 / 255.0f, 0, 1));
+    EXPECT_EQ(m->GetColor("_ShadowColor"), Color(0.1f, 0.2f, 0.3f, 1)) << "alpha 1 when left out";
+    EXPECT_FLOAT_EQ(m->GetFloat("_WaveScale"), 0.02f);
+    EXPECT_EQ(m->GetVector("WaveSpeed"), Vector4(1, 0.5f, -1, -0.5f));
+    EXPECT_EQ(m->GetVector("Two"), Vector4(3, 4, 0, 0));
+    Texture* tex = m->GetTexture("_ReflectiveTex");
+    ASSERT_NE(tex, nullptr);
+    EXPECT_EQ(tex, Resources::Load<Texture>("DomeTextures/Day"));
+    EXPECT_EQ(tex->name(), "Day");
+    EXPECT_EQ(tex->width(), 1024);
+    EXPECT_EQ(tex->height(), 512);
+}
+
+TEST_F(RenderResourcesTest, BadValuesAreNamedAndLeftOutAndABadTextureIsNone) {
+    Write("Materials/Odd.json", R"({"kind": "Material",
+        "colors": {"_Color": "blue", "_Ok": [1, 1, 1]}, "floats": {"_F": "x"},
+        "textures": {"_MainTex": "DomeTextures/Missing"}})");
+    Write("DomeTextures/Flat.json", R"({"kind": "Texture2D", "width": 0, "height": 4})");
+    LogCapture log;
+    auto* m = Resources::Load<Material>("Materials/Odd");
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error), 3);
+    EXPECT_FALSE(m->HasProperty("_Color"));
+    EXPECT_TRUE(m->HasProperty("_Ok"));
+    EXPECT_FALSE(m->HasProperty("_MainTex"));
+    EXPECT_EQ(Resources::Load<Texture>("DomeTextures/Flat"), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error), 4);
+}
+
+}  // namespace
