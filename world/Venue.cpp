@@ -1,0 +1,3 @@
+#include "world/Venue.h"
+
+ENGINE_COMPONENT(Venue);

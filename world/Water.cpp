@@ -1,0 +1,3 @@
+#include "world/Water.h"
+
+ENGINE_COMPONENT(Water);
