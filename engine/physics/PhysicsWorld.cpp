@@ -1324,6 +1324,33 @@ using ChildRayResult = ChildResult<btCollisionWorld::RayResultCallback, btCollis
 using ChildSweepResult =
     ChildResult<btCollisionWorld::ConvexResultCallback, btCollisionWorld::LocalConvexResult>;
 
+// An exact slab test of a ray against a box: Bullet's convex cast misses large boxes (a sea, a test
+// ground) at some points, its fixed 1 mm tolerance being finer than the float error of supports kilometres
+// out. A ray that starts inside the box does not hit it.
+bool RayBox(const btBoxShape& box, const btTransform& pose, const btVector3& from, const btVector3& to,
+            btScalar& fraction, btVector3& normal) {
+    btVector3 h = box.getHalfExtentsWithMargin();
+    btVector3 a = pose.invXform(from), d = pose.invXform(to) - a;
+    btScalar enter = -BT_LARGE_FLOAT, exit = BT_LARGE_FLOAT, side = 0;
+    int axis = -1;
+    for (int k = 0; k < 3; ++k) {
+        if (std::fabs(d[k]) < btScalar(1e-12)) {
+            if (a[k] < -h[k] || a[k] > h[k]) return false;
+            continue;
+        }
+        btScalar t0 = (-h[k] - a[k]) / d[k], t1 = (h[k] - a[k]) / d[k], s = -1;  // in through the -h face
+        if (t0 > t1) std::swap(t0, t1), s = 1;
+        if (t0 > enter) enter = t0, axis = k, side = s;
+        exit = std::min(exit, t1);
+    }
+    if (axis < 0 || enter < 0 || enter > exit || enter > 1) return false;
+    btVector3 n(0, 0, 0);
+    n[axis] = side;
+    normal = pose.getBasis() * n;
+    fraction = enter;
+    return true;
+}
+
 struct RayBroadphase : btBroadphaseRayCallback {
     RayCallback& cb;
     btTransform from, to;
@@ -1335,25 +1362,36 @@ struct RayBroadphase : btBroadphaseRayCallback {
         if (cb.m_closestHitFraction == 0.0f) return false;
         auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
         if (!cb.f.Object(o)) return true;
-        if (cb.f.WholeObject(o)) {
+        const btTransform& pose = o->getWorldTransform();
+        auto* compound = static_cast<const btCompoundShape*>(o->getCollisionShape());
+        auto test = [&](int i) {
+            btTransform childPose = pose * compound->getChildTransform(i);
+            const btCollisionShape* shape = compound->getChildShape(i);
+            if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+                btScalar fraction;
+                btVector3 normal;
+                if (!RayBox(*static_cast<const btBoxShape*>(shape), childPose, cb.from, cb.to, fraction,
+                            normal))
+                    return;
+                if (!cb.all && fraction >= cb.m_closestHitFraction) return;
+                btCollisionWorld::LocalShapeInfo info;
+                info.m_shapePart = -1;
+                info.m_triangleIndex = i;
+                btCollisionWorld::LocalRayResult r(o, &info, normal, fraction);
+                cb.addSingleResult(r, true);
+                return;
+            }
             // Bullet's ray path through a height field winds its triangles downward: let it report both
             // sides and keep the top side only (addSingleResult), one-sided like a mesh.
             unsigned flags = cb.m_flags;
             if (cb.f.impl->IsHeightField(o)) cb.m_flags &= ~btTriangleRaycastCallback::kF_FilterBackfaces;
-            btCollisionWorld::rayTestSingle(from, to, o, o->getCollisionShape(), o->getWorldTransform(), cb);
-            cb.m_flags = flags;
-            return true;
-        }
-        const btTransform& pose = o->getWorldTransform();
-        auto test = [&](int i) {
-            auto* compound = static_cast<const btCompoundShape*>(o->getCollisionShape());
-            btTransform childPose = pose * compound->getChildTransform(i);
-            btCollisionObjectWrapper w(nullptr, compound->getChildShape(i), o, childPose, -1, i);
+            btCollisionObjectWrapper w(nullptr, shape, o, childPose, -1, i);
             ChildRayResult child(cb, i);
             btCollisionWorld::rayTestSingleInternal(from, to, &w, child);
+            cb.m_flags = flags;
         };
         ChildVisitor<decltype(test)> visit(cb.f, o, test);
-        if (const btDbvt* tree = visit.compound->getDynamicAabbTree())
+        if (const btDbvt* tree = compound->getDynamicAabbTree())
             btDbvt::rayTest(tree->m_root, pose.inverseTimes(from).getOrigin(),
                             pose.inverseTimes(to).getOrigin(), visit);
         else

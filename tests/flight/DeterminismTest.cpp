@@ -16,8 +16,10 @@ namespace {
 
 // Recorded with the default build (RelWithDebInfo, g++, no fused multiply-add). The demo flight's was
 // recorded again when the floating origin came: the world now moves back near zero as the flight goes.
-constexpr uint64_t kDemoFlightHash = 0x6f6923696f094334ull;
-constexpr uint64_t kCircuitFlightHash = 0x4215e54ce44b2132ull;
+// Both again when rays against boxes became an exact slab test: the wheels' ground rays had moved by
+// Bullet's convex-cast error.
+constexpr uint64_t kDemoFlightHash = 0x704f160627d1c8b7ull;
+constexpr uint64_t kCircuitFlightHash = 0x0ef31686bb0f1b72ull;
 
 // FNV-1a over the bits of every body's pose and velocities, in the world's object order.
 class StateHash {
