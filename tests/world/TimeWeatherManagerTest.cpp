@@ -88,6 +88,29 @@ TEST_F(EnvironmentTest, TheSunAndItsShadowDirectionComeFromThePreset) {
     EXPECT_EQ(water.GetColor("_Color"), env->CrtTimeOfDayPreset().WaterHorizonColor);
 }
 
+TEST_F(EnvironmentTest, TheEditorAidReadsBackThePresetItApplied) {
+    Begin();
+    TWM::TimeOfDayPreset applied = Day(9);
+    applied.MainLightElevation = 33;
+    applied.LightContainerAzimuth = 215;
+    applied.MainLightShadow = 0.4f;
+    applied.WaterReflectiveRadius = 0.45f;
+    applied.WaterShadowIntensity = 0.3f;
+    applied.FogColor = Color(0.2f, 0.3f, 0.4f, 1);
+    env->TimeOfDayPresets.push_back(applied);
+    env->ApplyTimeOfDayPreset(9);
+    TWM::TimeOfDayPreset read(9, "read");
+    env->EditorModifyTimeOfDayPreset(read);
+    EXPECT_NEAR(read.MainLightElevation, 33, 1e-3f);
+    EXPECT_NEAR(read.LightContainerAzimuth, 215, 1e-3f);
+    EXPECT_FLOAT_EQ(read.MainLightShadow, 0.4f);
+    EXPECT_EQ(read.MainLightPerPixel, true);
+    EXPECT_EQ(read.FogColor, applied.FogColor);
+    EXPECT_EQ(read.AmbientLightColor, applied.AmbientLightColor);
+    EXPECT_FLOAT_EQ(read.WaterReflectiveRadius, 0.45f);
+    EXPECT_FLOAT_EQ(read.WaterShadowIntensity, 0.3f);
+}
+
 TEST_F(EnvironmentTest, FogThresholdsAndVisibilityDescriptions) {
     Begin();
     struct Case {
