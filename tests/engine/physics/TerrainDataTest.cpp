@@ -1,46 +1,21 @@
 // Height files: a JSON header and its raw 16-bit samples load as one resource; a bad file is one clear
 // error and no ground.
-#include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/core/Paths.h"
 #include "engine/core/World.h"
 #include "engine/data/Resources.h"
 #include "engine/physics/TerrainData.h"
+#include "tests/engine/TempContentRoot.h"
 
 using namespace engine;
-namespace fs = std::filesystem;
 
 namespace {
 
-class TerrainDataTest : public ::testing::Test {
+class TerrainDataTest : public TempContentRoot {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "terrain-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        fs::create_directories(folder / "Terrains");
-        oldRoot = Paths::ContentRoot();
-        Paths::SetContentRoot(folder.string());
-    }
-    void TearDown() override {
-        Paths::SetContentRoot(oldRoot);
-        std::error_code ec;
-        fs::remove_all(folder, ec);
-    }
-    void Write(const std::string& rel, const std::string& bytes) {
-        std::ofstream out(folder / rel, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-
-    fs::path folder;
-    std::string oldRoot;
+    TerrainDataTest() : TempContentRoot({"Terrains"}) {}
     World world;
 };
 

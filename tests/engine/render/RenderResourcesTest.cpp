@@ -1,43 +1,18 @@
 // Materials and textures authored as small JSON files load by resource path with the properties they name.
-#include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
-#include <fstream>
-#include <string>
-
 #include "engine/core/Log.h"
-#include "engine/core/Paths.h"
 #include "engine/core/World.h"
 #include "engine/data/Resources.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture.h"
+#include "tests/engine/TempContentRoot.h"
 
 using namespace engine;
-namespace fs = std::filesystem;
 
 namespace {
 
-class RenderResourcesTest : public ::testing::Test {
+class RenderResourcesTest : public TempContentRoot {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "render-res-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        fs::create_directories(folder / "Materials");
-        fs::create_directories(folder / "DomeTextures");
-        oldRoot = Paths::ContentRoot();
-        Paths::SetContentRoot(folder.string());
-    }
-    void TearDown() override {
-        Paths::SetContentRoot(oldRoot);
-        std::error_code ec;
-        fs::remove_all(folder, ec);
-    }
-    void Write(const std::string& rel, const std::string& text) { std::ofstream(folder / rel) << text; }
-
-    fs::path folder;
-    std::string oldRoot;
+    RenderResourcesTest() : TempContentRoot({"Materials", "DomeTextures"}) {}
     World world;
 };
 
