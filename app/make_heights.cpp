@@ -60,7 +60,8 @@ float SmoothStep(float edge0, float edge1, float x) {
 float IslandHeight(float x, float z, float cx, float cz, float radius, float peak, uint32_t seed) {
     float dx = x - cx, dz = z - cz;
     float angle = std::atan2(dz, dx);
-    float wobble = 1 + 0.22f * (Fbm(std::cos(angle) * 3000, std::sin(angle) * 3000, 2500, 3, seed + 7) - 0.5f) * 2;
+    float wobble =
+        1 + 0.22f * (Fbm(std::cos(angle) * 3000, std::sin(angle) * 3000, 2500, 3, seed + 7) - 0.5f) * 2;
     float r = std::sqrt(dx * dx + dz * dz) / (radius * wobble);
     // Beyond the coast: how deep, 0 at the shore to 1 a quarter radius out.
     if (r >= 1) return -std::min(1.0f, (r - 1) * 4);
@@ -85,10 +86,10 @@ struct Lake {
 
 struct Recipe {
     std::string name;
-    int samples;      // per side
-    float cellSize;   // metres
-    float seaFloor;   // the deepest sea, metres (negative)
-    float peak;       // the highest ground after scaling, metres
+    int samples;     // per side
+    float cellSize;  // metres
+    float seaFloor;  // the deepest sea, metres (negative)
+    float peak;      // the highest ground after scaling, metres
     std::vector<Lake> lakes;
     // Ground height before the sea floor, the lakes and the scaling, at local (x, z).
     float (*ground)(float x, float z);
@@ -112,7 +113,8 @@ float ArchipelagoGround(float x, float z) {
         {3100, 2100, 800, 140},    {-3300, 2900, 600, 90},
     };
     float h = -1;  // the open sea between the islets
-    for (const Islet& i : islets) h = std::max(h, IslandHeight(x, z, i.cx, i.cz, i.radius, i.peak, 777u + i.cx));
+    for (const Islet& i : islets)
+        h = std::max(h, IslandHeight(x, z, i.cx, i.cz, i.radius, i.peak, 777u + i.cx));
     return h;
 }
 
@@ -169,15 +171,17 @@ bool Write(const fs::path& folder, Recipe& r) {
     std::ofstream raw(folder / (r.name + ".r16"), std::ios::binary | std::ios::trunc);
     raw.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     std::ofstream header(folder / (r.name + ".json"), std::ios::trunc);
-    header << "// Heights of " << r.name << ", written by islandflight-heights (app/make_heights.cpp): "
-           << r.samples << " x " << r.samples << " samples, " << r.cellSize << " m apart.\n"
+    header << "// Heights of " << r.name
+           << ", written by islandflight-heights (app/make_heights.cpp): " << r.samples << " x " << r.samples
+           << " samples, " << r.cellSize << " m apart.\n"
            << "{\n    \"kind\": \"TerrainData\",\n    \"heights\": \"" << r.name << ".r16\",\n"
            << "    \"columns\": " << r.samples << ",\n    \"rows\": " << r.samples << ",\n"
            << "    \"cellSize\": " << r.cellSize << ",\n    \"minHeight\": " << minH << ",\n"
            << "    \"maxHeight\": " << maxH << "\n}\n";
     if (!raw || !header) return false;
     std::printf("%s: %zu bytes, heights %.0f to %.0f m\n", r.name.c_str(), bytes.size(), minH, maxH);
-    for (size_t i = 0; i < r.lakes.size(); ++i) std::printf("  lake %zu: level %.0f m\n", i, r.lakes[i].level);
+    for (size_t i = 0; i < r.lakes.size(); ++i)
+        std::printf("  lake %zu: level %.0f m\n", i, r.lakes[i].level);
     return true;
 }
 
