@@ -194,7 +194,9 @@ TEST_F(FloatingOriginTest, TheFollowViewBridgesItsHeightAcrossAShift) {
         views->transform()->SetPosition(at);
         world.Frame(0.02);
         const float gap = rig->transform()->position().y - pivot->Position().y;
-        if (i > 200) ASSERT_NEAR(gap, lastGap, 0.05f) << "frame " << i;
+        if (i > 200) {
+            ASSERT_NEAR(gap, lastGap, 0.05f) << "frame " << i;
+        }
         lastGap = gap;
         shifted |= rig->ReposTimer() > 0;
     }

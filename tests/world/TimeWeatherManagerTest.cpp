@@ -302,7 +302,9 @@ TEST_F(EnvironmentTest, TheOverlayMirrorsANearCameraAndFollowsADeepOne) {
         env->OnCamMoved(*cams);
         Transform* overlay = env->Underwater.get();
         EXPECT_EQ(overlay->gameObject()->activeSelf(), c.shown);
-        if (c.shown) EXPECT_NEAR(overlay->position().y - container->OriginY(), c.overlayY, 1e-3f);
+        if (c.shown) {
+            EXPECT_NEAR(overlay->position().y - container->OriginY(), c.overlayY, 1e-3f);
+        }
         Vector3 cam = camera->transform()->position();
         EXPECT_EQ(env->transform()->position(), Vector3(cam.x, 0, cam.z)) << "it follows the camera";
     }
