@@ -197,6 +197,15 @@ GameObject* World::Instantiate(const GameObject& original, const Vector3& positi
     return root;
 }
 
+GameObject* World::InstantiateInactive(const GameObject& original, Transform* parent) {
+    GameObject* root = CopyAndRemap(original);
+    root->activeSelf_ = false;
+    if (parent) root->transform_.Attach(parent, -1);
+    root->transform_.MarkDirty();
+    UpdateHierarchyState(*root);
+    return root;
+}
+
 Component* World::InstantiateComponent(const Component& original, Transform* parent) {
     GameObject* copy = Instantiate(*original.gameObject_, parent);
     int index = -1;

@@ -58,6 +58,9 @@ public:
                             bool worldPositionStays = false);
     GameObject* Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
                             Transform* parent = nullptr);
+    // A copy whose root is switched off whatever the original's flag, so nothing of it wakes up until the
+    // caller activates it (scene files build template instances this way).
+    GameObject* InstantiateInactive(const GameObject& original, Transform* parent = nullptr);
     template <class T>
     requires std::is_base_of_v<Component, T> T* Instantiate(const T& original, Transform* parent = nullptr) {
         return static_cast<T*>(InstantiateComponent(original, parent));

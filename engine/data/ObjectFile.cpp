@@ -116,7 +116,13 @@ struct ObjectFile::Impl {
         int index = static_cast<int>(nodes.size());
         auto name = o.find("name");
         bool badName = name != o.end() && !name->is_string();
-        if (name != o.end() && name->is_string()) n.name = name->get<std::string>();
+        if (name != o.end() && name->is_string()) {
+            n.name = name->get<std::string>();
+        } else if (auto tpl = o.find("template"); tpl != o.end() && tpl->is_string()) {
+            // A template copy without a name of its own takes the template's file name.
+            std::string path = tpl->get<std::string>();
+            n.name = path.substr(path.find_last_of('/') + 1);
+        }
         n.path = parent >= 0 ? nodes[parent].path + "/" + n.name : n.name;
         nodes.push_back(std::move(n));
         if (parent < 0) rootNodes.push_back(index);
@@ -139,8 +145,11 @@ struct ObjectFile::Impl {
         Node& n = nodes[index];
         const json& o = *n.src;
         Transform* parent = n.parent >= 0 && nodes[n.parent].go ? nodes[n.parent].go->transform() : nullptr;
-        GameObject* go = nullptr;
-        if (mode == Mode::Template) {
+        auto tpl = o.find("template");
+        GameObject* go = tpl != o.end() ? BuildTemplateCopy(index, *tpl, parent) : nullptr;
+        if (go) {
+            // Built switched off, like every scene root; it takes its active flag below or at Activate.
+        } else if (mode == Mode::Template) {
             go = world.CreateAsset(n.name, parent);
         } else {
             int saved = world.currentScene();
@@ -154,7 +163,7 @@ struct ObjectFile::Impl {
         for (auto it = o.begin(); it != o.end(); ++it) {
             const std::string& key = it.key();
             const json& v = it.value();
-            if (key == "name" || key == "children") continue;
+            if (key == "name" || key == "children" || key == "template") continue;
             if (key == "tag") {
                 if (v.is_string())
                     go->SetTag(v.get<std::string>());
@@ -180,6 +189,32 @@ struct ObjectFile::Impl {
             }
         }
         if (mode == Mode::Template || parent) go->SetActive(n.active);
+    }
+
+    // A scene object may be a copy of a template ("template": "Templates/X"): the entry's own keys then
+    // rename, move and extend the copy. Null (after an error) when there is no such template.
+    GameObject* BuildTemplateCopy(int index, const json& v, Transform* parent) {
+        if (!v.is_string()) {
+            Wrong(index, "template", "a resource path", v);
+            return nullptr;
+        }
+        if (mode == Mode::Template) {
+            Error(index, "template", "only scene files hold template copies");
+            return nullptr;
+        }
+        std::string path = v.get<std::string>();
+        auto* tpl = dynamic_cast<GameObject*>(world.GetSystem<ResourceCache>().Load(path));
+        if (!tpl) {
+            Error(index, "template", "no template " + Quote(path));
+            return nullptr;
+        }
+        int saved = world.currentScene();
+        world.SetCurrentScene(scene);
+        GameObject* go = world.InstantiateInactive(*tpl, parent);
+        world.SetCurrentScene(saved);
+        go->SetName(nodes[index].name);
+        nodes[index].active = tpl->activeSelf();
+        return go;
     }
 
     void ReadLayer(int index, GameObject& go, const json& v) {

@@ -327,6 +327,62 @@ TEST_F(ObjectFileTest, SceneFieldsReferToTemplatesAndTheirComponents) {
     EXPECT_EQ(text->text(), "hello, island\n");
 }
 
+TEST_F(ObjectFileTest, SceneObjectsMayCopyATemplateAndRenameMoveAndExtendTheCopy) {
+    LogCapture log;
+    auto roots = LoadScene(R"({"objects": [
+        {"name": "Ground", "children": [{"template": "Templates/Plane", "transform": {"position": [5, 0, 0]}}]},
+        {"name": "Parked", "template": "Templates/Plane", "layer": 0,
+         "components": [{"type": "Probe", "fields": {"Label": "extra", "Other": "Parked/Body/Gear"}}],
+         "children": [{"name": "Tag", "components": [{"type": "Probe", "fields": {"Label": "tag"}}]}]},
+        {"name": "Hangar", "template": "Templates/Plane", "active": false}
+    ]})");
+    ASSERT_EQ(log.Count(LogLevel::Error), 0) << (log.entries().empty() ? "" : log.entries()[0].text);
+    ASSERT_EQ(roots.size(), 3u);
+
+    // Named after the template's file when the entry names nothing; the entry's transform wins.
+    Transform* child = roots[0]->transform()->Find("Plane");
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->localPosition(), Vector3(5, 0, 0));
+    EXPECT_EQ(child->localScale(), Vector3(2, 2, 2));
+    EXPECT_TRUE(child->gameObject()->activeInHierarchy());
+
+    GameObject* parked = roots[1];
+    EXPECT_EQ(parked->name(), "Parked");
+    EXPECT_EQ(parked->layer(), 0);
+    EXPECT_EQ(parked->scene(), 7);
+    EXPECT_EQ(parked->transform()->localPosition(), Vector3(1, 2, 3));
+    auto probes = parked->GetComponents<Probe>();
+    ASSERT_EQ(probes.size(), 2u);
+    EXPECT_EQ(probes[0]->Label, "plane");
+    EXPECT_EQ(probes[1]->Label, "extra");
+    // References into the copy resolve to the copy, and Awake saw them.
+    EXPECT_EQ(probes[0]->Other->gameObject()->transform()->root(), parked->transform());
+    EXPECT_TRUE(probes[1]->otherAtAwake);
+    EXPECT_EQ(probes[1]->Other.get(), probes[0]->Other.get());
+    ASSERT_NE(parked->transform()->Find("Tag"), nullptr);
+    ASSERT_NE(parked->transform()->Find("Body/Gear"), nullptr);
+
+    // Woken once, at activation; an inactive copy sleeps.
+    auto count = [](const std::string& e) {
+        return std::count(datatest::Events().begin(), datatest::Events().end(), e);
+    };
+    EXPECT_EQ(count("plane.Awake"), 2);
+    EXPECT_EQ(count("extra.Awake"), 1);
+    EXPECT_FALSE(roots[2]->activeSelf());
+    EXPECT_TRUE(Resources::Load<GameObject>("Templates/Plane")->isAsset());
+}
+
+TEST_F(ObjectFileTest, AMissingTemplateIsAnErrorAndLeavesAPlainObject) {
+    LogCapture log;
+    int errors = 0;
+    auto roots = LoadScene(R"({"objects": [{"name": "Ghost", "template": "Templates/Nowhere"}]})", &errors);
+    EXPECT_EQ(errors, 1);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "T.json: Ghost: template: no template 'Templates/Nowhere'"));
+    ASSERT_EQ(roots.size(), 1u);
+    EXPECT_EQ(roots[0]->name(), "Ghost");
+    EXPECT_TRUE(roots[0]->activeInHierarchy());
+}
+
 TEST_F(ObjectFileTest, TemplatesMayReferToEachOther) {
     LogCapture log;
     auto* ping = Resources::Load<GameObject>("Templates/Ping");
