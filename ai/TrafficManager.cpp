@@ -7,3 +7,7 @@ ENGINE_COMPONENT(TrafficManager);
 void TrafficManager::Awake() {
     Useful::UseTrafficManager = this;
 }
+
+void TrafficManager::Clear() {}
+
+void TrafficManager::PostMissionSanityCheck() {}

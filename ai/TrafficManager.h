@@ -6,7 +6,7 @@
 #include "engine/core/Transform.h"
 
 // Registers itself in Useful::UseTrafficManager when it is created. So far it also keeps the signal
-// emitters the player searches for.
+// emitters the player searches for; a mission's clean-up already clears it and checks what is left.
 class TrafficManager : public engine::Behaviour {
 public:
     // A source of distress signals.
@@ -27,4 +27,9 @@ public:
     }
 
     void Awake() override;
+
+    // Forgets the mission's traffic.
+    void Clear();
+    // After a mission's objects are gone: nothing of its traffic may be left.
+    void PostMissionSanityCheck();
 };

@@ -7,3 +7,7 @@ ENGINE_COMPONENT(CargoManager);
 void CargoManager::Awake() {
     Useful::UseCargoManager = this;
 }
+
+void CargoManager::Clear() {
+    ToPopulateGlobalCargoItems = false;
+}

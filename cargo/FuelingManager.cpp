@@ -7,3 +7,5 @@ ENGINE_COMPONENT(FuelingManager);
 void FuelingManager::Awake() {
     Useful::UseFuelingManager = this;
 }
+
+void FuelingManager::Clear() {}

@@ -5,4 +5,6 @@
 class FuelingManager : public engine::Behaviour {
 public:
     void Awake() override;
+    // Stops every transfer and forgets the tankers and hoses of the mission.
+    void Clear();
 };

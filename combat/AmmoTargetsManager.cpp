@@ -7,3 +7,5 @@ ENGINE_COMPONENT(AmmoTargetsManager);
 void AmmoTargetsManager::Awake() {
     Useful::UseAmmoTargetsMng = this;
 }
+
+void AmmoTargetsManager::Clear() {}

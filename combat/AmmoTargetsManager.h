@@ -5,4 +5,6 @@
 class AmmoTargetsManager : public engine::Behaviour {
 public:
     void Awake() override;
+    // Forgets the targets, projectiles and blasts of the mission.
+    void Clear();
 };

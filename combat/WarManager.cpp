@@ -7,3 +7,5 @@ ENGINE_COMPONENT(WarManager);
 void WarManager::Awake() {
     Useful::UseWarManager = this;
 }
+
+void WarManager::Clear() {}

@@ -5,4 +5,6 @@
 class WarManager : public engine::Behaviour {
 public:
     void Awake() override;
+    // Empties the enemy units and missiles of the mission.
+    void Clear();
 };

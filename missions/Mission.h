@@ -1,37 +1,266 @@
+// One flight scenario: its authored definition (type, code, texts, presets, traffic, object records) and,
+// while it runs, what it created (checkpoints, the bodies the player may control, its modules).
 #pragma once
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
+#include "engine/math/Math.h"
+#include "foundation/ArrayR.h"
+#include "foundation/PhysTypeSystem.h"
+#include "foundation/RecordList.h"
+#include "missions/Checkpoint.h"
+#include "missions/LockState.h"
+#include "missions/MissionsManager.h"
+#include "world/TimeWeatherManager.h"
 
 class Controllable;
+class FollowCams;
+class ModMission;
+class PhysSystem;
 
-// The running flight and the objects it created.
 class Mission : public engine::Behaviour {
 public:
-    struct MsObj {
-        int UniqueId = 0;
-        engine::Ref<engine::GameObject> GameObjReference;
-        std::string Description;
-        int SpawnRefreshIdx = 0;
+    enum class TypeGameplay : int {
+        Empty = 0,  // decided at preparation from the checkpoints
+        Menu = 1,
+        Viewer = 2,
+        Generic = 9,
+        FreeFlight = 10,
+        Route = 20,
+        CargoDrop = 30,
+        CargoHook = 32,
+        EmergencyLanding = 35,
+        Flags = 40,
+        Follow = 50,
+    };
+    enum class EnemyThreatDescr : int { None = 0, Low = 1, Moderate = 2, Significant = 3, Severe = 4 };
+
+    enum class MsTypeParam : uint8_t {
+        None = 0,
+        UserControlled = 1,
+        SetInFlight = 2,
+        RoutePoints = 3,
+        AutoPilotInitial = 4,
+        SetInMotion = 10,
+        FuelQuantity = 45,
+        AuxFuelTanks = 46,
+        RefuelableInFlight = 48,
+        EnginesInitialRPM = 50,
+        DoorsInitialStates = 60,
+        VTOLInitialState = 70,
+        Livery = 80,
+        Interior = 81,
+        CustomColor = 84,
+        AIParams = 130,
+        FactoryRestricted = 147,
+        NotUnderTempObj = 148,
+        SetOcclusion = 149,
+        EnableChildItem = 150,
+        EnableSkyhook = 152,
+        EnableCargoHook = 153,
+        EnableParachute = 154,
+        EnableSignalDetector = 155,
+        EnableHoists = 156,
+        EnableFlaresChaffs = 157,
+        EnableMissileDetector = 158,
+        EnableJATO = 159,
+        ModMissionData = 160,
+        SetAsChild = 180,
+        SetInTransport = 181,
+        CreateIfUnlocked = 190,
+        TestGunTarget = 200,
+        EnemyConfiguration = 201,
+        ExistingCheckpoint = 220,
     };
 
+    // One typed parameter of an object record; several numbers in one value are split at the common
+    // separators (";", ",", "|", blank, line feed), so all of them separate alike.
+    struct MsParam {
+        MsTypeParam TypeParam = MsTypeParam::None;
+        std::string Value;
+
+        template <class V>
+        void Fields(V& v) {
+            v("TypeParam", TypeParam);
+            v("Value", Value);
+        }
+        friend bool operator==(const MsParam& a, const MsParam& b) {
+            return a.TypeParam == b.TypeParam && a.Value == b.Value;
+        }
+
+        // The whole value as one number; a malformed number reads as 0.
+        float ParseFloatValue() const;
+        int ParseIntValue() const;
+        std::vector<std::string> SplitValues() const { return SplitValues(Value); }
+        std::vector<float> ParseMultipleFloatValues() const { return ParseMultipleFloatValues(Value); }
+        std::vector<int> ParseMultipleIntValues() const { return ParseMultipleIntValues(Value); }
+        static std::vector<std::string> SplitValues(std::string_view text);
+        static std::vector<float> ParseMultipleFloatValues(std::string_view text);
+        static std::vector<int> ParseMultipleIntValues(std::string_view text);
+        // The module data lines of the value: route points and mission-module data.
+        std::vector<std::string> SplitMultilineValues() const;
+    };
+
+    // One object of the mission, created from a template of the manager's table.
+    struct MsObj {
+        int UniqueId = 0;
+        std::string Description;  // the created object's name
+        int PrefabIdx = -1;       // into MissionsManager::Prefabs; -1: none
+        std::string LocationString;
+        std::vector<MsParam> Params;
+        engine::Ref<engine::GameObject> GameObjReference;
+        int SpawnRefreshIdx = 0;  // above 0 for records added while the mission runs
+
+        static inline int NextUniqueId = 0;
+        static inline int NextSpawnRefreshIdx = 1;
+
+        MsObj() = default;
+        MsObj(int uniqueId, std::string description)
+            : UniqueId(uniqueId), Description(std::move(description)) {}
+        // Another record's template and parameters under a new unique id, not yet placed.
+        MsObj(int uniqueId, const MsObj& other);
+        // A spawned record takes the next run-time sequence number.
+        MsObj(int uniqueId, std::string description, int prefabIdx, bool spawned);
+
+        template <class V>
+        void Fields(V& v) {
+            v("UniqueId", UniqueId);
+            v("Description", Description);
+            v("PrefabIdx", PrefabIdx);
+            v("LocationString", LocationString);
+            v("Params", Params);
+        }
+
+        bool IsSpawned() const { return SpawnRefreshIdx > 0; }
+        // First parameter of that kind; -1 when none.
+        int FindParamIdx(MsTypeParam type) const;
+        // Every parameter of that kind in list order; empty when none.
+        ArrayR<int> FindParamsIndices(MsTypeParam type) const;
+
+        // "x; y; z | ax; ay; az" with two decimals, in container space and degrees.
+        void EncodeLocation(const engine::Vector3& position, const engine::Vector3& angles);
+        static void EncodeLocation(const engine::Vector3& position, const engine::Vector3& angles,
+                                   std::string& out);
+        // False, with zeros, when the text is empty or holds fewer than six numbers.
+        bool ParseLocation(engine::Vector3& position, engine::Vector3& angles) const;
+        static bool ParseLocation(std::string_view text, engine::Vector3& position, engine::Vector3& angles);
+
+        static void IncrementNextUniqueId(const MsObj& record);
+    };
+
+    struct PlanSteps {
+        std::string Text;
+        template <class V>
+        void Fields(V& v) {
+            v("Text", Text);
+        }
+    };
+
+    // One of at most three rewards; the reward test and payment belong to the mission end.
+    struct Reward {
+        enum class TypeCondition : int {
+            Complete_Mission = 1,
+            Complete_In = 2,
+            Reach_All_Checkpoints = 4,
+            No_Infractions = 8,
+            Only_Minor_Infractions = 16,
+            No_Severe_Infractions = 32,
+            Special1 = 64,
+            Special2 = 128,
+        };
+        std::string Description;
+        TypeCondition Conditions = TypeCondition::Complete_Mission;
+        std::string CondParams;
+        std::string RewardParams;  // coins, then codes of missions and unlocks to open
+        int wonFlag = 0;           // 0 not won, 1 won, 2 claimed
+
+        template <class V>
+        void Fields(V& v) {
+            v("Description", Description);
+            v("Conditions", Conditions);
+            v("CondParams", CondParams);
+            v("RewardParams", RewardParams);
+        }
+    };
+
+    static constexpr std::string_view UniqueIdMenuMission = "MENU";
+    static constexpr std::string_view UniqueIdViewer = "VIEWER";
+    static constexpr std::string_view UniqueIdFreeFlight = "FREE-FLIGHT";
+
+    // Authored.
+    TypeGameplay TypeOfMission = TypeGameplay::Empty;
+    std::string MissionCode;
+    std::string MissionTitle;
+    std::string MissionBriefing;
+    std::vector<PlanSteps> MissionPlan;
+    int PlanUpdateFromIdx = 0;  // leading plan steps the briefing lists; 0 or less: all
+    bool MapHideInactiveCheckpoints = false;
+    LockState LockStatus = LockState::LockedAway;
+    std::vector<std::string> UnlocksIds;
+    std::vector<Reward> Rewards;
+    int TimeOfDayPreset = 0;
+    int WeatherPreset = 0;
+    TimeWeatherManager::Season Season = TimeWeatherManager::Season::Summer;
+    float AirTrafficDensity = 0;  // 0..1
+    float AirParkingDensity = 0;  // 0..1
+    bool AirLocalFlights = false;
+    bool AirLongerFlights = false;
+    RecordList<MsObj> MissionObjects;
+
+    template <class V>
+    void Fields(V& v) {
+        v("TypeOfMission", TypeOfMission);
+        v("MissionCode", MissionCode);
+        v("MissionTitle", MissionTitle);
+        v("MissionBriefing", MissionBriefing);
+        v("MissionPlan", MissionPlan);
+        v("PlanUpdateFromIdx", PlanUpdateFromIdx);
+        v("MapHideInactiveCheckpoints", MapHideInactiveCheckpoints);
+        v("LockStatus", LockStatus);
+        v("UnlocksIds", UnlocksIds);
+        v("Rewards", Rewards);
+        v("TimeOfDayPreset", TimeOfDayPreset);
+        v("WeatherPreset", WeatherPreset);
+        v("Season", Season);
+        v("AirTrafficDensity", AirTrafficDensity);
+        v("AirParkingDensity", AirParkingDensity);
+        v("AirLocalFlights", AirLocalFlights);
+        v("AirLongerFlights", AirLongerFlights);
+        v("MissionObjects", MissionObjects);
+    }
+
+    // Run time. The player's current body; write it through SetCrtControllable or SelectCrtControllable.
     engine::Ref<Controllable> crtControllable;
-    std::vector<MsObj> MissionObjects;
 
-    // The record whose created object is obj; null when the mission did not create it.
-    MsObj* GetMissionObject(const engine::GameObject* obj);
+    // Once at start-up: non-menu missions switch themselves off; the menu mission adopts the scene's
+    // first controllable.
+    void OneTimeInit(MissionsManager* manager, FollowCams* cams);
+    // Turns the definition into the world the player flies in (stage 2 of the start).
+    void PrepareBeforeMission();
+    // Everything the mission created goes; its own records stay, so it can be prepared again.
+    void CleanupAfterMission();
+
+    // The template of a record's table entry; none, logged with the mission and the record, when the entry
+    // is missing or names no resource (the record is then not created).
+    engine::GameObject* LoadRecordTemplate(const MsObj& record) const;
+    // A body the player may control: value 0 of UserControlled makes it current and first, others follow.
+    void AddControllable(Controllable* controllable, int userControlled);
+
+    // Lookups: none when nothing matches; "first" in list order.
     MsObj* GetMissionObject(int uniqueId);
-
-    // The T on the object created for that record; null without such an object or component.
+    MsObj* GetMissionObject(std::string_view description);
+    MsObj* GetMissionObject(const engine::GameObject* obj);
+    engine::GameObject* GetMissionGameObject(int uniqueId);
     template <class T>
     T* GetComponentOfMissionObject(int uniqueId) {
-        MsObj* rec = GetMissionObject(uniqueId);
-        engine::GameObject* go = rec ? rec->GameObjReference.get() : nullptr;
+        engine::GameObject* go = GetMissionGameObject(uniqueId);
         return go ? go->GetComponent<T>() : nullptr;
     }
-    // The T on every object the mission created, in record order; objects without one are skipped.
     template <class T>
     std::vector<T*> GetComponentsOfMissionObjects() {
         std::vector<T*> out;
@@ -40,4 +269,78 @@ public:
                 if (T* c = go->GetComponent<T>()) out.push_back(c);
         return out;
     }
+    // Step back or on through the records, wrapping at both ends; none (index untouched) without records.
+    MsObj* GetPrevMissionObject(int& index);
+    MsObj* GetNextMissionObject(int& index);
+
+    Controllable* GetControllableOfPhysType(PhysTypeSystem type) const;
+    Controllable* GetControllableOfPhysSystem(const PhysSystem* body) const;
+
+    Checkpoint* GetCheckpoint(int id) const;
+    Checkpoint* GetCheckpointByType(Checkpoint::CheckType kind, bool onlyNotCollected) const;
+    Checkpoint* FirstCrtCheckpoint() const;
+    const ArrayR<engine::Ref<Checkpoint>>& AllCheckpoints() const { return checkpoints; }
+    int NumCheckpoints = 0;  // those that count (not silent), set when the checkpoints load
+    // Less one when the layout ends on a landing zone.
+    int NumCheckpointsNoLanding() const;
+
+    const ArrayR<engine::Ref<Controllable>>& Controllables() const { return controllables; }
+    const std::vector<engine::Ref<PhysSystem>>& PhysControllables() const { return physControllables; }
+    Controllable* CrtControllable() const;
+    void SetCrtControllable(Controllable* controllable);
+    // What the game panel does when the player switches body: the body also moves to the front of
+    // PhysControllables (swapped with the one there).
+    void SelectCrtControllable(Controllable* controllable);
+    int IdxCrtControllable() const;
+    bool IsFreeFlightMission() const { return TypeOfMission == TypeGameplay::FreeFlight; }
+    MissionsManager* MissionsMng() const { return manager.get(); }
+    engine::GameObject* TempMissionObj() const;
+    void SetTempMissionObj(engine::GameObject* container);
+    // The table entry of the first record that is user-controlled and made from an aircraft; empty without.
+    MissionsManager::PrefabData UserAircraftPrefab() const;
+    static int LastSpawnRefreshIdx() { return MsObj::NextSpawnRefreshIdx - 1; }
+
+    template <class T>
+    void AddCheckpointListener(T* target, void (T::*handler)(Checkpoint*)) {
+        changedCP.Add(target, handler);
+    }
+    template <class T>
+    void RemoveCheckpointListener(T* target, void (T::*handler)(Checkpoint*)) {
+        changedCP.Remove(target, handler);
+    }
+    void NotifyCheckpointListeners(Checkpoint* checkpoint) { changedCP.Invoke(checkpoint); }
+
+private:
+    // Shows a clean-up step in the log, so the order can be followed.
+    void LogCleanupStep(int step, std::string_view what) const;
+    void UnloadCheckpoints();
+    void ClearRecordsAndContainer();
+
+    engine::Ref<MissionsManager> manager;
+    engine::Ref<FollowCams> cams;
+    ArrayR<engine::Ref<Controllable>> controllables{0, 1};
+    ArrayR<engine::Ref<Checkpoint>> checkpoints{0, 8};
+    ArrayR<engine::Ref<Checkpoint>> crtCheckpoints{0, 8};
+    engine::Event<Checkpoint*> changedCP;
+    bool prepCheckpointsOnFirstUpdate = false;
+    int layerMaskControllable = 0;
+    std::vector<engine::Ref<PhysSystem>> physControllables;
+    std::vector<engine::Ref<ModMission>> missionMods;
 };
+
+ENGINE_ENUM(Mission::TypeGameplay, {"Empty", 0}, {"Menu", 1}, {"Viewer", 2}, {"Generic", 9},
+            {"FreeFlight", 10}, {"Route", 20}, {"CargoDrop", 30}, {"CargoHook", 32}, {"EmergencyLanding", 35},
+            {"Flags", 40}, {"Follow", 50});
+ENGINE_ENUM(Mission::MsTypeParam, {"None", 0}, {"UserControlled", 1}, {"SetInFlight", 2}, {"RoutePoints", 3},
+            {"AutoPilotInitial", 4}, {"SetInMotion", 10}, {"FuelQuantity", 45}, {"AuxFuelTanks", 46},
+            {"RefuelableInFlight", 48}, {"EnginesInitialRPM", 50}, {"DoorsInitialStates", 60},
+            {"VTOLInitialState", 70}, {"Livery", 80}, {"Interior", 81}, {"CustomColor", 84},
+            {"AIParams", 130}, {"FactoryRestricted", 147}, {"NotUnderTempObj", 148}, {"SetOcclusion", 149},
+            {"EnableChildItem", 150}, {"EnableSkyhook", 152}, {"EnableCargoHook", 153},
+            {"EnableParachute", 154}, {"EnableSignalDetector", 155}, {"EnableHoists", 156},
+            {"EnableFlaresChaffs", 157}, {"EnableMissileDetector", 158}, {"EnableJATO", 159},
+            {"ModMissionData", 160}, {"SetAsChild", 180}, {"SetInTransport", 181}, {"CreateIfUnlocked", 190},
+            {"TestGunTarget", 200}, {"EnemyConfiguration", 201}, {"ExistingCheckpoint", 220});
+ENGINE_ENUM(Mission::Reward::TypeCondition, {"Complete_Mission", 1}, {"Complete_In", 2},
+            {"Reach_All_Checkpoints", 4}, {"No_Infractions", 8}, {"Only_Minor_Infractions", 16},
+            {"No_Severe_Infractions", 32}, {"Special1", 64}, {"Special2", 128});

@@ -9,6 +9,7 @@
 #include "combat/WarManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/ui/UIRoot.h"
 #include "foundation/RealDTUpdate.h"
 #include "foundation/Useful.h"
 #include "gameui/PanelGame.h"
@@ -116,7 +117,8 @@ TEST_F(RegistryTest, ScreenAspectAndSafeAreaInsets) {
         Useful::UseUIMaxSidesOffset = 60;
         auto* go = w.Create("UI");
         go->SetActive(false);
-        go->AddComponent<UIManager>()->UIScreenHeight = c.uiHeight;
+        go->AddComponent<UIRoot>()->activeHeight = static_cast<int>(c.uiHeight);
+        go->AddComponent<UIManager>();
         go->SetActive(true);
         w.Frame(0.02);  // Start computes the insets
         EXPECT_NEAR(Useful::UseScreenAspect, c.aspect, 1e-5) << c.name;

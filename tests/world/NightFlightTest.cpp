@@ -16,6 +16,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "flight/AircraftPhysics.h"
 #include "foundation/Useful.h"
+#include "missions/MissionsManager.h"
 #include "world/Structure.h"
 #include "world/TimeWeatherManager.h"
 #include "world/WindTurbine.h"
@@ -63,14 +64,17 @@ TEST(NightFlightTest, AcrossTheIslandAtNightTheLightsStayOnTheGroundThroughEvery
     ASSERT_NE(container, nullptr);
     ASSERT_NE(env, nullptr);
 
-    // The scene's camera rig shifts the world once it is 1000 m out.
+    // The scene's camera rig shifts the world once it is 1000 m out: the container, and the missions
+    // manager whose missions' checkpoints lie in container space.
     FollowCams* cams = Useful::UseFollowCams.get();
     ASSERT_NE(cams, nullptr);
-    ASSERT_EQ(cams->RepositionObjects.size(), 1u);
+    ASSERT_EQ(cams->RepositionObjects.size(), 2u);
     EXPECT_EQ(cams->RepositionObjects[0].get(), container->transform());
+    EXPECT_EQ(cams->RepositionObjects[1].get(), Useful::UseMissionsMng->transform());
     auto* counter = world.Create("Counter")->AddComponent<ShiftCounter>();
     cams->AddWorldReposReceiver(counter->gameObject(), {counter, &ShiftCounter::OnWorldRepositioned}, 50);
-    world.Frame(0.02);
+    // The menu mission's start, which clears the roots added at run time, is over before the flight.
+    for (int i = 0; i < 20; ++i) world.Frame(0.02);
 
     // A night mission starts: the turbines and the mast light up.
     env->ApplyTimeOfDayPreset(3);
