@@ -59,6 +59,12 @@ public:
     static const std::string& operatingSystem() {
         return World::Current().GetSystem<InputSystem>().device().operatingSystem;
     }
+    // The platform's query can fail: false, with an empty text, when it does.
+    static bool TryGetOperatingSystem(std::string& out) {
+        const DeviceProfile& d = World::Current().GetSystem<InputSystem>().device();
+        out = d.operatingSystemUnreadable ? std::string() : d.operatingSystem;
+        return !d.operatingSystemUnreadable;
+    }
 };
 
 // What kind of build runs where: the game's desktop and touch choices derive from it.

@@ -33,7 +33,8 @@ struct DeviceProfile {
     float dpi = 96;
     bool isDesktop = true;
     bool touchSupported = false;
-    std::string operatingSystem;  // defaults to the running system, e.g. "Linux 6.1.0 64bit"
+    std::string operatingSystem;             // defaults to the running system, e.g. "Linux 6.1.0 64bit"
+    bool operatingSystemUnreadable = false;  // a platform whose query fails (tests)
     std::string appVersion = "0.1.0";
 };
 

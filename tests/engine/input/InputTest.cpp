@@ -288,4 +288,11 @@ TEST_F(InputTest, MouseAccelerometerAndDeviceProfile) {
     EXPECT_TRUE(Input::touchSupported());
     EXPECT_EQ(SystemInfo::operatingSystem(), "Android OS 9 / API-28");
     EXPECT_EQ(Device::appVersion(), "PrevVer");
+
+    std::string os;
+    EXPECT_TRUE(SystemInfo::TryGetOperatingSystem(os));
+    EXPECT_EQ(os, "Android OS 9 / API-28");
+    d.operatingSystemUnreadable = true;
+    EXPECT_FALSE(SystemInfo::TryGetOperatingSystem(os));
+    EXPECT_EQ(os, "");
 }

@@ -1,0 +1,31 @@
+// What the game asks of the operating system beyond the window: sending the app to the background. The
+// asks are recorded (tests read them); the desktop window may act on them through a hook.
+#pragma once
+#include <functional>
+
+#include "engine/core/World.h"
+
+namespace engine {
+
+class PlatformSystem final : public WorldSystem {
+public:
+    explicit PlatformSystem(World&) {}
+
+    // The phone's "move task to back": the app leaves the screen and keeps running.
+    void MoveTaskToBack();
+    int moveTaskToBackRequests() const { return moveTaskToBackRequests_; }
+    // Set by the desktop window (to iconify itself); nothing else happens without one.
+    void SetMoveTaskToBackHook(std::function<void()> hook) { moveTaskToBackHook_ = std::move(hook); }
+
+private:
+    int moveTaskToBackRequests_ = 0;
+    std::function<void()> moveTaskToBackHook_;
+};
+
+class Platform {
+public:
+    static void MoveTaskToBack() { World::Current().GetSystem<PlatformSystem>().MoveTaskToBack(); }
+    static PlatformSystem& System() { return World::Current().GetSystem<PlatformSystem>(); }
+};
+
+}  // namespace engine
