@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/math/Math.h"
 #include "flight/ControlStatusUI.h"
+#include "shell/MenuBase.h"
 
 namespace engine {
 struct TypeInfo;
@@ -16,7 +17,7 @@ class MarkersDisplay;
 class Mission;
 class WarningsDisplay;
 
-class PanelGame : public engine::Behaviour {
+class PanelGame : public MenuBase {
 public:
     enum class UIMode : int { Play = 0, EndSuccess = 1, EndFailure = 2, CutScene = 3 };
 
@@ -38,6 +39,7 @@ public:
         v("ColorBad", ColorBad);
     }
 
+    engine::UICheckbox* GetMenuCheckbox() override { return nullptr; }
     // Called by the UI manager when it starts; the panel registers here, not when created.
     virtual void OneTimeInit();
 

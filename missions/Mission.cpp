@@ -172,6 +172,21 @@ void Mission::AddControllable(Controllable* controllable, int userControlled) {
     }
 }
 
+int Mission::UnlockCost() const {
+    MissionsManager* m = manager.get();
+    if (!m) return 0;
+    int cost = 0;
+    for (const std::string& id : UnlocksIds) {
+        UnlockAcquisition* unlock = m->FindUnlock(id);
+        if (!unlock) {
+            Log::Warning("Unlock not found: {}", id);
+            continue;
+        }
+        if (unlock->LockStatus < LockState::Unlocked) cost += unlock->Cost;
+    }
+    return cost;
+}
+
 Mission::MsObj* Mission::GetMissionObject(int uniqueId) {
     for (MsObj& rec : MissionObjects)
         if (rec.UniqueId == uniqueId) return &rec;

@@ -251,6 +251,9 @@ public:
     // A body the player may control: value 0 of UserControlled makes it current and first, others follow.
     void AddControllable(Controllable* controllable, int userControlled);
 
+    // The coins to unlock it: the costs of its unlocks not owned yet.
+    int UnlockCost() const;
+
     // Lookups: none when nothing matches; "first" in list order.
     MsObj* GetMissionObject(int uniqueId);
     MsObj* GetMissionObject(std::string_view description);

@@ -8,6 +8,7 @@
 #include "engine/text/Strings.h"
 #include "foundation/Useful.h"
 #include "missions/Mission.h"
+#include "shell/MenuBaseMissions.h"
 #include "shell/UIManager.h"
 
 ENGINE_COMPONENT(MissionsManager);
@@ -169,4 +170,64 @@ engine::Routine MissionsManager::StartNewMission(std::string code) {
                   mission->TypeOfMission != Mission::TypeGameplay::Viewer;
     if (UIManager* ui = UIMng.get()) ui->Step3StartNewMission(inGame);
     CleanupForNewMission();
+}
+
+void MissionsManager::ResetInitialW(int current, int total, int purchased) {
+    valCurenta = current;
+    valTotala = total;
+    valCumparata = purchased;
+}
+
+int MissionsManager::AddW(int w, bool purchased) {
+    if (w == 0) return valCurenta;
+    valCurenta += w;
+    valTotala += w;
+    if (purchased) valCumparata += w;
+    return valCurenta;
+}
+
+int MissionsManager::RemW(int w) {
+    valCurenta -= w;
+    return valCurenta;
+}
+
+UnlockAcquisition* MissionsManager::FindUnlock(std::string_view uniqueId) {
+    for (UnlockAcquisition& u : Unlocks)
+        if (u.UniqueId == uniqueId) return &u;
+    return nullptr;
+}
+
+int MissionsManager::ChangeMissionLockStatus(Mission* mission, int user0Passed1Next2) {
+    if (!mission) return -1;
+    int result = -1;
+    if (mission->LockStatus == LockState::LockedAway) {
+        mission->LockStatus = mission->UnlockCost() <= 0 ? LockState::Unlocked : LockState::Locked;
+        result = static_cast<int>(mission->LockStatus);
+    } else if (user0Passed1Next2 == LockChangeNext) {
+        return -1;
+    } else if (mission->LockStatus == LockState::Locked) {
+        int cost = mission->UnlockCost();
+        if (valCurenta < cost) return -1;
+        mission->LockStatus = LockState::Unlocked;
+        for (const std::string& id : mission->UnlocksIds)
+            if (UnlockAcquisition* u = FindUnlock(id); u && u->LockStatus < LockState::Unlocked)
+                u->LockStatus = LockState::Unlocked;
+        RemW(cost);
+        result = 2;
+    } else {
+        if (user0Passed1Next2 == LockChangeByPlayer) {
+            if (valCurenta < SkipMissionFee) return -1;
+            RemW(SkipMissionFee);
+        }
+        mission->LockStatus = LockState::CanGoNext;
+        result = user0Passed1Next2 == LockChangeByPlayer ? 4 : 3;
+    }
+    UIManager* ui = UIMng.get();
+    if (user0Passed1Next2 != LockChangeByPlayer && ui) {
+        if (mission->IsFreeFlightMission())
+            ui->UnlockFreeFlight();
+        else if (MenuBaseMissions* chooser = ui->MissionsMenu.get())
+            chooser->RefreshMissionStatusInfo(mission, true);
+    }
+    return result;
 }

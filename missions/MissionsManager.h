@@ -209,6 +209,24 @@ public:
     void CleanupAfterPrevMission();
     void CleanupForNewMission();
 
+    // Coins, as plain values. (Held masked in memory once the coins and unlocks are complete.)
+    int GetCrtNumW() const { return valCurenta; }
+    int GetTotNumW() const { return valTotala; }
+    int GetPurNumW() const { return valCumparata; }
+    void ResetInitialW(int current, int total, int purchased);
+    int AddW(int w, bool purchased);
+    // The caller checks the balance first.
+    int RemW(int w);
+    int GetSkipMissionFeeW() const { return SkipMissionFee; }
+    UnlockAcquisition* FindUnlock(std::string_view uniqueId);
+
+    // Who moves a mission on: the player paying (unlock or skip), a successful end, another mission's reward.
+    static constexpr int LockChangeByPlayer = 0;
+    static constexpr int LockChangePassed = 1;
+    static constexpr int LockChangeNext = 2;
+    // -1 nothing done (or not affordable), 1 now Locked, 2 now Unlocked, 3 passed, 4 skipped.
+    int ChangeMissionLockStatus(Mission* mission, int user0Passed1Next2);
+
     int FindPrefabIdx(std::string_view namePrefabData) const;
     // Loaded now, or taken from the kept templates; none when the entry or its resource is missing.
     engine::GameObject* LoadGetPrefab(int prefabIdx);
@@ -220,6 +238,7 @@ private:
     void LogStage(std::string_view code, int stage) const;
 
     float scaleCpHighlight = 1;
+    int valCurenta = 0, valTotala = 0, valCumparata = 0;
 };
 
 ENGINE_ENUM(MissionsManager::PrefabType, {"Misc", 0}, {"Aircraft", 1}, {"Person", 2}, {"Vehicle", 3},

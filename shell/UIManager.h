@@ -1,7 +1,9 @@
 // The central controller of the main scene: starts every manager in order, runs the menu mission behind
-// the menus, owns the black cover used for fades and the loading box, and takes part in every mission
-// start.
+// the menus, owns the black cover used for fades, the loading box, the back button and the message boxes,
+// answers the back and restart keys, advances the shared blink, and moves the game between the menus and
+// a running mission.
 #pragma once
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -10,43 +12,151 @@
 #include "engine/math/Math.h"
 
 enum class FFParamType : int;
+class AdsSystem;
+class ButtonsGroup;
 class FollowCams;
+class MenuBase;
+class MenuBaseMain;
+class MenuBaseMissions;
+class MenuCoins;
+class MenuControls;
+class MenuEndMission;
+class MenuPauseMission;
+class MenuSettings;
 class Mission;
 class MissionsManager;
 class PanelGame;
+class PanelMenus;
+class UIButtonMessage;
 
 namespace engine {
+class AudioClip;
+class AudioSource;
+class UILabel;
+class UISlider;
 class UISprite;
-}
+}  // namespace engine
 
 class UIManager : public engine::Behaviour {
 public:
+    // The rewarded-ads box with the reward banner and the advert log; its content comes with the coins
+    // menu. The manager refreshes it every frame and hides a banner still waiting when the game shows.
+    struct RewardedAdsContainer {
+        engine::Ref<engine::GameObject> AfterRewardContainer;  // the reward banner
+
+        template <class V>
+        void Fields(V& v) {
+            v("AfterRewardContainer", AfterRewardContainer);
+        }
+
+        // True when an advert pack has just ended.
+        bool RefreshMode(::AdsSystem* adsSystem, bool reset);
+        // The banner's tween ended, or the banner is to go now (forceHide) if it is still waiting.
+        void AfterRewardTweenCompleted(bool forceHide);
+        bool waitingToAppear = false;
+    };
+
+    enum class TypeAnalyticsClicks : int {
+        Controls = 0,
+        Settings = 1,
+        Info = 2,
+        Coins = 3,
+        FreeFlight = 4,
+        Missions = 5,
+        Viewer = 6,
+        RateNow = 7,
+        RateLater = 8,
+        RatedAlready = 9,
+        None = 255
+    };
+
+    static constexpr int SizeSequence = 7;
+    static constexpr int StateMenuExternal = 100;
+    static constexpr const char* VersionKey = "PrevVer";
+    static constexpr const char* GameRatedKey = "GameRated";
+
     // Authored.
-    bool TestMouseTouch = false;  // developer switch: touch controls on a desktop too
+    bool TestMouseTouch = false;    // developer switch: touch controls on a desktop too
+    bool ResetVersionKey = false;   // developer switch: every start counts as the first of a new install
+    float TestOpenLevelsMenu = -1;  // s; developer delays, 0 or less: off
+    float TestOpenCoinsMenu = -1;
     engine::Ref<FollowCams> Cams;
     engine::Ref<MissionsManager> MissionsMng;
+    engine::Ref<::AdsSystem> AdsSystem;
+    RewardedAdsContainer RewardedAds;
     engine::Ref<PanelGame> GamePanel;
-    engine::Ref<engine::UISprite> BlackCover;       // full-screen; its collider blocks touches while shown
+    engine::Ref<PanelMenus> MenusPanel;
+    engine::Ref<engine::UISprite> BlackCover;       // full-screen; its collider blocks touches while enabled
     engine::Ref<engine::GameObject> InitContainer;  // the loading box
+    engine::Ref<engine::UILabel> InitLabel;
+    engine::Ref<engine::GameObject> PrepRenderObject;  // exists for the first start only
+    engine::Ref<UIButtonMessage> BackButton;
+    engine::Ref<engine::UILabel> BackLabelLarge;
+    engine::Ref<engine::UILabel> BackLabelSmall;
+    engine::Ref<engine::GameObject> VersionUpdateInfo;
+    engine::Ref<engine::UILabel> VersionLabel;
+    engine::Ref<engine::UILabel> DeviceIdLabel;
+    engine::Ref<engine::UILabel> OSLabel;
+    engine::Ref<engine::UISlider> TimeScaleSlider;  // the free-flight speed
+    engine::Ref<MenuBaseMissions> MissionsMenu;
+    engine::Ref<MenuPauseMission> PauseMissionMenu;
+    engine::Ref<MenuEndMission> EndMissionMenu;
+    engine::Ref<MenuSettings> SettingsMenu;
+    engine::Ref<MenuControls> ControlsMenu;
+    engine::Ref<MenuCoins> CoinsMenu;
+    engine::Ref<ButtonsGroup> MainBttns, SelectMissionBttns, PauseMissionBttns, EndMissionBttns,
+        PrivacyPolicyBttns;
+    engine::Ref<engine::GameObject> MessageQuit, MessageRateQuit, MessageRate;
+    int BeginRateAtMissionIdx = 0;
+    engine::Ref<engine::GameObject> MessageGDPR, MessageATT;
+    engine::Ref<engine::GameObject> OneTimeVersionInfo;  // the what-is-new box
+    engine::Ref<engine::AudioClip> ButtonSound;
+    float ButtonSoundVolumeSelf = 1;
+    engine::Ref<engine::AudioClip> RollerSound;
+    float RollerSoundVolumeSelf = 1;
+    float SoundsPitch = 1.4f;
     static constexpr engine::Color DefaultWarningColor{1, 0.6f, 0, 1};
     static constexpr engine::Color DefaultImportantColor{0, 0.85f, 1, 1};
+    engine::Color ImportantColor = DefaultImportantColor;  // a row just moved, the back button in a pause
     engine::Color WarningColor = DefaultWarningColor;      // disabled rows, the map marker's item
-    engine::Color ImportantColor = DefaultImportantColor;  // a row just moved
 
     // Named in UIManager.cpp, where the referenced types are complete.
     template <class V>
     void Fields(V& v);
+    static void Messages(engine::MessageTable<UIManager>& m);
 
     void Awake() override;
     void Start() override;
     void Update() override;
 
-    // Whether a free-flight item applies to the named vehicle (null: no mission record); the common
-    // manager always answers true.
+    // ---- Editions override these.
+    virtual void OneTimeInitMenus(const std::string& prevVersion, int osVersion);
+    virtual void UnlockFreeFlight() {}
+    // Whether a free-flight item applies to the named vehicle (null: no mission record).
     virtual bool UseCustomItem(FFParamType itemType, const std::string* controllableName);
-
-    // Mission start: the missions manager's staged start runs as a routine on this component.
     virtual void ExecuteStartMenuMission();
+    virtual void OnPause();
+    virtual void OnRestart();
+    virtual std::string GetBackToMenuName();
+    virtual engine::Color GetBackToMenuColor();
+
+    // ---- Reads.
+    bool IsDeepFadeOut() const;
+    MenuBase* RelatedMenu() const;
+    bool IsMissionOfType(int typeOfMission) const;
+    std::string GetCrtMissionCode() const;
+    // Always "API "; osVersion becomes the two-digit API level when the platform names one, -1 when the
+    // platform cannot be asked, and is left alone otherwise.
+    std::string GetOSVersion(int& osVersion) const;
+
+    // ---- Sounds (everyone else goes through Useful).
+    void PlayClickButtonSound();
+    void PlayRollerSound();
+
+    // ---- Fades: black at once; before a new mission held until the start ends, otherwise a 1 s fade-in.
+    void FadeOut(bool beforeNewMission);
+
+    // ---- Mission start, pause, restart, quit.
     void ExecuteStartMission(std::string_view missionCode, bool inGame);
     void Step0BlackScreen();
     void Step1CleanupForNewMission();
@@ -55,22 +165,90 @@ public:
     // The game view with time running, or the menus (at time scale 1 in the main menu, else 0).
     void EnableDisableGame(bool enable, bool inMainMenu);
     void GoToGame(bool toGame);
-    // Black at once; before a new mission it is held, otherwise it fades in over a second.
-    void FadeOut(bool beforeNewMission);
+    void OnPlay();
+    void OnGoToMissions();
+    void OnStart();
+    void OnStartRegularMission(bool saveLastPlayed);
+    void OnResume();
+    void OnCalibrate();
+    void OnTimeScaleChanged(float sliderVal);
+    void OnGoToMainDirect();
+    void OnGoToMain();
+    void OnUnlockOrSkip();
+    void OnQuit();
+    void OnConfirmQuit();
 
-    // 0 no fade, above 0 seconds of fade-in left (also the cover's alpha), -1 held black.
+    // ---- Menus, groups and message boxes.
+    bool GoToMenu(MenuBase* menu);
+    bool GoToGroup(ButtonsGroup* group);
+    void GenericMenuActivation(int state, MenuBase* menu, MenuBase* fallbackMenu);
+    void ActivateCoins(bool notEnoughFunds);
+    void OnReturnToRelatedMenu();
+    void SetBackButtonFunction(MenuBaseMain* menu);
+    void RecordClickForAnalytics(MenuBase* menu);
+    void RecordClickForAnalytics(TypeAnalyticsClicks typeClick);
+    void OnCloseMsg();
+    void OnCloseOneTimeVersionInfo();
+    void ShowConsentMessage(engine::GameObject* sender);
+    // Shows the rating prompt when it is due; only successes that reach the pause count.
+    bool TryRate(bool missionSuccess);
+
+    // ---- Run-time state, for the menus and tests.
     float FadeOutTime() const { return fadeOutTime; }
-    bool IsGameShown() const { return gameShown; }
+    bool IsStarting() const { return isStarting; }
+    int ToShowAds() const { return toShowAds; }
+    int Rated() const { return rated; }
+    MenuBase* CrtMenu() const;
+    MenuBase* PrevMenu() const;
+    ButtonsGroup* CrtGroup() const;
+    ButtonsGroup* NextGroup() const;
+    engine::GameObject* CrtMessage() const { return crtMessage.get(); }
+    engine::AudioSource* AudioSrc() const;
+    const std::string& AnalyticsClicks() const { return analyticsClicks; }
+    int AnalyticsNumStarts() const { return analyticsNumStarts; }
+    int AnalyticsNumRestarts() const { return analyticsNumRestarts; }
+    const std::string& AnalyticsLastMission() const { return analyticsLastMission; }
+    // Empty: the counters stay in memory.
+    void SendFinalAnalytics() {}
 
     static constexpr float FadeHeld = -1;
     static constexpr float FadeInSeconds = 1;
+    // A video advert shown as the fade-in begins keeps the screen black this much longer.
+    static constexpr float FadeAdvertSeconds = 2;
 
 private:
+    void LogCreation(int step, std::string_view what) const;
+    void LogStartUp(int step, std::string_view what) const;
     void RefreshScreen();
-    void ShowCover(bool show, float alpha);
-    void ShowLoadingBox(bool show);
+    void HandleKeys();
     void StepFade(float dt);
+    void ShowCover(bool show, float alpha);
+    void EnableCoverBlocker(bool enable);
+    void ShowLoadingBox(bool show);
+    void ShowObject(engine::GameObject* obj, bool show);
+    void PlayOneShot(engine::AudioClip* clip, float volumeSelf);
+    bool GameShown() const;
+    engine::Routine ActivateMenuAtFrameEnd();
 
-    float fadeOutTime = 0;
-    bool gameShown = false;
+    engine::Ref<MenuBase> crtMenu, prevMenu;
+    engine::Ref<ButtonsGroup> crtGroup, prevGroup, nextGroup;
+    engine::Ref<engine::GameObject> crtMessage;
+    engine::Ref<engine::AudioSource> audioSrc;
+    float fadeOutTime = 0;  // 0 no fade, above 0 seconds of fade-in left (the cover's alpha), -1 held
+    bool isStarting = false;
+    int toShowAds = 0;  // 0 none, 1 armed for the next start, 2 to show as the fade-in begins
+    bool recentCalibrated = false;
+    bool dontExecTimeScaleEvent = true;
+    int rated = 0;
+    int crtIdxDevSequence = 0;
+    std::array<int, SizeSequence> devSequence{};
+    int analyticsNumStarts = 0;
+    int analyticsNumRestarts = 0;
+    std::string analyticsLastMission;
+    int analyticsAdsInters = 0, analyticsAdsRewarded = 0, analyticsAdsVideo = 0;
+    std::string analyticsClicks = "0000000000-E";
 };
+
+ENGINE_ENUM(UIManager::TypeAnalyticsClicks, {"Controls", 0}, {"Settings", 1}, {"Info", 2}, {"Coins", 3},
+            {"FreeFlight", 4}, {"Missions", 5}, {"Viewer", 6}, {"RateNow", 7}, {"RateLater", 8},
+            {"RatedAlready", 9}, {"None", 255});

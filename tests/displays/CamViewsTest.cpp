@@ -11,6 +11,7 @@
 #include "ground/Interior.h"
 #include "shell/UIManager.h"
 #include "tests/displays/CamRigFixture.h"
+#include "tests/support/TempSettingsStore.h"
 
 using namespace engine;
 
@@ -323,6 +324,7 @@ TEST_F(CamViewsTest, TheFlavourListKeepsTheCurrentFlavourAndTakesOnlyWhatFits) {
 
 TEST_F(CamViewsTest, TheSettingsRowNamesItsFlavourAndFadesItsHighlight) {
     Rig();
+    testsupport::TempSettingsStore store(world);  // the UI manager reads its settings as it starts
     auto* ui = world.Create("UI")->AddComponent<UIManager>();
     GameObject* row = world.Create("Row");
     auto* item = row->AddComponent<CamFlavourItem>();

@@ -10,6 +10,7 @@
 #include "foundation/Useful.h"
 #include "shell/UIManager.h"
 #include "tests/flight/AircraftTestSupport.h"
+#include "tests/support/TempSettingsStore.h"
 
 namespace flighttest {
 
@@ -94,6 +95,7 @@ protected:
 
     static constexpr float kDeg = 0.017453292f;
     engine::World world;
+    testsupport::TempSettingsStore store{world};  // the UI manager reads its settings as it starts
     engine::ScriptedInput input;
     ClickAndWarningCounter* counter = nullptr;
     engine::GameObject* plane = nullptr;

@@ -12,6 +12,7 @@
 #include "missions/Mission.h"
 #include "missions/MissionsManager.h"
 #include "tests/flight/AircraftTestSupport.h"
+#include "tests/support/PlayerSeat.h"
 
 namespace flighttest {
 
@@ -28,15 +29,7 @@ public:
     }
 };
 
-// The least controllable: it only marks its object as the one the player flies.
-class PlayerSeat : public Controllable {
-public:
-    void ExplicitInit() override { initialized = true; }
-    ControlStatus State() const override { return status; }
-    void SetState(ControlStatus value) override { status = value; }
-    std::vector<EventReceivers>* WarningEventReceivers() override { return nullptr; }
-    ControlStatus status = ControlStatus::Paused;
-};
+using testsupport::PlayerSeat;
 
 // Ground plane y = 0 on one layer; a wall z = WallZ (facing the aircraft) on another, hit by rays going
 // +Z. Records the origins of the rays that go forward.

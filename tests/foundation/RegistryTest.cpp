@@ -15,6 +15,7 @@
 #include "gameui/PanelGame.h"
 #include "missions/MissionsManager.h"
 #include "shell/UIManager.h"
+#include "tests/support/TempSettingsStore.h"
 #include "world/HeightGrid.h"
 #include "world/TimeWeatherManager.h"
 #include "world/WorldContainer.h"
@@ -33,6 +34,7 @@ protected:
     }
     void TearDown() override { Useful::Device = saved; }
     World world;
+    testsupport::TempSettingsStore store{world};  // the UI manager reads its settings as it starts
     DeviceScreen saved;
 };
 
@@ -108,6 +110,7 @@ TEST_F(RegistryTest, ScreenAspectAndSafeAreaInsets) {
     };
     for (const InsetCase& c : cases) {
         World w;
+        testsupport::TempSettingsStore wStore(w);
         // The UI manager reads the screen from the platform's device profile.
         DeviceProfile& profile = Device::profile();
         profile.screenWidth = static_cast<int>(c.device.Width);
@@ -176,9 +179,10 @@ TEST_F(RegistryTest, RealFrameTime) {
 TEST_F(RegistryTest, BlinkClockHasAHalfSecondPeriod) {
     world.Create("RT")->AddComponent<RealDTUpdate>();
     world.Create("UI")->AddComponent<UIManager>();
-    Time::SetTimeScale(0);  // blinking goes on while paused
     std::vector<bool> on;
     for (int i = 0; i < 12; ++i) {
+        // Blinking goes on while paused (the start-up itself runs the menus at 1).
+        if (i == 1) Time::SetTimeScale(0);
         world.Frame(0.0625);
         on.push_back(Useful::FlickerOn);
     }

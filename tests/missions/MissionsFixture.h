@@ -18,21 +18,17 @@
 #include "missions/Mission.h"
 #include "missions/MissionsManager.h"
 #include "shell/UIManager.h"
+#include "tests/support/LogLines.h"
+#include "tests/support/PlayerSeat.h"
+#include "tests/support/TempSettingsStore.h"
 #include "world/WorldContainer.h"
 
 namespace missionstest {
 
 using namespace engine;
 
-// The least controllable: it only records what it is told.
-class Seat : public Controllable {
-public:
-    void ExplicitInit() override { initialized = true; }
-    ControlStatus State() const override { return status; }
-    void SetState(ControlStatus value) override { status = value; }
-    std::vector<EventReceivers>* WarningEventReceivers() override { return nullptr; }
-    ControlStatus status = ControlStatus::Paused;
-};
+using Seat = testsupport::PlayerSeat;
+using testsupport::LinesWith;
 
 // Points the content root at this folder's fixtures for the life of a test.
 class FixtureContent {
@@ -108,6 +104,7 @@ public:
     }
 
     World world;
+    testsupport::TempSettingsStore store{world};
     GameObject* island = nullptr;
     GameObject* container = nullptr;
     GameObject* parked = nullptr;
@@ -119,13 +116,5 @@ public:
     UIManager* ui = nullptr;
     std::vector<Mission*> missions;
 };
-
-// The lines of the log that contain `part`, in order.
-inline std::vector<std::string> LinesWith(const LogCapture& log, const std::string& part) {
-    std::vector<std::string> out;
-    for (const LogEntry& e : log.entries())
-        if (e.text.find(part) != std::string::npos) out.push_back(e.text);
-    return out;
-}
 
 }  // namespace missionstest

@@ -31,7 +31,7 @@ TEST(StagedStartTest, TheMenuMissionStartsInFiveStagesAtStartUpAndEndsInTheMenus
     EXPECT_NE(stages[0].find("at frame 1, fixed-step clock 0.02 s"), std::string::npos) << stages[0];
     EXPECT_EQ(s.manager->CrtMission.get(), s.Find("MENU"));
     // Step3StartNewMission(false): the menus, not the game view, and the fade-in began.
-    EXPECT_FALSE(s.ui->IsGameShown());
+    EXPECT_FALSE(s.panel->ActiveSelf());
     EXPECT_FLOAT_EQ(s.ui->FadeOutTime(), UIManager::FadeInSeconds);
     EXPECT_FLOAT_EQ(Time::timeScale(), 1);
 }
@@ -49,7 +49,7 @@ TEST(StagedStartTest, ARegularMissionEndsInTheGameViewAMenuTypeOneInTheMenus) {
         s.ui->ExecuteStartMission(c.code, c.inGame);
         ASSERT_GT(s.FramesUntilFadeIn(), 0);
         EXPECT_EQ(s.manager->CrtMission.get(), s.Find(c.code));
-        EXPECT_EQ(s.ui->IsGameShown(), c.inGame);
+        EXPECT_EQ(s.panel->ActiveSelf(), c.inGame);
         EXPECT_TRUE(s.Find(c.code)->gameObject()->activeSelf());
     }
 }
@@ -211,7 +211,7 @@ TEST(StagedStartTest, ACodeThatNamesNoMissionIsRefusedBeforeAnythingChanges) {
     Mission* menu = s.Find("MENU");
     Ref<GameObject> container = s.manager->TempMissionObject.get();
     LogCapture log;
-    s.ui->ExecuteStartMission("L-0", true);  // a part of a code is not a code
+    s.ui->StartRoutine(s.manager->StartNewMission("L-0"));  // a part of a code is not a code
     s.Frames(10);
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "Mission start refused: no mission has the code 'L-0'"));
     EXPECT_TRUE(StageLines(log, "L-0").empty());

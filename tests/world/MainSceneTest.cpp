@@ -14,6 +14,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/Terrain.h"
 #include "foundation/Useful.h"
+#include "tests/support/TempSettingsStore.h"
 #include "world/HeightGrid.h"
 #include "world/IslandGrid.h"
 #include "world/TimeWeatherManager.h"
@@ -45,6 +46,7 @@ protected:
     }
 
     World world;
+    testsupport::TempSettingsStore store{world};  // the scene's UI manager reads its settings as it starts
     WorldContainer* container = nullptr;
     TWM* env = nullptr;
 };

@@ -17,6 +17,7 @@
 #include "flight/AircraftPhysics.h"
 #include "foundation/Useful.h"
 #include "missions/MissionsManager.h"
+#include "tests/support/TempSettingsStore.h"
 #include "world/Structure.h"
 #include "world/TimeWeatherManager.h"
 #include "world/WindTurbine.h"
@@ -57,6 +58,7 @@ ENGINE_COMPONENT(ShiftCounter);
 
 TEST(NightFlightTest, AcrossTheIslandAtNightTheLightsStayOnTheGroundThroughEveryShift) {
     World world;
+    testsupport::TempSettingsStore store(world);  // the scene's UI manager reads its settings as it starts
     LogCapture log;
     ASSERT_TRUE(world.GetSystem<SceneSystem>().LoadScene("Main"));
     WorldContainer* container = Useful::UseWorldContainer.get();

@@ -19,6 +19,7 @@
 #include "engine/data/ObjectFile.h"
 #include "engine/data/Resources.h"
 #include "engine/data/SceneManager.h"
+#include "tests/support/TempSettingsStore.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -54,6 +55,8 @@ TEST(ContentTest, EveryObjectAndSceneFileUnderContentLoadsWithoutErrors) {
 
         LogCapture log;
         World world;
+        // Scenes read and write settings as they start.
+        testsupport::TempSettingsStore store(world);
         if (scene) {
             ObjectFile file(world, rel, text, ObjectFile::Mode::Scene, 1);
             file.Build();
@@ -75,6 +78,7 @@ TEST(ContentTest, TheSceneListNamesScenesThatLoadAndTheLayerTableReads) {
     Layers::Reload();
     EXPECT_EQ(Layers::NameToLayer("Water"), 4);
     World world;
+    testsupport::TempSettingsStore store(world);
     auto& scenes = world.GetSystem<SceneSystem>();
     ASSERT_GE(scenes.sceneNames().size(), 2u) << "the loader scene and the main scene";
     for (const std::string& name : scenes.sceneNames()) {

@@ -1,0 +1,7 @@
+#include "shell/MenuBase.h"
+
+ENGINE_COMPONENT(MenuBase);
+
+void MenuBase::SetActive(bool value) {
+    gameObject()->SetActive(value);
+}

@@ -1,0 +1,3 @@
+#include "shell/MenuBaseMain.h"
+
+ENGINE_COMPONENT(MenuBaseMain);

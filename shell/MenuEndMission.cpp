@@ -1,0 +1,3 @@
+#include "shell/MenuEndMission.h"
+
+ENGINE_COMPONENT(MenuEndMission);

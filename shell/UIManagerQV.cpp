@@ -1,0 +1,3 @@
+#include "shell/UIManagerQV.h"
+
+ENGINE_COMPONENT(UIManagerQV);
