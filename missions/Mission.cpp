@@ -15,6 +15,8 @@
 #include "foundation/PhysSystem.h"
 #include "foundation/Useful.h"
 #include "world/WorldContainer.h"
+#include "world/paths/Path.h"
+#include "world/paths/PathsManager.h"
 
 ENGINE_COMPONENT(Mission);
 
@@ -101,7 +103,7 @@ void Mission::CleanupAfterMission() {
 
     if (TempMissionObj()) {
         ClearRecordsAndContainer();
-        LogCleanupStep(7, "run-time records dropped, container destroyed");
+        LogCleanupStep(7, "paths unregistered, run-time records dropped, container destroyed");
     } else {
         LogCleanupStep(7, "no container");
     }
@@ -134,12 +136,19 @@ void Mission::UnloadCheckpoints() {
 }
 
 void Mission::ClearRecordsAndContainer() {
+    MissionsManager* m = manager.get();
+    PathsManager* paths = Useful::UsePathsManager.get();
     for (int i = MissionObjects.Count() - 1; i >= 0; --i) {
         MsObj& rec = MissionObjects[i];
+        bool pathRecord =
+            m && rec.PrefabIdx >= 0 && rec.PrefabIdx < static_cast<int>(m->Prefabs.size()) &&
+            m->Prefabs[static_cast<size_t>(rec.PrefabIdx)].TypePrefab == MissionsManager::PrefabType::Path;
+        if (GameObject* go = rec.GameObjReference.get(); pathRecord && go && paths)
+            if (Path* path = go->GetComponent<Path>()) paths->RegisterUnregisterPrefabPath(path, false);
         rec.GameObjReference = nullptr;
         if (rec.IsSpawned()) MissionObjects.RemAt(i);
     }
-    if (MissionsManager* m = manager.get()) {
+    if (m) {
         world().DestroyImmediate(m->TempMissionObject.get());
         m->TempMissionObject = nullptr;
     }

@@ -7,6 +7,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
+#include "engine/core/Platform.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/SdlAudioDevice.h"
@@ -115,7 +116,10 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const WindowOptions& options,
 
 DesktopWindow::DesktopWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
-DesktopWindow::~DesktopWindow() = default;
+DesktopWindow::~DesktopWindow() {
+    // The world outlives the window: it must not reach for it afterwards.
+    if (impl_ && impl_->world) impl_->world->GetSystem<PlatformSystem>().SetMoveTaskToBackHook({});
+}
 
 void DesktopWindow::Attach(World& world) {
     Impl& w = *impl_;
@@ -143,6 +147,9 @@ void DesktopWindow::Attach(World& world) {
         w.audioDriver = w.audio->driver();
         world.GetSystem<AudioSystem>().SetMixdown(w.mixdown);
     }
+    // The phone's "back to the home screen" is the desktop's minimise; the game keeps running.
+    SDL_Window* sdlWindow = w.window;
+    world.GetSystem<PlatformSystem>().SetMoveTaskToBackHook([sdlWindow] { SDL_MinimizeWindow(sdlWindow); });
     Log::Info("Window: {} driver, {}x{} pixels, GL {} on {}, vsync {}", w.videoDriver, w.width, w.height,
               w.glVersion, w.glRenderer, w.vsync ? "on" : "off");
 }

@@ -8,6 +8,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "tests/missions/MissionsFixture.h"
+#include "world/paths/Path.h"
+#include "world/paths/PathsManager.h"
 
 using namespace engine;
 using namespace missionstest;
@@ -152,6 +154,13 @@ TEST(StagedStartTest, CleanUpRunsItsNineStepsInOrder) {
     Ref<GameObject> inContainer = s.world.Create("Truck", s.manager->TempMissionObject->transform());
     Ref<GameObject> container = s.manager->TempMissionObject.get();
     lesson->AddControllable(body->AddComponent<Seat>(), 0);
+    // A path the lesson made, registered with the paths manager.
+    auto* paths = s.world.Create("PathsManager")->AddComponent<PathsManager>();
+    s.manager->Prefabs = {{"Route", "Templates/Route", MissionsManager::PrefabType::Path, 0}};
+    GameObject* route = s.world.Create("Route", s.manager->TempMissionObject->transform());
+    auto* path = route->AddComponent<Path>();
+    paths->RegisterUnregisterPrefabPath(path, true);
+    lesson->MissionObjects.Add(MsObj(5, "Route", 0, false)).GameObjReference = route;
     s.cams->ReducedDistFactor = 0.01f;
     s.cams->ReducedHeightFactor = 0.9f;
 
@@ -172,6 +181,8 @@ TEST(StagedStartTest, CleanUpRunsItsNineStepsInOrder) {
     EXPECT_FALSE(inContainer);
     EXPECT_FALSE(container);
     EXPECT_EQ(s.manager->TempMissionObject.get(), nullptr);
+    EXPECT_TRUE(paths->Paths.empty());
+    EXPECT_FALSE(lesson->MissionObjects[0].GameObjReference);
     EXPECT_EQ(lesson->Controllables().Count(), 0);
     EXPECT_EQ(lesson->CrtControllable(), nullptr);
     EXPECT_TRUE(lesson->PhysControllables().empty());
