@@ -166,7 +166,8 @@ int RunDesktop(const DesktopRunOptions& options) {
         auto frameStart = std::chrono::steady_clock::now();
         world.Frame(dt);
         gameSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count();
-        if (input.GetButtonDown("Pause")) TogglePause(world);
+        // A scene with the game's shell pauses through it (Escape is its back key); others pause here.
+        if (input.GetButtonDown("Pause") && !Useful::UseUIManager) TogglePause(world);
         if (input.GetKeyDown(KeyCode::F3)) Screenshot(world);
         UpdateEngineSound(rig);
         if (rig.aircraft && world.clock().time >= nextLine) {
