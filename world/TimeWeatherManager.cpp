@@ -18,11 +18,13 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "foundation/Useful.h"
+#include "world/Thunder.h"
 #include "world/WorldContainer.h"
 
 ENGINE_COMPONENT(TimeWeatherManager);
 
 using engine::Color;
+using engine::Mathf;
 using engine::Quaternion;
 using engine::Vector2;
 using engine::Vector3;
@@ -136,7 +138,7 @@ void TimeWeatherManager::OnDestroy() {
 
 void TimeWeatherManager::Update() {
     UpdateWaterWaves();
-    // Strikes come with the lightning; until then the weather only switches its system and timers.
+    UpdateLightning(engine::Time::deltaTime());
 }
 
 // ---- time of day
@@ -308,6 +310,8 @@ void TimeWeatherManager::ApplyWeatherPreset(int uniqueId, bool isMission) {
             go->SetActive(false);
         }
     }
+    // A flash cut short by the new weather would leave the sun pointing at its strike.
+    if (flashLightningTimer > 0) SetLightParamsFromPreset(false, nullptr);
     coolOffLightningTimer = 1;
     flashLightningTimer = 0;
 
@@ -373,6 +377,135 @@ float TimeWeatherManager::WindStrengthNormalized() const {
 
 Color TimeWeatherManager::GetAmbientLightColorScaled(float factor) const {
     return Useful::MultiplyColorRGB(CrtTimeOfDayPreset().AmbientLightColor, factor);
+}
+
+// ---- lightning
+
+void TimeWeatherManager::UpdateLightning(float dt) {
+    if (CrtWeatherPreset().Lightning <= 0) return;
+    if (flashLightningTimer > 0) {
+        // The flash runs on real time, so it ends also while the game is paused.
+        flashLightningTimer -= Useful::RealDT();
+        if (flashLightningTimer <= 0) {
+            SetLightParamsFromPreset(false, nullptr);
+        } else if (engine::Light* light = MainLight.get()) {
+            light->intensity = world().random().Range(LgtnFlickerMin, LgtnFlickerMax);
+        }
+    }
+    if (coolOffLightningTimer <= 0)
+        StrikeLightning();
+    else
+        coolOffLightningTimer -= dt;
+}
+
+void TimeWeatherManager::StrikeLightning() {
+    engine::RandomSource& random = world().random();
+    const float range = random.Range(LgtnMinRange, LgtnMaxRange);
+    const float angle = random.Range(-angHalfRangeLightning, angHalfRangeLightning);
+    const float size = random.Range(LgtnPartSizeMin, LgtnPartSizeMax);
+    const float lifetime = random.Range(LgtnPartLifetimeMin, LgtnPartLifetimeMax);
+
+    engine::Camera* cam = nullptr;
+    if (FollowCams* cams = Useful::UseFollowCams.get()) cam = cams->MainCamera();
+    if (!cam) cam = engine::Camera::main();
+    Vector3 camPos = cam ? cam->transform()->position() : transform()->position();
+    Vector3 ahead =
+        cam ? Useful::GetPlanarVector(cam->transform()->forward()).normalized() : Vector3::forward;
+    // Looking straight down the top of the view is ahead.
+    if (cam && ahead == Vector3::zero) ahead = Useful::GetPlanarVector(cam->transform()->up()).normalized();
+    if (ahead == Vector3::zero) ahead = Vector3::forward;
+    ahead = Useful::RotateVectorInPlane(ahead, angle);
+    WorldContainer* container = Useful::UseWorldContainer.get();
+    const float originY = container ? container->OriginY() : 0.0f;
+    Vector3 strike = camPos + ahead * range;
+    strike.y = originY + LgtnHeightOfSize * size;
+
+    if (engine::ParticleSystem* lightning = Lightning.get()) {
+        engine::ParticleSystem::EmitParams p;
+        p.SetPosition(strike);
+        p.SetVelocity(Vector3::zero);
+        p.SetStartSize(size);
+        p.SetStartLifetime(lifetime);
+        p.SetStartColor(engine::Color32(lightning->main.startColor.color()));
+        lightning->Emit(p, 1);
+    }
+    SetLightParamsForLightning((transform()->position() - strike).normalized());
+
+    const int distClass = range < LgtnNearRange ? 0 : range < LgtnMiddleRange ? 1 : 2;
+    const int side = angle < -LgtnSideAngle ? -1 : angle > LgtnSideAngle ? 1 : 0;
+    if (int chosen = ChooseThunderSound(distClass); chosen >= 0) {
+        ThunderSound& sound = ThunderSounds[chosen];
+        ++sound.NumPlays;
+        MakeThunder(sound, distClass, side, range);
+    }
+
+    // Strikes to a side narrow the next arc; one ahead opens it again.
+    if (std::abs(angle) > LgtnSideAngle)
+        angHalfRangeLightning -= LgtnHalfRangeNarrowing;
+    else
+        angHalfRangeLightning = LgtnHalfRangeWidest;
+    flashLightningTimer = lifetime + LgtnFlashExtraTime;
+    const float frequency = CrtWeatherPreset().Lightning;
+    coolOffLightningTimer = LgtnMaxTimespan + (LgtnMinTimespan - LgtnMaxTimespan) * frequency +
+                            random.Range(-LgtnVarTimespan, LgtnVarTimespan);
+}
+
+int TimeWeatherManager::ChooseThunderSound(int distClass) const {
+    int best = -1;
+    for (int i = 0; i < static_cast<int>(ThunderSounds.size()); ++i) {
+        const ThunderSound& s = ThunderSounds[i];
+        if (i > 0 && s.DistFactor > distClass) continue;
+        if (best < 0 || s.NumPlays <= ThunderSounds[best].NumPlays) best = i;
+    }
+    return best;
+}
+
+void TimeWeatherManager::MakeThunder(ThunderSound& sound, int distClass, int sideFactor, float range) {
+    engine::GameObject* prefab = ThunderPrefab.get();
+    if (!prefab) {
+        engine::Log::Debug("TimeWeatherManager {}: no thunder template", name());
+        return;
+    }
+    engine::GameObject* made = world().Instantiate(*prefab);
+    Thunder* thunder = made ? made->GetComponent<Thunder>() : nullptr;
+    if (!thunder) {
+        engine::Log::Debug("TimeWeatherManager {}: the thunder template has no Thunder", name());
+        if (made) world().Destroy(made);
+        return;
+    }
+    thunder->InitThunder(sound, distClass, sideFactor, range);
+}
+
+void TimeWeatherManager::SetLightParamsForLightning(const Vector3& lightNormal) {
+    engine::Light* light = MainLight.get();
+    engine::Transform* parent = light ? light->transform()->parent() : nullptr;
+    float e = 0;
+    if (light) {
+        engine::Transform* t = light->transform();
+        t->SetRotation(Quaternion::LookRotation(lightNormal));
+        e = Mathf::DeltaAngle(0, t->localEulerAngles().x);
+        // The container takes the strike's heading and the sun its elevation, as a preset sets them, so
+        // the sun shines from the strike.
+        if (parent) parent->SetRotation(Quaternion::Euler(0, t->eulerAngles().y, 0));
+        t->SetLocalRotation(Quaternion::Euler(e, 0, 0));
+        t->SetPosition((parent ? parent->position() : Vector3::zero) - t->forward() * MaxRadius);
+        light->color = Color(1, 1, 1, 1);
+        light->intensity = LgtnFlashIntensity;
+        light->shadowStrength = 1;
+        light->renderMode = engine::LightRenderMode::ForcePixel;
+    }
+    if (engine::Transform* limited = LimitedLightDir.get()) {
+        limited->SetLocalRotation(Quaternion::Euler(std::max(LimitedLightMinElevation, e), 0, 0));
+        Vector3 origin = parent              ? parent->position()
+                         : limited->parent() ? limited->parent()->position()
+                                             : Vector3::zero;
+        limited->SetPosition(origin - limited->forward() * MaxRadius);
+    }
+    if (engine::Material* shadow = ShadowOnWaterMaterial.get()) {
+        shadow->SetColor("_ShadowColor", Color(0, 0, 0, 1));
+        shadow->SetFloat("_ShadowIntens", LgtnWaterShadowIntensity);
+    }
+    ++lightModificationCount;
 }
 
 // ---- descriptions

@@ -2,8 +2,9 @@
 // and the water's colours; a weather preset sets the fog density, lightning on or off and the wind, and
 // for a mission the low-light flag and the wind's sound. It follows the camera with the dome and the water
 // disc, keeps the water shader aligned with the floating origin, moves the waves and shows the underwater
-// overlay near or below the surface. Other subsystems read its results (night, low light, perceived
-// light, particle tint, temperature, wind).
+// overlay near or below the surface. In stormy weather it strikes lightning in front of the camera: a
+// far flash, a flicker of the sun turned toward the strike, and a thunder once the sound has travelled.
+// Other subsystems read its results (night, low light, perceived light, particle tint, temperature, wind).
 #pragma once
 #include <string>
 #include <vector>
@@ -122,6 +123,26 @@ public:
         float GetWindStrengthNormalized() const;
     };
 
+    // One thunder clip, made for a side and a distance class of strike.
+    struct ThunderSound {
+        engine::Ref<engine::AudioClip> Clip;
+        float Volume = 1;
+        float BuildupTime = 0;  // seconds of rumble before the clap in the clip
+        int SideFactor = 0;     // -1 left, 0 ahead, 1 right
+        int DistFactor = 0;     // 0 near, 1 middle, 2 far
+        int NumPlays = 0;       // times chosen; only grows
+
+        template <class V>
+        void Fields(V& v) {
+            v("Clip", Clip);
+            v("Volume", Volume);
+            v("BuildupTime", BuildupTime);
+            v("SideFactor", SideFactor);
+            v("DistFactor", DistFactor);
+            v("NumPlays", NumPlays);
+        }
+    };
+
     // Authored.
     engine::Ref<engine::Light> MainLight;
     engine::Ref<engine::Transform> LimitedLightDir;  // the sun's direction, never below 25 degrees
@@ -140,6 +161,8 @@ public:
     float LgtnMinTimespan = 1, LgtnMaxTimespan = 10, LgtnVarTimespan = 0.9f;
     float LgtnPartLifetimeMin = 0.2f, LgtnPartLifetimeMax = 0.4f;
     float LgtnPartSizeMin = 4000, LgtnPartSizeMax = 6000;
+    std::vector<ThunderSound> ThunderSounds;
+    engine::Ref<engine::GameObject> ThunderPrefab;         // carries a Thunder
     std::vector<float> BaseTemperaturesPerSeason;          // by Season
     std::vector<TimeOfDayPreset> TimeOfDayPresets;         // the first is the fallback
     std::vector<WeatherPreset> WeatherPresets;             // the first is the fallback
@@ -174,6 +197,8 @@ public:
         v("LgtnPartLifetimeMax", LgtnPartLifetimeMax);
         v("LgtnPartSizeMin", LgtnPartSizeMin);
         v("LgtnPartSizeMax", LgtnPartSizeMax);
+        v("ThunderSounds", ThunderSounds);
+        v("ThunderPrefab", ThunderPrefab);
         v("BaseTemperaturesPerSeason", BaseTemperaturesPerSeason);
         v("TimeOfDayPresets", TimeOfDayPresets);
         v("WeatherPresets", WeatherPresets);
@@ -195,6 +220,18 @@ public:
     static constexpr float MaxRadius = 28000;  // of the sky dome and the water disc
     static constexpr engine::Vector4 TangentWater{1, 0, 0, 1};
     static constexpr const char* SubFolderDomeTextures = "DomeTextures/";
+    // Lightning: the widest arc around the camera's heading, its narrowing after a strike to a side,
+    // the angle beyond which a strike counts as to a side, the distance classes and the flash.
+    static constexpr float LgtnHalfRangeWidest = 160;                      // degrees
+    static constexpr float LgtnHalfRangeNarrowing = 60;                    // degrees
+    static constexpr float LgtnSideAngle = 45;                             // degrees
+    static constexpr float LgtnNearRange = 5000, LgtnMiddleRange = 10000;  // m
+    static constexpr float LgtnHeightOfSize = 0.45f;  // the flash stands this share of its size high
+    static constexpr float LgtnFlashExtraTime = 0.05f;
+    static constexpr float LgtnFlickerMin = 1.2f, LgtnFlickerMax = 2;
+    static constexpr float LgtnFlashIntensity = 2;
+    static constexpr float LgtnWaterShadowIntensity = 0.8f;
+    static constexpr float LimitedLightMinElevation = 25;  // degrees
     static constexpr int DomeVertexCount = 1 + 2 * NumDivisions;
     static_assert(NumDivisions * AngDivision == 360, "the rings close after NumDivisions sectors");
 
@@ -210,6 +247,12 @@ public:
     int LightModificationCount() const { return lightModificationCount; }
     float CoolOffLightningTimer() const { return coolOffLightningTimer; }
     float FlashLightningTimer() const { return flashLightningTimer; }
+    float AngHalfRangeLightning() const { return angHalfRangeLightning; }
+
+    // Once per frame after the waves, with the frame's game time: flashes, strikes and their thunder.
+    void UpdateLightning(float dt);
+    // Points the sun along a direction for a flash.
+    void SetLightParamsForLightning(const engine::Vector3& lightNormal);
 
     // The first preset with that id, else the first of the list.
     const TimeOfDayPreset& GetTimeOfDayPreset(int uniqueId) const;
@@ -257,6 +300,10 @@ private:
     void ConstructMeshes();
     void UpdateWaterWaves();
     void ApplyWindSound();
+    void StrikeLightning();
+    // The clip for a strike of that distance class: the fewest plays, a later one winning ties; -1 none.
+    int ChooseThunderSound(int distClass) const;
+    void MakeThunder(ThunderSound& sound, int distClass, int sideFactor, float range);
 
     int crtTDPreset = 0, crtWPreset = 0;  // indices of the presets applied last
     float perceivedLightIntens = 0;
@@ -266,6 +313,7 @@ private:
     float ambientTemperature = 0;
     int lightModificationCount = 0;
     float coolOffLightningTimer = 1, flashLightningTimer = 0;
+    float angHalfRangeLightning = LgtnHalfRangeWidest;
     bool receiversAdded = false;
 };
 
