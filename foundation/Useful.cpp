@@ -6,9 +6,11 @@
 #include <cmath>
 
 #include "ai/MovableBaseTrafficItem.h"
+#include "displays/FollowCams.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "foundation/RealDTUpdate.h"
 #include "gameui/PanelGame.h"
 #include "missions/Mission.h"
@@ -58,7 +60,8 @@ Ref<MarkersDisplay> Useful::UseMarkDisplay() {
 }
 
 Ref<WarningsDisplay> Useful::UseWarnDisplay() {
-    return UseGamePanel->WarnDisplay;
+    // Between the scene's load and the panel's start-up there is no panel yet.
+    return UseGamePanel ? UseGamePanel->WarnDisplay : Ref<WarningsDisplay>();
 }
 
 void Useful::UseWarningMessage(int warnType) {
@@ -76,6 +79,17 @@ Vector3 Useful::UseOrigin() {
 
 float Useful::UseOriginY() {
     return UseWorldContainer->OriginY();
+}
+
+float Useful::UseDistCoefLOD() {
+    FollowCams* cams = UseFollowCams.get();
+    return cams ? cams->DistCoefLOD() : 1.0f;
+}
+
+float Useful::UseMaxViewingDistance() {
+    if (FollowCams* cams = UseFollowCams.get()) return cams->MaxViewingDistance();
+    Camera* cam = Camera::main();
+    return cam ? cam->farClipPlane : DefaultViewingDistance;
 }
 
 Transform* Useful::UseWorldTransform() {

@@ -102,6 +102,12 @@ public:
     static void UseWarningMessage(int warnType);
     static engine::Vector3 UseOrigin();
     static float UseOriginY();
+    // The camera system's level-of-detail distance coefficient (1 without one): detail distances are
+    // compared after multiplying by it.
+    static float UseDistCoefLOD();
+    // The camera system's default far-clip distance, m; the main camera's without a camera system.
+    static float UseMaxViewingDistance();
+    static constexpr float DefaultViewingDistance = 1000;
     static engine::Transform* UseWorldTransform();
     static bool UseCustomItem(FFParamType itemType, engine::GameObject* obj);
     static void UseTrafficItemVisibleOnMap(engine::Component* component, float seconds);

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/store/Settings.h"
 #include "engine/text/Format.h"
 #include "engine/text/Strings.h"
 #include "foundation/Useful.h"
@@ -195,6 +196,22 @@ UnlockAcquisition* MissionsManager::FindUnlock(std::string_view uniqueId) {
     for (UnlockAcquisition& u : Unlocks)
         if (u.UniqueId == uniqueId) return &u;
     return nullptr;
+}
+
+ActionUnlock MissionsManager::CheckSavedUnlockStatus(std::string_view unlockId, bool unlockNow) {
+    UnlockAcquisition* unlock = FindUnlock(unlockId);
+    if (!unlock || unlock->LockStatus >= LockState::Unlocked) return ActionUnlock::Unlocked;
+    if (ResetSavedUnlocks) engine::Settings::DeleteKey(unlock->UniqueId);
+    if (engine::Settings::HasKey(unlock->UniqueId)) {
+        unlock->LockStatus = LockState::Unlocked;
+        return ActionUnlock::Unlocked;
+    }
+    if (!unlockNow) return ActionUnlock::Locked;
+    if (unlock->Cost > valCurenta) return ActionUnlock::LockedCantAfford;
+    engine::Settings::SetInt(unlock->UniqueId, 1);
+    unlock->LockStatus = LockState::Unlocked;
+    RemW(unlock->Cost);
+    return ActionUnlock::UnlockedForCost;
 }
 
 int MissionsManager::ChangeMissionLockStatus(Mission* mission, int user0Passed1Next2) {

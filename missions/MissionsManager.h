@@ -14,6 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/math/Math.h"
 #include "foundation/ArrayR.h"
+#include "missions/ActionUnlock.h"
 #include "missions/UnlockAcquisition.h"
 
 class Checkpoint;
@@ -219,6 +220,9 @@ public:
     int RemW(int w);
     int GetSkipMissionFeeW() const { return SkipMissionFee; }
     UnlockAcquisition* FindUnlock(std::string_view uniqueId);
+    // Whether the unlock is owned (an identifier that names no unlock is: the item is free); with
+    // unlockNow it is bought when the coins cover it, and the purchase stored under its identifier.
+    ActionUnlock CheckSavedUnlockStatus(std::string_view unlockId, bool unlockNow);
 
     // Who moves a mission on: the player paying (unlock or skip), a successful end, another mission's reward.
     static constexpr int LockChangeByPlayer = 0;
@@ -226,6 +230,14 @@ public:
     static constexpr int LockChangeNext = 2;
     // -1 nothing done (or not affordable), 1 now Locked, 2 now Unlocked, 3 passed, 4 skipped.
     int ChangeMissionLockStatus(Mission* mission, int user0Passed1Next2);
+
+    // The end of the running mission; only the first counts. With directToMenu the pause handling runs
+    // at once.
+    void OnMissionOver(bool success, std::string_view msg, bool playSound, bool directToMenu);
+    // Called every frame by a locked island while the camera is near it: the controlled body is warned
+    // within the warning radius and the mission fails inside the stop radius (horizontal distances).
+    void OnEnteringExclusionZone(const engine::Vector3& center, float sqRadiusWarn, float sqRadiusStop);
+    static constexpr std::string_view MsgExclusionZone = "ENTERED THE EXCLUSION ZONE";
 
     int FindPrefabIdx(std::string_view namePrefabData) const;
     // Loaded now, or taken from the kept templates; none when the entry or its resource is missing.

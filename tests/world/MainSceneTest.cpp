@@ -7,16 +7,21 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/data/Resources.h"
 #include "engine/data/SceneManager.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/TerrainCollider.h"
+#include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Terrain.h"
 #include "foundation/Useful.h"
+#include "missions/MissionsManager.h"
 #include "tests/support/TempSettingsStore.h"
 #include "world/HeightGrid.h"
 #include "world/IslandGrid.h"
+#include "world/ObjectDetail.h"
 #include "world/TimeWeatherManager.h"
 #include "world/Water.h"
 #include "world/WindTurbine.h"
@@ -177,6 +182,70 @@ TEST_F(MainSceneTest, ThePresetsAreTheTimesOfDayAndWeathersTheMissionsName) {
     EXPECT_EQ(world.Find("EditorWater"), nullptr) << "the editor's water went as the game ran";
     EXPECT_EQ(Useful::UseHeightGrid->LayersMask(),
               (1 << Layers::NameToLayer("Terrains")) | (1 << Layers::NameToLayer("Runway")));
+}
+
+TEST_F(MainSceneTest, TheIslandsGridsHoldTheirDetailObjectsAndTheArchipelagoIsLockedBehindItsUnlock) {
+    IslandGrid* main = container->Islands[static_cast<int>(WorldContainer::IslandsEnum::MainIsland)].get();
+    IslandGrid* archipelago =
+        container->Islands[static_cast<int>(WorldContainer::IslandsEnum::Archipelago)].get();
+    MissionsManager* missions = Useful::UseMissionsMng.get();
+    ASSERT_NE(missions, nullptr);
+    EXPECT_TRUE(main->UnlockId.empty()) << "the main island is free";
+    ASSERT_NE(missions->FindUnlock(archipelago->UnlockId), nullptr);
+    EXPECT_EQ(missions->FindUnlock(archipelago->UnlockId)->LockStatus, LockState::Locked);
+    container->InitItemsOnMissionStart(0);
+    EXPECT_FALSE(main->HasExclusionZone());
+    EXPECT_TRUE(archipelago->HasExclusionZone());
+
+    for (IslandGrid* island : {main, archipelago}) {
+        SCOPED_TRACE(island->NameForUI);
+        EXPECT_FALSE(island->NameForUI.empty());
+        EXPECT_FALSE(island->DefaultAirportUnlockId.empty());
+        EXPECT_EQ(island->NumDivGrid, 6);
+        EXPECT_FLOAT_EQ(island->SizeGridCell, 5000);
+        ASSERT_TRUE(island->IsInitialized()) << "the first frame made the cells";
+        ASSERT_GE(island->GridObjects.size(), 4u);
+        int villages = 0, forests = 0, airports = 0;
+        for (const IslandGrid::GridObject& obj : island->GridObjects) {
+            SCOPED_TRACE(obj.Params);
+            ASSERT_GE(obj.NumVersions(), 1);
+            for (const auto& v : obj.LODVersions) ASSERT_NE(v.get(), nullptr);
+            int ix, iz;
+            island->GetRelativeCoords(obj.CenterLocalPos, ix, iz);
+            EXPECT_TRUE(island->AreRelativeCoordsValid(ix, iz)) << "its centre lies inside the grid";
+            EXPECT_EQ(island->FindGridObject(obj.Name()), &obj);
+            const std::string_view name = obj.Name();
+            villages += name.starts_with("Village");
+            forests += name.starts_with("Forest");
+            if (name.starts_with("Airport")) {
+                ++airports;
+                EXPECT_EQ(obj.NumVersions(), 4) << "the airport's buildings in four versions";
+                EXPECT_EQ(obj.sqDistances.size(), 4u);
+            }
+        }
+        EXPECT_GE(villages, 2);
+        EXPECT_GE(forests, 1);
+        EXPECT_EQ(airports, 1);
+        // The terrain's seasonal materials all exist.
+        ASSERT_EQ(island->TerrainObjects.size(), 1u);
+        for (int season = 0; season < 4; ++season)
+            for (bool bump : {false, true}) {
+                std::string name =
+                    IslandGrid::TerrainMaterialName(island->NameBaseTerrainMaterial, season, 3, bump);
+                EXPECT_NE(Resources::Load<Material>("Materials/" + name), nullptr) << name;
+            }
+        EXPECT_EQ(island->TerrainObjects[0]->GetComponent<Renderer>()->sharedMaterial()->name(),
+                  "Terrain_0_3_Diffuse")
+            << "summer at the first refresh";
+    }
+    IslandGrid::GridObject* harbour = main->FindGridObject("Harbour");
+    ASSERT_NE(harbour, nullptr);
+    ASSERT_NE(harbour->objDetail.get(), nullptr);
+    EXPECT_EQ(harbour->objDetail->LevelsLOD.size(), 3u);
+    // A winter mission start swaps both islands' ground.
+    container->InitItemsOnMissionStart(static_cast<int>(TWM::Season::Winter));
+    EXPECT_EQ(archipelago->TerrainObjects[0]->GetComponent<Renderer>()->sharedMaterial()->name(),
+              Useful::TerrainBump ? "Terrain_2_3_Bump" : "Terrain_2_3_Diffuse");
 }
 
 }  // namespace

@@ -1,0 +1,49 @@
+// The end of a mission and the exclusion zones of locked islands. The least of the end for now: the
+// outcome, the pass of a successful mission, the freeze of the controlled body, the panel's end mode and
+// the sound; the rewards and the message box come with the mission run.
+#include "displays/WarningsDisplay.h"
+#include "engine/core/Log.h"
+#include "flight/Controllable.h"
+#include "foundation/PhysSystem.h"
+#include "foundation/Useful.h"
+#include "gameui/PanelGame.h"
+#include "missions/Mission.h"
+#include "missions/MissionsManager.h"
+#include "shell/UIManager.h"
+
+using engine::Log;
+
+void MissionsManager::OnMissionOver(bool success, std::string_view msg, bool playSound, bool directToMenu) {
+    if (MissionOver != 0) return;
+    Mission* mission = CrtMission.get();
+    MissionOver = success ? 1 : -1;
+    if (success && mission) ChangeMissionLockStatus(mission, LockChangePassed);
+    const char* title = success                                     ? "LEVEL COMPLETED"
+                        : mission && mission->IsFreeFlightMission() ? "FREE-FLIGHT ENDED"
+                                                                    : "LEVEL FAILED";
+    Log::Info("Mission '{}' over: {} {}", mission ? mission->MissionCode : std::string(), title, msg);
+    if (directToMenu) {
+        if (UIManager* ui = UIMng.get()) ui->OnPause();
+        return;
+    }
+    if (Controllable* c = Useful::UseCrtControllable().get()) c->DisableOnMissionEnded();
+    if (PanelGame* panel = Useful::UseGamePanel.get())
+        panel->EnableDisableGameUI(success ? PanelGame::UIMode::EndSuccess : PanelGame::UIMode::EndFailure);
+    if (playSound)
+        Useful::UseWarningMessage(static_cast<int>(success ? WarningsDisplay::WarnType::Success
+                                                           : WarningsDisplay::WarnType::Failure));
+}
+
+void MissionsManager::OnEnteringExclusionZone(const engine::Vector3& center, float sqRadiusWarn,
+                                              float sqRadiusStop) {
+    if (MissionOver != 0) return;
+    Controllable* c = Useful::UseCrtControllable().get();
+    PhysSystem* body = c ? c->GetPhysSystem() : nullptr;
+    if (!body) return;
+    float sqDist = Useful::LengthPlanarSq(body->Position() - center);
+    if (sqDist < sqRadiusStop) {
+        OnMissionOver(false, MsgExclusionZone, false, true);
+    } else if (sqDist < sqRadiusWarn) {
+        Useful::UseWarningMessage(static_cast<int>(WarningsDisplay::WarnType::ExclusionZone));
+    }
+}
