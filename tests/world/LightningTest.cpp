@@ -381,6 +381,12 @@ TEST_F(LightningTest, WithoutAMissionRootOrClipsThereIsNoThunderObject) {
     EXPECT_TRUE(Thunders().empty());
     EXPECT_EQ(lightning->particleCount(), flashes + 1) << "the strike itself still flashes";
 
+    // A clip missing from the content: nothing to play, so nothing waits for the mission's end.
+    env->ThunderSounds = {Sound(nullptr, 0, 0, 0)};
+    StrikeNow();
+    world.Frame(0.02);
+    EXPECT_TRUE(Thunders().empty());
+
     // Thunder still waiting when the mission's objects go, goes with them.
     env->ThunderSounds = {Sound(&nearClip, 0, 0, 0)};
     FixRange(20000);
