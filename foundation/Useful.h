@@ -279,6 +279,31 @@ public:
     static engine::Vector3 ComputePointOnBezier(const engine::Vector3& p0, const engine::Vector3& p1,
                                                 const engine::Vector3& p2, float t);
 
+    // Small records the lookups answer with.
+    struct DualDataInt {
+        int Data1 = 0, Data2 = 0;
+    };
+    struct QuadDataFloat {
+        float Data1 = 0, Data2 = 0, Data3 = 0, Data4 = 0;
+    };
+    // An oriented box laid in the editor: a centre transform and the half sizes along its axes.
+    struct Area {
+        engine::Ref<engine::Transform> CenterTrans;
+        engine::Vector3 Extents;
+
+        template <class V>
+        void Fields(V& v) {
+            v("CenterTrans", CenterTrans);
+            v("Extents", Extents);
+        }
+
+        // Strictly within the x and z half sizes along the transform's right and forward, in the
+        // horizontal plane; false without a transform.
+        bool CheckInsidePlanar(const engine::Vector3& worldPos) const;
+        // The world bounding rectangle in x and z: min x, max x, min z, max z.
+        QuadDataFloat ComputeMinMax() const;
+    };
+
     // ---- Transforms.
     static void SetChildToParentCentered(engine::Transform* child, engine::Transform* parent);
     static void SetChildToParent(engine::Transform* child, engine::Transform* parent,
