@@ -89,13 +89,12 @@ void RenderSystem::RenderCamera(Camera& camera) {
     auto planes = camera.frustumPlanes();
     std::vector<DrawItem> items;
     for (Renderer* r : renderers_) {
-        if (!r->isActiveAndEnabled()) continue;
+        if (!r->isActiveAndEnabled() || r->IsEmpty()) continue;
         int layer = r->gameObject()->layer();
         if (!((static_cast<unsigned>(camera.cullingMask) >> layer) & 1u)) continue;
         if (!Camera::TestPlanesAABB(planes, r->bounds())) continue;
         r->visible_ = true;
-        auto* filter = r->GetComponent<MeshFilter>();
-        Mesh* mesh = filter ? filter->sharedMesh() : nullptr;
+        Mesh* mesh = r->MeshForCamera(camera);
         int subMeshes = mesh ? std::max(1, mesh->subMeshCount()) : 1;
         int n = std::min(subMeshes, static_cast<int>(r->materials_.size()));
         for (int i = 0; i < n; ++i) {

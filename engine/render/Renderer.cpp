@@ -66,6 +66,11 @@ Bounds Renderer::bounds() const {
     return Bounds(transform()->position(), Vector3::zero);
 }
 
+Mesh* Renderer::MeshForCamera(const Camera&) {
+    auto* filter = GetComponent<MeshFilter>();
+    return filter ? filter->sharedMesh() : nullptr;
+}
+
 void Renderer::OnEnable() {
     world().GetSystem<RenderSystem>().Add(*this);
 }

@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class Camera;
+
 enum class ShadowCastingMode { Off = 0, On = 1, TwoSided = 2, ShadowsOnly = 3 };
 enum class LightProbeUsage { Off = 0, BlendProbes = 1 };
 enum class ReflectionProbeUsage { Off = 0, BlendProbes = 1, Simple = 3 };
@@ -28,6 +30,10 @@ public:
 
     // World-space box around what this renderer draws.
     virtual Bounds bounds() const;
+    // What this renderer draws for a camera: the mesh filter's mesh, or one built for that camera.
+    virtual Mesh* MeshForCamera(const Camera& camera);
+    // Nothing to draw now (a particle system without particles): no camera draws it.
+    virtual bool IsEmpty() const { return false; }
     // Set by the last frame's cameras (or a manual render): some camera drew it.
     bool isVisible() const { return visible_; }
 
