@@ -50,11 +50,40 @@ public:
     // Authoring: the gizmo size step gives the point and segment gizmo scales.
     void RefreshGizmosScale();
 
+    // ---- Paths made on the spot for the AI pilot: new, active and registered, or null (logged) for a radius
+    // or slope coefficient not above 0. Ids by convention 8000 + the follower's unique id.
+    // A turn onto endDir climbing or descending to endAltitude; a zero endDir makes a spiral on the distTotal
+    // side, a negative distTotal a transition tail.
+    Path* GenerateTurnPath(int pathId, const engine::Vector3& startPos, const engine::Vector3& startDir,
+                           float endAltitude, const engine::Vector3& endDir, float radius, float distPrep,
+                           float slopeCoef, float distTotal, bool flight);
+    // To endPos, arriving along endDir when it is not zero; canTransition adds a straight tail past the end
+    // for the follower to hand over on.
+    Path* GenerateGoToPath(int pathId, const engine::Vector3& startPos, const engine::Vector3& startDir,
+                           const engine::Vector3& endPos, const engine::Vector3& endDir, float radius,
+                           float distPrep, float slopeCoef, bool flight, bool canTransition);
+    Path* GenerateSpiralPath(int pathId, const engine::Vector3& startPos, const engine::Vector3& startDir,
+                             float endAltitude, float side, float radius, float distPrep, float slopeCoef);
+    // Into a counter-clockwise orbit of radiusIn about center, the height rising with the distance beyond it,
+    // closed on itself at speedLimitKmh.
+    Path* GenerateOrbitPathEx(int pathId, const engine::Vector3& startPos, const engine::Vector3& startDir,
+                              const engine::Vector3& center, float radiusIn, float radiusOut,
+                              float heightIncreaseWithRad, float speedLimitKmh);
+    // The flat variant in 22.5 degree steps, flying towards the centre's height.
+    Path* GenerateOrbitPath(int pathId, const engine::Vector3& startPos, const engine::Vector3& startDir,
+                            const engine::Vector3& center, float radiusIn, float radiusOut,
+                            float speedLimitKmh);
+
 protected:
     void Awake() override;
     void OnDestroy() override;
 
 private:
+    Path* GeneratePath(int pathId, const engine::Vector3& startPos, const engine::Vector3& startDir,
+                       float endAltitude, const engine::Vector3& endPos, const engine::Vector3& endDir,
+                       float param, float radius, float distPrep, float slopeCoef, bool flight, bool append);
+    // A new active path at startPos, or null with the reason logged.
+    Path* StartGeneratedPath(int pathId, const engine::Vector3& startPos, float radius, float slopeCoef);
     void ActivateTemplates(bool active);
     bool IsRegistered() const;
 };
