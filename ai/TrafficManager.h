@@ -5,6 +5,8 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Transform.h"
 
+class Runway;
+
 // Registers itself in Useful::UseTrafficManager when it is created. So far it also keeps the signal
 // emitters the player searches for; a mission's clean-up already clears it and checks what is left.
 class TrafficManager : public engine::Behaviour {
@@ -17,6 +19,14 @@ public:
         void Fields(V& v) {
             v("Source", Source);
         }
+    };
+
+    // An air-traffic route from a start runway to a destination runway; the airports' schedules read which
+    // airport each belongs to. The least of it for now: the route's waypoints and flight come with the
+    // traffic.
+    struct RouteMovableItem {
+        engine::Ref<Runway> StartRunway;
+        engine::Ref<Runway> DestRunway;
     };
 
     std::vector<SignalEmitter> SignalEmitters;

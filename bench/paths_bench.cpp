@@ -133,3 +133,43 @@ void BM_TaxiSearchAcrossTheField(benchmark::State& state) {
 BENCHMARK(BM_TaxiSearchAcrossTheField)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace {
+
+// Made and let go each round: the destruction is not timed.
+template <class Make>
+void GeneratedPathRounds(benchmark::State& state, Make make) {
+    World world;
+    PathsManager* manager = MakeManager(world);
+    size_t points = 0;
+    for (auto _ : state) {
+        Path* path = make(*manager);
+        benchmark::DoNotOptimize(path);
+        state.PauseTiming();
+        points = static_cast<size_t>(path->Points().Count());
+        manager->Paths.pop_back();
+        world.DestroyImmediate(path->gameObject());
+        state.ResumeTiming();
+    }
+    state.counters["points"] = static_cast<double>(points);
+}
+
+// A go-to 8 km ahead and 3 km aside, arriving along its end direction, with the hand-over tail.
+void BM_GenerateGoToPathInFlight(benchmark::State& state) {
+    GeneratedPathRounds(state, [](PathsManager& m) {
+        return m.GenerateGoToPath(8001, Vector3(0, 500, 0), Vector3::forward, Vector3(3000, 800, 8000),
+                                  Vector3::right, 1000, 100, 1, true, true);
+    });
+}
+BENCHMARK(BM_GenerateGoToPathInFlight);
+
+// Into an orbit of 1 km about a point 2 km ahead, climbing 4.5 km: the loop is flown twice.
+void BM_GenerateOrbitPathExInFlight(benchmark::State& state) {
+    GeneratedPathRounds(state, [](PathsManager& m) {
+        return m.GenerateOrbitPathEx(8002, Vector3::zero, Vector3::forward, Vector3(0, 4500, 2000), 1000,
+                                     1000, 0, 250);
+    });
+}
+BENCHMARK(BM_GenerateOrbitPathExInFlight);
+
+}  // namespace

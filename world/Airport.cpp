@@ -105,7 +105,7 @@ void Airport::Start() {
 
     float range = LightsRange + maxExtent;
     lightsRangeSq = range * range;
-    trafficSchedule.clear();
+    while (!trafficSchedule.empty()) EraseEntry(trafficSchedule.begin());
     usedSpecialLocationsStatus.assign(LocAircraftStandsXZRotY.size() + 4 * Runways.size(), false);
 }
 
@@ -199,7 +199,8 @@ bool Airport::IsAccessible() const {
 }
 
 void Airport::Reset() {
-    if (FlagTrafficRoutes != 0) trafficSchedule.clear();
+    if (FlagTrafficRoutes == 0) return;
+    while (!trafficSchedule.empty()) EraseEntry(trafficSchedule.begin());
 }
 
 int Airport::GetTotalNumLights() const {

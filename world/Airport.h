@@ -6,9 +6,11 @@
 #pragma once
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "ai/TrafficManager.h"
 #include "engine/core/Fields.h"
 #include "engine/math/Math.h"
 #include "foundation/Useful.h"
@@ -73,15 +75,29 @@ public:
         std::string GetLocName(int index) const;
     };
 
-    // One movement that occupies the airport for a while: a departure or an arrival.
+    // One movement that occupies the airport for a while: a departure or an arrival. Pairs are mutual:
+    // removing an entry unlinks its pair.
     struct ScheduledTraffic {
-        ::Airport* Airport = nullptr;
-        ScheduledTraffic* Pair = nullptr;  // the matching entry at the route's other airport
+        ::Airport* Airport = nullptr;  // whose schedule holds it
+        std::optional<TrafficManager::RouteMovableItem> Route;
         float StartTime = 0, EndTime = 0;  // game time, seconds
+        ScheduledTraffic* Pair = nullptr;  // the matching entry at the route's other airport
         bool InProgress = false;
         float TotalDelay = 0;
-        int AircraftId = -1;
+        int AircraftId = -1;  // -1: none assigned
         int AircraftType = 0;
+
+        // The route lands here (and so does an entry without a route).
+        bool IsInbound() const;
+        // The route starts here.
+        bool IsOutbound() const;
+        float Duration() const { return EndTime - StartTime; }
+        bool IsDelayedPastItsExpectedEnd() const { return TotalDelay > Duration(); }
+        void Delay(float delayTime);
+    };
+    // A window of time: where it starts and ends, seconds.
+    struct TimeWindow {
+        float Start = 0, End = 0;
     };
 
     // What the use marks cover.
@@ -147,7 +163,6 @@ public:
     float MaxExtent() const { return maxExtent; }
     IslandGrid* Island() const { return island.get(); }
     const IslandGrid::GridObject* GridObj() const { return gridObj; }
-    std::list<ScheduledTraffic>& TrafficSchedule() { return trafficSchedule; }
     const std::list<ScheduledTraffic>& TrafficSchedule() const { return trafficSchedule; }
 
     // Negative while the camera is within range of the lights.
@@ -204,6 +219,46 @@ public:
     Useful::DualDataInt IsAircraftOnOrApproaching(const Runway::AircraftState& aircraft,
                                                   float distLimApproach) const;
 
+    // ---- The traffic schedule, in time order.
+    // A window this long stands for "no end" in the searches.
+    static constexpr float OpenWindow = 10000;
+
+    // Inserted after the last entry ending before startTime (searching from the tail), else at the head.
+    ScheduledTraffic* AddScheduledTraffic(const TrafficManager::RouteMovableItem* route, float startTime,
+                                          float endTime, int aircraftType);
+    void RemScheduledTraffic(ScheduledTraffic* st);
+    // The first entry of that aircraft, and its pair from the pair's airport when asked.
+    void RemScheduledTraffic(int aircraftId, bool remPairAlso);
+    ScheduledTraffic* HasScheduledTrafficFor(int aircraftId);
+    int NumScheduledTraffic() const { return static_cast<int>(trafficSchedule.size()); }
+    // Entries not yet ended.
+    int GetNumScheduledTraffic(float timeNow) const;
+    int GetNumScheduledTraffic(bool inbound, bool outbound) const;
+    // Over the departures still to start that have an aircraft: type 0, and every other type.
+    void GetNumAircraftOfType(float timeNow, int& numType0, int& numType1) const;
+    std::list<ScheduledTraffic>::iterator GetFirstScheduledTrafficNode() { return trafficSchedule.begin(); }
+    ScheduledTraffic* GetFirstScheduledTraffic();
+    ScheduledTraffic* GetLastScheduledTraffic();
+    // startTime in: the earliest wanted start, out: the window's start; timeWindow in: the smallest wanted
+    // window, out: the window found. The entry next to the window, or null for an empty schedule.
+    ScheduledTraffic* FindFirstTimeWindowInScheduledTraffic(float& startTime, float& timeWindow,
+                                                            int& departArriveScore);
+    // The window next to the wanted interval, keeping timeGap from its neighbours; stPrev the entry before.
+    TimeWindow FindClosestTimeWindow(float startTime, float endTime, float timeGap, int& departArriveScore,
+                                     ScheduledTraffic*& stPrev);
+    // Runs of departures (negative) and arrivals (positive) around a window, combined.
+    static int ScoreDepartArriveInTimeWindow(int before, int after);
+    bool ShouldSpawnAircraftToScheduledTraffic(const ScheduledTraffic* st, float timeNow) const;
+    // Nothing changes unless the next entry leaves room and, when asked, the pair can move too.
+    bool TryDelayScheduledTraffic(ScheduledTraffic* st, float delayTime, bool delayPair);
+    // The shift that gives the interval timeGap of room on both sides: positive later, negative earlier.
+    float CanAddScheduledTraffic(float startTime, float endTime, float timeGap) const;
+    // The latest gap between entries wider than timeWindow, else the time before the head; -1 for none.
+    float SeekTimeWindowBetweenScheduledTraffic(float timeNow, float& timeWindow) const;
+    // One developer log line describing the schedule.
+    void DebugLogTrafficSchedule(float timeNow) const;
+    std::string DescribeTrafficSchedule(float timeNow) const;
+
     // The set-up, once every object of the scene exists.
     void Start() override;
 
@@ -215,6 +270,9 @@ private:
     const SpecialLocAssign* FirstGroupOfType(SpecialLocType type) const;
     // The use-mark slot, or -1 for an index out of its array.
     int UseMarkSlot(int parked0Runway1Appr2, int idxParent, int idxChild) const;
+    std::list<ScheduledTraffic>::iterator FindEntry(const ScheduledTraffic* st);
+    std::list<ScheduledTraffic>::const_iterator FindEntry(const ScheduledTraffic* st) const;
+    void EraseEntry(std::list<ScheduledTraffic>::iterator it);
 
     engine::Ref<IslandGrid> island;
     IslandGrid::GridObject* gridObj = nullptr;

@@ -335,7 +335,7 @@ TEST_F(AirportTest, RunwaysAreKnownByTheirPathsAndTheNearestIsTheOneBesideThePoi
 
 TEST_F(AirportTest, ResetEmptiesTheScheduleOnlyOfAnAirportWithTraffic) {
     Begin();
-    airport->TrafficSchedule().push_back({});
+    airport->AddScheduledTraffic(nullptr, 100, 200, 0);
     airport->FlagTrafficRoutes = 0;
     airport->Reset();
     EXPECT_EQ(airport->TrafficSchedule().size(), 1u);
