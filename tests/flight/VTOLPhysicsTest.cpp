@@ -10,8 +10,11 @@
 #include "displays/WarningsDisplay.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Behaviour.h"
+#include "flight/AircraftSoundsPlus.h"
 #include "flight/TiltWingPhysics.h"
 #include "flight/VTOLPhysics.h"
+#include "foundation/CommonSFXManager.h"
+#include "foundation/Useful.h"
 #include "tests/flight/AircraftTestSupport.h"
 
 using namespace flighttest;
@@ -496,6 +499,32 @@ TEST_F(TiltWingPhysicsTest, AuthoredFaultsDivideByNothingAndReadNothingPastTheLi
     EXPECT_GT(ap->BladesPositiveExt[2]->localPosition().x, 1);
     EXPECT_LT(ap->BladesNegativeExt[0]->localPosition().x, -1);
     EXPECT_EQ(ap->BladesNegativeExt.size(), 1u);
+}
+
+TEST_F(TiltWingPhysicsTest, TheBladeLoopIsSilentRetractedAndLoudExtended) {
+    Useful::SoundMasterVolume = 1;
+    world.Create("SFX")->AddComponent<CommonSFXManager>();
+    AudioClip clip{"Engine", 2}, clip3{"Blades", 2};
+    AircraftSoundsPlus* sounds = nullptr;
+    Build(
+        [&](TiltWingPhysics& w) {
+            sounds = w.gameObject()->AddComponent<AircraftSoundsPlus>();
+            sounds->EngineClip = sounds->EngineClip2 = &clip;
+            sounds->EngineClip3 = &clip3;
+            sounds->EngineVolume3 = 0.6f;
+        },
+        true);
+    Step(10);
+    AudioSource* loop2 = sounds->EngineSource(2);
+    ASSERT_NE(loop2, nullptr);
+    EXPECT_EQ(Useful::GetSoundSourceVolumeSelf(loop2), 0) << "parked, blades in";
+    ap->ReceiveThrustAngleInput({0, -1});
+    Step(300);
+    ASSERT_NEAR(ap->NormalizedCrtBladesExt(), 1, 1e-4f);
+    EXPECT_EQ(sounds->CoefEngineVolume3(), ap->NormalizedCrtBladesExt());
+    // Idle engines, no thrust: the loop's idle share of its full volume.
+    EXPECT_NEAR(Useful::GetSoundSourceVolumeSelf(loop2), 0.6f * 0.2f, 1e-4f);
+    Useful::SoundMasterVolume = 0;
 }
 
 }  // namespace
