@@ -87,6 +87,16 @@ protected:
             world.Frame(kDt);
         }
     }
+    // A fresh aircraft cruising at 300 m with its pods on in AUTO and stowed, then at 20 m sinking 4 m/s at
+    // 230 km/h with the throttle low: landing.
+    void Approach() {
+        Build();
+        InAir(Kmh(230), 300, 0, 0.8f);
+        ToAuto();
+        InAir(Kmh(230), 20, 4, 0.3f);
+        Step();
+        ASSERT_EQ(jato->CrtPhase(), Phase::Landing);
+    }
     void OnGround(float speed, float throttle, float brakes) {
         ap->IsGrounded = true;
         ap->SetGroundDist(0);
@@ -301,12 +311,8 @@ TEST_F(JatoTest, LandingLiftPodsCushionBySinkRateOnceInPlace) {
 }
 
 TEST_F(JatoTest, AfterTouchDownThePodsBrakeUntilSlowOrTheThrottleOpens) {
-    Build();
-    InAir(Kmh(230), 300, 0, 0.3f);
-    ToAuto();
-    InAir(Kmh(230), 20, 4, 0.3f);
-    Step();
-    ASSERT_EQ(jato->CrtPhase(), Phase::Landing);
+    Approach();
+    if (HasFatalFailure()) return;
     OnGround(40, 0.3f, 0);
     Step();
     EXPECT_EQ(jato->CrtPhase(), Phase::Halting);
@@ -324,11 +330,8 @@ TEST_F(JatoTest, AfterTouchDownThePodsBrakeUntilSlowOrTheThrottleOpens) {
     EXPECT_EQ(jato->CrtPhase(), Phase::Grounded);
 
     // Opening the throttle past the landing maximum lets go at any speed.
-    Build();
-    InAir(Kmh(230), 300, 0, 0.3f);
-    ToAuto();
-    InAir(Kmh(230), 20, 4, 0.3f);
-    Step();
+    Approach();
+    if (HasFatalFailure()) return;
     OnGround(40, 0.3f, 0);
     Step(2);
     OnGround(40, 0.61f, 0);
@@ -349,12 +352,8 @@ TEST_F(JatoTest, AnAIPilotHaltsToTaxiSpeedOrNotAtAllWhenItMeansToTakeOff) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Build();
-        InAir(Kmh(230), 300, 0, 0.8f);
-        ToAuto();
-        InAir(Kmh(230), 20, 4, 0.3f);
-        Step();
-        ASSERT_EQ(jato->CrtPhase(), Phase::Landing);
+        Approach();
+        if (HasFatalFailure()) return;
         ai->SetActive(true);
         ai->SetIntention(c.intention);
         OnGround(40, 0.3f, 0);
@@ -381,12 +380,8 @@ TEST_F(JatoTest, ALandingAbortsWithTheGearUpTooFastOrWithThrottle) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Build();
-        InAir(Kmh(230), 300, 0, 0.3f);
-        ToAuto();
-        InAir(Kmh(230), 20, 4, 0.3f);
-        Step();
-        ASSERT_EQ(jato->CrtPhase(), Phase::Landing);
+        Approach();
+        if (HasFatalFailure()) return;
         ap->GearDown = c.gearDown;
         InAir(Kmh(c.speedKmh), 18, 4, c.throttle);
         Step();
