@@ -29,19 +29,19 @@ using namespace engine;
 
 namespace {
 
-constexpr const char* kEngineClip = "Audio/EngineTurboprop";
 // Behind and above the aircraft, looking along it; a sky colour until the drawing comes.
 const Vector3 kChaseOffset{0, 4, -18};
 const Color kSkyColor{0.45f, 0.66f, 0.90f, 1};
 
-// The demo aircraft's chase camera (the listener too) and its engine's hum.
+// The demo aircraft, heard through its own engine sounds.
 struct DemoRig {
     AircraftPhysics* aircraft = nullptr;
-    AudioSource* engine = nullptr;
 };
 
 DemoRig SetUpWindowedDemo(World& world) {
     DemoRig rig;
+    // No settings menu runs the demo: its sounds play at full master volume.
+    Useful::SoundMasterVolume = 1;
     rig.aircraft = SetUpDemoFlight(world);
     if (!rig.aircraft) return rig;
     // The test ground's camera rig follows the aircraft; a fixed chase camera only stands in without one.
@@ -56,20 +56,7 @@ DemoRig SetUpWindowedDemo(World& world) {
     }
     camera->clearFlags = CameraClearFlags::SolidColor;
     camera->backgroundColor = kSkyColor;
-    if (auto* clip = Resources::Load<AudioClip>(kEngineClip)) {
-        rig.engine = rig.aircraft->gameObject()->AddComponent<AudioSource>();
-        rig.engine->clip = clip;
-        rig.engine->loop = true;
-        rig.engine->Play();
-    }
     return rig;
-}
-
-// The hum follows the throttle.
-void UpdateEngineSound(const DemoRig& rig) {
-    if (!rig.engine || !rig.aircraft) return;
-    rig.engine->pitch = 0.6f + 0.7f * rig.aircraft->Throttle;
-    rig.engine->volume = 0.35f + 0.5f * rig.aircraft->Throttle;
 }
 
 float MeanWheelRpm(const AircraftPhysics& aircraft) {
@@ -169,7 +156,6 @@ int RunDesktop(const DesktopRunOptions& options) {
         // A scene with the game's shell pauses through it (Escape is its back key); others pause here.
         if (input.GetButtonDown("Pause") && !Useful::UseUIManager) TogglePause(world);
         if (input.GetKeyDown(KeyCode::F3)) Screenshot(world);
-        UpdateEngineSound(rig);
         if (rig.aircraft && world.clock().time >= nextLine) {
             std::printf("t=%.0f throttle=%.2f speed_kmh=%.1f wheel_rpm=%.1f alt_m=%.1f\n", world.clock().time,
                         rig.aircraft->Throttle, rig.aircraft->ForwardSpeed() * 3.6f,

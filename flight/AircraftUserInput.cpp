@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "flight/AircraftPhysics.h"
+#include "flight/VTOLPhysics.h"
 #include "foundation/PhysSystem.h"
 #include "foundation/Useful.h"
 #include "gameui/UIButtonMessage.h"
@@ -20,6 +21,8 @@ constexpr float kRadToDeg = 57.29578f;
 constexpr float kForceUpAboveLift = -0.6981317f;  // -40 degrees, nose up
 constexpr float kForceUpBelowLift = -0.34906584f;
 constexpr float kForceDown = 0.7853982f;
+// The thrust-angle keys move the slider from forward to hover in 2 s.
+constexpr float kThrustAngleSliderRate = 0.5f;
 using Method = Useful::MobileControlMethod;
 }  // namespace
 
@@ -123,6 +126,24 @@ void AircraftUserInput::FixedUpdate() {
     if (!ComputeControls(c)) return;
     aircraftPhys->Move(engine::Time::fixedDeltaTime(), c.roll, c.pitch, c.yaw, c.throttle, c.brakes,
                        c.rollAbsolute, c.pitchAbsolute, c.throttleState);
+}
+
+void AircraftUserInput::Update() {
+    Controllable::Update();
+    if (state != ControlStatus::Active || Useful::UseTouchControls) return;
+    float axis = engine::Input::GetAxis("ThrustAngle");
+    if (axis == 0) {
+        thrustAngleKeysHeld = false;
+        return;
+    }
+    auto* vtol = dynamic_cast<VTOLPhysics*>(aircraftPhys.get());
+    if (!vtol) return;
+    // Each press starts from where the thrust is aimed now, whoever aimed it.
+    if (!thrustAngleKeysHeld) thrustAngleSlider = -vtol->NormalizedTgtThrustAng();
+    thrustAngleKeysHeld = true;
+    thrustAngleSlider = std::clamp(
+        thrustAngleSlider - axis * kThrustAngleSliderRate * engine::Time::deltaTime(), -1.0f, 0.0f);
+    vtol->ReceiveThrustAngleInput({0, thrustAngleSlider});
 }
 
 bool AircraftUserInput::ComputeControls(Controls& out) {

@@ -35,6 +35,8 @@ public:
     void ExplicitInit() override;
     void Awake() override;
     void FixedUpdate() override;
+    // The base's key commands, then the desktop keys of a VTOL aircraft's thrust-angle slider.
+    void Update() override;
 
     ControlStatus State() const override { return state; }
     void SetState(ControlStatus value) override;
@@ -84,4 +86,6 @@ private:
     float throttleReceived = 0;
     float brakesReceived = 0;
     LimitedControl fullStopBits = LimitedControl::Unlimited;  // stop bits FullStop(true) added
+    float thrustAngleSlider = 0;  // 0 forward .. -1 hover, as the on-screen slider sends it
+    bool thrustAngleKeysHeld = false;
 };

@@ -4,6 +4,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Fields.h"
+#include "foundation/UsefulEventReceivers.h"
 
 class Damageable : public engine::Behaviour {
 public:
@@ -26,17 +27,47 @@ public:
     };
     enum class DamageMsgParam : int { Malfunction = 97, Silent = 98, None = 99 };
 
+    // What a damaged body tells its listeners; they use it during the call only.
+    class DamageData {
+    public:
+        Damageable::DamageType DamageType = Damageable::DamageType::None;
+        float HPRemaining = 1;  // 0..1
+        Damageable::DamageMsgParam PartMsgParam = Damageable::DamageMsgParam::None;
+        Damageable::DamageMsgParam EnvMsgParam = Damageable::DamageMsgParam::None;
+        engine::Ref<Damageable> Dmgable;
+        int WarnType = 0;  // a WarningsDisplay::WarnType number
+
+        DamageData() = default;
+        DamageData(Damageable::DamageType damageType, float hpRemaining,
+                   Damageable::DamageMsgParam partMsgParam, Damageable::DamageMsgParam envMsgParam,
+                   Damageable* dmgable);
+
+        bool IsNoneOrMinimal() const {
+            return DamageType == Damageable::DamageType::None ||
+                   DamageType == Damageable::DamageType::OutRunway;
+        }
+        // Whether this damage also breaks what sits on the other part (a wing its tip, the back its tail).
+        bool IsAffectingOther(Damageable::DamageType otherType) const {
+            return IsAffectingSecondary(DamageType, otherType);
+        }
+        static bool IsAffectingSecondary(Damageable::DamageType primary, Damageable::DamageType secondary);
+    };
+
     float BellyLandingSpeed = 0;  // km/h; 0 or less: the aircraft's own landing speed
+    std::vector<UsefulEventReceivers> DamageEventReceivers;
 
     template <class V>
     void Fields(V& v) {
         v("BellyLandingSpeed", BellyLandingSpeed);
+        v("DamageEventReceivers", DamageEventReceivers);
     }
 
     float GetBellyLandingSpeed() const { return BellyLandingSpeed; }
     // Applies a damage kind once; false when it was applied before.
     bool ApplyDamage(DamageType type, DamageMsgParam envMsgParam, bool dependOnVelo);
     bool WasApplied(DamageType type) const;
+    // Tells every damage listener, in list order, with this object as the sender.
+    void SendDamageEventMessage(DamageType dmgType, DamageMsgParam partMsgParam, DamageMsgParam envMsgParam);
 
 private:
     std::vector<DamageType> applied_;

@@ -50,6 +50,18 @@ void DemoFlightPilot::HoldBank(float targetDegrees) {
     Key(KeyCode::A, err < -1.5f);
 }
 
+// One press of the gear key, held for a single frame, once climbing clear of the ground.
+void DemoFlightPilot::RaiseGear(float time) {
+    if (gearUpAt_ >= 0) {
+        Key(KeyCode::G, false);
+        return;
+    }
+    if (aircraft_.GearDown && aircraft_.GroundDist() > GearUpHeight && aircraft_.Velocity().y > 0) {
+        Key(KeyCode::G, true);
+        gearUpAt_ = time;
+    }
+}
+
 void DemoFlightPilot::Think(float time) {
     if (startHeading_ < 0) startHeading_ = aircraft_.Heading();
     if (time > TimeLimitSeconds || aircraft_.IsMostlyDestroyed) {
@@ -74,6 +86,7 @@ void DemoFlightPilot::Think(float time) {
         case Phase::Climb:
             HoldPitch(std::min(10.0f, altitudeHold));
             HoldBank(0);
+            RaiseGear(time);
             if (aircraft_.Altitude >= CruiseAltitude - 10) {
                 reachedCruiseAt_ = time;
                 startHeading_ = aircraft_.Heading();
@@ -81,6 +94,7 @@ void DemoFlightPilot::Think(float time) {
             }
             break;
         case Phase::Turn: {
+            RaiseGear(time);
             HoldPitch(altitudeHold + 2);  // a banked wing needs a little more pitch
             float left = TurnDegrees - HeadingChange();
             HoldBank(left > 15 ? TurnBank : std::max(0.0f, left * 2));
@@ -126,6 +140,10 @@ AircraftPhysics* SetUpDemoFlight(engine::World& world) {
         return nullptr;
     }
     auto* input = plane->AddComponent<AircraftUserInput>();
+    Controllable::AuxCommand gear;
+    gear.AxisName = "Gear";
+    gear.CommandReceiver.SetObjectAndFunc(nullptr, "ReceiveGearInput");
+    input->AuxiliaryCommands.push_back(gear);
     input->SetState(ControlStatus::Active);
     // The test ground's camera rig watches the flight from the first view of the player's list, and the
     // aircraft moves with the world when the floating origin shifts it back.

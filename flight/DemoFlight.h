@@ -1,5 +1,6 @@
 // A scripted pilot that flies an aircraft by pressing the desktop keys, for the headless demo flight:
-// take-off roll, rotation, climb to the cruise height, a 90 degree right turn and level flight.
+// take-off roll, rotation, gear up in the climb to the cruise height, a 90 degree right turn and level
+// flight.
 #pragma once
 #include <functional>
 #include <string>
@@ -18,6 +19,7 @@ public:
     float TurnBank = 45;         // degrees, right wing down
     float LevelSeconds = 30;     // after the turn
     float TimeLimitSeconds = 600;
+    float GearUpHeight = 15;  // m above the ground
 
     DemoFlightPilot(engine::InputSystem& input, AircraftPhysics& aircraft)
         : input_(input), aircraft_(aircraft) {}
@@ -27,6 +29,7 @@ public:
     Phase phase() const { return phase_; }
     float StartHeading() const { return startHeading_; }
     float ReachedCruiseAt() const { return reachedCruiseAt_; }  // -1 until then
+    float GearUpAt() const { return gearUpAt_; }                // -1 until the gear key went down
     float HeadingChange() const;                                // degrees, right positive
     bool Succeeded() const;
     // One status line: t, speed, altitude, heading, pitch (nose up positive), roll (right positive).
@@ -35,6 +38,7 @@ public:
 private:
     void HoldPitch(float targetDegrees);
     void HoldBank(float targetDegrees);
+    void RaiseGear(float time);
     void Key(engine::KeyCode key, bool held) { input_.SetKey(key, held); }
 
     engine::InputSystem& input_;
@@ -43,11 +47,12 @@ private:
     float startHeading_ = -1;
     float reachedCruiseAt_ = -1;
     float levelSince_ = -1;
+    float gearUpAt_ = -1;
     bool failed_ = false;
 };
 
-// Loads the test ground and puts the first aircraft at the runway's start under the player's input; null
-// (with a logged error) when the content is missing.
+// Loads the test ground and puts the first aircraft at the runway's start under the player's input, its
+// gear on the gear key; null (with a logged error) when the content is missing.
 AircraftPhysics* SetUpDemoFlight(engine::World& world);
 
 // Flies the demo with the pilot, one frame of the fixed step at a time; `line` gets one status line per

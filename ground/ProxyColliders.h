@@ -17,4 +17,8 @@ public:
     engine::Ref<engine::Component> LinkedRigid;  // the rigid body whose colliders this copies
     engine::Ref<CargoBay> LinkedCargoBay;
     std::vector<ProxyLink> Links;
+
+    // The first link that follows linkedTrans, or null; its collider node is switched off with disable,
+    // else on with enable.
+    ProxyLink* FindProxyLink(const engine::Transform* linkedTrans, bool disable, bool enable);
 };

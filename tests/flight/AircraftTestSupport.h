@@ -58,11 +58,11 @@ inline void Wake(Built& b) {
     b.holder->SetActive(true);
 }
 
-inline Built LoadTemplate(World& world, const Vector3& position) {
+inline Built LoadTemplate(World& world, const Vector3& position,
+                          const char* name = "Templates/Aircraft/TwinTurboprop") {
     world.MakeCurrent();
     Built b;
-    auto* tpl =
-        dynamic_cast<GameObject*>(world.GetSystem<ResourceCache>().Load("Templates/Aircraft/TwinTurboprop"));
+    auto* tpl = dynamic_cast<GameObject*>(world.GetSystem<ResourceCache>().Load(name));
     if (!tpl) return b;
     b.holder = world.Create("Holder");
     b.holder->SetActive(false);

@@ -1,10 +1,14 @@
 // The demo flight's pilot flies the first aircraft through the player's input from rest.
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/input/InputSystem.h"
+#include "engine/render/ParticleSystem.h"
 #include "flight/AircraftPhysics.h"
+#include "flight/AircraftSounds.h"
 #include "flight/AircraftUserInput.h"
 #include "flight/DemoFlight.h"
+#include "flight/ObjectLights.h"
 #include "foundation/Useful.h"
 
 using namespace engine;
@@ -32,6 +36,79 @@ TEST(DemoFlightTest, ClimbsTo500mWithinThreeMinutesAndTurnsRight90) {
     EXPECT_NEAR(ap->Altitude, 500, 60);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0].rfind("t=0 speed_kmh=", 0), 0u) << lines[0];
+}
+
+// What the demo flight sounds and shows, frame by frame, as the player would hear and see it.
+class DemoWatcher : public Behaviour {
+public:
+    DemoFlightPilot* pilot = nullptr;
+    AircraftPhysics* ap = nullptr;
+    AircraftSounds* sounds = nullptr;
+    ObjectLights* lights = nullptr;
+    ParticleSystem* bulbs = nullptr;
+
+    std::vector<std::pair<float, float>> rollThrottlePitch;  // take-off roll: throttle, loop 0 pitch
+    int gearSoundStarts = 0;
+    bool gearWasPlaying = false;
+    int framesSinceRetraction = -1;  // -1 until the gear starts up
+    std::vector<float> altAlphaAfterRetraction, defaultAlphaAfterRetraction;
+
+    void LateUpdate() override {
+        if (pilot->phase() == DemoFlightPilot::Phase::TakeOffRoll)
+            rollThrottlePitch.push_back({ap->Throttle, sounds->EngineSource(0)->pitch});
+        bool playing = sounds->GearSource()->isPlaying();
+        if (playing && !gearWasPlaying) ++gearSoundStarts;
+        gearWasPlaying = playing;
+        if (framesSinceRetraction < 0 && ap->GearStateByAnimation() == -1) framesSinceRetraction = 0;
+        if (framesSinceRetraction >= 0 && framesSinceRetraction < 3) {
+            std::vector<Particle> ps(bulbs->particleCount());
+            bulbs->GetParticles(ps);
+            defaultAlphaAfterRetraction.push_back(ps[0].startColor.a);
+            altAlphaAfterRetraction.push_back(ps[2].startColor.a);
+            ++framesSinceRetraction;
+        }
+    }
+};
+
+ENGINE_COMPONENT(DemoWatcher);
+
+TEST(DemoFlightTest, EnginesRiseInPitchWithTheThrottleAndTheGearGoesUpOnceWithItsSoundAndLights) {
+    World world;
+    Useful::UseTouchControls = false;
+    Useful::SoundMasterVolume = 1;
+    AircraftPhysics* ap = SetUpDemoFlight(world);
+    ASSERT_NE(ap, nullptr);
+    DemoFlightPilot pilot(world.GetSystem<InputSystem>(), *ap);
+    auto* watcher = ap->gameObject()->AddComponent<DemoWatcher>();
+    watcher->pilot = &pilot;
+    watcher->ap = ap;
+    watcher->sounds = ap->GetComponent<AircraftSounds>();
+    watcher->lights = ap->GetComponent<ObjectLights>();
+    ASSERT_NE(watcher->sounds, nullptr);
+    ASSERT_NE(watcher->lights, nullptr);
+    ASSERT_NE(watcher->sounds->EngineSource(0), nullptr) << "the test ground has its sound-effects manager";
+    watcher->bulbs = watcher->lights->BulbsParticles.get();
+    ASSERT_TRUE(watcher->lights->OnToggleLight(nullptr));
+
+    EXPECT_TRUE(RunDemoFlight(world, *ap, {}, &pilot));
+    Useful::SoundMasterVolume = 0;
+
+    const auto& roll = watcher->rollThrottlePitch;
+    ASSERT_GT(roll.size(), 50u);
+    EXPECT_LT(roll.front().first, 0.1f);
+    EXPECT_NEAR(roll.back().first, 1, 1e-4f);
+    for (size_t i = 1; i < roll.size(); ++i)
+        if (roll[i].first > roll[i - 1].first + 1e-4f) {
+            ASSERT_GE(roll[i].second, roll[i - 1].second - 1e-5f) << "at roll frame " << i;
+        }
+    EXPECT_GT(roll.back().second, roll.front().second + 0.3f) << "from near the lowest pitch to near the top";
+
+    EXPECT_GE(pilot.GearUpAt(), 0) << "the pilot raised the gear";
+    EXPECT_FALSE(ap->GearDown);
+    EXPECT_EQ(watcher->gearSoundStarts, 1);
+    ASSERT_EQ(watcher->altAlphaAfterRetraction.size(), 3u);
+    EXPECT_GT(watcher->altAlphaAfterRetraction[1], 0) << "the wing-root bulbs by the next frame";
+    EXPECT_EQ(watcher->defaultAlphaAfterRetraction[1], 0) << "the nose-leg bulbs go dark with it";
 }
 
 }  // namespace

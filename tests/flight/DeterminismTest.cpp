@@ -17,8 +17,8 @@ namespace {
 // Recorded with the default build (RelWithDebInfo, g++, no fused multiply-add). The demo flight's was
 // recorded again when the floating origin came: the world now moves back near zero as the flight goes.
 // Both again when rays against boxes became an exact slab test: the wheels' ground rays had moved by
-// Bullet's convex-cast error.
-constexpr uint64_t kDemoFlightHash = 0x704f160627d1c8b7ull;
+// Bullet's convex-cast error. The demo flight's again when its pilot began to raise the gear in the climb.
+constexpr uint64_t kDemoFlightHash = 0xe102747638547a46ull;
 constexpr uint64_t kCircuitFlightHash = 0x0ef31686bb0f1b72ull;
 
 // FNV-1a over the bits of every body's pose and velocities, in the world's object order.

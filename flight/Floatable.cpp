@@ -1,0 +1,3 @@
+#include "flight/Floatable.h"
+
+ENGINE_COMPONENT(Floatable);
