@@ -9,7 +9,6 @@
 #include "displays/FollowCams.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
-#include "engine/core/Paths.h"
 #include "engine/core/World.h"
 #include "engine/data/ObjectFile.h"
 #include "engine/data/Resources.h"
@@ -19,8 +18,8 @@
 #include "engine/platform/DesktopWindow.h"
 #include "engine/platform/EventScript.h"
 #include "engine/render/Camera.h"
-#include "engine/render/PngEncoder.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/ScreenCapture.h"
 #include "flight/AircraftPhysics.h"
 #include "flight/DemoFlight.h"
 #include "foundation/Useful.h"
@@ -69,23 +68,15 @@ float MeanWheelRpm(const AircraftPhysics& aircraft) {
     return n ? sum / n : 0;
 }
 
-std::string CapturePath() {
+// F3: a screenshot in the capture folder, named by the time it was taken.
+void Screenshot() {
     std::time_t now = std::time(nullptr);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
-    return Paths::DataFolder() + "/Captures/islandflight-" + stamp + ".png";
-}
-
-void Screenshot(World& world) {
-    RenderSystem& rs = world.GetSystem<RenderSystem>();
-    int w = rs.screenWidth(), h = rs.screenHeight();
-    std::vector<uint8_t> rgb;
-    if (!rs.backend().ReadPixels(nullptr, Rect(0, 0, static_cast<float>(w), static_cast<float>(h)), rgb)) {
-        Log::Warning("Screenshot: nothing to read back");
-        return;
-    }
-    std::string path = CapturePath();
-    if (PngEncoder::WriteFile(path, PngEncoder::EncodeBottomUp(w, h, rgb))) Log::Info("Screenshot: {}", path);
+    ScreenCapture::CaptureScreenshot(std::string("islandflight-") + stamp + ".png", 1,
+                                     [](bool written, const std::string& path) {
+                                         if (written) Log::Info("Screenshot: {}", path);
+                                     });
 }
 
 void TogglePause(World& world) {
@@ -155,7 +146,7 @@ int RunDesktop(const DesktopRunOptions& options) {
         gameSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count();
         // A scene with the game's shell pauses through it (Escape is its back key); others pause here.
         if (input.GetButtonDown("Pause") && !Useful::UseUIManager) TogglePause(world);
-        if (input.GetKeyDown(KeyCode::F3)) Screenshot(world);
+        if (input.GetKeyDown(KeyCode::F3)) Screenshot();
         if (rig.aircraft && world.clock().time >= nextLine) {
             std::printf("t=%.0f throttle=%.2f speed_kmh=%.1f wheel_rpm=%.1f alt_m=%.1f\n", world.clock().time,
                         rig.aircraft->Throttle, rig.aircraft->ForwardSpeed() * 3.6f,

@@ -5,7 +5,9 @@ set -euo pipefail
 packages=(cmake g++ make pkg-config libbullet-dev libglm-dev nlohmann-json3-dev libsqlite3-dev
           libgtest-dev libgmock-dev libbenchmark-dev
           # The desktop window, its GL context and sound; Xvfb and Mesa's software GL for the window test.
-          libsdl2-dev libepoxy-dev xvfb xauth libgl1-mesa-dri libglx-mesa0)
+          libsdl2-dev libepoxy-dev xvfb xauth libgl1-mesa-dri libglx-mesa0
+          # PNG captures; the font atlas of the widget toolkit.
+          libpng-dev libstb-dev fonts-dejavu-core)
 
 missing=()
 for p in "${packages[@]}"; do

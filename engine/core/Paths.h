@@ -13,6 +13,8 @@ public:
     // The per-user data folder: $ISLANDFLIGHT_DATA_DIR, else $XDG_DATA_HOME/islandflight, else
     // ~/.local/share/islandflight.
     static std::string DataFolder();
+    // Where captures and screenshots land: Captures/ under the data folder.
+    static std::string CaptureFolder() { return DataFolder() + "/Captures"; }
 };
 
 }  // namespace engine

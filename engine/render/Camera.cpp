@@ -50,7 +50,7 @@ Rect Camera::pixelRect() const {
         w = static_cast<float>(t->width()), h = static_cast<float>(t->height());
     } else {
         auto& rs = world().GetSystem<RenderSystem>();
-        w = static_cast<float>(rs.screenWidth()), h = static_cast<float>(rs.screenHeight());
+        w = static_cast<float>(rs.screenTargetWidth()), h = static_cast<float>(rs.screenTargetHeight());
     }
     float x0 = Mathf::Clamp01(rect.xMin()), y0 = Mathf::Clamp01(rect.yMin());
     float x1 = Mathf::Clamp01(rect.xMax()), y1 = Mathf::Clamp01(rect.yMax());

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/File.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
+#include "engine/render/Asset.h"
+#include "engine/render/PngCodec.h"
 
 namespace engine {
 
@@ -49,6 +52,35 @@ int RenderSystem::screenHeight() const {
     return world_.GetSystem<InputSystem>().device().screenHeight;
 }
 
+int RenderSystem::screenTargetWidth() const {
+    return screenTarget_ ? screenTarget_->width() : screenWidth();
+}
+int RenderSystem::screenTargetHeight() const {
+    return screenTarget_ ? screenTarget_->height() : screenHeight();
+}
+
+void RenderSystem::RequestScreenshot(ScreenshotRequest request) {
+    request.superSize = std::clamp(request.superSize, 1, kMaxSuperSize);
+    screenshots_.push_back(std::move(request));
+}
+
+void RenderSystem::TakeScreenshot(const ScreenshotRequest& request) {
+    RenderTexture* source = screenTarget_.get();
+    const int w = screenTargetWidth(), h = screenTargetHeight();
+    std::vector<uint8_t> rgb;
+    std::string path = File::Resolve(request.file);
+    bool written = false;
+    if (path.empty()) {
+        Log::Warning("Screenshot '{}' not taken: no file for it", request.file);
+    } else if (!backend_->ReadPixels(source, Rect(0, 0, static_cast<float>(w), static_cast<float>(h)), rgb)) {
+        Log::Warning("Screenshot {} not taken: nothing was drawn on the screen", path);
+    } else {
+        written = File::WriteAllBytes(path, PngCodec::Encode(w, h, 3, rgb, true));
+        if (!written) Log::Warning("Screenshot {} not written", path);
+    }
+    if (request.done) request.done(written, path);
+}
+
 void RenderSystem::SetBackend(std::unique_ptr<RenderBackend> backend) {
     if (!backend) return;
     backend_ = std::move(backend);
@@ -56,6 +88,13 @@ void RenderSystem::SetBackend(std::unique_ptr<RenderBackend> backend) {
 }
 
 void RenderSystem::Render() {
+    // A larger capture draws this frame into a target of its size, then shows it on the screen.
+    const int superSize = screenshots_.empty() ? 1 : screenshots_.front().superSize;
+    if (superSize > 1) {
+        auto* big = NewAsset<RenderTexture>(screenWidth() * superSize, screenHeight() * superSize, 24);
+        big->SetName("ScreenshotTarget");
+        screenTarget_ = big;
+    }
     backend_->BeginFrame(screenWidth(), screenHeight());
     frameRenderCount_ = 0;
     for (Renderer* r : renderers_) r->visible_ = false;
@@ -66,6 +105,16 @@ void RenderSystem::Render() {
     for (auto& ref : refs)
         if (Camera* c = ref.get())
             if (c->isActiveAndEnabled()) RenderCamera(*c);
+    if (!screenshots_.empty()) {
+        ScreenshotRequest request = std::move(screenshots_.front());
+        screenshots_.pop_front();
+        TakeScreenshot(request);
+    }
+    if (RenderTexture* big = screenTarget_.get()) {
+        backend_->BlitToScreen(*big);
+        screenTarget_ = nullptr;
+        world_.DestroyImmediate(big);
+    }
     backend_->EndFrame();
 }
 
@@ -81,7 +130,7 @@ void RenderSystem::RenderCamera(Camera& camera) {
     }
     CameraPass pass;
     pass.camera = &camera;
-    pass.target = camera.targetTexture;
+    pass.target = camera.targetTexture ? camera.targetTexture : screenTarget_;
     pass.clearFlags = camera.clearFlags;
     pass.clearColor = camera.backgroundColor;
     pass.pixelRect = camera.pixelRect();

@@ -2,7 +2,10 @@
 // record of the frame tests can read.
 #pragma once
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -55,6 +58,8 @@ public:
                             std::vector<uint8_t>& /*rgb*/) {
         return false;
     }
+    // Shows a whole render texture on the screen, scaled to fit (a frame drawn larger for a capture).
+    virtual void BlitToScreen(const RenderTexture& /*source*/) {}
     virtual RenderStats stats() const { return {}; }
 };
 
@@ -72,6 +77,14 @@ public:
     std::vector<DrawItem> draws;
 };
 
+// A screenshot waiting for the end of the frame's rendering.
+struct ScreenshotRequest {
+    std::string file;   // as given; File::Resolve places it
+    int superSize = 1;  // the image is superSize times the screen in each direction
+    // Told whether the file was written, with the file's path.
+    std::function<void(bool written, const std::string& path)> done;
+};
+
 class RenderSystem final : public WorldSystem {
 public:
     explicit RenderSystem(World& world);
@@ -80,6 +93,21 @@ public:
     int screenWidth() const;
     int screenHeight() const;
     void SetScreenSize(int width, int height);
+    // What cameras without a target texture draw into: the screen, or for a frame drawn larger for a
+    // capture, that frame's target (its size).
+    int screenTargetWidth() const;
+    int screenTargetHeight() const;
+    RenderTexture* screenTarget() const { return screenTarget_.get(); }
+
+    // RenderTexture::active: what Texture2D::ReadPixels reads (null: the screen).
+    RenderTexture* activeTarget() const { return activeTarget_.get(); }
+    void SetActiveTarget(RenderTexture* t) { activeTarget_ = t; }
+
+    // Written after this frame's cameras, one a frame in the order asked.
+    void RequestScreenshot(ScreenshotRequest request);
+    size_t pendingScreenshots() const { return screenshots_.size(); }
+    // The largest super size honoured; larger asks are clamped to it.
+    static constexpr int kMaxSuperSize = 8;
 
     RenderSettings& settings() { return settings_; }
     // The null backend unless another was attached; nullBackend() is null then.
@@ -105,7 +133,12 @@ public:
 
 private:
     World& world_;
+    void TakeScreenshot(const ScreenshotRequest& request);
+
     RenderSettings settings_;
+    Ref<RenderTexture> activeTarget_;
+    Ref<RenderTexture> screenTarget_;
+    std::deque<ScreenshotRequest> screenshots_;
     std::unique_ptr<RenderBackend> backend_;
     NullRenderBackend* nullBackend_ = nullptr;
     std::vector<Camera*> cameras_;
