@@ -86,19 +86,6 @@ void TogglePause(World& world) {
     Log::Info("{}", pause ? "Paused" : "Resumed");
 }
 
-bool LoadScript(const std::string& file, EventScript& script) {
-    std::string text, error;
-    if (!ReadTextFile(file, text)) {
-        Log::Error("Event script {} cannot be read", file);
-        return false;
-    }
-    if (!script.Parse(text, error)) {
-        Log::Error("Event script {}: {}", file, error);
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 int RunDesktop(const DesktopRunOptions& options) {
@@ -120,7 +107,11 @@ int RunDesktop(const DesktopRunOptions& options) {
         return 1;
     }
     EventScript script;
-    if (!options.eventScript.empty() && !LoadScript(options.eventScript, script)) return 1;
+    std::string scriptError;
+    if (!options.eventScript.empty() && !script.LoadFile(options.eventScript, scriptError)) {
+        Log::Error("Event script {}: {}", options.eventScript, scriptError);
+        return 1;
+    }
 
     window->Attach(world);
     DemoRig rig;

@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
+#include "engine/platform/EventScript.h"
 #include "engine/text/Parse.h"
 #include "flight/AircraftPhysics.h"
 #include "flight/DemoFlight.h"
@@ -19,14 +20,15 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: islandflight [--demo-flight | --scene NAME] [--fullscreen] [--seconds S] [--event-script FILE]\n"
-    "       islandflight --headless [--scene NAME] [--seconds S] [--frame-dt DT]\n"
+    "       islandflight --headless [--scene NAME] [--seconds S] [--frame-dt DT] [--event-script FILE]\n"
     "                    [--log-level debug|info|warning|error] [--help]\n"
     "       islandflight --headless --demo-flight\n"
     "  (no --headless) the desktop window: the demo flight flown with the keys or a game controller, or a\n"
     "                 scene, until the window closes (or for --seconds real seconds); F11 full screen,\n"
     "                 F3 screenshot, P or Escape pause\n"
     "  --fullscreen   open the window full screen\n"
-    "  --event-script input events at real times pushed into the window (for tests)\n"
+    "  --event-script input events at real times pushed into the window, or headless into the input\n"
+    "                 (\"close\" quits); for tests\n"
     "  --headless     run without a window: load the scene, simulate, print a summary\n"
     "  --demo-flight  fly the first aircraft through the player's input with a scripted pilot: take-off,\n"
     "                 climb to 500 m, a 90 degree right turn, level flight; one status line per second\n"
@@ -116,6 +118,12 @@ int main(int argc, char** argv) {
 
     if (demoFlight) return RunDemo();
 
+    engine::EventScript script;
+    std::string scriptError;
+    if (!desktop.eventScript.empty() && !script.LoadFile(desktop.eventScript, scriptError)) {
+        std::fprintf(stderr, "event script %s: %s\n", desktop.eventScript.c_str(), scriptError.c_str());
+        return 2;
+    }
     engine::World world;
     engine::SceneSystem& scenes = world.GetSystem<engine::SceneSystem>();
     if (sceneName.empty()) {
@@ -133,6 +141,7 @@ int main(int argc, char** argv) {
     if (loaded) {
         const long long total = static_cast<long long>(std::ceil(seconds / frameDt - 1e-9));
         while (frames < total && !world.quitRequested()) {
+            script.PushDue(static_cast<double>(frames) * frameDt, world);
             world.Frame(frameDt);
             ++frames;
         }

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/core/World.h"
+#include "engine/data/ObjectFile.h"
+#include "engine/input/InputSystem.h"
 #include "engine/platform/DesktopWindow.h"
 #include "engine/text/Parse.h"
 
@@ -39,6 +42,27 @@ bool EventScript::Parse(std::string_view text, std::string& error) {
     std::stable_sort(events_.begin(), events_.end(),
                      [](const Event& a, const Event& b) { return a.at < b.at; });
     return true;
+}
+
+bool EventScript::LoadFile(const std::string& file, std::string& error) {
+    std::string text;
+    if (!ReadTextFile(file, text)) {
+        error = "cannot be read";
+        return false;
+    }
+    return Parse(text, error);
+}
+
+bool EventScript::PushDue(double seconds, World& world) {
+    InputSystem& input = world.GetSystem<InputSystem>();
+    for (; next_ < events_.size() && events_[next_].at <= seconds; ++next_) {
+        const Event& e = events_[next_];
+        if (e.action == Action::Close)
+            world.Quit();
+        else
+            input.SetKey(e.key, e.action == Action::KeyDown);
+    }
+    return next_ >= events_.size();
 }
 
 bool EventScript::PushDue(double seconds, DesktopWindow& window) {

@@ -11,6 +11,7 @@
 namespace engine {
 
 class DesktopWindow;
+class World;
 
 class EventScript {
 public:
@@ -23,8 +24,12 @@ public:
 
     // False with the first bad line in `error`.
     bool Parse(std::string_view text, std::string& error);
+    // Parse of a file's text; false with the reason in `error` when it cannot be read or parsed.
+    bool LoadFile(const std::string& file, std::string& error);
     // Pushes every event due by `seconds` since the run began; true once all were pushed.
     bool PushDue(double seconds, DesktopWindow& window);
+    // Without a window: keys straight into the world's input, "close" as a quit.
+    bool PushDue(double seconds, World& world);
     const std::vector<Event>& events() const { return events_; }
 
 private:
