@@ -28,7 +28,7 @@ using namespace engine;
 
 namespace {
 
-// Behind and above the aircraft, looking along it; a sky colour until the drawing comes.
+// Behind and above the aircraft, looking along it, for a scene without a camera rig.
 const Vector3 kChaseOffset{0, 4, -18};
 const Color kSkyColor{0.45f, 0.66f, 0.90f, 1};
 
@@ -52,9 +52,8 @@ DemoRig SetUpWindowedDemo(World& world) {
         cameraObject->transform()->SetLocalPosition(kChaseOffset);
         camera = cameraObject->AddComponent<Camera>();
         cameraObject->AddComponent<AudioListener>();
+        camera->backgroundColor = kSkyColor;
     }
-    camera->clearFlags = CameraClearFlags::SolidColor;
-    camera->backgroundColor = kSkyColor;
     return rig;
 }
 

@@ -7,7 +7,9 @@ packages=(cmake g++ make pkg-config libbullet-dev libglm-dev nlohmann-json3-dev 
           # The desktop window, its GL context and sound; Xvfb and Mesa's software GL for the window test.
           libsdl2-dev libepoxy-dev xvfb xauth libgl1-mesa-dri libglx-mesa0
           # PNG captures; the font atlas of the widget toolkit.
-          libpng-dev libstb-dev fonts-dejavu-core)
+          libpng-dev libstb-dev fonts-dejavu-core
+          # GL without a display (SDL's offscreen driver) for the drawing tests and benchmark.
+          libegl1 libegl-mesa0)
 
 missing=()
 for p in "${packages[@]}"; do

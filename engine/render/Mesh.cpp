@@ -28,6 +28,7 @@ void Mesh::SetUVs(int channel, std::vector<Vector2> uvs) {
         return;
     }
     uvs_[channel] = std::move(uvs);
+    ++version_;
 }
 
 const std::vector<Vector2>& Mesh::GetUVs(int channel) const {
@@ -37,10 +38,12 @@ const std::vector<Vector2>& Mesh::GetUVs(int channel) const {
 
 void Mesh::SetSubMeshCount(int count) {
     subMeshes_.resize(static_cast<size_t>(count < 0 ? 0 : count));
+    ++version_;
 }
 
 void Mesh::SetTriangles(std::vector<uint32_t> triangles) {
     subMeshes_.assign(1, std::move(triangles));
+    ++version_;
 }
 
 void Mesh::SetTriangles(std::vector<uint32_t> triangles, int subMesh) {
@@ -50,6 +53,7 @@ void Mesh::SetTriangles(std::vector<uint32_t> triangles, int subMesh) {
     }
     if (subMesh >= subMeshCount()) SetSubMeshCount(subMesh + 1);
     subMeshes_[subMesh] = std::move(triangles);
+    ++version_;
 }
 
 const std::vector<uint32_t>& Mesh::GetTriangles(int subMesh) const {
@@ -85,6 +89,7 @@ void Mesh::RecalculateNormals() {
             normals_[a] += face, normals_[b] += face, normals_[c] += face;
         }
     for (Vector3& v : normals_) v = v.normalized();
+    ++version_;
 }
 
 void Mesh::Clear() {
@@ -92,6 +97,7 @@ void Mesh::Clear() {
     for (auto& u : uvs_) u.clear();
     subMeshes_.clear();
     bounds_ = Bounds();
+    ++version_;
 }
 
 // ---- procedural shapes ----

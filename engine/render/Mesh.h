@@ -25,10 +25,10 @@ public:
     const std::vector<Vector4>& tangents() const { return tangents_; }
     const std::vector<Color>& colors() const { return colors_; }
     int vertexCount() const { return static_cast<int>(vertices_.size()); }
-    void SetVertices(std::vector<Vector3> v) { vertices_ = std::move(v); }
-    void SetNormals(std::vector<Vector3> v) { normals_ = std::move(v); }
-    void SetTangents(std::vector<Vector4> v) { tangents_ = std::move(v); }
-    void SetColors(std::vector<Color> v) { colors_ = std::move(v); }
+    void SetVertices(std::vector<Vector3> v) { vertices_ = std::move(v), ++version_; }
+    void SetNormals(std::vector<Vector3> v) { normals_ = std::move(v), ++version_; }
+    void SetTangents(std::vector<Vector4> v) { tangents_ = std::move(v), ++version_; }
+    void SetColors(std::vector<Color> v) { colors_ = std::move(v), ++version_; }
 
     // Channels 0..3; others are ignored with a debug line.
     void SetUVs(int channel, std::vector<Vector2> uvs);
@@ -52,6 +52,9 @@ public:
     void RecalculateNormals();
     void MarkDynamic() { dynamic_ = true; }
     bool isDynamic() const { return dynamic_; }
+    // Grows with every change of vertex data or triangles: a backend uploads again when it differs from
+    // the version it holds.
+    uint64_t version() const { return version_; }
     // Drops vertex data and triangles (not the name).
     void Clear();
 
@@ -77,6 +80,7 @@ private:
     std::vector<std::vector<uint32_t>> subMeshes_;
     Bounds bounds_;
     bool dynamic_ = false;
+    uint64_t version_ = 1;
 };
 
 }  // namespace engine

@@ -189,6 +189,7 @@ public:
     void Particles(float dt) override;
     void Add(ParticleSystem& p) { systems_.push_back(&p); }
     void Remove(ParticleSystem& p) { std::erase(systems_, &p); }
+    const std::vector<ParticleSystem*>& systems() const { return systems_; }
 
 private:
     std::vector<ParticleSystem*> systems_;

@@ -1,8 +1,12 @@
 // Content files the render module reads: animation clips ("kind": "AnimationClip"), materials
-// ("kind": "Material") and textures known by name and size ("kind": "Texture2D").
+// ("kind": "Material"), textures known by name and size ("kind": "Texture2D") and textures painted in
+// code ("kind": "GeneratedTexture").
 //   {"kind": "Material", "shader": "Water", "colors": {"_Color": "#3070A0"}, "floats": {"_WaveScale": 0.02},
-//    "vectors": {"WaveSpeed": [1, 0.5, -1, -0.5]}, "textures": {"_MainTex": "DomeTextures/Day"}}
+//    "vectors": {"WaveSpeed": [1, 0.5, -1, -0.5]}, "textures": {"_MainTex": "DomeTextures/Day"},
+//    "scales": {"_MainTex": [150, 200]}, "offsets": {"_MainTex": [0, 0.5]}, "renderQueue": 3000}
 //   {"kind": "Texture2D", "width": 1024, "height": 1024}
+//   {"kind": "GeneratedTexture", "pattern": "RunwayMarkings", "width": 45, "length": 2000, ...}
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -12,6 +16,7 @@
 #include "engine/render/Animation.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TexturePainter.h"
 
 namespace engine {
 
@@ -53,6 +58,12 @@ std::unique_ptr<Object> LoadMaterial(World& world, const ResourceSource& source)
     auto m = std::make_unique<Material>(NameOf(source));
     if (auto it = doc.find("shader"); it != doc.end() && it->is_string())
         m->shaderName = it->get<std::string>();
+    if (auto it = doc.find("renderQueue"); it != doc.end()) {
+        if (it->is_number_integer())
+            m->renderQueue = it->get<int>();
+        else
+            Log::Error("{}: \"renderQueue\" must be a whole number", source.file);
+    }
     auto each = [&](const char* group, auto read) {
         auto it = doc.find(group);
         if (it == doc.end()) return;
@@ -88,6 +99,18 @@ std::unique_ptr<Object> LoadMaterial(World& world, const ResourceSource& source)
         m->SetTexture(name, tex);
         return true;
     });
+    each("scales", [&](const std::string& name, const nlohmann::json& v) {
+        Vector4 vec;
+        if (!ReadVector(v, vec, 2)) return false;
+        m->SetTextureScale(name, Vector2(vec.x, vec.y));
+        return true;
+    });
+    each("offsets", [&](const std::string& name, const nlohmann::json& v) {
+        Vector4 vec;
+        if (!ReadVector(v, vec, 2)) return false;
+        m->SetTextureOffset(name, Vector2(vec.x, vec.y));
+        return true;
+    });
     return m;
 }
 
@@ -109,6 +132,84 @@ std::unique_ptr<Object> LoadTexture(World&, const ResourceSource& source) {
                                        static_cast<int>(h->get<long long>()));
 }
 
+// Every wrong value is one line naming the file and the key; the painter's default stays.
+struct PatternReader {
+    const ResourceSource& source;
+    const nlohmann::json& doc;
+
+    float Number(const char* key, float fallback) const {
+        auto it = doc.find(key);
+        if (it == doc.end()) return fallback;
+        if (!it->is_number()) {
+            Log::Error("{}: \"{}\" must be a number", source.file, key);
+            return fallback;
+        }
+        return it->get<float>();
+    }
+    std::string Text(const char* key, std::string fallback) const {
+        auto it = doc.find(key);
+        if (it == doc.end()) return fallback;
+        if (!it->is_string()) {
+            Log::Error("{}: \"{}\" must be a string", source.file, key);
+            return fallback;
+        }
+        return it->get<std::string>();
+    }
+    Color32 Colour(const char* key, Color32 fallback) const {
+        auto it = doc.find(key);
+        if (it == doc.end()) return fallback;
+        Color c;
+        if (!ReadColor(*it, c)) {
+            Log::Error("{}: \"{}\" must be a colour", source.file, key);
+            return fallback;
+        }
+        return Color32(c);
+    }
+};
+
+std::unique_ptr<Object> LoadGeneratedTexture(World&, const ResourceSource& source) {
+    nlohmann::json doc;
+    std::string error;
+    if (!data::ParseJson(source.contents, doc, error)) {
+        Log::Error("{}: {}", source.file, error);
+        return nullptr;
+    }
+    PatternReader r{source, doc};
+    auto tex = std::make_unique<Texture2D>(NameOf(source), 1, 1);
+    std::string pattern = r.Text("pattern", "");
+    if (pattern == "RunwayMarkings") {
+        TexturePainter::Runway p;
+        p.width = std::clamp(r.Number("width", p.width), 1.0f, 500.0f);
+        p.length = std::clamp(r.Number("length", p.length), 1.0f, 6000.0f);
+        p.pixelsPerMetre = std::clamp(r.Number("pixelsPerMetre", p.pixelsPerMetre), 0.5f, 8.0f);
+        p.startNumber = r.Text("startNumber", p.startNumber);
+        p.endNumber = r.Text("endNumber", p.endNumber);
+        p.asphalt = r.Colour("asphalt", p.asphalt);
+        p.paint = r.Colour("paint", p.paint);
+        TexturePainter::PaintRunway(*tex, p);
+    } else if (pattern == "Noise") {
+        TexturePainter::Noise p;
+        p.size = std::clamp(static_cast<int>(r.Number("size", static_cast<float>(p.size))), 1, 4096);
+        p.cell = static_cast<int>(r.Number("cell", static_cast<float>(p.cell)));
+        p.seed = static_cast<uint32_t>(r.Number("seed", 1));
+        p.base = r.Colour("base", p.base);
+        p.variation = r.Colour("variation", p.variation);
+        TexturePainter::PaintNoise(*tex, p);
+    } else {
+        Log::Error("{}: no texture pattern \"{}\" (RunwayMarkings, Noise)", source.file, pattern);
+        return nullptr;
+    }
+    std::string filter = r.Text("filter", "Trilinear"), wrap = r.Text("wrap", "Repeat");
+    tex->filterMode = filter == "Point"      ? FilterMode::Point
+                      : filter == "Bilinear" ? FilterMode::Bilinear
+                                             : FilterMode::Trilinear;
+    tex->wrapMode = wrap == "Clamp" ? TextureWrapMode::Clamp : TextureWrapMode::Repeat;
+    // Off unless asked: on the software renderer a screen of ground with anisotropic filtering cost 250 ms
+    // a frame against 3 ms without; a narrow runway can afford a little.
+    tex->anisoLevel = static_cast<int>(r.Number("anisoLevel", 1));
+    return tex;
+}
+
 struct RenderLoaders {
     RenderLoaders() {
         Resources::RegisterLoader(
@@ -124,6 +225,7 @@ struct RenderLoaders {
             });
         Resources::RegisterLoader("Material", LoadMaterial);
         Resources::RegisterLoader("Texture2D", LoadTexture);
+        Resources::RegisterLoader("GeneratedTexture", LoadGeneratedTexture);
     }
 };
 const RenderLoaders g_renderLoaders;

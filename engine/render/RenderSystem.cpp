@@ -1,6 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/core/File.h"
@@ -8,6 +9,9 @@
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/Asset.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/ParticleSystemRenderer.h"
 #include "engine/render/PngCodec.h"
 
 namespace engine {
@@ -27,6 +31,75 @@ bool NullRenderBackend::ReadPixels(const RenderTexture* target, const Rect& pixe
         rgb[3 * i + 2] = byte(last->clearColor.b);
     }
     return true;
+}
+
+namespace {
+OverlayBuilder g_overlayBuilder = nullptr;
+}  // namespace
+
+void RenderSystem::RegisterOverlayBuilder(OverlayBuilder builder) {
+    g_overlayBuilder = builder;
+}
+
+std::vector<OverlayBatch> RenderSystem::BuildOverlay() {
+    std::vector<OverlayBatch> batches;
+    if (g_overlayBuilder) g_overlayBuilder(world_, screenWidth(), screenHeight(), batches);
+    return batches;
+}
+
+void RenderSystem::DrawOverlay() {
+    std::vector<OverlayBatch> batches = BuildOverlay();
+    if (batches.empty()) return;
+    // A frame drawn larger for a capture gets its widgets scaled with it.
+    const int w = screenTargetWidth(), h = screenTargetHeight();
+    if (w != screenWidth() || h != screenHeight()) {
+        const float sx = static_cast<float>(w) / static_cast<float>(std::max(1, screenWidth()));
+        const float sy = static_cast<float>(h) / static_cast<float>(std::max(1, screenHeight()));
+        for (OverlayBatch& b : batches) {
+            for (OverlayVertex& v : b.vertices) v.position = Vector2(v.position.x * sx, v.position.y * sy);
+            b.clip = Rect(b.clip.x * sx, b.clip.y * sy, b.clip.width * sx, b.clip.height * sy);
+        }
+    }
+    backend_->DrawOverlay(screenTarget_.get(), w, h, batches);
+}
+
+void RenderSystem::GatherDynamic(Camera& camera, std::vector<DynamicBatch>& out) {
+    const unsigned mask = static_cast<unsigned>(camera.cullingMask);
+    const Transform* eye = camera.transform();
+    const Vector3 right = eye->right(), up = eye->up();
+    if (auto* sim = world_.FindSystem<ParticleSimulation>()) {
+        DynamicBatch batch;
+        batch.kind = DynamicBatch::Kind::Particles;
+        std::vector<Particle> particles;
+        for (ParticleSystem* ps : sim->systems()) {
+            if (!ps->isActiveAndEnabled() || ps->particleCount() == 0) continue;
+            // A system with its own renderer draws through it, with its material.
+            if (ps->GetComponent<ParticleSystemRenderer>()) continue;
+            if (!((mask >> ps->gameObject()->layer()) & 1u)) continue;
+            particles.resize(static_cast<size_t>(ps->particleCount()));
+            int n = ps->GetParticles(particles);
+            const Matrix4x4 toWorld = ps->simulationToWorld();
+            for (int i = 0; i < n; ++i) {
+                const Particle& p = particles[static_cast<size_t>(i)];
+                Vector3 c = toWorld.MultiplyPoint3x4(p.position);
+                Vector3 r = right * (p.startSize * 0.5f), u = up * (p.startSize * 0.5f);
+                Color32 col(ps->CurrentColor(p));
+                DynamicVertex a{c - r - u, {0, 0}, col}, b{c - r + u, {0, 1}, col}, d{c + r + u, {1, 1}, col},
+                    e{c + r - u, {1, 0}, col};
+                batch.vertices.insert(batch.vertices.end(), {a, b, d, a, d, e});
+            }
+        }
+        if (!batch.vertices.empty()) out.push_back(std::move(batch));
+    }
+    for (Renderer* r : renderers_) {
+        auto* line = dynamic_cast<LineRenderer*>(r);
+        if (!line || !line->isActiveAndEnabled() || !((mask >> line->gameObject()->layer()) & 1u)) continue;
+        DynamicBatch batch;
+        batch.kind = DynamicBatch::Kind::Lines;
+        batch.material = line->sharedMaterial();
+        line->AppendRibbon(eye->position(), batch.vertices);
+        if (!batch.vertices.empty()) out.push_back(std::move(batch));
+    }
 }
 
 RenderSystem::RenderSystem(World& world) : world_(world) {
@@ -88,6 +161,7 @@ void RenderSystem::SetBackend(std::unique_ptr<RenderBackend> backend) {
 }
 
 void RenderSystem::Render() {
+    const auto started = std::chrono::steady_clock::now();
     // A larger capture draws this frame into a target of its size, then shows it on the screen.
     const int superSize = screenshots_.empty() ? 1 : screenshots_.front().superSize;
     if (superSize > 1) {
@@ -105,6 +179,7 @@ void RenderSystem::Render() {
     for (auto& ref : refs)
         if (Camera* c = ref.get())
             if (c->isActiveAndEnabled()) RenderCamera(*c);
+    if (backend_->drawsOverlay()) DrawOverlay();
     if (!screenshots_.empty()) {
         ScreenshotRequest request = std::move(screenshots_.front());
         screenshots_.pop_front();
@@ -116,6 +191,7 @@ void RenderSystem::Render() {
         world_.DestroyImmediate(big);
     }
     backend_->EndFrame();
+    lastRenderSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
 
 void RenderSystem::RenderCamera(Camera& camera) {
@@ -134,6 +210,7 @@ void RenderSystem::RenderCamera(Camera& camera) {
     pass.clearFlags = camera.clearFlags;
     pass.clearColor = camera.backgroundColor;
     pass.pixelRect = camera.pixelRect();
+    pass.settings = &settings_;
     backend_->BeginCamera(pass);
     auto planes = camera.frustumPlanes();
     std::vector<DrawItem> items;
@@ -143,6 +220,7 @@ void RenderSystem::RenderCamera(Camera& camera) {
         if (!((static_cast<unsigned>(camera.cullingMask) >> layer) & 1u)) continue;
         if (!Camera::TestPlanesAABB(planes, r->bounds())) continue;
         r->visible_ = true;
+        if (dynamic_cast<LineRenderer*>(r)) continue;  // drawn with the pass's dynamic geometry
         Mesh* mesh = r->MeshForCamera(camera);
         int subMeshes = mesh ? std::max(1, mesh->subMeshCount()) : 1;
         int n = std::min(subMeshes, static_cast<int>(r->materials_.size()));
@@ -161,6 +239,9 @@ void RenderSystem::RenderCamera(Camera& camera) {
     }
     pass.drawCount = static_cast<int>(items.size());
     backend_->DrawList(pass, items);
+    std::vector<DynamicBatch> dynamic;
+    GatherDynamic(camera, dynamic);
+    if (!dynamic.empty()) backend_->DrawDynamic(pass, dynamic);
     backend_->EndCamera(pass);
     ++renderCount_;
     ++frameRenderCount_;

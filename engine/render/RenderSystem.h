@@ -30,7 +30,37 @@ struct CameraPass {
     Color clearColor;
     Rect pixelRect;
     int drawCount = 0;
+    // The world's fog, ambient light and sun while this pass draws.
+    const RenderSettings* settings = nullptr;
 };
+
+// Geometry made on the CPU for one pass (particles as camera-facing quads, line ribbons), in world space.
+struct DynamicVertex {
+    Vector3 position;
+    Vector2 uv;
+    Color32 color;
+};
+struct DynamicBatch {
+    enum class Kind { Particles, Lines };
+    Kind kind = Kind::Particles;
+    Ref<Material> material;               // null: the backend's own (a soft round particle, a plain line)
+    std::vector<DynamicVertex> vertices;  // triangles, three vertices each
+};
+
+// The widget toolkit's frame over the cameras: triangles in pixels of the target from its bottom-left.
+struct OverlayVertex {
+    Vector2 position;
+    Vector2 uv;
+    Color32 color;
+};
+struct OverlayBatch {
+    Ref<Texture> texture;                 // an atlas or the font; null draws plain colour
+    Rect clip;                            // pixels; zero width: no clipping
+    std::vector<OverlayVertex> vertices;  // triangles, three vertices each, drawn in order
+};
+// Fills the overlay of a world for a screen of the given size (pixels); the widget toolkit registers one.
+using OverlayBuilder = void (*)(World& world, int screenWidth, int screenHeight,
+                                std::vector<OverlayBatch>& out);
 
 // Draw calls and triangles a backend submitted in its last frame.
 struct RenderStats {
@@ -50,7 +80,14 @@ public:
     virtual void BeginCamera(const CameraPass& pass) = 0;
     // The camera's visible renderers in gathering order; sorting by material and depth is the backend's.
     virtual void DrawList(const CameraPass& pass, const std::vector<DrawItem>& items) = 0;
+    // After the list: particles and lines, blended over what the pass drew.
+    virtual void DrawDynamic(const CameraPass& /*pass*/, const std::vector<DynamicBatch>& /*batches*/) {}
     virtual void EndCamera(const CameraPass& pass) = 0;
+    // Whether this backend draws the widget toolkit (building it costs time a recorder need not spend).
+    virtual bool drawsOverlay() const { return false; }
+    // After every camera: the overlay over the whole target (null: the screen) of that size.
+    virtual void DrawOverlay(const RenderTexture* /*target*/, int /*width*/, int /*height*/,
+                             const std::vector<OverlayBatch>& /*batches*/) {}
     virtual void EndFrame() {}
     // RGB24 rows from the bottom up of a rect of the target (null: the screen) as last drawn; false when
     // the backend has nothing to read.
@@ -66,15 +103,19 @@ public:
 // Records the current frame's passes and draws; reads back a target as its last pass's clear colour.
 class NullRenderBackend final : public RenderBackend {
 public:
-    void BeginFrame(int, int) override { passes.clear(), draws.clear(); }
+    void BeginFrame(int, int) override { passes.clear(), draws.clear(), dynamic.clear(); }
     void BeginCamera(const CameraPass&) override {}
     void DrawList(const CameraPass&, const std::vector<DrawItem>& items) override {
         draws.insert(draws.end(), items.begin(), items.end());
+    }
+    void DrawDynamic(const CameraPass&, const std::vector<DynamicBatch>& batches) override {
+        dynamic.insert(dynamic.end(), batches.begin(), batches.end());
     }
     void EndCamera(const CameraPass& pass) override { passes.push_back(pass); }
     bool ReadPixels(const RenderTexture* target, const Rect& pixels, std::vector<uint8_t>& rgb) override;
     std::vector<CameraPass> passes;
     std::vector<DrawItem> draws;
+    std::vector<DynamicBatch> dynamic;
 };
 
 // A screenshot waiting for the end of the frame's rendering.
@@ -106,6 +147,11 @@ public:
     // Written after this frame's cameras, one a frame in the order asked.
     void RequestScreenshot(ScreenshotRequest request);
     size_t pendingScreenshots() const { return screenshots_.size(); }
+    // The widget toolkit's builder; the last registered wins (there is one toolkit).
+    static void RegisterOverlayBuilder(OverlayBuilder builder);
+    // The overlay as the backend would get it this frame, in screen pixels (tests and tools).
+    std::vector<OverlayBatch> BuildOverlay();
+
     // The largest super size honoured; larger asks are clamped to it.
     static constexpr int kMaxSuperSize = 8;
 
@@ -120,6 +166,9 @@ public:
     void RenderCamera(Camera& camera);
     // Camera renders since the start, and in the last render stage (manual renders included).
     long long renderCount() const { return renderCount_; }
+    // Real seconds the last render stage took on this thread (gathering and handing over; the GPU's own
+    // work shows in the swap).
+    double lastRenderSeconds() const { return lastRenderSeconds_; }
     int frameRenderCount() const { return frameRenderCount_; }
     Camera* currentCamera() const { return current_; }
 
@@ -134,6 +183,8 @@ public:
 private:
     World& world_;
     void TakeScreenshot(const ScreenshotRequest& request);
+    void GatherDynamic(Camera& camera, std::vector<DynamicBatch>& out);
+    void DrawOverlay();
 
     RenderSettings settings_;
     Ref<RenderTexture> activeTarget_;
@@ -145,6 +196,7 @@ private:
     std::vector<Renderer*> renderers_;
     Camera* current_ = nullptr;
     long long renderCount_ = 0;
+    double lastRenderSeconds_ = 0;
     int frameRenderCount_ = 0;
 };
 
