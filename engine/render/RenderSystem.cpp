@@ -102,6 +102,13 @@ void RenderSystem::GatherDynamic(Camera& camera, std::vector<DynamicBatch>& out)
     }
 }
 
+Light* RenderSystem::sun() const {
+    if (Light* s = settings_.sun.get()) return s->isActiveAndEnabled() ? s : nullptr;
+    for (Light* l : lights_)
+        if (l->type == LightType::Directional) return l;
+    return nullptr;
+}
+
 RenderSystem::RenderSystem(World& world) : world_(world) {
     auto null = std::make_unique<NullRenderBackend>();
     nullBackend_ = null.get();
@@ -211,6 +218,7 @@ void RenderSystem::RenderCamera(Camera& camera) {
     pass.clearColor = camera.backgroundColor;
     pass.pixelRect = camera.pixelRect();
     pass.settings = &settings_;
+    pass.sun = sun();
     backend_->BeginCamera(pass);
     auto planes = camera.frustumPlanes();
     std::vector<DrawItem> items;

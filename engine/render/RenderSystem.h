@@ -32,6 +32,8 @@ struct CameraPass {
     int drawCount = 0;
     // The world's fog, ambient light and sun while this pass draws.
     const RenderSettings* settings = nullptr;
+    // The render settings' sun, or the first enabled directional light when they name none.
+    Ref<Light> sun;
 };
 
 // Geometry made on the CPU for one pass (particles as camera-facing quads, line ribbons), in world space.
@@ -179,6 +181,10 @@ public:
     void Remove(Camera& c) { std::erase(cameras_, &c); }
     void Add(Renderer& r) { renderers_.push_back(&r); }
     void Remove(Renderer& r) { std::erase(renderers_, &r); }
+    void Add(Light& l) { lights_.push_back(&l); }
+    void Remove(Light& l) { std::erase(lights_, &l); }
+    // The light that lights the world as its sun this frame, or null.
+    Light* sun() const;
 
 private:
     World& world_;
@@ -194,6 +200,7 @@ private:
     NullRenderBackend* nullBackend_ = nullptr;
     std::vector<Camera*> cameras_;
     std::vector<Renderer*> renderers_;
+    std::vector<Light*> lights_;
     Camera* current_ = nullptr;
     long long renderCount_ = 0;
     double lastRenderSeconds_ = 0;

@@ -80,6 +80,14 @@ void Renderer::OnDisable() {
     world().GetSystem<RenderSystem>().Remove(*this);
 }
 
+void Light::OnEnable() {
+    world().GetSystem<RenderSystem>().Add(*this);
+}
+
+void Light::OnDisable() {
+    world().GetSystem<RenderSystem>().Remove(*this);
+}
+
 Mesh* MeshFilter::mesh() {
     if (!owned_ && mesh_) {
         mesh_ = NewAsset<Mesh>(*mesh_);

@@ -110,6 +110,9 @@ public:
             v("spotAngle", spotAngle), v("shadows", shadows), v("shadowStrength", shadowStrength),
             v("renderMode", renderMode), v("cullingMask", cullingMask);
     }
+
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 enum class FogMode { Linear = 1, Exponential = 2, ExponentialSquared = 3 };

@@ -52,9 +52,13 @@ public:
     std::vector<Color32> GetPixels32() const;
     void SetPixels32(const std::vector<Color32>& pixels);
     void Fill(const Color32& c);
-    // Rows of format() bytes from the bottom up.
-    const std::vector<uint8_t>& rawData() const { return pixels_; }
-    std::vector<uint8_t>& rawData() { return pixels_; }
+    // Rows of format() bytes from the bottom up. A texture known only by its size (content without art)
+    // gets its black pixels when something first reads or writes them.
+    const std::vector<uint8_t>& rawData() const { return Pixels(); }
+    // False until something wrote pixels (painted, read back, loaded): the backend then draws the
+    // material's colour alone instead of a black picture.
+    bool hasPixels() const { return written_; }
+    std::vector<uint8_t>& rawData() { return written_ = true, Pixels(); }
 
     // Copies `source` (pixels from the bottom-left) of the active render texture, or of the screen when
     // none is active, as last drawn, to (destX, destY) of this texture; what falls outside either is
@@ -72,9 +76,11 @@ public:
 
 private:
     int channels() const { return static_cast<int>(format_); }
+    std::vector<uint8_t>& Pixels() const;
     TextureFormat format_ = TextureFormat::RGBA32;
     bool mipChain_ = true;
-    std::vector<uint8_t> pixels_;
+    mutable std::vector<uint8_t> pixels_;
+    bool written_ = false;
     uint64_t version_ = 1;
 };
 

@@ -58,6 +58,7 @@ Vector3 Rgb(const Color& c) {
 
 SurfaceMode ModeOf(const Material& m) {
     std::string_view s = m.shaderName;
+    if (s.find("SkyDome") != std::string_view::npos) return SurfaceMode::Sky;
     if (s.find("Terrain") != std::string_view::npos) return SurfaceMode::Terrain;
     if (s.find("Water") != std::string_view::npos) return SurfaceMode::Water;
     if (s.find("Unlit") != std::string_view::npos || s.find("UI") != std::string_view::npos)
@@ -73,7 +74,7 @@ struct MaterialState {
     Vector3 emission;
     float gloss = 0.2f;
     float zOffset = 0;
-    bool twoSided = true;
+    bool twoSided = false;
     Vector3 reposOffset;
     SurfaceMode mode = SurfaceMode::Lit;
     bool transparent = false;
@@ -161,17 +162,14 @@ struct GlRenderBackend::Impl {
         sunDir = kDefaultSunDirection;
         sunColor = Vector3(1, 1, 1) * 0.9f;
         shadowStrength = 0;
-        const RenderSettings* s = pass.settings;
-        if (const Light* sun = s ? s->sun.get() : nullptr) {
-            if (sun->isActiveAndEnabled()) {
-                // A directional light shines along its forward: the sun lies the other way.
-                sunDir = -sun->transform()->forward();
-                sunColor = Rgb(sun->color) * sun->intensity;
-                if (sun->shadows != LightShadows::None)
-                    shadowStrength = std::clamp(sun->shadowStrength, 0.0f, 1.0f);
-            } else {
-                sunColor = Vector3::zero;
-            }
+        if (const Light* sun = pass.sun.get()) {
+            // A directional light shines along its forward: the sun lies the other way.
+            sunDir = -sun->transform()->forward();
+            sunColor = Rgb(sun->color) * sun->intensity;
+            if (sun->shadows != LightShadows::None)
+                shadowStrength = std::clamp(sun->shadowStrength, 0.0f, 1.0f);
+        } else if (pass.settings && pass.settings->sun) {
+            sunColor = Vector3::zero;  // the named sun is switched off
         }
     }
 
@@ -191,7 +189,8 @@ struct GlRenderBackend::Impl {
         lit.Set("uAmbEquator", Rgb(equator) * ambient);
         lit.Set("uAmbGround", Rgb(ground) * ambient);
         SetFog(lit, s);
-        lit.Set("uSkyColor", Rgb(pass.clearColor));
+        lit.Set("uZenith", zenith);
+        lit.Set("uHorizon", horizon);
         lit.Set("uTime", Seconds());
         lit.Set("uMainTex", 0);
         lit.Set("uShadowMap", 1);
@@ -210,10 +209,16 @@ struct GlRenderBackend::Impl {
         }
     }
 
-    void DrawSky(const CameraPass& pass, const Camera& cam) {
+    // The sky of a pass: the camera's colour overhead, the fog's (or a paler one) at the horizon. A sky
+    // dome draws the same, so that where the far plane cuts it nothing shows.
+    Vector3 zenith, horizon;
+    void SetSky(const CameraPass& pass) {
         const RenderSettings* s = pass.settings;
-        Vector3 zenith = Rgb(pass.clearColor);
-        Vector3 horizon = s && s->fog ? Rgb(s->fogColor) : zenith + (Vector3::one - zenith) * 0.55f;
+        zenith = Rgb(pass.clearColor);
+        horizon = s && s->fog ? Rgb(s->fogColor) : zenith + (Vector3::one - zenith) * 0.55f;
+    }
+
+    void DrawSky(const CameraPass&, const Camera& cam) {
         sky.Use();
         sky.Set("uInvViewProj", (cam.projectionMatrix() * cam.worldToCameraMatrix()).inverse());
         sky.Set("uZenith", zenith);
@@ -415,6 +420,7 @@ void GlRenderBackend::BeginCamera(const CameraPass& pass) {
     g.eye = cam.transform()->position();
     g.eyeForward = cam.transform()->forward();
     g.SetLighting(pass);
+    g.SetSky(pass);
     GLbitfield bits = 0;
     switch (pass.clearFlags) {
         case CameraClearFlags::Skybox:

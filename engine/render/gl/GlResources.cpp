@@ -229,7 +229,7 @@ unsigned GpuResources::TextureFor(const Texture* texture) {
         return t && t->color ? t->color : white_;
     }
     auto* tex = dynamic_cast<const Texture2D*>(texture);
-    if (!tex || tex->width() <= 0 || tex->height() <= 0) return white_;
+    if (!tex || tex->width() <= 0 || tex->height() <= 0 || !tex->hasPixels()) return white_;
     GpuTexture& gpu = textures_[tex->GetInstanceID()];
     gpu.lastUsed = frame_;
     if (gpu.id && gpu.version == tex->version()) return gpu.id;

@@ -53,8 +53,15 @@ uniform mat4 uShadowMatrix;
 uniform float uShadowStrength;  // 0: no shadow map
 uniform float uTime;
 uniform vec3 uReposOffset;  // where the world's zero is, so waves do not jump when the origin moves
-uniform vec3 uSkyColor;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
 out vec4 fragColor;
+
+vec3 SkyColor(vec3 d) {
+    vec3 c = d.y >= 0.0 ? mix(uHorizon, uZenith, pow(d.y, 0.45)) : uHorizon * mix(1.0, 0.85, min(1.0, -d.y * 6.0));
+    float sun = max(dot(d, uSunDir), 0.0);
+    return c + uSunColor * (pow(sun, 900.0) * 4.0 + pow(sun, 12.0) * 0.12);
+}
 
 // One comparison tap: the depth texture's linear filter already blends the four nearest comparisons,
 // and more taps cost the software renderer more than the rest of the frame.
@@ -104,6 +111,11 @@ void main() {
     vec3 toEye = normalize(uCameraPos - vWorldPos);
     float dist = length(uCameraPos - vWorldPos);
     vec3 color;
+    if (uMode == 4) {
+        // A sky dome: the sky's colours by view direction, never fogged (its horizon is the fog).
+        fragColor = vec4(SkyColor(-toEye) * albedo.rgb + uEmission, albedo.a);
+        return;
+    }
     if (uMode == 3) {
         color = albedo.rgb;
     } else {
@@ -115,9 +127,9 @@ void main() {
         vec3 h = normalize(uSunDir + toEye);
         float spec = pow(max(dot(n, h), 0.0), mix(8.0, 256.0, uGloss)) * uGloss * shadow;
         if (uMode == 2) {
-            // The sea takes the sky's colour at a glancing view.
+            // Deep water below, the sky's horizon mirrored at a glancing view.
             float fresnel = pow(1.0 - max(dot(n, toEye), 0.0), 4.0);
-            color = mix(color, uSkyColor * 0.9, fresnel * 0.7);
+            color = mix(color * 0.6, uHorizon, 0.15 + 0.6 * fresnel);
             spec *= 2.0;
         }
         color += uSunColor * spec;

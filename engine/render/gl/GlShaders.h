@@ -8,7 +8,7 @@ namespace engine::gl {
 enum Attribute : unsigned { kPosition = 0, kNormal = 1, kUV = 2, kColor = 3, kInstance = 4 /* 4..7 */ };
 
 // How the lit program shades a material, chosen from the material's shader name.
-enum class SurfaceMode : int { Lit = 0, Terrain = 1, Water = 2, Unlit = 3 };
+enum class SurfaceMode : int { Lit = 0, Terrain = 1, Water = 2, Unlit = 3, Sky = 4 };
 
 extern const char* const kMeshVertex;
 extern const char* const kLitFragment;
