@@ -20,6 +20,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ScreenCapture.h"
+#include "engine/text/Format.h"
+#include "engine/ui/UILabel.h"
 #include "flight/AircraftPhysics.h"
 #include "flight/DemoFlight.h"
 #include "foundation/Useful.h"
@@ -32,10 +34,14 @@ namespace {
 const Vector3 kChaseOffset{0, 4, -18};
 const Color kSkyColor{0.45f, 0.66f, 0.90f, 1};
 
-// The demo aircraft, heard through its own engine sounds.
+// The demo aircraft, heard through its own engine sounds, and its panel's labels.
 struct DemoRig {
     AircraftPhysics* aircraft = nullptr;
+    UILabel* speed = nullptr;
+    UILabel* altitude = nullptr;
 };
+
+constexpr const char* kDemoPanel = "Templates/UI/DemoPanel";
 
 DemoRig SetUpWindowedDemo(World& world) {
     DemoRig rig;
@@ -54,7 +60,21 @@ DemoRig SetUpWindowedDemo(World& world) {
         cameraObject->AddComponent<AudioListener>();
         camera->backgroundColor = kSkyColor;
     }
+    if (auto* panel = Resources::Load<GameObject>(kDemoPanel)) {
+        Transform* t = world.Instantiate(*panel)->transform();
+        Transform* speed = t->Find("Panel/Speed");
+        Transform* altitude = t->Find("Panel/Altitude");
+        rig.speed = speed ? speed->GetComponent<UILabel>() : nullptr;
+        rig.altitude = altitude ? altitude->GetComponent<UILabel>() : nullptr;
+    }
     return rig;
+}
+
+// The panel shows what the status lines print.
+void UpdatePanel(const DemoRig& rig) {
+    if (!rig.aircraft) return;
+    if (rig.speed) rig.speed->SetText(Format("SPEED {0:0} km/h", rig.aircraft->ForwardSpeed() * 3.6f));
+    if (rig.altitude) rig.altitude->SetText(Format("ALTITUDE {0:0} m", rig.aircraft->Altitude));
 }
 
 float MeanWheelRpm(const AircraftPhysics& aircraft) {
@@ -137,6 +157,7 @@ int RunDesktop(const DesktopRunOptions& options) {
         // A scene with the game's shell pauses through it (Escape is its back key); others pause here.
         if (input.GetButtonDown("Pause") && !Useful::UseUIManager) TogglePause(world);
         if (input.GetKeyDown(KeyCode::F3)) Screenshot();
+        UpdatePanel(rig);
         if (rig.aircraft && world.clock().time >= nextLine) {
             std::printf("t=%.0f throttle=%.2f speed_kmh=%.1f wheel_rpm=%.1f alt_m=%.1f\n", world.clock().time,
                         rig.aircraft->Throttle, rig.aircraft->ForwardSpeed() * 3.6f,

@@ -15,6 +15,7 @@
 #include "engine/platform/SdlKeys.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/gl/GlRenderBackend.h"
+#include "engine/ui/UIFontAtlas.h"
 
 namespace engine {
 
@@ -129,6 +130,8 @@ void DesktopWindow::Attach(World& world) {
     w.glVersion = backend->version();
     w.glRenderer = backend->renderer();
     world.GetSystem<RenderSystem>().SetBackend(std::move(backend));
+    // Labels lay out with the drawn font's own advances from here on.
+    UIFontAtlas::InstallDefaultFont();
 
     InputSystem& input = world.GetSystem<InputSystem>();
     w.input = std::make_unique<SdlInput>(input);
