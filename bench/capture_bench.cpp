@@ -1,10 +1,14 @@
 // Captures: one 1280 x 720 screenshot encoded as PNG, on a picture with sky, ground and detail rather
-// than one flat colour (which deflate would make unfairly cheap).
+// than one flat colour (which deflate would make unfairly cheap); and the far-render backdrop's frame.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "displays/FarRenderCam.h"
+#include "displays/FollowCams.h"
+#include "engine/core/World.h"
+#include "engine/render/Material.h"
 #include "engine/render/PngCodec.h"
 
 namespace {
@@ -36,5 +40,35 @@ void BM_EncodeScreenshot1280x720(benchmark::State& state) {
     state.counters["png_kB"] = static_cast<double>(bytes) / 1024;
 }
 BENCHMARK(BM_EncodeScreenshot1280x720)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The far-render backdrop switched on: its per-frame step and the far camera's render after the main
+// camera's, on the null backend. The texture is made once; a frame only steps and renders.
+void BM_FarRenderFrameStep(benchmark::State& state) {
+    using namespace engine;
+    World world;
+    GameObject* camObject = world.Create("MainCamera");
+    camObject->SetActive(false);
+    camObject->SetTag("MainCamera");
+    auto* main = camObject->AddComponent<Camera>();
+    main->farClipPlane = 5000;
+    auto* rig = camObject->AddComponent<FollowCams>();
+    GameObject* plane = world.Create("Backdrop", camObject->transform());
+    plane->AddComponent<MeshRenderer>()->SetSharedMaterial(NewAsset<Material>("Backdrop"));
+    auto* backdrop = plane->AddComponent<FarRenderCam>();
+    camObject->SetActive(true);
+    for (int i = 0; i < 3; ++i) backdrop->OnCamPosCalculated(*rig);
+    RenderTexture* tex = backdrop->farRenderTex();
+    for (auto _ : state) {
+        backdrop->OnCamPosCalculated(*rig);
+        main->Render();
+    }
+    if (backdrop->farRenderTex() != tex) state.SkipWithError("the far texture was made again");
+    state.counters["status"] = backdrop->status();
+}
+BENCHMARK(BM_FarRenderFrameStep);
 
 }  // namespace
