@@ -49,8 +49,17 @@ Vector2 Round(float a) {
 // An airfoil with its rounded leading edge at -X, thick toward the front and thin at the trailing edge
 // at +X (still counter-clockwise: the circle turned half a turn, its thickness scaled).
 Vector2 Airfoil(float a) {
+    // Thickest where sin a (0.65 + 0.35 cos a) peaks: scaled so that the wing is as thick as authored.
+    static const float peak = [] {
+        float best = 0;
+        for (int i = 0; i <= 1000; ++i) {
+            float t = Mathf::PI * static_cast<float>(i) / 1000;
+            best = std::max(best, std::sin(t) * (0.65f + 0.35f * std::cos(t)));
+        }
+        return best;
+    }();
     float c = std::cos(a), s = std::sin(a);
-    return {-c, -s * (0.65f + 0.35f * c)};
+    return {-c, -s * (0.65f + 0.35f * c) / peak};
 }
 
 void Loft(Channels& ch, const std::vector<Station>& st, Profile profile, bool capBack, bool capFront) {

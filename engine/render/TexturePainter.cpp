@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 #include "engine/render/Texture.h"
 
@@ -44,16 +46,18 @@ struct RunwayCanvas {
     const TexturePainter::Runway& r;
     bool farEnd = false;
 
+    // Rounded to pixels first and mirrored after, so that the two ends match pixel for pixel.
     void Fill(float x0, float y0, float x1, float y1) const {
-        if (farEnd) {
-            float nx0 = r.width - x1, nx1 = r.width - x0, ny0 = r.length - y1, ny1 = r.length - y0;
-            x0 = nx0, x1 = nx1, y0 = ny0, y1 = ny1;
-        }
         const float k = r.pixelsPerMetre;
-        int px0 = std::max(0, static_cast<int>(std::lround(x0 * k)));
-        int px1 = std::min(tex.width(), static_cast<int>(std::lround(x1 * k)));
-        int py0 = std::max(0, static_cast<int>(std::lround(y0 * k)));
-        int py1 = std::min(tex.height(), static_cast<int>(std::lround(y1 * k)));
+        int px0 = static_cast<int>(std::lround(x0 * k)), px1 = static_cast<int>(std::lround(x1 * k));
+        int py0 = static_cast<int>(std::lround(y0 * k)), py1 = static_cast<int>(std::lround(y1 * k));
+        if (farEnd) {
+            int w = tex.width(), h = tex.height();
+            std::tie(px0, px1) = std::pair(w - px1, w - px0);
+            std::tie(py0, py1) = std::pair(h - py1, h - py0);
+        }
+        px0 = std::max(0, px0), py0 = std::max(0, py0);
+        px1 = std::min(tex.width(), px1), py1 = std::min(tex.height(), py1);
         for (int y = py0; y < py1; ++y)
             for (int x = px0; x < px1; ++x) tex.SetPixel(x, y, r.paint);
     }
@@ -133,8 +137,14 @@ void TexturePainter::PaintRunway(Texture2D& tex, const Runway& r) {
     // Edge lines along both sides, the centre line in 30 m dashes with 20 m gaps between the numbers.
     start.Fill(0.5f, 0, 1.4f, r.length);
     start.Fill(r.width - 1.4f, 0, r.width - 0.5f, r.length);
-    for (float y = 70; y + 30 <= r.length - 70; y += 50)
-        start.Fill(r.width * 0.5f - 0.45f, y, r.width * 0.5f + 0.45f, y + 30);
+    // Centred along the runway, so that both ends see the same pattern.
+    const float dash = 30, gap = 20, clear = 70, span = r.length - 2 * clear;
+    const int dashes = span >= dash ? static_cast<int>((span + gap) / (dash + gap)) : 0;
+    const float first = clear + (span - (static_cast<float>(dashes) * (dash + gap) - gap)) * 0.5f;
+    for (int i = 0; i < dashes; ++i) {
+        float y = first + static_cast<float>(i) * (dash + gap);
+        start.Fill(r.width * 0.5f - 0.45f, y, r.width * 0.5f + 0.45f, y + dash);
+    }
     start.EndMarkings(r.startNumber);
     end.EndMarkings(r.endNumber);
     tex.Apply();

@@ -70,6 +70,8 @@ bool UIFontAtlas::Bake(const std::string& file, float pixelHeight) {
             g.y0 = -q.y1 / pixelHeight, g.y1 = -q.y0 / pixelHeight;
             g.uv = Rect::MinMaxRect(q.s0, 1 - q.t1, q.s1, 1 - q.t0);
             g.advance = x / pixelHeight;
+            // Blanks keep their advance and print nothing.
+            if (stbtt_IsGlyphEmpty(&info, stbtt_FindGlyphIndex(&info, kRanges[k].first + i))) g.x1 = g.x0;
             glyphs_[static_cast<char32_t>(kRanges[k].first + i)] = g;
         }
 
