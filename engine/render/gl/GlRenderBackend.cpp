@@ -76,6 +76,7 @@ struct MaterialState {
     float zOffset = 0;
     bool twoSided = false;
     Vector3 reposOffset;
+    Vector4 waveScale, waveOffset;
     SurfaceMode mode = SurfaceMode::Lit;
     bool transparent = false;
 };
@@ -85,7 +86,9 @@ MaterialState StateOf(const Material& m) {
                      kEmission = Material::PropertyToID("_EmissionColor"),
                      kGloss = Material::PropertyToID("_Glossiness"),
                      kZOffset = Material::PropertyToID("_ZOffset"), kCull = Material::PropertyToID("_Cull"),
-                     kRepos = Material::PropertyToID("_ReposOffset");
+                     kRepos = Material::PropertyToID("_ReposOffset"),
+                     kWaveScale = Material::PropertyToID("_WaveScale4"),
+                     kWaveOffset = Material::PropertyToID("_WaveOffset");
     MaterialState s;
     // A colour never set reads as clear black: such a material draws white and opaque.
     if (m.HasProperty(kColor)) s.color = m.GetColor(kColor);
@@ -98,6 +101,8 @@ MaterialState StateOf(const Material& m) {
     if (m.HasProperty(kCull)) s.twoSided = m.GetFloat(kCull) == 0;
     Vector4 repos = m.GetVector(kRepos);
     s.reposOffset = Vector3(repos.x, repos.y, repos.z);
+    s.waveScale = m.GetVector(kWaveScale);
+    s.waveOffset = m.GetVector(kWaveOffset);
     s.mode = ModeOf(m);
     s.transparent = m.renderQueue >= kTransparentQueue || s.color.a < 0.99f;
     return s;
@@ -262,6 +267,8 @@ struct GlRenderBackend::Impl {
         lit.Set("uEmission", m.emission);
         lit.Set("uGloss", m.gloss);
         lit.Set("uReposOffset", m.reposOffset);
+        lit.Set("uWaveScale", m.waveScale);
+        lit.Set("uWaveOffset", m.waveOffset);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, res->TextureFor(m.texture));
         // Markings lying on the ground win the depth test against it, even far off at a glancing angle.

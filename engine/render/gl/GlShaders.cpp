@@ -87,9 +87,19 @@ vec3 TerrainTint(float h, float slope) {
     return mix(c, snow, smoothstep(1150.0, 1300.0, h) * (1.0 - smoothstep(0.6, 0.85, slope)));
 }
 
+// The game's own wave phases when it sets them (two scrolling layers, as a bump map would be laid), else
+// a few sines running with the clock.
+uniform vec4 uWaveScale;
+uniform vec4 uWaveOffset;
 vec3 WaterNormal(vec2 p) {
-    float t = uTime;
     vec2 d = vec2(0.0);
+    if (uWaveScale.x > 0.0) {
+        vec4 phase = (p.xyxy * uWaveScale + uWaveOffset) * 6.2831853;
+        d += 0.05 * vec2(cos(phase.x + phase.y * 0.3), cos(phase.y - phase.x * 0.2));
+        d += 0.03 * vec2(cos(phase.z - phase.w * 0.5), cos(phase.w + phase.z * 0.4));
+        return normalize(vec3(d.x, 1.0, d.y));
+    }
+    float t = uTime;
     d += 0.030 * vec2(cos(p.x * 0.051 + t * 0.9), cos(p.y * 0.043 + t * 0.7));
     d += 0.018 * vec2(cos(p.y * 0.17 + p.x * 0.07 + t * 1.7), cos(p.x * 0.13 - p.y * 0.05 + t * 1.3));
     d += 0.010 * vec2(cos(p.x * 0.61 + t * 2.9), cos(p.y * 0.53 + t * 2.3));
