@@ -55,25 +55,21 @@ bool EventScript::LoadFile(const std::string& file, std::string& error) {
 
 bool EventScript::PushDue(double seconds, World& world) {
     InputSystem& input = world.GetSystem<InputSystem>();
-    for (; next_ < events_.size() && events_[next_].at <= seconds; ++next_) {
-        const Event& e = events_[next_];
+    return Push(seconds, [&](const Event& e) {
         if (e.action == Action::Close)
             world.Quit();
         else
             input.SetKey(e.key, e.action == Action::KeyDown);
-    }
-    return next_ >= events_.size();
+    });
 }
 
 bool EventScript::PushDue(double seconds, DesktopWindow& window) {
-    for (; next_ < events_.size() && events_[next_].at <= seconds; ++next_) {
-        const Event& e = events_[next_];
+    return Push(seconds, [&](const Event& e) {
         if (e.action == Action::Close)
             window.PushClose();
         else
             window.PushKey(e.key, e.action == Action::KeyDown);
-    }
-    return next_ >= events_.size();
+    });
 }
 
 }  // namespace engine

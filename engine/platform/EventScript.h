@@ -33,6 +33,12 @@ public:
     const std::vector<Event>& events() const { return events_; }
 
 private:
+    template <class Sink>
+    bool Push(double seconds, Sink&& sink) {
+        for (; next_ < events_.size() && events_[next_].at <= seconds; ++next_) sink(events_[next_]);
+        return next_ >= events_.size();
+    }
+
     std::vector<Event> events_;
     size_t next_ = 0;
 };

@@ -27,6 +27,14 @@ std::string NameOf(const ResourceSource& source) {
     return slash == std::string::npos ? source.path : source.path.substr(slash + 1);
 }
 
+// False, with the place of the syntax error logged, for a file that is not JSON.
+bool ParseSource(const ResourceSource& source, nlohmann::json& doc) {
+    std::string error;
+    if (data::ParseJson(source.contents, doc, error)) return true;
+    Log::Error("{}: {}", source.file, error);
+    return false;
+}
+
 // Missing components are 0, but a colour's alpha is 1.
 bool ReadVector(const nlohmann::json& v, Vector4& out, int least, float w = 0) {
     if (!v.is_array() || static_cast<int>(v.size()) < least || v.size() > 4) return false;
@@ -50,11 +58,7 @@ bool ReadColor(const nlohmann::json& v, Color& out) {
 // Every property that reads; a bad one is named in the log and left out.
 std::unique_ptr<Object> LoadMaterial(World& world, const ResourceSource& source) {
     nlohmann::json doc;
-    std::string error;
-    if (!data::ParseJson(source.contents, doc, error)) {
-        Log::Error("{}: {}", source.file, error);
-        return nullptr;
-    }
+    if (!ParseSource(source, doc)) return nullptr;
     auto m = std::make_unique<Material>(NameOf(source));
     if (auto it = doc.find("shader"); it != doc.end() && it->is_string())
         m->shaderName = it->get<std::string>();
@@ -116,11 +120,7 @@ std::unique_ptr<Object> LoadMaterial(World& world, const ResourceSource& source)
 
 std::unique_ptr<Object> LoadTexture(World&, const ResourceSource& source) {
     nlohmann::json doc;
-    std::string error;
-    if (!data::ParseJson(source.contents, doc, error)) {
-        Log::Error("{}: {}", source.file, error);
-        return nullptr;
-    }
+    if (!ParseSource(source, doc)) return nullptr;
     auto w = doc.find("width"), h = doc.find("height");
     if (w == doc.end() || h == doc.end() || !w->is_number_integer() || !h->is_number_integer() ||
         w->get<long long>() < 1 || h->get<long long>() < 1 || w->get<long long>() > 16384 ||
@@ -169,11 +169,7 @@ struct PatternReader {
 
 std::unique_ptr<Object> LoadGeneratedTexture(World&, const ResourceSource& source) {
     nlohmann::json doc;
-    std::string error;
-    if (!data::ParseJson(source.contents, doc, error)) {
-        Log::Error("{}: {}", source.file, error);
-        return nullptr;
-    }
+    if (!ParseSource(source, doc)) return nullptr;
     PatternReader r{source, doc};
     auto tex = std::make_unique<Texture2D>(NameOf(source), 1, 1);
     std::string pattern = r.Text("pattern", "");

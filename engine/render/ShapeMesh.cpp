@@ -95,24 +95,14 @@ void Loft(Channels& ch, const std::vector<Station>& st, Profile profile, bool ca
     if (capFront) cap(st.back(), true);
 }
 
+// The engine's own box, its faces and uvs as every box has them.
 void Box(Channels& ch, const Vector3& size) {
-    Vector3 h = size * 0.5f;
-    const Vector3 faces[6][3] = {
-        {Vector3::forward, Vector3::right, Vector3::up}, {Vector3::back, Vector3::right, Vector3::up},
-        {Vector3::right, Vector3::forward, Vector3::up}, {Vector3::left, Vector3::forward, Vector3::up},
-        {Vector3::up, Vector3::right, Vector3::forward}, {Vector3::down, Vector3::right, Vector3::forward},
-    };
-    for (auto& f : faces) {
-        Vector3 c = Vector3::Scale(f[0], h), du = Vector3::Scale(f[1], h), dv = Vector3::Scale(f[2], h);
-        Vector3 p[4] = {c - du - dv, c - du + dv, c + du + dv, c + du - dv};
-        const Vector2 uv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-        uint32_t i[4];
-        for (int k = 0; k < 4; ++k) i[k] = ch.Add(p[k], uv[k]);
-        if (Vector3::Dot(Vector3::Cross(p[1] - p[0], p[2] - p[0]), f[0]) > 0)
-            ch.Tri(i[0], i[1], i[2]), ch.Tri(i[0], i[2], i[3]);
-        else
-            ch.Tri(i[0], i[2], i[1]), ch.Tri(i[0], i[3], i[2]);
-    }
+    Mesh box;
+    Mesh::BuildBox(box, size);
+    const uint32_t base = static_cast<uint32_t>(ch.v.size());
+    for (size_t i = 0; i < box.vertices().size(); ++i) ch.Add(box.vertices()[i], box.uv()[i]);
+    const auto& t = box.GetTriangles(0);
+    for (size_t i = 0; i + 2 < t.size(); i += 3) ch.Tri(base + t[i], base + t[i + 1], base + t[i + 2]);
 }
 
 // Local frame of a lofted part: the loft runs along local Z, the axis turns it where the part points.

@@ -7,18 +7,25 @@
 namespace engine::gl {
 
 namespace {
-GLuint Compile(GLenum stage, const char* source, std::string& error) {
+// A shader's or a program's log, through its own pair of queries.
+template <class GetIv, class GetLog>
+std::string InfoLog(GLuint id, GetIv getIv, GetLog getLog) {
+    GLint n = 0;
+    getIv(id, GL_INFO_LOG_LENGTH, &n);
+    std::vector<char> log(static_cast<size_t>(n) + 1);
+    getLog(id, n, nullptr, log.data());
+    return log.data();
+}
+
+GLuint Compile(GLenum stage, std::initializer_list<const char*> sources, std::string& error) {
     GLuint s = glCreateShader(stage);
-    glShaderSource(s, 1, &source, nullptr);
+    std::vector<const char*> parts(sources);
+    glShaderSource(s, static_cast<GLsizei>(parts.size()), parts.data(), nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        GLint n = 0;
-        glGetShaderiv(s, GL_INFO_LOG_LENGTH, &n);
-        std::vector<char> log(static_cast<size_t>(n) + 1);
-        glGetShaderInfoLog(s, n, nullptr, log.data());
-        error = log.data();
+        error = InfoLog(s, glGetShaderiv, glGetShaderInfoLog);
         glDeleteShader(s);
         return 0;
     }
@@ -30,8 +37,9 @@ Program::~Program() {
     if (id_) glDeleteProgram(id_);
 }
 
-bool Program::Build(const char* name, const char* vertex, const char* fragment, std::string& error) {
-    GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
+bool Program::Build(const char* name, const char* vertex, std::initializer_list<const char*> fragment,
+                    std::string& error) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, {vertex}, error);
     if (!vs) {
         error = std::string(name) + " vertex shader: " + error;
         return false;
@@ -51,11 +59,7 @@ bool Program::Build(const char* name, const char* vertex, const char* fragment, 
     GLint ok = 0;
     glGetProgramiv(p, GL_LINK_STATUS, &ok);
     if (!ok) {
-        GLint n = 0;
-        glGetProgramiv(p, GL_INFO_LOG_LENGTH, &n);
-        std::vector<char> log(static_cast<size_t>(n) + 1);
-        glGetProgramInfoLog(p, n, nullptr, log.data());
-        error = std::string(name) + " does not link: " + log.data();
+        error = std::string(name) + " does not link: " + InfoLog(p, glGetProgramiv, glGetProgramInfoLog);
         glDeleteProgram(p);
         return false;
     }

@@ -1,5 +1,6 @@
 // One linked GLSL program and its uniform locations, looked up once by name.
 #pragma once
+#include <initializer_list>
 #include <string>
 #include <unordered_map>
 
@@ -15,7 +16,12 @@ public:
     Program& operator=(const Program&) = delete;
 
     // False (with the compiler's log in `error`) when a stage does not compile or the program not link.
-    bool Build(const char* name, const char* vertex, const char* fragment, std::string& error);
+    bool Build(const char* name, const char* vertex, const char* fragment, std::string& error) {
+        return Build(name, vertex, {fragment}, error);
+    }
+    // The fragment stage from several strings in order (shared functions first).
+    bool Build(const char* name, const char* vertex, std::initializer_list<const char*> fragment,
+               std::string& error);
     bool valid() const { return id_ != 0; }
     void Use() const;
 

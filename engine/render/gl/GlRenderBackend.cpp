@@ -75,6 +75,7 @@ struct MaterialState {
     float gloss = 0.2f;
     float zOffset = 0;
     bool twoSided = false;
+    bool glow = false;  // particles: added onto what is behind, round unless textured
     Vector3 reposOffset;
     Vector4 waveScale, waveOffset;
     SurfaceMode mode = SurfaceMode::Lit;
@@ -105,6 +106,12 @@ MaterialState StateOf(const Material& m) {
     s.waveOffset = m.GetVector(kWaveOffset);
     s.mode = ModeOf(m);
     s.transparent = m.renderQueue >= kTransparentQueue || s.color.a < 0.99f;
+    if (m.shaderName.find("Particles") != std::string::npos) {
+        static const int kTint = Material::PropertyToID("_TintColor");
+        s.mode = SurfaceMode::Unlit;
+        s.glow = s.transparent = s.twoSided = true;
+        if (m.HasProperty(kTint)) s.color = m.GetColor(kTint);
+    }
     return s;
 }
 
@@ -259,18 +266,31 @@ struct GlRenderBackend::Impl {
         stats.triangles += static_cast<long long>(range.count / 3) * static_cast<long long>(count);
     }
 
+    // Triangles made this frame, streamed and drawn in one call.
+    template <class Vertex>
+    void DrawStream(bool overlayLayout, const std::vector<Vertex>& vertices, RenderStats& stats) {
+        res->BindStream(overlayLayout, vertices.data(), vertices.size() * sizeof(Vertex));
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+        ++stats.drawCalls;
+        stats.triangles += static_cast<long long>(vertices.size() / 3);
+    }
+
     void ApplyMaterial(const MaterialState& m) {
         lit.Set("uMode", static_cast<int>(m.mode));
         lit.Set("uColor", m.color);
         lit.Set("uMainTexST", m.textureST);
-        lit.Set("uHasTex", m.texture ? 1 : 0);
         lit.Set("uEmission", m.emission);
         lit.Set("uGloss", m.gloss);
         lit.Set("uReposOffset", m.reposOffset);
         lit.Set("uWaveScale", m.waveScale);
         lit.Set("uWaveOffset", m.waveOffset);
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, res->TextureFor(m.texture));
+        glBindTexture(GL_TEXTURE_2D, m.glow && !m.texture ? res->softDisc() : res->TextureFor(m.texture));
+        lit.Set("uHasTex", m.texture || m.glow ? 1 : 0);
+        if (m.glow)
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        else
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         // Markings lying on the ground win the depth test against it, even far off at a glancing angle.
         if (m.zOffset != 0) {
             glEnable(GL_POLYGON_OFFSET_FILL);
@@ -356,11 +376,12 @@ GlRenderBackend::GlRenderBackend() : impl_(std::make_unique<Impl>()) {
     renderer_ = GlString(GL_RENDERER);
     Impl& g = *impl_;
     std::string error;
-    g.ready = g.lit.Build("lit", gl::kMeshVertex, gl::kLitFragment, error) &&
-              g.shadow.Build("shadow", gl::kShadowVertex, gl::kShadowFragment, error) &&
-              g.sky.Build("sky", gl::kSkyVertex, gl::kSkyFragment, error) &&
-              g.dynamic.Build("dynamic", gl::kDynamicVertex, gl::kDynamicFragment, error) &&
-              g.overlay.Build("overlay", gl::kOverlayVertex, gl::kOverlayFragment, error);
+    g.ready =
+        g.lit.Build("lit", gl::kMeshVertex, {gl::kFogFunctions, gl::kLitFragment}, error) &&
+        g.shadow.Build("shadow", gl::kShadowVertex, gl::kShadowFragment, error) &&
+        g.sky.Build("sky", gl::kSkyVertex, gl::kSkyFragment, error) &&
+        g.dynamic.Build("dynamic", gl::kDynamicVertex, {gl::kFogFunctions, gl::kDynamicFragment}, error) &&
+        g.overlay.Build("overlay", gl::kOverlayVertex, gl::kOverlayFragment, error);
     if (!g.ready) Log::Error("GL backend: {}", error);
     g.res = std::make_unique<gl::GpuResources>();
     glGenVertexArrays(1, &g.emptyVao);
@@ -540,10 +561,7 @@ void GlRenderBackend::DrawDynamic(const CameraPass& pass, const std::vector<Dyna
                                                                  : g.res->white();
         glBindTexture(GL_TEXTURE_2D, tex);
         g.dynamic.Set("uTint", state.color);
-        g.res->BindStream(false, b.vertices.data(), b.vertices.size() * sizeof(DynamicVertex));
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(b.vertices.size()));
-        ++frame_.drawCalls;
-        frame_.triangles += static_cast<long long>(b.vertices.size() / 3);
+        g.DrawStream(false, b.vertices, frame_);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -589,10 +607,7 @@ void GlRenderBackend::DrawOverlay(const RenderTexture* target, int width, int he
             glDisable(GL_SCISSOR_TEST);
         }
         glBindTexture(GL_TEXTURE_2D, g.res->TextureFor(b.texture.get()));
-        g.res->BindStream(true, b.vertices.data(), b.vertices.size() * sizeof(OverlayVertex));
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(b.vertices.size()));
-        ++frame_.drawCalls;
-        frame_.triangles += static_cast<long long>(b.vertices.size() / 3);
+        g.DrawStream(true, b.vertices, frame_);
     }
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);

@@ -101,26 +101,21 @@ GpuResources::GpuResources() {
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAniso_);
     glGenBuffers(1, &instances_);
     glGenBuffers(1, &streamVbo_);
-    glGenVertexArrays(1, &streamVao3_);
-    glBindVertexArray(streamVao3_);
-    glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
-    glEnableVertexAttribArray(kPosition);
-    glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(StreamVertex3), nullptr);
-    glEnableVertexAttribArray(kUV);
-    glVertexAttribPointer(kUV, 2, GL_FLOAT, GL_FALSE, sizeof(StreamVertex3), reinterpret_cast<void*>(12));
-    glEnableVertexAttribArray(kColor);
-    glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(StreamVertex3),
-                          reinterpret_cast<void*>(20));
-    glGenVertexArrays(1, &streamVao2_);
-    glBindVertexArray(streamVao2_);
-    glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
-    glEnableVertexAttribArray(kPosition);
-    glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(StreamVertex2), nullptr);
-    glEnableVertexAttribArray(kUV);
-    glVertexAttribPointer(kUV, 2, GL_FLOAT, GL_FALSE, sizeof(StreamVertex2), reinterpret_cast<void*>(8));
-    glEnableVertexAttribArray(kColor);
-    glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(StreamVertex2),
-                          reinterpret_cast<void*>(16));
+    // Position (3 floats, or 2 for the overlay), uv and colour bytes, one layout each.
+    auto streamLayout = [this](unsigned& vao, int dims, GLsizei stride) {
+        glGenVertexArrays(1, &vao);
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
+        const uintptr_t uv = static_cast<uintptr_t>(dims) * 4, colour = uv + 8;
+        glEnableVertexAttribArray(kPosition);
+        glVertexAttribPointer(kPosition, dims, GL_FLOAT, GL_FALSE, stride, nullptr);
+        glEnableVertexAttribArray(kUV);
+        glVertexAttribPointer(kUV, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(uv));
+        glEnableVertexAttribArray(kColor);
+        glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(colour));
+    };
+    streamLayout(streamVao3_, 3, sizeof(StreamVertex3));
+    streamLayout(streamVao2_, 2, sizeof(StreamVertex2));
     glBindVertexArray(0);
 }
 
@@ -292,31 +287,22 @@ void GpuResources::BindStream(bool overlay, const void* data, size_t bytes) {
 }
 
 void GpuResources::Collect() {
-    auto stale = [&](const RefBase& source, long long lastUsed) {
-        return !source.object() || frame_ - lastUsed > kUnusedFrames;
+    auto sweep = [this](auto& entries, auto stale) {
+        for (auto it = entries.begin(); it != entries.end();)
+            if (stale(it->second)) {
+                Free(it->second);
+                it = entries.erase(it);
+            } else {
+                ++it;
+            }
     };
-    for (auto it = meshes_.begin(); it != meshes_.end();)
-        if (stale(it->second.source, it->second.lastUsed)) {
-            Free(it->second);
-            it = meshes_.erase(it);
-        } else {
-            ++it;
-        }
-    for (auto it = textures_.begin(); it != textures_.end();)
-        if (stale(it->second.source, it->second.lastUsed)) {
-            Free(it->second);
-            it = textures_.erase(it);
-        } else {
-            ++it;
-        }
+    auto goneOrIdle = [this](const auto& e) {
+        return !e.source.object() || frame_ - e.lastUsed > kUnusedFrames;
+    };
+    sweep(meshes_, goneOrIdle);
+    sweep(textures_, goneOrIdle);
     // A render texture keeps its pixels until its object goes.
-    for (auto it = targets_.begin(); it != targets_.end();)
-        if (!it->second.source.object()) {
-            Free(it->second);
-            it = targets_.erase(it);
-        } else {
-            ++it;
-        }
+    sweep(targets_, [](const GpuTarget& t) { return !t.source.object(); });
 }
 
 }  // namespace engine::gl

@@ -28,7 +28,20 @@ void main() {
 }
 )";
 
-const char* const kLitFragment = R"(#version 330 core
+// The fog every lit and dynamic surface fades into, ahead of their own text.
+const char* const kFogFunctions = R"(#version 330 core
+uniform vec3 uFogColor;
+uniform vec4 uFog;  // mode (0 none, 1 linear, 2 exp, 3 exp2), density, start, end
+float FogFactor(float dist) {
+    int mode = int(uFog.x + 0.5);
+    if (mode == 1) return clamp((uFog.w - dist) / max(uFog.w - uFog.z, 0.001), 0.0, 1.0);
+    if (mode == 2) return exp(-uFog.y * dist);
+    if (mode == 3) return exp(-(uFog.y * dist) * (uFog.y * dist));
+    return 1.0;
+}
+)";
+
+const char* const kLitFragment = R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUV;
@@ -46,8 +59,6 @@ uniform vec3 uAmbSky;
 uniform vec3 uAmbEquator;
 uniform vec3 uAmbGround;
 uniform vec3 uCameraPos;
-uniform vec3 uFogColor;
-uniform vec4 uFog;  // mode (0 none, 1 linear, 2 exp, 3 exp2), density, start, end
 uniform sampler2DShadow uShadowMap;
 uniform mat4 uShadowMatrix;
 uniform float uShadowStrength;  // 0: no shadow map
@@ -104,14 +115,6 @@ vec3 WaterNormal(vec2 p) {
     d += 0.018 * vec2(cos(p.y * 0.17 + p.x * 0.07 + t * 1.7), cos(p.x * 0.13 - p.y * 0.05 + t * 1.3));
     d += 0.010 * vec2(cos(p.x * 0.61 + t * 2.9), cos(p.y * 0.53 + t * 2.3));
     return normalize(vec3(d.x, 1.0, d.y));
-}
-
-float FogFactor(float dist) {
-    int mode = int(uFog.x + 0.5);
-    if (mode == 1) return clamp((uFog.w - dist) / max(uFog.w - uFog.z, 0.001), 0.0, 1.0);
-    if (mode == 2) return exp(-uFog.y * dist);
-    if (mode == 3) return exp(-(uFog.y * dist) * (uFog.y * dist));
-    return 1.0;
 }
 
 void main() {
@@ -207,23 +210,17 @@ void main() {
 }
 )";
 
-const char* const kDynamicFragment = R"(#version 330 core
+const char* const kDynamicFragment = R"(
 in vec2 vUV;
 in vec4 vColor;
 in vec3 vWorldPos;
 uniform sampler2D uTex;
 uniform vec4 uTint;
 uniform vec3 uCameraPos;
-uniform vec3 uFogColor;
-uniform vec4 uFog;
 out vec4 fragColor;
 void main() {
     vec4 c = vColor * uTint * texture(uTex, vUV);
-    float dist = length(uCameraPos - vWorldPos);
-    int mode = int(uFog.x + 0.5);
-    float f = mode == 1 ? clamp((uFog.w - dist) / max(uFog.w - uFog.z, 0.001), 0.0, 1.0)
-            : mode == 2 ? exp(-uFog.y * dist) : mode == 3 ? exp(-(uFog.y * dist) * (uFog.y * dist)) : 1.0;
-    fragColor = vec4(mix(uFogColor, c.rgb, f), c.a);
+    fragColor = vec4(mix(uFogColor, c.rgb, FogFactor(length(uCameraPos - vWorldPos))), c.a);
 }
 )";
 

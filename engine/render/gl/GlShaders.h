@@ -10,6 +10,9 @@ enum Attribute : unsigned { kPosition = 0, kNormal = 1, kUV = 2, kColor = 3, kIn
 // How the lit program shades a material, chosen from the material's shader name.
 enum class SurfaceMode : int { Lit = 0, Terrain = 1, Water = 2, Unlit = 3, Sky = 4 };
 
+// Begins the lit and dynamic fragment programs (it holds the version line), which follow it as their
+// second source string.
+extern const char* const kFogFunctions;
 extern const char* const kMeshVertex;
 extern const char* const kLitFragment;
 extern const char* const kShadowVertex;
