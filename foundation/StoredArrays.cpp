@@ -180,6 +180,12 @@ bool StoredArrays::SetStringArray(std::string_view key, std::span<const std::str
     header[0] = static_cast<std::uint8_t>(ArrayType::String);
     std::string text;
     for (size_t i = 0; i < stringArray.size(); ++i) {
+        // Lengths are counted in decoded characters: a broken sequence (a character split between two
+        // elements, say) would be counted one way here and read back another, losing the whole array.
+        if (!engine::IsValidUtf8(stringArray[i])) {
+            Log::Warning("Element {} of the strings for {} is not valid UTF-8: nothing is stored", i, key);
+            return false;
+        }
         size_t len = engine::Utf16Length(stringArray[i]);
         if (len > MaxStringLength) {
             Log::Debug("Strings cannot be longer than 255 characters when setting {}", key);

@@ -39,7 +39,8 @@ public:
     static bool SetBoolArray(std::string_view key, const std::vector<bool>& boolArray);
     static std::vector<bool> GetBoolArray(std::string_view key);
 
-    // Lengths count UTF-16 units, at most 255 per element; a longer element refuses the whole array.
+    // Lengths count UTF-16 units, at most 255 per element; a longer element, or one that is not valid
+    // UTF-8, refuses the whole array and the stored value stays as it was.
     static bool SetStringArray(std::string_view key, std::span<const std::string> stringArray);
     static std::vector<std::string> GetStringArray(std::string_view key);
 

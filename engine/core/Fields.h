@@ -2,6 +2,7 @@
 // fields erased into FieldRef so that copying, data files and debug dumps share one code path.
 #pragma once
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -70,6 +71,8 @@ struct FieldRef {
 
     long long (*getInt)(const void*) = nullptr;
     void (*setInt)(void*, long long) = nullptr;
+    // The values setInt keeps unchanged: data files refuse a number outside them.
+    long long intMin = 0, intMax = 0;
     const EnumInfo* enumInfo = nullptr;
 
     Object* (*getRef)(const void*) = nullptr;
@@ -130,6 +133,18 @@ struct ListTraits<std::vector<T>> {
     static T& At(std::vector<T>& c, size_t i) { return c[i]; }
 };
 
+namespace detail {
+template <class I>
+void SetIntRange(FieldRef& r) {
+    using L = std::numeric_limits<long long>;
+    r.intMin = std::is_signed_v<I> ? static_cast<long long>(std::numeric_limits<I>::min()) : 0;
+    r.intMax = static_cast<unsigned long long>(std::numeric_limits<I>::max()) >
+                       static_cast<unsigned long long>(L::max())
+                   ? L::max()
+                   : static_cast<long long>(std::numeric_limits<I>::max());
+}
+}  // namespace detail
+
 template <class F>
 FieldRef MakeFieldRef(F& field) {
     FieldRef r;
@@ -144,10 +159,12 @@ FieldRef MakeFieldRef(F& field) {
         r.enumInfo = EnumNames<F>::Get();
         r.getInt = [](const void* p) { return static_cast<long long>(*static_cast<const F*>(p)); };
         r.setInt = [](void* p, long long v) { *static_cast<F*>(p) = static_cast<F>(v); };
+        detail::SetIntRange<std::underlying_type_t<F>>(r);
     } else if constexpr (std::is_integral_v<F>) {
         r.kind = FieldKind::Int;
         r.getInt = [](const void* p) { return static_cast<long long>(*static_cast<const F*>(p)); };
         r.setInt = [](void* p, long long v) { *static_cast<F*>(p) = static_cast<F>(v); };
+        detail::SetIntRange<F>(r);
     } else if constexpr (std::is_same_v<F, float>) {
         r.kind = FieldKind::Float;
     } else if constexpr (std::is_same_v<F, double>) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 namespace engine {
 
@@ -125,7 +126,13 @@ public:
 
     friend bool operator==(const Ref& a, const Ref& b) { return a.object() == b.object(); }
     friend bool operator==(const Ref& a, std::nullptr_t) { return a.object() == nullptr; }
-    friend bool operator==(const Ref& a, const T* b) { return a.object() == static_cast<const Object*>(b); }
+    // A template, so that a plain pointer matches exactly: with a `const T*` parameter clang's C++20
+    // rules find the built-in pointer comparison (through `operator T*`) just as good, and refuse.
+    template <class U>
+    requires std::is_convertible_v<U*, const T*>
+    friend bool operator==(const Ref& a, U* b) {
+        return a.object() == static_cast<const Object*>(static_cast<const T*>(b));
+    }
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/data/DataValue.h"
 
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -49,8 +50,17 @@ double DataValue::asDouble() const {
 
 long long DataValue::asInteger() const {
     const json& j = J(value_);
+    if (j.is_number_unsigned()) {
+        auto u = j.get<unsigned long long>();
+        return u <= static_cast<unsigned long long>(std::numeric_limits<long long>::max())
+                   ? static_cast<long long>(u)
+                   : 0;
+    }
     if (j.is_number_integer()) return j.get<long long>();
-    return j.is_number() ? static_cast<long long>(j.get<double>()) : 0;
+    if (!j.is_number()) return 0;
+    // Truncated toward zero; the cast is only defined below 2^63 in size.
+    double d = j.get<double>();
+    return d >= -9223372036854775808.0 && d < 9223372036854775808.0 ? static_cast<long long>(d) : 0;
 }
 
 std::string DataValue::asString() const {

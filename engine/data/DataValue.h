@@ -25,7 +25,8 @@ public:
     // "number", "string", "array"...: for error messages.
     const char* kindName() const;
 
-    // Zero, false or empty when the value is of another kind.
+    // Zero, false or empty when the value is of another kind; asInteger truncates toward zero and gives
+    // zero for a number beyond long long.
     bool asBool() const;
     double asDouble() const;
     long long asInteger() const;

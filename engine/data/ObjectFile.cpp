@@ -22,10 +22,40 @@ struct Node {
     const json* src = nullptr;
     int parent = -1;
     std::string name;
-    std::string path;  // from the file's top, root name first: for messages
     Ref<GameObject> go;
     bool active = true;
 };
+
+// Deeper trees are refused: each level costs the loader and every walk of the hierarchy a stack frame.
+constexpr int kMaxDepth = 256;
+
+// A whole number that fits [min, max]: a float like 3.0 counts, 1e30 or 2.5 does not.
+enum class Whole { Ok, NotWhole, OutOfRange };
+Whole ReadWhole(const json& v, long long min, long long max, long long& out) {
+    if (v.is_number_unsigned()) {
+        auto u = v.get<unsigned long long>();
+        if (max < 0 || u > static_cast<unsigned long long>(max)) return Whole::OutOfRange;
+        out = static_cast<long long>(u);
+    } else if (v.is_number_integer()) {
+        out = v.get<long long>();
+    } else if (v.is_number_float()) {
+        double d = v.get<double>();
+        if (d != std::floor(d)) return Whole::NotWhole;
+        // 2^63 is the first double beyond long long; the cast below is only defined under it.
+        if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) return Whole::OutOfRange;
+        out = static_cast<long long>(d);
+    } else {
+        return Whole::NotWhole;
+    }
+    return out >= min && out <= max ? Whole::Ok : Whole::OutOfRange;
+}
+
+// A number that rounds to a finite float: 1e39 would silently become infinity. The limit is halfway
+// between the largest float and the next power of two, so 3.4028235e38 still reads as the largest.
+bool FitsFloat(const json& v) {
+    constexpr double kFloatLimit = 0x1.ffffffp+127;
+    return std::fabs(v.get<double>()) < kFloatLimit;
+}
 
 struct PendingRef {
     FieldRef field;
@@ -56,12 +86,23 @@ struct ObjectFile::Impl {
     size_t built = 0;
     std::vector<PendingRef> refs;
     int errors = 0;
+    bool tooDeep = false;
 
     Impl(World& w, std::string l, Mode m, int s) : world(w), label(std::move(l)), mode(m), scene(s) {}
 
+    // From the file's top, root name first: built only for a message, so that deep trees stay cheap.
+    std::string PathOf(int node) const {
+        std::vector<int> chain;
+        for (int n = node; n >= 0; n = nodes[n].parent) chain.push_back(n);
+        std::string path;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+            path += (path.empty() ? "" : "/") + nodes[*it].name;
+        return path;
+    }
+
     void Error(int node, std::string_view where, std::string_view what) {
         ++errors;
-        std::string at = node >= 0 ? nodes[node].path : std::string();
+        std::string at = node >= 0 ? PathOf(node) : std::string();
         if (!at.empty() && !where.empty())
             Log::Error("{}: {}: {}: {}", label, at, where, what);
         else if (!at.empty() || !where.empty())
@@ -91,7 +132,7 @@ struct ObjectFile::Impl {
                 Wrong(-1, "object", "an object", *top);
                 return;
             }
-            Collect(*top, -1);
+            Collect(*top, -1, 1);
         } else {
             if (!top->is_array()) {
                 Wrong(-1, "objects", "an array of objects", *top);
@@ -101,14 +142,14 @@ struct ObjectFile::Impl {
                 if (!(*top)[i].is_object())
                     Wrong(-1, "objects[" + std::to_string(i) + "]", "an object", (*top)[i]);
                 else
-                    Collect((*top)[i], -1);
+                    Collect((*top)[i], -1, 1);
             }
         }
         valid = true;
     }
 
     // Lists the objects in file order (pre-order), so that a parent is always built before its children.
-    void Collect(const json& o, int parent) {
+    void Collect(const json& o, int parent, int depth) {
         Node n;
         n.src = &o;
         n.parent = parent;
@@ -123,7 +164,6 @@ struct ObjectFile::Impl {
             std::string path = tpl->get<std::string>();
             n.name = path.substr(path.find_last_of('/') + 1);
         }
-        n.path = parent >= 0 ? nodes[parent].path + "/" + n.name : n.name;
         nodes.push_back(std::move(n));
         if (parent < 0) rootNodes.push_back(index);
         if (badName) Wrong(index, "name", "a string", *name);
@@ -133,11 +173,20 @@ struct ObjectFile::Impl {
             Wrong(index, "children", "an array of objects", *kids);
             return;
         }
+        if (!kids->empty() && depth >= kMaxDepth) {
+            // Once per file: a line per cut branch would flood the log with one mistake.
+            if (!tooDeep)
+                Error(-1, "",
+                      "objects are nested deeper than " + std::to_string(kMaxDepth) +
+                          " levels; the deeper ones are left out");
+            tooDeep = true;
+            return;
+        }
         for (size_t i = 0; i < kids->size(); ++i) {
             if (!(*kids)[i].is_object())
                 Wrong(index, "children[" + std::to_string(i) + "]", "an object", (*kids)[i]);
             else
-                Collect((*kids)[i], index);
+                Collect((*kids)[i], index, depth + 1);
         }
     }
 
@@ -340,11 +389,16 @@ struct ObjectFile::Impl {
                       std::string("expected ") + expected + ", got " + std::to_string(v.size()) + " numbers");
                 return false;
             }
-            for (size_t i = 0; i < v.size(); ++i)
+            for (size_t i = 0; i < v.size(); ++i) {
                 if (!v[i].is_number()) {
                     Wrong(index, where + "[" + std::to_string(i) + "]", "a number", v[i]);
                     return false;
                 }
+                if (!FitsFloat(v[i])) {
+                    Error(index, where + "[" + std::to_string(i) + "]", v[i].dump() + " is too large");
+                    return false;
+                }
+            }
             for (size_t i = 0; i < v.size(); ++i) out[i] = v[i].get<float>();
             return true;
         }
@@ -361,6 +415,10 @@ struct ObjectFile::Impl {
                 }
                 if (!it->is_number()) {
                     Wrong(index, where + "." + it.key(), "a number", *it);
+                    return false;
+                }
+                if (!FitsFloat(*it)) {
+                    Error(index, where + "." + it.key(), it->dump() + " is too large");
                     return false;
                 }
                 tmp[k] = it->get<float>();
@@ -401,19 +459,27 @@ struct ObjectFile::Impl {
                 if (!v.is_boolean()) break;
                 f.as<bool>() = v.get<bool>();
                 return true;
-            case FieldKind::Int:
-                if (v.is_number_integer()) {
-                    f.setInt(f.ptr, v.get<long long>());
-                    return true;
-                }
-                if (v.is_number_float() && v.get<double>() == std::floor(v.get<double>())) {
-                    f.setInt(f.ptr, static_cast<long long>(v.get<double>()));
-                    return true;
+            case FieldKind::Int: {
+                long long whole = 0;
+                switch (ReadWhole(v, f.intMin, f.intMax, whole)) {
+                    case Whole::Ok:
+                        f.setInt(f.ptr, whole);
+                        return true;
+                    case Whole::OutOfRange:
+                        OutOfRange(index, where, f, v);
+                        return false;
+                    case Whole::NotWhole:
+                        break;
                 }
                 Wrong(index, where, "a whole number", v);
                 return false;
+            }
             case FieldKind::Float:
                 if (!v.is_number()) break;
+                if (!FitsFloat(v)) {
+                    Error(index, where, v.dump() + " is too large for a float");
+                    return false;
+                }
                 f.as<float>() = v.get<float>();
                 return true;
             case FieldKind::Double:
@@ -547,10 +613,20 @@ struct ObjectFile::Impl {
         return true;
     }
 
+    void OutOfRange(int index, const std::string& where, const FieldRef& f, const json& v) {
+        Error(index, where,
+              v.dump() + " is out of " + std::to_string(f.intMin) + ".." + std::to_string(f.intMax));
+    }
+
     bool ReadEnum(const FieldRef& f, const json& v, int index, const std::string& where) {
-        // Any number is taken: some enums are used with values they do not name.
+        // Any number of the enum's type is taken: some enums are used with values they do not name.
         if (v.is_number_integer()) {
-            f.setInt(f.ptr, v.get<long long>());
+            long long whole = 0;
+            if (ReadWhole(v, f.intMin, f.intMax, whole) != Whole::Ok) {
+                OutOfRange(index, where, f, v);
+                return false;
+            }
+            f.setInt(f.ptr, whole);
             return true;
         }
         if (v.is_string() && f.enumInfo) {

@@ -1,6 +1,8 @@
 #include "engine/input/KeyMap.h"
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -45,9 +47,12 @@ void ReadKeys(const json& value, std::vector<KeyCode>& out, std::string_view ori
         KeyCode key;
         if (v.is_string() && KeyCodeFromName(v.get<std::string>(), key)) {
             out.push_back(key);
-        } else {
+        } else if (v.is_string() || v.is_primitive()) {
             Log::Warning("{}: '{}' names an unknown key {}", origin, entry,
                          v.dump(-1, ' ', false, json::error_handler_t::replace));
+        } else {
+            // Not dumped: printing nests as deep as the value does.
+            Log::Warning("{}: '{}' names a key with {}, not a key name", origin, entry, v.type_name());
         }
     };
     if (value.is_array()) {
@@ -58,13 +63,25 @@ void ReadKeys(const json& value, std::vector<KeyCode>& out, std::string_view ori
 }
 
 // Typed reads that fall back to the default on a missing or mistyped value (json::value would throw).
-float ReadFloat(const json& obj, const char* key, float def) {
+// A number out of the field's range is logged and takes the default too.
+float ReadFloat(const json& obj, const char* key, float def, std::string_view origin,
+                const std::string& entry, float min = -std::numeric_limits<float>::max()) {
     auto it = obj.find(key);
-    return it != obj.end() && it->is_number() ? it->get<float>() : def;
+    if (it == obj.end() || !it->is_number()) return def;
+    double v = it->get<double>();
+    if (v >= min && v <= std::numeric_limits<float>::max()) return static_cast<float>(v);
+    Log::Warning("{}: '{}' has {} {}, out of range; {} is used", origin, entry, key, it->dump(), def);
+    return def;
 }
-int ReadInt(const json& obj, const char* key, int def) {
+int ReadInt(const json& obj, const char* key, int def, std::string_view origin, const std::string& entry) {
     auto it = obj.find(key);
-    return it != obj.end() && it->is_number() ? static_cast<int>(it->get<double>()) : def;
+    if (it == obj.end() || !it->is_number()) return def;
+    double v = it->get<double>();
+    if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max() && v == std::floor(v))
+        return static_cast<int>(v);
+    Log::Warning("{}: '{}' has {} {}, not a whole number in range; {} is used", origin, entry, key,
+                 it->dump(), def);
+    return def;
 }
 bool ReadBool(const json& obj, const char* key, bool def) {
     auto it = obj.find(key);
@@ -119,12 +136,14 @@ KeyMap ParseKeyMap(std::string_view text, std::string_view origin) {
         // Mouse and wheel readings are scaled, keys ramp: the defaults differ.
         float defSensitivity =
             e.source == AxisSource::Keys ? 3.0f : (e.source == AxisSource::PadAxis ? 1.0f : 0.1f);
-        e.sensitivity = ReadFloat(item, "sensitivity", defSensitivity);
-        e.gravity = ReadFloat(item, "gravity", 3.0f);
-        e.deadZone = ReadFloat(item, "deadZone", 0.001f);
+        // A negative rate would drive a held key's axis away from its target, past ±1 without end;
+        // "invert" is the way to turn an axis round.
+        e.sensitivity = ReadFloat(item, "sensitivity", defSensitivity, origin, e.name, 0.0f);
+        e.gravity = ReadFloat(item, "gravity", 3.0f, origin, e.name, 0.0f);
+        e.deadZone = ReadFloat(item, "deadZone", 0.001f, origin, e.name);
         e.snap = ReadBool(item, "snap", true);
         e.invert = ReadBool(item, "invert", false);
-        e.axis = ReadInt(item, "axis", 0);
+        e.axis = ReadInt(item, "axis", 0, origin, e.name);
         if (e.source == AxisSource::PadAxis && (e.axis < 0 || e.axis >= kPadAxisCount)) {
             Log::Warning("{}: '{}' names gamepad axis {}, which does not exist (0 to {})", origin, e.name,
                          e.axis, kPadAxisCount - 1);

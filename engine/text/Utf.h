@@ -18,6 +18,9 @@ std::string Utf16ToUtf8(std::u16string_view utf16);
 // Units Utf8ToUtf16 would produce, without building the string.
 std::size_t Utf16Length(std::string_view utf8);
 
+// False when any sequence is ill-formed, that is when Utf8ToUtf16 would replace something.
+bool IsValidUtf8(std::string_view utf8);
+
 // Decodes the code point at `pos` and moves `pos` past it (U+FFFD for an ill-formed sequence).
 // `pos` must be below utf8.size().
 char32_t DecodeUtf8(std::string_view utf8, std::size_t& pos);

@@ -209,4 +209,28 @@ TEST_F(StoredArraysTest, StringsUpTo255UnitsAreAcceptedLongerOnesRefuseTheArray)
     EXPECT_FALSE(Settings::HasKey("Other"));
 }
 
+// A length byte counts decoded characters: a broken sequence would be measured one way and read back
+// another, and the whole array would read empty.
+TEST_F(StoredArraysTest, AnArrayWithInvalidUtf8IsRefusedAndTheStoredValueKept) {
+    const std::vector<std::string> kept = {"caf\xC3\xA9", "\xEF\xBF\xBD"};
+    ASSERT_TRUE(StoredArrays::SetStringArray("Prms", kept));
+    struct Case {
+        const char* name;
+        std::vector<std::string> strings;
+    };
+    const Case cases[] = {
+        {"a character split between two elements", {"caf\xC3", "\xA9"}},
+        {"a lone continuation byte", {"ok", "\x80"}},
+        {"an overlong encoding", {"\xC0\xAF"}},
+        {"an encoded surrogate", {"\xED\xA0\x80"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        EXPECT_FALSE(StoredArrays::SetStringArray("Prms", c.strings));
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "Prms"));
+        EXPECT_EQ(StoredArrays::GetStringArray("Prms"), kept);
+    }
+}
+
 }  // namespace

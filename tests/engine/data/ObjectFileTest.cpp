@@ -175,6 +175,12 @@ const ErrorCase kErrorCases[] = {
     {"WrongKind", "", R"("Speed": "fast")", "T.json: Root/Child: Probe.Speed: expected a number, got string"},
     {"FractionForAnInt", "", R"("Numbers": [1, 1.5])",
      "Probe.Numbers[1]: expected a whole number, got number"},
+    {"HugeNumberForAnInt", "", R"("Numbers": [1, 1e30])",
+     "Probe.Numbers[1]: 1e+30 is out of -2147483648..2147483647"},
+    {"IntBeyondItsType", "", R"("Numbers": [5000000000])", "Probe.Numbers[0]: 5000000000 is out of"},
+    {"EnumBeyondItsType", "", R"("M2": -5000000000)", "Probe.M2: -5000000000 is out of"},
+    {"NumberBeyondAFloat", "", R"("Speed": 1e39)", "Probe.Speed: 1e+39 is too large for a float"},
+    {"VectorBeyondAFloat", "", R"("V3": [0, -1e39, 0])", "Probe.V3[1]: -1e+39 is too large"},
     {"ShortVector", "", R"("V3": [1, 2])", "Probe.V3: expected [x, y, z], got 2 numbers"},
     {"BadColour", "", R"("C": "#GG0000")", "Probe.C: '#GG0000' is not a colour"},
     {"Colour32OutOfRange", "", R"("C32": [300, 0, 0])", "Probe.C32: expected [r, g, b(, a)] from 0 to 255"},
@@ -235,6 +241,48 @@ TEST_F(ObjectFileTest, FileLevelMistakesAreErrorsNamingTheFile) {
         EXPECT_TRUE(log.Contains(LogLevel::Error, c.message))
             << (log.entries().empty() ? c.text : log.entries()[0].text);
     }
+}
+
+// A chain of `depth` objects, each the only child of the one before.
+std::string NestedTemplate(int depth) {
+    std::string text = R"({"object": )";
+    for (int i = 0; i < depth; ++i) text += R"({"name": "n", "children": [)";
+    for (int i = 0; i < depth; ++i) text += "]}";
+    return text + "}";
+}
+
+TEST_F(ObjectFileTest, NestingBeyondTheDepthLimitIsOneErrorAndTheRestLoads) {
+    struct Case {
+        const char* name;
+        int depth;
+        size_t objects;
+        int errors;
+    };
+    const Case cases[] = {
+        {"at the limit", 256, 256, 0},
+        {"one level beyond", 257, 256, 1},
+        {"far beyond", 20000, 256, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        ObjectFile file(world, "Deep.json", NestedTemplate(c.depth), ObjectFile::Mode::Template);
+        ASSERT_TRUE(file.valid());
+        EXPECT_EQ(file.objectCount(), c.objects);
+        EXPECT_TRUE(file.Build());
+        EXPECT_EQ(file.errorCount(), c.errors);
+        EXPECT_EQ(log.Count(LogLevel::Error), c.errors);
+        if (c.errors > 0) {
+            EXPECT_TRUE(log.Contains(LogLevel::Error, "Deep.json: objects are nested deeper than 256"));
+        }
+    }
+}
+
+TEST_F(ObjectFileTest, AnErrorDeepDownNamesTheWholePath) {
+    LogCapture log;
+    LoadScene(
+        R"({"objects": [{"name": "A", "children": [{"name": "B", "children": [{"name": "C", "tag": 1}]}]}]})");
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "T.json: A/B/C: tag: expected a string, got number"));
 }
 
 TEST_F(ObjectFileTest, LayersByNameAndNumber) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -128,6 +130,28 @@ TEST_F(InputTest, KeyAxisRampsOnRealTimeAndSnapsThroughZero) {
         EXPECT_NEAR(Input::GetAxis("Roll"), steps[i].axis, 1e-5f) << "step " << i;
         EXPECT_FLOAT_EQ(Input::GetAxisRaw("Roll"), steps[i].raw) << "step " << i;
     }
+}
+
+TEST_F(InputTest, AHeldKeyStaysWithinOneWhateverRatesTheMapGives) {
+    LogCapture log;
+    input.system().SetKeyMap(ParseKeyMap(R"({"axes": [
+        {"name": "Roll", "negative": ["LeftArrow"], "positive": ["RightArrow"], "sensitivity": -3, "gravity": -3}
+    ]})"));
+    Time::SetTimeScale(0);
+    float peak = 0;
+    input.Hold(KeyCode::RightArrow);
+    for (int i = 0; i < 20; ++i) {
+        world.Frame(0.1);
+        peak = std::max(peak, std::fabs(Input::GetAxis("Roll")));
+    }
+    EXPECT_FLOAT_EQ(Input::GetAxis("Roll"), 1.0f);
+    input.ReleaseAll();
+    for (int i = 0; i < 20; ++i) {
+        world.Frame(0.1);
+        peak = std::max(peak, std::fabs(Input::GetAxis("Roll")));
+    }
+    EXPECT_FLOAT_EQ(Input::GetAxis("Roll"), 0.0f);
+    EXPECT_LE(peak, 1.0f);
 }
 
 TEST_F(InputTest, GamepadAxisIsRawBeyondItsDeadZoneAndTheStrongestEntryWins) {

@@ -91,3 +91,51 @@ TEST(KeyMapTest, KeyNamesRoundTrip) {
         EXPECT_EQ(KeyCodeName(k), std::string(1, c));
     }
 }
+
+// Values a data file can hold but the axis code cannot use: each is logged and takes the default.
+TEST(KeyMapTest, OutOfRangeNumbersAreLoggedAndTakeTheDefault) {
+    struct Case {
+        const char* name;
+        const char* field;
+        float AxisEntry::*member;
+        float fallback;
+    };
+    const Case cases[] = {
+        {"negative sensitivity", R"("sensitivity": -3)", &AxisEntry::sensitivity, 3},
+        {"negative gravity", R"("gravity": -0.5)", &AxisEntry::gravity, 3},
+        {"sensitivity beyond a float", R"("sensitivity": 1e39)", &AxisEntry::sensitivity, 3},
+        {"dead zone beyond a float", R"("deadZone": -1e300)", &AxisEntry::deadZone, 0.001f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        KeyMap map =
+            ParseKeyMap(std::string(R"({"axes": [{"name": "Roll", )") + c.field + "}]}", "test.json");
+        ASSERT_EQ(map.entries.size(), 1u);
+        EXPECT_FLOAT_EQ(map.entries[0].*c.member, c.fallback);
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "test.json"));
+    }
+    struct AxisCase {
+        const char* name;
+        const char* value;
+    };
+    const AxisCase axes[] = {{"above int", "3e9"}, {"below int", "-3e9"}, {"fraction", "1.5"}};
+    for (const AxisCase& c : axes) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        KeyMap map = ParseKeyMap(std::string(R"({"axes": [{"name": "P", "source": "PadAxis", "axis": )") +
+                                 c.value + "}]}");
+        ASSERT_EQ(map.entries.size(), 1u);
+        EXPECT_EQ(map.entries[0].axis, 0);
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "axis"));
+    }
+}
+
+TEST(KeyMapTest, ADeeplyNestedKeyIsNamedByItsKindNotPrinted) {
+    std::string nested = std::string(100000, '[') + std::string(100000, ']');
+    LogCapture log;
+    KeyMap map = ParseKeyMap(R"({"axes": [{"name": "Roll", "positive": [)" + nested + "]}]}");
+    ASSERT_EQ(map.entries.size(), 1u);
+    EXPECT_TRUE(map.entries[0].positive.empty());
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "array"));
+}

@@ -90,6 +90,13 @@ TEST_P(InvalidUtf8, BecomesReplacementCharacters) {
     const BadUtf8& c = GetParam();
     EXPECT_EQ(Utf8ToUtf16(c.bytes), c.expected);
     EXPECT_EQ(Utf16Length(c.bytes), c.expected.size());
+    EXPECT_FALSE(IsValidUtf8(c.bytes));
+}
+
+TEST(Utf8, WellFormedTextIsValidAReplacementCharacterIncluded) {
+    for (const char* text :
+         {"", "plain", "caf\xC3\xA9", "\xE2\x82\xAC 5", "\xF0\x9F\x9B\xA9", "\xEF\xBF\xBD"})
+        EXPECT_TRUE(IsValidUtf8(text)) << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
