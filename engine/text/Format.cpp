@@ -33,8 +33,10 @@ void StripTrailingZeros(Digits& n) {
 // Keeps the first `keep` digits, halves away from zero (the digits are a magnitude).
 void RoundAt(Digits& n, int keep);
 
-// Up to 17 digits of the binary value, then `precision` digits with halves away from zero, so exact
-// ties (12345685f) go up as well.
+// 32 digits of the binary value, then `precision` digits with halves away from zero, so exact ties
+// (12345685f) go up as well. Fewer digits would round twice: the shortest text that reads back as
+// 1.7976931348623149e308 is 1.797693134862315e308, whose 15 digits round up past the largest double,
+// and 17 digits turn a 4 followed by 9s into a 5.
 template <typename T>
 Digits FromBinary(T v, int precision) {
     Digits n;
@@ -42,12 +44,8 @@ Digits FromBinary(T v, int precision) {
     if (v == 0) return n;
     char buf[64];
     double magnitude = std::fabs(static_cast<double>(v));
-    // Below 17 digits the shortest text that reads back as this double serves and is faster;
-    // "G17" needs all 17 digits of the value.
-    auto r = precision < kDoubleRoundTrip
-                 ? std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific)
-                 : std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific,
-                                 kDoubleRoundTrip - 1);
+    constexpr int kExactDigits = static_cast<int>(sizeof(n.d));
+    auto r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, kExactDigits - 1);
     // "d.ddde+XX"
     const char* p = buf;
     for (; p < r.ptr && *p != 'e'; ++p) {

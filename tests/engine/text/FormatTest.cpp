@@ -110,6 +110,30 @@ INSTANTIATE_TEST_SUITE_P(
         DoubleCase{0.5, "R", "0.5"}, DoubleCase{1234.5678, "N2", "1,234.57"},
         DoubleCase{0.0005, "0.000", "0.001"}));
 
+// The digits are rounded once, from the binary value: rounding the shortest text that reads back, or
+// 17 digits, first would round some values twice and up.
+TEST(DoubleFormatRounding, FifteenDigitsAreRoundedOnceFromTheBinaryValue) {
+    struct Case {
+        const char* name;
+        double value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // Its shortest text is 1.797693134862315e308.
+        {"shortest text ends in a 5", 1.7976931348623149e308, "1.79769313486231E+308"},
+        {"largest double rounds up", 1.7976931348623157e308, "1.79769313486232E+308"},
+        // Exactly 0.1000000000000000055511151231257827: 17 digits would end in ...0001, still below half.
+        {"a tenth", 0.1, "0.1"},
+        {"an exact tie goes away from zero", 0.5, "0.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FormatFloat(c.value), c.expected);
+    }
+    EXPECT_EQ(FormatFloat(2.5, "F0"), "3");
+    EXPECT_EQ(FormatFloat(-1.7976931348623149e308), "-1.79769313486231E+308");
+}
+
 TEST(DoubleFormatLarge, FixedWritesEveryIntegerDigit) {
     std::string s = FormatFloat(1e300, "F1");
     EXPECT_EQ(s, "1" + std::string(300, '0') + ".0");
