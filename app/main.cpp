@@ -34,13 +34,16 @@ constexpr const char* kUsage =
     "                 climb to 500 m, a 90 degree right turn, level flight; one status line per second\n"
     "  --scene      scene name from content/Scenes.json (default: the one at build index 1, else 0)\n"
     "  --seconds    simulated seconds to run (default 10)\n"
-    "  --frame-dt   real duration of one frame in seconds (default 1/60)\n"
+    "  --frame-dt   real duration of one frame in seconds (default 1/60, at most 0.16)\n"
     "  --log-level  lowest level printed to stderr (default info)\n"
     "Exits 1 when an error was logged (a load error included), 2 on bad arguments.\n";
 
 bool ParseNumber(const char* text, double& out) {
     return engine::TryParseFloat(text, out) && std::isfinite(out);
 }
+
+// Frames are counted in a double and a long long: beyond 2^53 neither counts every frame.
+constexpr double kMaxFrames = 9007199254740992.0;
 
 int RunDemo() {
     engine::World world;
@@ -56,7 +59,7 @@ int RunDemo() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool headless = false, demoFlight = false;
+    bool headless = false, demoFlight = false, runOptions = false;
     std::string sceneName;
     double seconds = 10.0, frameDt = 1.0 / 60.0;
     bool secondsGiven = false;
@@ -79,8 +82,9 @@ int main(int argc, char** argv) {
             desktop.eventScript = v;
         } else if (arg == "--scene") {
             const char* v = value();
-            if (!v) return std::fputs("--scene needs a name\n", stderr), 2;
+            if (!v || !*v) return std::fputs("--scene needs a name\n", stderr), 2;
             sceneName = v;
+            runOptions = true;
         } else if (arg == "--seconds" || arg == "--frame-dt") {
             const char* v = value();
             double d = 0;
@@ -91,6 +95,7 @@ int main(int argc, char** argv) {
             }
             (arg == "--seconds" ? seconds : frameDt) = d;
             secondsGiven = secondsGiven || arg == "--seconds";
+            runOptions = true;
         } else if (arg == "--log-level") {
             const char* v = value();
             std::string level = v ? v : "";
@@ -116,6 +121,13 @@ int main(int argc, char** argv) {
         return RunDesktop(desktop);
     }
 
+    if (demoFlight && runOptions) {
+        std::fputs(
+            "--demo-flight flies its own course on its own scene: it takes no --scene, --seconds or "
+            "--frame-dt\n",
+            stderr);
+        return 2;
+    }
     if (demoFlight) return RunDemo();
 
     engine::EventScript script;
@@ -124,6 +136,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "event script %s: %s\n", desktop.eventScript.c_str(), scriptError.c_str());
         return 2;
     }
+
+    // A longer frame is cut to the cap, so the run would simulate less than it was asked to.
+    const double frameCap = engine::World::Clock{}.maximumDeltaTime;
+    if (frameDt > frameCap) {
+        std::fprintf(stderr,
+                     "--frame-dt %g is above the %g s a frame may advance the clock; use at most %g\n",
+                     frameDt, frameCap, frameCap);
+        return 2;
+    }
+    if (!(std::ceil(seconds / frameDt - 1e-9) <= kMaxFrames)) {
+        std::fprintf(stderr, "--seconds %g at --frame-dt %g is more frames than a run can count\n", seconds,
+                     frameDt);
+        return 2;
+    }
+
     engine::World world;
     engine::SceneSystem& scenes = world.GetSystem<engine::SceneSystem>();
     if (sceneName.empty()) {

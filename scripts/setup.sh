@@ -10,6 +10,8 @@ packages=(cmake g++ make pkg-config libbullet-dev libglm-dev nlohmann-json3-dev 
           libpng-dev libstb-dev fonts-dejavu-core
           # GL without a display (SDL's offscreen driver) for the drawing tests and benchmark.
           libegl1 libegl-mesa0)
+# The sanitizer build and the fuzz targets (clang's libFuzzer and sanitizer runtimes).
+packages+=(clang libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -47,17 +47,37 @@ std::string ErrorText(sqlite3* db, int rc) {
     return text;
 }
 
-// Busy, out of memory or a full disk say nothing about the file itself: it is left alone.
+// Only a file SQLite finds malformed, or one that is not a database, is damaged. Everything else (a
+// full disk, no permission, a read-only folder, a dangling link, a busy lock, an I/O error) says
+// nothing against the file: it is left alone and tried again at the next start.
 bool IsDamage(int rc) {
-    switch (rc & 0xff) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_NOMEM:
-        case SQLITE_FULL:
-            return false;
-        default:
-            return true;
+    return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB;
+}
+
+// Codes of our own verdicts on a file SQLite reads well: not our store, or not in a layout we know.
+constexpr int kDamaged = SQLITE_CORRUPT;
+
+// "file:" names take the query string apart: escape what would be read as part of it.
+std::string ImmutableUri(const std::string& file) {
+    std::string uri = "file:";
+    for (char c : file) {
+        if (c == '%' || c == '?' || c == '#') {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+            uri += hex;
+        } else {
+            uri += c;
+        }
     }
+    return uri + "?immutable=1";
+}
+
+// A log without a single frame in it holds nothing to lose by reading the file alone.
+bool LogHoldsNothing(const std::string& file) {
+    constexpr std::uintmax_t kWalHeaderBytes = 32;
+    std::error_code ec;
+    std::uintmax_t size = fs::file_size(file + "-wal", ec);
+    return ec ? !fs::exists(file + "-wal", ec) : size <= kWalHeaderBytes;
 }
 
 void KeepLogOnClose(sqlite3* db, bool keep) {
@@ -152,19 +172,20 @@ bool SettingsStore::Open(const std::string& filePath) {
     dirty.clear();
     clearAll = false;
     commitFailing = false;
+    readOnly = false;
     path = filePath;
 
     fs::path folder = fs::path(filePath).parent_path();
     std::error_code ec;
     if (!folder.empty()) fs::create_directories(folder, ec);
     if (ec) {
-        LogLine("Error", "cannot create the folder of " + filePath + " (" + ec.message() +
-                             "); settings are kept in memory only");
+        LogLine("Warning", "cannot create the folder of " + filePath + " (" + ec.message() +
+                               "); settings are kept in memory only for this session");
         return false;
     }
 
     std::string reason;
-    OpenResult result = TryOpen(reason);
+    OpenResult result = TryOpen(Access::ReadWrite, reason);
     if (result == OpenResult::Damaged && Exists(filePath)) {
         std::string asidePath;
         if (!SetAside(filePath, asidePath)) {
@@ -174,27 +195,61 @@ bool SettingsStore::Open(const std::string& filePath) {
         }
         LogLine("Error", "settings file " + filePath + " is damaged (" + reason + "); kept aside as " +
                              asidePath + ", starting a fresh store");
-        result = TryOpen(reason);
+        result = TryOpen(Access::ReadWrite, reason);
     }
-    if (result != OpenResult::Ok) {
-        LogLine("Error", "cannot use settings file " + filePath + " (" + reason +
-                             "); settings are kept in memory only");
+    if (result == OpenResult::Ok && !readOnly) return true;
+    if (result == OpenResult::Ok) {
+        LogLine("Warning",
+                "settings file " + filePath +
+                    " is read-only: its settings are read, changes are kept for this session only");
         return false;
     }
-    return true;
+
+    // The file cannot be written now. Read what it holds if it can be read at all: the player keeps
+    // their settings for the session, and the file stays exactly as it is for the next start.
+    if (result == OpenResult::Unavailable && fs::exists(filePath, ec)) {
+        std::string why;
+        OpenResult read = TryOpen(Access::ReadOnly, why);
+        // Without the files SQLite keeps beside a store (a read-only folder, a full disk) only an
+        // immutable reading works; safe while no log holds changes the file itself lacks.
+        if (read == OpenResult::Unavailable && LogHoldsNothing(filePath))
+            read = TryOpen(Access::Immutable, why);
+        if (read == OpenResult::Ok) {
+            LogLine("Warning", "cannot write settings file " + filePath + " (" + reason +
+                                   "): its settings are read, changes are kept for this session only");
+            return false;
+        }
+        if (read == OpenResult::Damaged) {
+            LogLine("Error", "settings file " + filePath + " is damaged (" + why +
+                                 ") and cannot be set aside now (" + reason +
+                                 "); settings are kept in memory only");
+            return false;
+        }
+    }
+    LogLine("Warning", "cannot use settings file " + filePath + " (" + reason +
+                           "); settings are kept in memory only for this session, the file is left as it is");
+    return false;
 }
 
-SettingsStore::OpenResult SettingsStore::TryOpen(std::string& reason) {
+SettingsStore::OpenResult SettingsStore::TryOpen(Access access, std::string& reason) {
     values.clear();
+    readOnly = access != Access::ReadWrite;
     auto fail = [&](int rc, std::string why) {
         reason = std::move(why);
         Release();
         values.clear();
+        readOnly = false;
         return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Unavailable;
     };
 
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int flags =
+        access == Access::ReadWrite ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
+    if (access == Access::Immutable) flags |= SQLITE_OPEN_URI;
+    std::string name = access == Access::Immutable ? ImmutableUri(path) : path;
+    int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) return fail(rc, ErrorText(db, rc));
+    // A file we may read but not write opens read-only even when asked for both.
+    if (sqlite3_db_readonly(db, "main") == 1) readOnly = true;
     // A frame end must never wait for another process: a busy store fails this commit, the next retries.
     sqlite3_busy_timeout(db, 0);
     // Until the file is known to be ours and whole, closing must neither fold its log into it nor
@@ -210,36 +265,48 @@ SettingsStore::OpenResult SettingsStore::TryOpen(std::string& reason) {
         (rc = QueryFirst(db, "PRAGMA integrity_check", nullptr, &integrity)) != SQLITE_OK) {
         return fail(rc, ErrorText(db, rc));
     }
-    if (integrity != "ok") return fail(SQLITE_CORRUPT, "integrity check: " + integrity);
+    if (integrity != "ok") return fail(kDamaged, "integrity check: " + integrity);
 
-    if (tables == 0 && appId == 0 && version == 0) {
+    const bool empty = tables == 0 && appId == 0 && version == 0;
+    if (empty && readOnly) {
+        // Nothing to read, and nothing can be made here.
+        Release();
+        return OpenResult::Ok;
+    }
+    if (empty) {
         std::string create = std::string("BEGIN IMMEDIATE; ") + kCreateTable +
                              "; PRAGMA application_id = " + std::to_string(kApplicationId) +
                              "; PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; COMMIT";
         if ((rc = Exec(db, create.c_str())) != SQLITE_OK) return fail(rc, ErrorText(db, rc));
     } else if (appId != kApplicationId) {
-        return fail(SQLITE_NOTADB, "not a settings store (application id " + std::to_string(appId) + ")");
+        return fail(kDamaged, "not a settings store (application id " + std::to_string(appId) + ")");
     } else if (version != kSchemaVersion) {
-        return fail(SQLITE_SCHEMA, "schema version " + std::to_string(version) + ", expected " +
-                                       std::to_string(kSchemaVersion));
+        return fail(kDamaged, "schema version " + std::to_string(version) + ", expected " +
+                                  std::to_string(kSchemaVersion));
     }
 
     // WAL: a commit appends to the log and a crash mid-commit leaves the previous frame intact.
     // synchronous=FULL syncs the log at every commit, so a frame's changes also survive a power cut;
     // NORMAL would be ten times cheaper but may lose the last frames on power loss. FULL costs about
     // 0.3 ms, and only in frames that changed a setting, which the frame budget affords.
-    std::string mode;
-    if ((rc = QueryFirst(db, "PRAGMA journal_mode = WAL", nullptr, &mode)) != SQLITE_OK)
-        return fail(rc, ErrorText(db, rc));
-    if (mode != "wal")
-        LogLine("Warning", "write-ahead log unavailable for " + path + ", journal mode " + mode);
-    if ((rc = Exec(db, "PRAGMA synchronous = FULL")) != SQLITE_OK) return fail(rc, ErrorText(db, rc));
+    if (!readOnly) {
+        std::string mode;
+        if ((rc = QueryFirst(db, "PRAGMA journal_mode = WAL", nullptr, &mode)) != SQLITE_OK)
+            return fail(rc, ErrorText(db, rc));
+        if (mode != "wal")
+            LogLine("Warning", "write-ahead log unavailable for " + path + ", journal mode " + mode);
+        if ((rc = Exec(db, "PRAGMA synchronous = FULL")) != SQLITE_OK) return fail(rc, ErrorText(db, rc));
 
-    if (!Prepare())
-        return fail(sqlite3_errcode(db), "unexpected table layout: " + ErrorText(db, sqlite3_errcode(db)));
+        if (!Prepare()) {
+            rc = sqlite3_errcode(db);
+            return fail(IsDamage(rc) ? rc : kDamaged, "unexpected table layout: " + ErrorText(db, rc));
+        }
+    }
 
     sqlite3_stmt* select = nullptr;
     rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM settings", -1, &select, nullptr);
+    // A store without our table, or with other columns, is not one we wrote.
+    if (rc == SQLITE_ERROR) rc = kDamaged;
     bool rowsValid = true;
     while (rc == SQLITE_OK && (rc = sqlite3_step(select)) == SQLITE_ROW) {
         rc = SQLITE_OK;
@@ -277,8 +344,10 @@ SettingsStore::OpenResult SettingsStore::TryOpen(std::string& reason) {
     std::string selectError = rc != SQLITE_OK ? ErrorText(db, rc) : "";
     sqlite3_finalize(select);
     if (rc != SQLITE_OK) return fail(rc, selectError);
-    if (!rowsValid) return fail(SQLITE_CORRUPT, "a stored value has an unexpected type");
+    if (!rowsValid) return fail(kDamaged, "a stored value has an unexpected type");
     KeepLogOnClose(db, false);
+    // Read-only: everything is in memory now, and nothing will be written.
+    if (readOnly) Release();
     return OpenResult::Ok;
 }
 
@@ -379,9 +448,10 @@ void SettingsStore::DeleteAll() {
 bool SettingsStore::Commit() {
     if (db == nullptr) return false;
     if (dirty.empty() && !clearAll) return true;
-    if (!WriteDirty()) {
+    std::string error;
+    if (!WriteDirty(error)) {
         // Once per failing spell, not once per frame; the changes stay pending for the next commit.
-        if (!commitFailing) LogLine("Error", "cannot write settings to " + path + ": " + sqlite3_errmsg(db));
+        if (!commitFailing) LogLine("Error", "cannot write settings to " + path + ": " + error);
         commitFailing = true;
         return false;
     }
@@ -392,9 +462,11 @@ bool SettingsStore::Commit() {
     return true;
 }
 
-bool SettingsStore::WriteDirty() {
-    auto run = [](sqlite3_stmt* stmt) {
+bool SettingsStore::WriteDirty(std::string& error) {
+    // The first failure's own reason: the rollback that follows would replace it with "not an error".
+    auto run = [&](sqlite3_stmt* stmt) {
         int rc = sqlite3_step(stmt);
+        if (rc != SQLITE_DONE && error.empty()) error = ErrorText(db, rc);
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
         return rc == SQLITE_DONE;

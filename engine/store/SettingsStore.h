@@ -23,11 +23,15 @@ public:
     SettingsStore& operator=(const SettingsStore&) = delete;
 
     // Closes any open file first, then loads the file (created with its folders if missing).
-    // A damaged file is kept aside under a new name and a fresh one used. False: memory only.
+    // A damaged file (not a database, or malformed) is kept aside under a new name and a fresh one used.
+    // A file that cannot be written now (a full disk, a read-only folder, no permission) is left as it
+    // is: read if it can be, and the session's changes stay in memory. False: memory only.
     bool Open(const std::string& filePath);
     // Commits the pending changes, then releases the file; the values stay readable in memory.
     void Close();
     bool IsPersistent() const { return db != nullptr; }
+    // The file's settings were read, but changes cannot reach it this session.
+    bool IsReadOnly() const { return readOnly; }
     const std::string& FilePath() const { return path; }
 
     bool HasKey(std::string_view key) const;
@@ -60,11 +64,13 @@ private:
         std::string text;
     };
     enum class OpenResult { Ok, Damaged, Unavailable };
+    // Immutable reads the file alone, without the log and shared-memory files beside it.
+    enum class Access { ReadWrite, ReadOnly, Immutable };
 
-    OpenResult TryOpen(std::string& reason);
+    OpenResult TryOpen(Access access, std::string& reason);
     bool Prepare();
     void Release();
-    bool WriteDirty();
+    bool WriteDirty(std::string& error);
     void MarkDirty(std::string_view key);
     const Entry* Find(std::string_view key) const;
 
@@ -72,6 +78,7 @@ private:
     std::set<std::string, std::less<>> dirty;
     bool clearAll = false;
     bool commitFailing = false;
+    bool readOnly = false;
 
     std::string path;
     sqlite3* db = nullptr;

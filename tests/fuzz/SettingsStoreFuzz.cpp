@@ -1,8 +1,9 @@
 // The settings store opened on any file, and fed any settings. A file that starts like a database is
-// put in the store's place: the store always opens; a file it sets aside keeps the exact bytes it had;
-// a file it takes keeps working (a value written survives a reopen, and the file is never called
-// damaged afterwards). Any other input is lines of "key=value" set in a fresh store: after a commit and
-// a reopen every value reads back exactly, in its own type.
+// put in the store's place: a file set aside keeps the exact bytes it had and a fresh store replaces
+// it; a file the store cannot write is left as it is; a file it takes keeps working (a value written
+// survives a reopen, and the file is never called damaged afterwards). Any other input is lines of
+// "key=value" set in a fresh store: after a commit and a reopen every value reads back exactly, in its own
+// type.
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -58,22 +59,28 @@ void OpenAFile(std::string_view bytes) {
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
     SettingsStore store;
-    FUZZ_CHECK(store.Open(File()), "the store opens whatever lies in its place");
+    const bool persistent = store.Open(File());
     std::vector<fs::path> aside = SetAside();
     FUZZ_CHECK(aside.size() <= 1, "at most one file is set aside");
     if (!aside.empty()) {
+        FUZZ_CHECK(persistent, "a file set aside is replaced by a fresh store");
         FUZZ_CHECK(ReadAll(aside[0]) == bytes, "a file set aside keeps its exact bytes");
         FUZZ_CHECK(!store.HasKey("probe"), "the fresh store starts empty");
     }
-    const bool hadProbe = store.HasKey("probe");
+    if (!persistent) {
+        // A file that cannot be written (say, of a later format) is read or left alone, never changed.
+        store.SetInt("probe", 1);
+        store.Close();
+        FUZZ_CHECK(ReadAll(File()) == bytes, "a file the store does not take is left as it is");
+        return;
+    }
     const int before = store.GetInt("probe", -1);
     store.SetInt("probe", before + 1);
     store.Close();
 
-    FUZZ_CHECK(store.Open(File()), "the store reopens");
+    FUZZ_CHECK(store.Open(File()), "a store that was taken reopens");
     FUZZ_CHECK(SetAside().size() == aside.size(), "a store that was taken is never called damaged after");
     FUZZ_CHECK(store.GetInt("probe", -2) == before + 1, "a value written survives a reopen");
-    (void)hadProbe;
     store.Close();
 }
 
