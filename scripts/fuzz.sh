@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs the libFuzzer targets of the sanitizer build, every target at once, each seeded from content/.
-#   scripts/fuzz.sh [--build DIR] [--seconds N] [--runs N] [TARGET...]
+#   scripts/fuzz.sh [--build DIR] [--seconds N] [--runs N] [--fork N] [TARGET...]
 # By default every target for 10 seconds (the CI smoke). A long campaign, hours and up to ten million
 # inputs each, with the figures at the end:
 #   scripts/fuzz.sh --seconds 14400 --runs 10000000
+# --fork N runs N processes per target (libFuzzer's fork mode; it stops on time, not on --runs).
 # Findings are kept as <build>/fuzz/<target>/crash-* (replay: <build>/tests/fuzz/fuzz_<target> FILE);
 # the corpus grows in <build>/fuzz/<target>/corpus between runs.
 set -euo pipefail
@@ -11,13 +12,15 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BUILD_DIR:-$root/build-san}"
 seconds=10
 runs=0
+fork=0
 targets=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) build="$2"; shift 2 ;;
     --seconds) seconds="$2"; shift 2 ;;
     --runs) runs="$2"; shift 2 ;;
-    -h|--help) sed -n '2,8p' "$0"; exit 0 ;;
+    --fork) fork="$2"; shift 2 ;;
+    -h|--help) sed -n '2,9p' "$0"; exit 0 ;;
     *) targets+=("$1"); shift ;;
   esac
 done
@@ -68,6 +71,7 @@ for t in "${targets[@]}"; do
   args=(-max_total_time="$seconds" -max_len="$(max_len "$t")" -timeout=20 -print_final_stats=1
         -artifact_prefix="$work/")
   [ "$runs" -gt 0 ] && args+=(-runs="$runs")
+  [ "$fork" -gt 0 ] && args+=(-fork="$fork")
   case "$t" in NumberParse|NumberFormat) ;; *) args+=(-dict="$root/tests/fuzz/json.dict") ;; esac
   "${nice[@]}" "$exe" "${args[@]}" "$work/corpus" "$work/seeds" >"$work/log" 2>&1 &
   pids+=($!)
@@ -81,6 +85,10 @@ for i in "${!targets[@]}"; do
   log="$build/fuzz/$t/log"
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
+  if [ -z "$execs" ]; then  # fork mode: the running total of every worker
+    execs=$(sed -n 's/^#\([0-9]*\): cov:.*/\1/p' "$log" | tail -n 1)
+    rate=$(sed -n 's/^#[0-9]*: cov:.* exec\/s \([0-9]*\) .*/\1/p' "$log" | tail -n 1)
+  fi
   if [ "$status" -eq 0 ]; then
     printf 'fuzz %-14s %12s inputs %8s/s  no finding\n' "$t" "${execs:-?}" "${rate:-?}"
   else

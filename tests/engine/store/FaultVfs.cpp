@@ -138,27 +138,17 @@ const sqlite3_io_methods kMethods = {
     Unfetch,
 };
 // Version 1 has no shared memory, so SQLite keeps a rollback journal instead of a WAL.
-const sqlite3_io_methods kMethodsWithoutShm = {
-    1,
-    Close,
-    Read,
-    Write,
-    Truncate,
-    Sync,
-    FileSize,
-    Lock,
-    Unlock,
-    CheckReservedLock,
-    FileControl,
-    SectorSize,
-    DeviceCharacteristics,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-};
+sqlite3_io_methods WithoutSharedMemory(sqlite3_io_methods m) {
+    m.iVersion = 1;
+    m.xShmMap = nullptr;
+    m.xShmLock = nullptr;
+    m.xShmBarrier = nullptr;
+    m.xShmUnmap = nullptr;
+    m.xFetch = nullptr;
+    m.xUnfetch = nullptr;
+    return m;
+}
+const sqlite3_io_methods kMethodsWithoutShm = WithoutSharedMemory(kMethods);
 
 }  // namespace
 
