@@ -2,7 +2,7 @@
 # Runs the libFuzzer targets of the sanitizer build, every target at once, each seeded from content/.
 #   scripts/fuzz.sh [--build DIR] [--seconds N] [--runs N] [--fork N] [TARGET...]
 # By default every target for 10 seconds (the CI smoke). A long campaign, hours and up to ten million
-# inputs each, with the figures at the end:
+# inputs each, with the figures at the end: scripts/fuzz-long.sh [HOURS], or by hand
 #   scripts/fuzz.sh --seconds 14400 --runs 10000000
 # --fork N runs N processes per target (libFuzzer's fork mode; it stops on time, not on --runs).
 # Findings are kept as <build>/fuzz/<target>/crash-* (replay: <build>/tests/fuzz/fuzz_<target> FILE);
@@ -57,6 +57,7 @@ max_len() {
     NumberParse|NumberFormat) echo 96 ;;
     SettingsStore) echo 20000 ;;
     StoredArrays) echo 300 ;;
+    ObjectFile) echo 10000 ;;  # room for objects nested past the loader's depth limit
     *) echo 4096 ;;
   esac
 }

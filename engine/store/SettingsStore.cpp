@@ -209,11 +209,7 @@ bool SettingsStore::Open(const std::string& filePath) {
     // their settings for the session, and the file stays exactly as it is for the next start.
     if (result == OpenResult::Unavailable && fs::exists(filePath, ec)) {
         std::string why;
-        OpenResult read = TryOpen(Access::ReadOnly, why);
-        // Without the files SQLite keeps beside a store (a read-only folder, a full disk) only an
-        // immutable reading works; safe while no log holds changes the file itself lacks.
-        if (read == OpenResult::Unavailable && LogHoldsNothing(filePath))
-            read = TryOpen(Access::Immutable, why);
+        OpenResult read = TryRead(why);
         if (read == OpenResult::Ok) {
             LogLine("Warning", "cannot write settings file " + filePath + " (" + reason +
                                    "): its settings are read, changes are kept for this session only");
@@ -229,6 +225,14 @@ bool SettingsStore::Open(const std::string& filePath) {
     LogLine("Warning", "cannot use settings file " + filePath + " (" + reason +
                            "); settings are kept in memory only for this session, the file is left as it is");
     return false;
+}
+
+SettingsStore::OpenResult SettingsStore::TryRead(std::string& reason) {
+    OpenResult read = TryOpen(Access::ReadOnly, reason);
+    // Without the files SQLite keeps beside a store (a read-only folder, a full disk) only an immutable
+    // reading works; safe while no log holds changes the file itself lacks.
+    if (read == OpenResult::Unavailable && LogHoldsNothing(path)) read = TryOpen(Access::Immutable, reason);
+    return read;
 }
 
 SettingsStore::OpenResult SettingsStore::TryOpen(Access access, std::string& reason) {

@@ -68,6 +68,8 @@ private:
     enum class Access { ReadWrite, ReadOnly, Immutable };
 
     OpenResult TryOpen(Access access, std::string& reason);
+    // Reads the file without writing to it or beside it.
+    OpenResult TryRead(std::string& reason);
     bool Prepare();
     void Release();
     bool WriteDirty(std::string& error);
