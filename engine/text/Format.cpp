@@ -33,10 +33,25 @@ void StripTrailingZeros(Digits& n) {
 // Keeps the first `keep` digits, halves away from zero (the digits are a magnitude).
 void RoundAt(Digits& n, int keep);
 
-// 32 digits of the binary value, then `precision` digits with halves away from zero, so exact ties
-// (12345685f) go up as well. Fewer digits would round twice: the shortest text that reads back as
-// 1.7976931348623149e308 is 1.797693134862315e308, whose 15 digits round up past the largest double,
-// and 17 digits turn a 4 followed by 9s into a 5.
+// Reads to_chars' scientific text "d.ddde+XX" into digits.
+void ReadScientific(const char* text, const char* end, Digits& n) {
+    n.len = 0;
+    const char* p = text;
+    for (; p < end && *p != 'e'; ++p) {
+        if (*p >= '0' && *p <= '9') n.d[n.len++] = *p;
+    }
+    int x = 0;
+    if (p < end) std::from_chars(p + (p[1] == '+' ? 2 : 1), end, x);
+    n.exp = x + 1;
+    StripTrailingZeros(n);
+}
+
+// The digits of the binary value, then `precision` digits with halves away from zero, so exact ties
+// (12345685f) go up as well. Below 17 digits the shortest text that reads back as this double serves and
+// is faster, except when it lies exactly halfway between two `precision`-digit values: the value itself
+// may lie below, and rounding the text would round twice (1.7976931348623149e308 reads back from
+// 1.797693134862315e308, whose 15 digits round up past the largest double). Then 32 exact digits decide.
+// "G17" needs all 17 digits of the value.
 template <typename T>
 Digits FromBinary(T v, int precision) {
     Digits n;
@@ -45,16 +60,15 @@ Digits FromBinary(T v, int precision) {
     char buf[64];
     double magnitude = std::fabs(static_cast<double>(v));
     constexpr int kExactDigits = static_cast<int>(sizeof(n.d));
-    auto r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, kExactDigits - 1);
-    // "d.ddde+XX"
-    const char* p = buf;
-    for (; p < r.ptr && *p != 'e'; ++p) {
-        if (*p >= '0' && *p <= '9') n.d[n.len++] = *p;
+    auto r = precision < kDoubleRoundTrip
+                 ? std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific)
+                 : std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific,
+                                 kDoubleRoundTrip - 1);
+    ReadScientific(buf, r.ptr, n);
+    if (precision < kDoubleRoundTrip && n.len == precision + 1 && n.d[precision] == '5') {
+        r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, kExactDigits - 1);
+        ReadScientific(buf, r.ptr, n);
     }
-    int x = 0;
-    if (p < r.ptr) std::from_chars(p + (p[1] == '+' ? 2 : 1), r.ptr, x);
-    n.exp = x + 1;
-    StripTrailingZeros(n);
     RoundAt(n, precision);
     return n;
 }
