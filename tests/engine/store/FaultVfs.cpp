@@ -28,10 +28,17 @@ namespace {
 
 using File = FaultVfs::File;
 
-int Close(sqlite3_file* f) {
-    File& file = File::Of(f);
-    return file.real()->pMethods->xClose(file.real());
-}
+// A call passed straight to the system layer's own file, for the methods no fault touches.
+template <auto Method>
+struct Pass;
+template <class R, class... Args, R (*sqlite3_io_methods::*Method)(sqlite3_file*, Args...)>
+struct Pass<Method> {
+    static R Call(sqlite3_file* f, Args... args) {
+        sqlite3_file* real = File::Of(f).real();
+        return (real->pMethods->*Method)(real, args...);
+    }
+};
+
 int Read(sqlite3_file* f, void* buf, int n, sqlite3_int64 offset) {
     File& file = File::Of(f);
     if (file.mainDb && file.fault() == FaultVfs::Fault::ReadFails && file.owner->Fail())
@@ -44,42 +51,6 @@ int Write(sqlite3_file* f, const void* buf, int n, sqlite3_int64 offset) {
     if (file.fault() == FaultVfs::Fault::WriteFails && file.owner->Fail()) return SQLITE_IOERR_WRITE;
     return file.real()->pMethods->xWrite(file.real(), buf, n, offset);
 }
-int Truncate(sqlite3_file* f, sqlite3_int64 size) {
-    File& file = File::Of(f);
-    return file.real()->pMethods->xTruncate(file.real(), size);
-}
-int Sync(sqlite3_file* f, int flags) {
-    File& file = File::Of(f);
-    return file.real()->pMethods->xSync(file.real(), flags);
-}
-int FileSize(sqlite3_file* f, sqlite3_int64* size) {
-    File& file = File::Of(f);
-    return file.real()->pMethods->xFileSize(file.real(), size);
-}
-int Lock(sqlite3_file* f, int level) {
-    File& file = File::Of(f);
-    return file.real()->pMethods->xLock(file.real(), level);
-}
-int Unlock(sqlite3_file* f, int level) {
-    File& file = File::Of(f);
-    return file.real()->pMethods->xUnlock(file.real(), level);
-}
-int CheckReservedLock(sqlite3_file* f, int* out) {
-    File& file = File::Of(f);
-    return file.real()->pMethods->xCheckReservedLock(file.real(), out);
-}
-int FileControl(sqlite3_file* f, int op, void* arg) {
-    File& file = File::Of(f);
-    return file.real()->pMethods->xFileControl(file.real(), op, arg);
-}
-int SectorSize(sqlite3_file* f) {
-    File& file = File::Of(f);
-    return file.real()->pMethods->xSectorSize(file.real());
-}
-int DeviceCharacteristics(sqlite3_file* f) {
-    File& file = File::Of(f);
-    return file.real()->pMethods->xDeviceCharacteristics(file.real());
-}
 // The system layer opens (and grows) "<db>-shm" itself, inside this call.
 int ShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out) {
     File& file = File::Of(f);
@@ -90,18 +61,6 @@ int ShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** ou
         return SQLITE_CANTOPEN;
     return file.real()->pMethods->xShmMap(file.real(), region, size, extend, out);
 }
-int ShmLock(sqlite3_file* f, int offset, int n, int flags) {
-    File& file = File::Of(f);
-    return file.real()->pMethods->xShmLock(file.real(), offset, n, flags);
-}
-void ShmBarrier(sqlite3_file* f) {
-    File& file = File::Of(f);
-    file.real()->pMethods->xShmBarrier(file.real());
-}
-int ShmUnmap(sqlite3_file* f, int deleteFlag) {
-    File& file = File::Of(f);
-    return file.real()->pMethods->xShmUnmap(file.real(), deleteFlag);
-}
 int Fetch(sqlite3_file* f, sqlite3_int64 offset, int n, void** out) {
     File& file = File::Of(f);
     // Reads through memory maps would slip past the read fault.
@@ -111,31 +70,28 @@ int Fetch(sqlite3_file* f, sqlite3_int64 offset, int n, void** out) {
     }
     return file.real()->pMethods->xFetch(file.real(), offset, n, out);
 }
-int Unfetch(sqlite3_file* f, sqlite3_int64 offset, void* p) {
-    File& file = File::Of(f);
-    return file.real()->pMethods->xUnfetch(file.real(), offset, p);
-}
 
+using M = sqlite3_io_methods;
 const sqlite3_io_methods kMethods = {
     3,
-    Close,
+    Pass<&M::xClose>::Call,
     Read,
     Write,
-    Truncate,
-    Sync,
-    FileSize,
-    Lock,
-    Unlock,
-    CheckReservedLock,
-    FileControl,
-    SectorSize,
-    DeviceCharacteristics,
+    Pass<&M::xTruncate>::Call,
+    Pass<&M::xSync>::Call,
+    Pass<&M::xFileSize>::Call,
+    Pass<&M::xLock>::Call,
+    Pass<&M::xUnlock>::Call,
+    Pass<&M::xCheckReservedLock>::Call,
+    Pass<&M::xFileControl>::Call,
+    Pass<&M::xSectorSize>::Call,
+    Pass<&M::xDeviceCharacteristics>::Call,
     ShmMap,
-    ShmLock,
-    ShmBarrier,
-    ShmUnmap,
+    Pass<&M::xShmLock>::Call,
+    Pass<&M::xShmBarrier>::Call,
+    Pass<&M::xShmUnmap>::Call,
     Fetch,
-    Unfetch,
+    Pass<&M::xUnfetch>::Call,
 };
 // Version 1 has no shared memory, so SQLite keeps a rollback journal instead of a WAL.
 sqlite3_io_methods WithoutSharedMemory(sqlite3_io_methods m) {
