@@ -44,10 +44,14 @@ seed() {  # target folder
   case "$t" in
     NumberParse|NumberFormat)
       # Every number written in content/, one per file.
-      grep -rhoE -- '-?[0-9]+(\.[0-9]+)?([eE][-+]?[0-9]+)?' "$root/content" | sort -u | head -n 2000 |
+      grep -rhoIE -- '-?[0-9]+(\.[0-9]+)?([eE][-+]?[0-9]+)?' "$root/content" | sort -u | head -n 2000 |
         awk -v d="$dir" '{ f = sprintf("%s/n%05d", d, NR); printf "%s", $0 > f; close(f) }' ;;
     *)
-      find "$root/content" -name '*.json' -exec cp -t "$dir" {} + ;;
+      # Named by their path: content/ holds several files of one name.
+      (cd "$root/content" && find . -name '*.json' -print0) | while IFS= read -r -d '' f; do
+        f="${f#./}"
+        cp "$root/content/$f" "$dir/${f//\//_}"
+      done ;;
   esac
   if [ -d "$root/tests/fuzz/seeds/$t" ]; then cp -r "$root/tests/fuzz/seeds/$t/." "$dir/"; fi
 }

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -24,39 +25,39 @@ namespace {
 
 constexpr int kMaxDepth = 256;  // the loader's limit
 
-struct Row {
-    int depth;
-    std::string name;
-    int children;
-    bool operator==(const Row&) const = default;
-};
-
-// The tree as the file describes it, pre-order, without the loader's code.
-void Expect(const json& o, int depth, std::vector<Row>& rows) {
-    std::vector<std::pair<const json*, int>> stack = {{&o, depth}};
-    while (!stack.empty()) {
-        auto [node, d] = stack.back();
-        stack.pop_back();
-        auto name = node->find("name");
-        std::vector<const json*> kids;
-        auto children = node->find("children");
-        if (children != node->end() && children->is_array() && d < kMaxDepth)
-            for (const json& k : *children)
-                if (k.is_object()) kids.push_back(&k);
-        rows.push_back({d, name != node->end() && name->is_string() ? name->get<std::string>() : "GameObject",
-                        static_cast<int>(kids.size())});
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back({*it, d + 1});
+// The name the file gives an object: its own, else a template copy's file name.
+std::string NameOf(const json& o) {
+    auto name = o.find("name");
+    if (name != o.end() && name->is_string()) return name->get<std::string>();
+    auto tpl = o.find("template");
+    if (tpl != o.end() && tpl->is_string()) {
+        std::string path = tpl->get<std::string>();
+        return path.substr(path.find_last_of('/') + 1);
     }
+    return "GameObject";
 }
 
-void Built(GameObject* root, std::vector<Row>& rows) {
-    std::vector<std::pair<GameObject*, int>> stack = {{root, 1}};
+// Walks the file's tree and the built one side by side, without the loader's code and without
+// recursion. A scene's template copy holds the template's own children first, then the file's.
+void Mirror(const json& root, GameObject* built, ObjectFile::Mode mode) {
+    std::vector<std::tuple<const json*, GameObject*, int>> stack = {{&root, built, 1}};
     while (!stack.empty()) {
-        auto [go, d] = stack.back();
+        auto [o, go, depth] = stack.back();
         stack.pop_back();
+        FUZZ_CHECK(go != nullptr, "every object of the file is built");
+        FUZZ_CHECK(go->name() == NameOf(*o), "an object has the name the file gives it");
+        std::vector<const json*> kids;
+        auto children = o->find("children");
+        if (children != o->end() && children->is_array() && depth < kMaxDepth)
+            for (const json& k : *children)
+                if (k.is_object()) kids.push_back(&k);
         engine::Transform* t = go->transform();
-        rows.push_back({d, go->name(), t->childCount()});
-        for (int i = t->childCount() - 1; i >= 0; --i) stack.push_back({t->GetChild(i)->gameObject(), d + 1});
+        const int count = t->childCount(), own = static_cast<int>(kids.size());
+        auto tpl = o->find("template");
+        const bool copy = mode == ObjectFile::Mode::Scene && tpl != o->end() && tpl->is_string();
+        FUZZ_CHECK(copy ? count >= own : count == own, "an object has the children the file gives it");
+        for (int i = 0; i < own; ++i)
+            stack.push_back({kids[i], t->GetChild(count - own + i)->gameObject(), depth + 1});
     }
 }
 
@@ -76,18 +77,16 @@ void Check(std::string_view text, const json& doc, ObjectFile::Mode mode) {
     FUZZ_CHECK(file.valid() == shaped, "valid exactly when the file has its top-level shape");
     if (!shaped) return;
 
-    std::vector<Row> expected, got;
+    std::vector<const json*> tops;
     if (mode == ObjectFile::Mode::Template) {
-        Expect(doc[key], 1, expected);
+        tops.push_back(&doc[key]);
     } else {
         for (const json& o : doc[key])
-            if (o.is_object()) Expect(o, 1, expected);
+            if (o.is_object()) tops.push_back(&o);
     }
-    for (GameObject* root : file.roots()) {
-        FUZZ_CHECK(root != nullptr, "no root is lost while loading");
-        Built(root, got);
-    }
-    FUZZ_CHECK(got == expected, "the built objects mirror the file's tree");
+    std::vector<GameObject*> roots = file.roots();
+    FUZZ_CHECK(roots.size() == tops.size(), "one root per top-level object");
+    for (size_t i = 0; i < roots.size(); ++i) Mirror(*tops[i], roots[i], mode);
 }
 
 }  // namespace
