@@ -44,8 +44,8 @@ seed() {  # target folder
   case "$t" in
     NumberParse|NumberFormat)
       # Every number written in content/, one per file.
-      grep -rhoIE -- '-?[0-9]+(\.[0-9]+)?([eE][-+]?[0-9]+)?' "$root/content" | sort -u | head -n 2000 |
-        awk -v d="$dir" '{ f = sprintf("%s/n%05d", d, NR); printf "%s", $0 > f; close(f) }' ;;
+      grep -rhoIE -- '-?[0-9]+(\.[0-9]+)?([eE][-+]?[0-9]+)?' "$root/content" | sort -u |
+        awk -v d="$dir" 'NR <= 2000 { f = sprintf("%s/n%05d", d, NR); printf "%s", $0 > f; close(f) }' ;;
     *)
       # Named by their path: content/ holds several files of one name.
       (cd "$root/content" && find . -name '*.json' -print0) | while IFS= read -r -d '' f; do
