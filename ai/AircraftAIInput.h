@@ -1,4 +1,7 @@
 #pragma once
+#include <vector>
+
+#include "ai/ChasePoint.h"
 #include "engine/core/Behaviour.h"
 
 // The AI pilot of an aircraft, as far as the player's input hands the aircraft over to it.
@@ -8,6 +11,28 @@ public:
 
     // A scripted route the player may not leave until the aircraft has stopped.
     bool OnScriptedRoute = false;
+
+    // What a mission sets before the aircraft starts.
+    int MissionObjectUniqueId = -1;
+    float Aggressivity = 0;
+    float FlightCentrifugalGLimit = 0;  // g
+    std::vector<ChasePoint::RoutePoint> Route;
+    bool ShouldFollowScriptedRoute = false;
+    bool ShouldFollowScriptedRouteUntilStop = false;
+    bool AutoPilotMode = false;
+    float APSpeed = 0;  // m/s
+    bool CanAutoReturn = false;
+
+    // 0 none, 1 take off, 2 land: what the AI does first once it flies.
+    void SetActionFromStart(int takeOff1Land2, float parameter) {
+        actionFromStart = takeOff1Land2;
+        actionParameter = parameter;
+    }
+    int ActionFromStart() const { return actionFromStart; }
+    void DisarmAutoReturn(bool atStart) {
+        CanAutoReturn = false;
+        autoReturnDisarmedAtStart = atStart;
+    }
 
     virtual bool Active() const { return active; }
     virtual void SetActive(bool value) { active = value; }
@@ -25,4 +50,7 @@ private:
     bool active = false;
     Intention crtIntention = Intention::Undefined;
     bool onLandingApproach = false;
+    int actionFromStart = 0;
+    float actionParameter = 0;
+    bool autoReturnDisarmedAtStart = false;
 };

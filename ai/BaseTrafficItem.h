@@ -5,7 +5,8 @@
 // Any object the traffic knows about: where it is, which way it faces and roughly how big it is.
 class BaseTrafficItem : public engine::Behaviour {
 public:
-    float ApproxObjRadius = 10;  // m
+    float ApproxObjRadius = 10;      // m
+    int MissionObjectUniqueId = -1;  // the record of the mission that made it; -1 for scene items
 
     template <class V>
     void Fields(V& v) {

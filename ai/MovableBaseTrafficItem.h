@@ -1,5 +1,6 @@
 #pragma once
 #include "ai/BaseTrafficItem.h"
+#include "displays/MarkersDisplay.h"
 #include "engine/core/Object.h"
 #include "foundation/PhysSystem.h"
 #include "foundation/PhysTypeSystem.h"
@@ -10,6 +11,7 @@ public:
     float TimeVisibleOnMap = 0;  // visible-until time, s of game time
     PhysTypeSystem PhysTypeSys = PhysTypeSystem::None;
     engine::Ref<::PhysSystem> PhysSystem;  // the item's simulated body, possibly none
+    MarkersDisplay::Relation Relation = MarkersDisplay::Relation::Neutral;
 
     template <class V>
     void Fields(V& v) {

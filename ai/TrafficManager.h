@@ -9,6 +9,8 @@ class Runway;
 
 // Registers itself in Useful::UseTrafficManager when it is created. So far it also keeps the signal
 // emitters the player searches for; a mission's clean-up already clears it and checks what is left.
+class Mission;
+
 class TrafficManager : public engine::Behaviour {
 public:
     // A source of distress signals.
@@ -38,8 +40,16 @@ public:
 
     void Awake() override;
 
+    // Reads the mission's traffic settings; the traffic itself comes with the traffic system.
+    void PrepBeforeMission(Mission* mission);
+    float AirTrafficDensity() const { return airTrafficDensity; }
+    float AirParkingDensity() const { return airParkingDensity; }
+
     // Forgets the mission's traffic.
     void Clear();
     // After a mission's objects are gone: nothing of its traffic may be left.
     void PostMissionSanityCheck();
+
+private:
+    float airTrafficDensity = 0, airParkingDensity = 0;
 };

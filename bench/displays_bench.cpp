@@ -10,7 +10,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "foundation/Useful.h"
-#include "missions/Checkpoint.h"
+#include "missions/checkpoints/Checkpoint.h"
 #include "tests/displays/ArrowMarkers.h"
 
 using namespace engine;

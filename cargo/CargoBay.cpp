@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "cargo/CargoItem.h"
 #include "foundation/PhysSystem.h"
 
 using namespace engine;
@@ -35,4 +36,24 @@ bool CargoBay::IsRampOrFlatDoorOpen(bool includeOpeningNow, bool checkRamp, bool
         return includeRemovedDoor && RampState == S::Removed;
     }
     return false;
+}
+
+Vector3 CargoBay::GetInsideBayPositionWS(float longitude, float latitude) const {
+    const Transform* pivot = Pivot ? Pivot.get() : transform();
+    return pivot->position() + pivot->forward() * longitude + pivot->right() * latitude;
+}
+
+void CargoBay::AddCargoItem(CargoItem* item, float longitude, float latitude, int direction) {
+    if (!item) return;
+    Items.push_back({item, longitude, latitude});
+    Transform* t = item->transform();
+    t->SetPosition(GetInsideBayPositionWS(longitude, latitude));
+    const Transform* pivot = Pivot ? Pivot.get() : transform();
+    if (direction >= 0) {
+        t->SetRotation(pivot->rotation());
+        return;
+    }
+    // Keep the item's fore or aft: whichever end of the bay is nearer its own forward.
+    bool aft = Vector3::Dot(t->forward(), pivot->forward()) < 0;
+    t->SetRotation(aft ? pivot->rotation() * Quaternion::Euler(Vector3(0, 180, 0)) : pivot->rotation());
 }

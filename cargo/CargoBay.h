@@ -1,8 +1,11 @@
 #pragma once
+#include <vector>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/Transform.h"
 #include "ground/Interior.h"
 
+class CargoItem;
 class PhysSystem;
 
 // A hold that vehicles and cargo drive into over a ramp or through a flat door.
@@ -24,6 +27,18 @@ public:
         v("DistBack", DistBack);
         v("LengthRamp", LengthRamp);
     }
+
+    // One item inside, at bay coordinates: metres along the floor from the pivot, and across it.
+    struct StowedItem {
+        engine::Ref<CargoItem> Item;
+        float Longitude = 0;
+        float Latitude = 0;
+    };
+    std::vector<StowedItem> Items;
+
+    // Places the item on the floor at (longitude, latitude); direction -1 keeps its fore or aft as it is.
+    void AddCargoItem(CargoItem* item, float longitude, float latitude, int direction);
+    engine::Vector3 GetInsideBayPositionWS(float longitude, float latitude) const;
 
     // Whether the body stands where it blocks the way in or out.
     bool CheckObstructingEntrance(const PhysSystem& physSystem) const;

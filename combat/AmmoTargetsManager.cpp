@@ -8,4 +8,11 @@ void AmmoTargetsManager::Awake() {
     Useful::UseAmmoTargetsMng = this;
 }
 
-void AmmoTargetsManager::Clear() {}
+void AmmoTargetsManager::Clear() {
+    targets.clear();
+}
+
+void AmmoTargetsManager::AddTarget(engine::GameObject* objTarget, float maxSpeedKmh) {
+    if (!objTarget || !isActiveAndEnabled()) return;
+    targets.push_back({objTarget, maxSpeedKmh});
+}

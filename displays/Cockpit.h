@@ -26,6 +26,8 @@ public:
         }
     };
 
+    bool ScreensShutOff = false;  // a mission can keep the screens dark
+
     // Moves the head-up display and shows the screens of the preset in use for that seat.
     virtual void SwitchHUDAndScreens(HUDPivot pivotType) = 0;
     virtual void PrepareForInsideView(bool inside) = 0;

@@ -18,8 +18,8 @@
 #include "flight/AircraftPhysics.h"
 #include "foundation/Useful.h"
 #include "ground/PersonPhysics.h"
-#include "missions/Checkpoint.h"
-#include "missions/CheckpointTrigger.h"
+#include "missions/checkpoints/Checkpoint.h"
+#include "missions/checkpoints/CheckpointTrigger.h"
 
 using namespace engine;
 

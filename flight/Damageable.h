@@ -4,6 +4,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Fields.h"
+#include "engine/core/Transform.h"
 #include "foundation/UsefulEventReceivers.h"
 
 class Damageable : public engine::Behaviour {
@@ -55,11 +56,18 @@ public:
 
     float BellyLandingSpeed = 0;  // km/h; 0 or less: the aircraft's own landing speed
     std::vector<UsefulEventReceivers> DamageEventReceivers;
+    engine::Ref<engine::Transform> WreckPartCamTrack;  // what the camera follows after destruction
+    int MissionObjectUniqueId = -1;                    // written by the mission that made the body
 
     template <class V>
     void Fields(V& v) {
         v("BellyLandingSpeed", BellyLandingSpeed);
         v("DamageEventReceivers", DamageEventReceivers);
+        v("WreckPartCamTrack", WreckPartCamTrack);
+    }
+
+    static bool IsDamageTypeFullOrDead(DamageType type) {
+        return type == DamageType::Full || type == DamageType::PartialButDead;
     }
 
     float GetBellyLandingSpeed() const { return BellyLandingSpeed; }

@@ -20,6 +20,26 @@ public:
         Removed = 30,
     };
 
+    // One door, hatch or ramp that can be opened.
+    struct DoorOperation {
+        DoorState crtDoorState = DoorState::Closed;
+        int IdxTwinOperation = -1;
+        int Removable = 0;  // 1: a door that can be taken off
+
+        template <class V>
+        void Fields(V& v) {
+            v("crtDoorState", crtDoorState);
+            v("IdxTwinOperation", IdxTwinOperation);
+            v("Removable", Removable);
+        }
+        bool IsUsableNow() const { return crtDoorState < DoorState::JammedClosed; }
+        bool IsClosedOrClosing() const {
+            return crtDoorState == DoorState::Closed || crtDoorState == DoorState::Closing;
+        }
+        // Open at once, without the animation: how a mission sets a door before the body starts.
+        void ForceSetOpen() { crtDoorState = DoorState::Open; }
+    };
+
     // Why the inside is shown.
     static constexpr int ReasonCamera = 1;
     static constexpr int ReasonDoors = 2;
@@ -28,11 +48,13 @@ public:
 
     std::vector<engine::Ref<engine::GameObject>> InnerObjects;
     int IdxLastInnerUseChildren = -1;  // entries 0 .. this index also move their renderers below them
+    std::vector<DoorOperation> DoorsOperations;
 
     template <class V>
     void Fields(V& v) {
         v("InnerObjects", InnerObjects);
         v("IdxLastInnerUseChildren", IdxLastInnerUseChildren);
+        v("DoorsOperations", DoorsOperations);
     }
 
     // Records the reason's wish; the inner objects are active while any reason holds.

@@ -33,7 +33,9 @@ void Mission::OneTimeInit(MissionsManager* missionsManager, FollowCams* followCa
         gameObject()->SetActive(false);
         return;
     }
-    // The scripted flight behind the main menu shows whatever the scene has parked, until its first start.
+    // A menu mission with records makes its own bodies at its start; one without shows whatever the scene
+    // has parked, until its first start.
+    if (MissionObjects.Count() > 0) return;
     Controllable* parked = world().FindObjectOfType<Controllable>();
     if (!parked) {
         Log::Warning("Mission '{}': the scene holds no controllable to show behind the menu", MissionCode);
@@ -45,28 +47,6 @@ void Mission::OneTimeInit(MissionsManager* missionsManager, FollowCams* followCa
         c->AddReposObject(parked->transform());
         c->ResetCamViews(parked->GetComponent<CamViews>(), CamPivot::Flavour::Invalid,
                          CamPivot::Grouping::Any);
-    }
-}
-
-void Mission::PrepareBeforeMission() {
-    gameObject()->SetActive(true);
-    if (MissionsManager* m = manager.get()) {
-        // The container sits at the world container's zero, so a record's location is in container space.
-        GameObject* container =
-            world().Create(m->NameTempMissionObject.empty() ? "MissionObjects" : m->NameTempMissionObject);
-        if (WorldContainer* wc = Useful::UseWorldContainer.get()) {
-            container->transform()->SetParent(wc->transform(), false);
-            container->transform()->SetLocalPosition(engine::Vector3::zero);
-        }
-        SetTempMissionObj(container);
-    }
-    layerMaskControllable = 0;
-    MsObj::NextUniqueId = 0;
-    MsObj::NextSpawnRefreshIdx = 1;
-    physControllables.clear();
-    for (int i = 0; i < controllables.Count(); ++i) {
-        Controllable* c = controllables[i].get();
-        physControllables.emplace_back(c ? c->GetPhysSystem() : nullptr);
     }
 }
 

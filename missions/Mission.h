@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ai/ChasePoint.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
@@ -13,9 +14,9 @@
 #include "foundation/ArrayR.h"
 #include "foundation/PhysTypeSystem.h"
 #include "foundation/RecordList.h"
-#include "missions/Checkpoint.h"
 #include "missions/LockState.h"
 #include "missions/MissionsManager.h"
+#include "missions/checkpoints/Checkpoint.h"
 #include "world/TimeWeatherManager.h"
 
 class Controllable;
@@ -240,8 +241,40 @@ public:
     // Once at start-up: non-menu missions switch themselves off; the menu mission adopts the scene's
     // first controllable.
     void OneTimeInit(MissionsManager* manager, FollowCams* cams);
-    // Turns the definition into the world the player flies in (stage 2 of the start).
+    // Turns the definition into the world the player flies in (stage 2 of the start): presets, container,
+    // checkpoint layout, one object per record, the controllables, the chain, world items and traffic.
     void PrepareBeforeMission();
+    // Loads the layout "Missions/" + code under the mission when it has none, and counts and marks it.
+    void LoadCheckpoints();
+    // Creates the object of one record, switched off until it is initialised and configured.
+    void PrepMissionObject(MsObj& mo);
+    // Where a record carried by another (SetInTransport) goes; false when it is not carried or the carrier
+    // has no object yet.
+    bool TrySetRelativePosition(const MissionsManager::PrefabData& entry, const MsObj& record,
+                                engine::Vector3& position, engine::Vector3& angles);
+    // Fills an AI route from route lines: 1 follow it, 2 follow it until the full stop, 0 do not follow it.
+    static int PrepAIRoute(const std::vector<std::string>& valLines,
+                           std::vector<ChasePoint::RoutePoint>& route);
+    // Darkens a carried object like the inside of its carrier.
+    void TryOccludeTransportedItem(int carrierUniqueId, engine::GameObject* obj);
+    // Resets the checkpoints and activates the heads of the chain.
+    void PrepCheckpoints();
+
+    // Run-time objects asked for by other subsystems (traffic, weapons, tankers): a record added to the
+    // mission and prepared like those of the definition. None when the template is unknown or no mission is
+    // prepared (no container).
+    MsObj* SpawnMissionObject(std::string_view prefabName, std::string_view prepPrmsName, int useUniqueId,
+                              const engine::Vector3& posWS, const engine::Vector3& eulers, float speedMS,
+                              bool inFlight);
+    MsObj* SpawnMissionObjectDir(std::string_view prefabName, std::string_view prepPrmsName, int useUniqueId,
+                                 const engine::Vector3& posWS, const engine::Vector3& dir, float speedMS,
+                                 bool inFlight);
+    // The object goes at the end of the frame; a spawned record goes with it, a definition record stays.
+    void DestroyMissionObject(MsObj* mo);
+    void DestroyMissionObject(int uniqueId);
+    void DestroyMissionObject(const engine::Component* component);
+
+    static constexpr std::string_view ReservedMissionReceiver = "_Reserved_Mission_";
     // Everything the mission created goes; its own records stay, so it can be prepared again.
     void CleanupAfterMission();
 
@@ -314,6 +347,17 @@ public:
     void NotifyCheckpointListeners(Checkpoint* checkpoint) { changedCP.Invoke(checkpoint); }
 
 private:
+    // Steps of one object's creation (MissionPreparation.cpp).
+    void PlaceCarriedOrDefault(const MissionsManager::PrefabData& entry, const MsObj& mo,
+                               engine::GameObject& tpl, engine::Vector3& pos, engine::Vector3& angles);
+    void RegisterBody(MsObj& mo, engine::GameObject& copy);
+    void ApplyAppearance(const MissionsManager::PrefabData& entry, const MsObj& mo, engine::GameObject& copy);
+    float PrepAircraft(const MsObj& mo, engine::GameObject& copy);
+    float PrepVehicle(const MsObj& mo, engine::GameObject& copy);
+    void PrepCargoItem(const MsObj& mo, engine::GameObject& copy);
+    void PrepModule(const MsObj& mo, engine::GameObject& copy);
+    void PrepCommonParams(const MsObj& mo, engine::GameObject& copy);
+
     // Shows a clean-up step in the log, so the order can be followed.
     void LogCleanupStep(int step, std::string_view what) const;
     void UnloadCheckpoints();

@@ -137,8 +137,8 @@ Component* GameObject::AddComponent(std::string_view typeName) {
 }
 
 GameObject* World::CopyTree(const GameObject& original, Transform* parent,
-                            std::unordered_map<const Object*, Object*>& map) {
-    GameObject* go = NewObject(original.name_, parent, false);
+                            std::unordered_map<const Object*, Object*>& map, bool asset) {
+    GameObject* go = NewObject(original.name_, parent, asset);
     go->tag_ = original.tag_;
     go->layer_ = original.layer_;
     go->activeSelf_ = original.activeSelf_;
@@ -157,13 +157,13 @@ GameObject* World::CopyTree(const GameObject& original, Transform* parent,
         map[c.get()] = copy;
     }
     for (Transform* child : original.transform_.children_)
-        CopyTree(*child->gameObject(), &go->transform_, map);
+        CopyTree(*child->gameObject(), &go->transform_, map, asset);
     return go;
 }
 
-GameObject* World::CopyAndRemap(const GameObject& original) {
+GameObject* World::CopyAndRemap(const GameObject& original, bool asset) {
     std::unordered_map<const Object*, Object*> map;
-    GameObject* root = CopyTree(original, nullptr, map);
+    GameObject* root = CopyTree(original, nullptr, map, asset);
     RefRemapper remap(map);
     for (auto& [from, to] : map)
         if (auto* c = dynamic_cast<Component*>(to); c && c->type_->visitFields)
@@ -194,6 +194,13 @@ GameObject* World::Instantiate(const GameObject& original, const Vector3& positi
     if (parent) root->transform_.Attach(parent, -1);
     root->transform_.SetPositionAndRotation(position, rotation);
     UpdateHierarchyState(*root);
+    return root;
+}
+
+GameObject* World::InstantiateAsset(const GameObject& original, Transform* parent) {
+    GameObject* root = CopyAndRemap(original, true);
+    if (parent) root->transform_.Attach(parent, -1);
+    root->transform_.MarkDirty();
     return root;
 }
 

@@ -67,6 +67,8 @@ public:
     }
     // Made for the data loader: an object that is a resource template, never live.
     GameObject* CreateAsset(std::string name, Transform* parent = nullptr);
+    // A resource template made as a copy of another (a template file that extends a template).
+    GameObject* InstantiateAsset(const GameObject& original, Transform* parent = nullptr);
 
     // Takes effect at the end of the current stage (or the first stage end after `delay` s of game time).
     void Destroy(Object* object, float delay = 0.0f);
@@ -145,9 +147,9 @@ private:
     Component* AttachComponent(GameObject& go, const TypeInfo& type);
     Component* InstantiateComponent(const Component& original, Transform* parent);
     // A detached copy of the tree with its inner references pointing at the copies.
-    GameObject* CopyAndRemap(const GameObject& original);
+    GameObject* CopyAndRemap(const GameObject& original, bool asset = false);
     GameObject* CopyTree(const GameObject& original, Transform* parent,
-                         std::unordered_map<const Object*, Object*>& map);
+                         std::unordered_map<const Object*, Object*>& map, bool asset);
 
     void ActivateTree(GameObject& go);
     void DeactivateTree(GameObject& go);

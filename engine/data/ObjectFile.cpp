@@ -240,15 +240,12 @@ struct ObjectFile::Impl {
         if (mode == Mode::Template || parent) go->SetActive(n.active);
     }
 
-    // A scene object may be a copy of a template ("template": "Templates/X"): the entry's own keys then
-    // rename, move and extend the copy. Null (after an error) when there is no such template.
+    // An object may be a copy of a template ("template": "Templates/X"): the entry's own keys then rename,
+    // move and extend the copy. In a template file the copy is itself a template, so one aircraft can be
+    // the base of its variants. Null (after an error) when there is no such template.
     GameObject* BuildTemplateCopy(int index, const json& v, Transform* parent) {
         if (!v.is_string()) {
             Wrong(index, "template", "a resource path", v);
-            return nullptr;
-        }
-        if (mode == Mode::Template) {
-            Error(index, "template", "only scene files hold template copies");
             return nullptr;
         }
         std::string path = v.get<std::string>();
@@ -256,6 +253,12 @@ struct ObjectFile::Impl {
         if (!tpl) {
             Error(index, "template", "no template " + Quote(path));
             return nullptr;
+        }
+        if (mode == Mode::Template) {
+            GameObject* go = world.InstantiateAsset(*tpl, parent);
+            go->SetName(nodes[index].name);
+            nodes[index].active = tpl->activeSelf();
+            return go;
         }
         int saved = world.currentScene();
         world.SetCurrentScene(scene);

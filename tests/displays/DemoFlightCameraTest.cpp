@@ -12,7 +12,7 @@
 #include "engine/ui/UISprite.h"
 #include "flight/AircraftPhysics.h"
 #include "flight/DemoFlight.h"
-#include "missions/Checkpoint.h"
+#include "missions/checkpoints/Checkpoint.h"
 #include "tests/displays/ArrowMarkers.h"
 #include "tests/displays/CamRigFixture.h"
 

@@ -16,8 +16,8 @@
 #include "engine/ui/UISprite.h"
 #include "flight/AircraftPhysics.h"
 #include "ground/PersonPhysics.h"
-#include "missions/Checkpoint.h"
-#include "missions/CheckpointTrigger.h"
+#include "missions/checkpoints/Checkpoint.h"
+#include "missions/checkpoints/CheckpointTrigger.h"
 #include "tests/displays/CamRigFixture.h"
 
 using namespace engine;

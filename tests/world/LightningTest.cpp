@@ -445,12 +445,14 @@ TEST(StormInTheMainSceneTest, AMinuteOfStormStrikesAndThundersAndEveryThunderGoe
     ASSERT_NE(env, nullptr);
     ASSERT_EQ(env->ThunderSounds.size(), 9u);
     for (const auto& s : env->ThunderSounds) ASSERT_NE(s.Clip.get(), nullptr);
-    // The menu mission starts behind the main menu and makes the root of its objects.
+    // The menu mission starts behind the main menu and makes the root of its objects; its preparation
+    // applies its own presets, so the storm is set after it (once its parked aircraft exist).
     MissionsManager* missions = Useful::UseMissionsMng.get();
     ASSERT_NE(missions, nullptr);
     for (int i = 0;
          i < 100 && !(missions->CrtMission && missions->TempMissionObject &&
-                      missions->TempMissionObject->transform()->parent() == container->transform());
+                      missions->TempMissionObject->transform()->parent() == container->transform() &&
+                      missions->CrtMission->GetMissionGameObject(0));
          ++i)
         world.Frame(0.02);
     ASSERT_NE(missions->CrtMission.get(), nullptr);

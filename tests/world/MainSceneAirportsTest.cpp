@@ -14,6 +14,8 @@
 #include "engine/render/ParticleSystemRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "foundation/Useful.h"
+#include "missions/Mission.h"
+#include "missions/MissionsManager.h"
 #include "world/Airport.h"
 #include "world/IslandGrid.h"
 #include "world/Runway.h"
@@ -230,6 +232,11 @@ TEST_F(MainSceneAirportsTest, AStarFindsARouteFromEachApronToEachRunwaysStart) {
 }
 
 TEST_F(MainSceneAirportsTest, AtNightTheNullBackendDrawsTheMainAirportsLights) {
+    // The menu mission applies its own presets when it is prepared: the night is set after that.
+    MissionsManager* missions = Useful::UseMissionsMng.get();
+    ASSERT_NE(missions, nullptr);
+    for (int i = 0; i < 100 && !(missions->CrtMission && missions->CrtMission->GetMissionGameObject(0)); ++i)
+        world.Frame(0.02);
     Camera* cam = Camera::main();
     ASSERT_NE(cam, nullptr);
     // South of the main airport, looking north at it from 300 m up.

@@ -420,6 +420,30 @@ TEST_F(ObjectFileTest, SceneObjectsMayCopyATemplateAndRenameMoveAndExtendTheCopy
     EXPECT_TRUE(Resources::Load<GameObject>("Templates/Plane")->isAsset());
 }
 
+TEST_F(ObjectFileTest, ATemplateMayExtendACopyOfAnotherAndStaysANeverLiveAsset) {
+    LogCapture log;
+    auto* variant = Resources::Load<GameObject>("Templates/PlaneVariant");
+    ASSERT_NE(variant, nullptr);
+    ASSERT_EQ(log.Count(LogLevel::Error), 0) << (log.entries().empty() ? "" : log.entries()[0].text);
+    EXPECT_EQ(variant->name(), "PlaneVariant");
+    EXPECT_TRUE(variant->isAsset());
+    EXPECT_TRUE(variant->transform()->Find("Body/Gear")->gameObject()->isAsset());
+    EXPECT_EQ(variant->layer(), 4);
+    auto probes = variant->GetComponents<Probe>();
+    ASSERT_EQ(probes.size(), 2u);
+    EXPECT_EQ(probes[1]->Label, "variant");
+    // Both the copied and the added references point into the variant's own tree.
+    EXPECT_EQ(probes[0]->Other->gameObject()->transform()->root(), variant->transform());
+    EXPECT_EQ(probes[1]->Other.get(), probes[0]->Other.get());
+    EXPECT_TRUE(datatest::Events().empty());
+
+    GameObject* copy = world.Instantiate(*variant);
+    EXPECT_FALSE(copy->isAsset());
+    EXPECT_EQ(copy->GetComponents<Probe>()[1]->Other->gameObject()->transform()->root(), copy->transform());
+    ASSERT_NE(copy->transform()->Find("Tag"), nullptr);
+    EXPECT_EQ(Resources::Load<GameObject>("Templates/Plane")->GetComponents<Probe>().size(), 1u);
+}
+
 TEST_F(ObjectFileTest, AMissingTemplateIsAnErrorAndLeavesAPlainObject) {
     LogCapture log;
     int errors = 0;

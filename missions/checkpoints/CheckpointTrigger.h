@@ -1,7 +1,7 @@
 // A checkpoint that triggers something when reached; the one of trigger MapMarker is the player's
 // marker on the map.
 #pragma once
-#include "missions/Checkpoint.h"
+#include "missions/checkpoints/Checkpoint.h"
 
 class CheckpointTrigger : public Checkpoint {
 public:

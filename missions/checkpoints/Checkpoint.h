@@ -1,8 +1,11 @@
 // Base of the mission checkpoints: their number, kind, chain link, what the reach test has settled and
 // the transform the markers point at. The gate, landing, flag, waypoint and trigger kinds build on it.
 #pragma once
+#include <string_view>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 
 class Checkpoint : public engine::Behaviour {
@@ -44,6 +47,20 @@ public:
     virtual void SetIsCollected(Collected value) { isCollected = value; }
     // A silent checkpoint counts neither as reached nor missed and announces nothing.
     virtual bool IsSilent() const { return false; }
+    virtual float Scale() const { return 1; }
+    // Reset: back to the start; otherwise one step on (Inactive to Active to Disabled).
+    virtual void SetNextState(bool reset) {
+        if (reset) {
+            crtState = State::Inactive;
+            isCollected = Collected::TBD;
+        } else if (crtState != State::Disabled) {
+            crtState = crtState == State::Inactive ? State::Active : State::Disabled;
+        }
+    }
+
+    static constexpr std::string_view MarkerObjName = "F";
+    // A copy of the marker template named "F" under the focal transform, scaled like the checkpoint.
+    void SetMarkerObject(engine::GameObject* tpl);
 
 protected:
     State crtState = State::Inactive;

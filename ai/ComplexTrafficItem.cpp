@@ -1,0 +1,3 @@
+#include "ai/ComplexTrafficItem.h"
+
+ENGINE_COMPONENT(ComplexTrafficItem);

@@ -1,0 +1,3 @@
+#include "ai/VehicleAIInput.h"
+
+ENGINE_COMPONENT(VehicleAIInput);

@@ -1,0 +1,3 @@
+#include "cargo/CargoHook.h"
+
+ENGINE_COMPONENT(CargoHook);

@@ -1,0 +1,3 @@
+#include "cargo/HoistSystem.h"
+
+ENGINE_COMPONENT(HoistSystem);

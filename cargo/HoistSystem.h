@@ -1,0 +1,13 @@
+// The rescue hoist: a mission makes it usable.
+#pragma once
+#include "engine/core/Behaviour.h"
+
+class HoistSystem : public engine::Behaviour {
+public:
+    bool IsAvailable = false;
+
+    template <class V>
+    void Fields(V& v) {
+        v("IsAvailable", IsAvailable);
+    }
+};

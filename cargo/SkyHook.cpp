@@ -1,0 +1,3 @@
+#include "cargo/SkyHook.h"
+
+ENGINE_COMPONENT(SkyHook);

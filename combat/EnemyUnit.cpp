@@ -1,0 +1,3 @@
+#include "combat/EnemyUnit.h"
+
+ENGINE_COMPONENT(EnemyUnit);

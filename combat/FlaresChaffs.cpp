@@ -1,0 +1,3 @@
+#include "combat/FlaresChaffs.h"
+
+ENGINE_COMPONENT(FlaresChaffs);

@@ -1,0 +1,5 @@
+// The decoy dispenser: present on some aircraft, switched on (the component enabled) by a mission.
+#pragma once
+#include "engine/core/Behaviour.h"
+
+class FlaresChaffs : public engine::Behaviour {};

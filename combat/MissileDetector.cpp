@@ -1,0 +1,3 @@
+#include "combat/MissileDetector.h"
+
+ENGINE_COMPONENT(MissileDetector);

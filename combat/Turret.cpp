@@ -1,0 +1,3 @@
+#include "combat/Turret.h"
+
+ENGINE_COMPONENT(Turret);

@@ -1,0 +1,5 @@
+#include "flight/AircraftFuelSystem.h"
+
+#include "foundation/PhysSystem.h"
+
+ENGINE_COMPONENT(AircraftFuelSystem);

@@ -1,0 +1,3 @@
+#include "foundation/MatIllumOcc.h"
+
+ENGINE_COMPONENT(MatIllumOcc);

@@ -1,3 +1,0 @@
-#include "missions/Checkpoint.h"
-
-ENGINE_COMPONENT(Checkpoint);

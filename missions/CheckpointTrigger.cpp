@@ -1,3 +1,0 @@
-#include "missions/CheckpointTrigger.h"
-
-ENGINE_COMPONENT(CheckpointTrigger);

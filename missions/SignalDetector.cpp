@@ -1,0 +1,3 @@
+#include "missions/SignalDetector.h"
+
+ENGINE_COMPONENT(SignalDetector);

@@ -1,0 +1,3 @@
+#include "missions/checkpoints/CheckpointTrigger.h"
+
+ENGINE_COMPONENT(CheckpointTrigger);

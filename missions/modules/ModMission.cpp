@@ -1,0 +1,3 @@
+#include "missions/modules/ModMission.h"
+
+ENGINE_COMPONENT(ModMission);

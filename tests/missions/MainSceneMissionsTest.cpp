@@ -1,0 +1,88 @@
+// The main scene's missions as authored: the menu mission parks its aircraft, restarts leave nothing
+// behind, and a mission that starts in flight hands the aircraft's throttle to the player.
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/data/SceneManager.h"
+#include "flight/AircraftPhysics.h"
+#include "flight/AircraftUserInput.h"
+#include "foundation/Useful.h"
+#include "missions/Mission.h"
+#include "missions/MissionsManager.h"
+#include "shell/UIManager.h"
+#include "tests/support/TempSettingsStore.h"
+
+using namespace engine;
+
+namespace {
+
+class MainSceneMissionsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(world.GetSystem<SceneSystem>().LoadScene("Main"));
+        manager = Useful::UseMissionsMng.get();
+        ASSERT_NE(manager, nullptr);
+        ui = Useful::UseUIManager.get();
+        ASSERT_NE(ui, nullptr);
+    }
+    void Seconds(double s) {
+        for (int i = 0, n = static_cast<int>(s / 0.02); i < n; ++i) world.Frame(0.02);
+    }
+
+    World world;
+    testsupport::TempSettingsStore store{world};
+    MissionsManager* manager = nullptr;
+    UIManager* ui = nullptr;
+};
+
+TEST_F(MainSceneMissionsTest, TheMenuMissionParksBothAircraftWithTheirEnginesOffAndTheyStayParked) {
+    LogCapture log;
+    Seconds(5);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    Mission* menu = manager->FindMission("MENU", true);
+    ASSERT_EQ(manager->CrtMission.get(), menu);
+    GameObject* mine = menu->GetMissionGameObject(0);
+    GameObject* other = menu->GetMissionGameObject(1);
+    ASSERT_NE(mine, nullptr);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(menu->CrtControllable(), mine->GetComponent<AircraftUserInput>());
+    for (GameObject* go : {mine, other}) {
+        SCOPED_TRACE(go->name());
+        auto* aircraft = go->GetComponent<AircraftPhysics>();
+        EXPECT_FLOAT_EQ(aircraft->EnginesInitialRPM, 0);
+        // Standing on its wheels on the apron after five seconds: not sunk, not bounced, not rolling.
+        EXPECT_NEAR(go->transform()->position().y - Useful::UseOriginY(), 18.76f, 0.3f);
+        EXPECT_LT(aircraft->Velocity().magnitude(), 0.2f);
+    }
+}
+
+TEST_F(MainSceneMissionsTest, RestartingTheMenuMissionLeavesTheSameNumberOfObjects) {
+    Seconds(3);
+    size_t objects = world.objectCount();
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        ui->ExecuteStartMission("MENU", false);
+        Seconds(3);
+        EXPECT_EQ(world.objectCount(), objects);
+        EXPECT_NE(manager->FindMission("MENU", true)->GetMissionGameObject(1), nullptr);
+    }
+}
+
+TEST_F(MainSceneMissionsTest, AMissionStartedInFlightGivesThePlayerTheThrottleItFliesWith) {
+    Seconds(3);
+    Mission* flight = manager->FindMission("FREE-FLIGHT", true);
+    Mission::MsObj& rec = flight->MissionObjects[0];
+    rec.LocationString = "0.00; 800.00; 0.00 | 0.00; 0.00; 0.00";
+    rec.Params.push_back({Mission::MsTypeParam::SetInFlight, "300"});
+    ui->ExecuteStartMission("FREE-FLIGHT", true);
+    Seconds(1);
+    auto* user = dynamic_cast<AircraftUserInput*>(flight->CrtControllable());
+    ASSERT_NE(user, nullptr);
+    auto* aircraft = user->GetComponent<AircraftPhysics>();
+    EXPECT_GT(aircraft->Throttle, 0.1f);
+    EXPECT_FLOAT_EQ(user->ThrottleReceived(), aircraft->Throttle);
+    EXPECT_GT(aircraft->ForwardSpeed() * 3.6f, 250);
+}
+
+}  // namespace
