@@ -10,7 +10,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "foundation/Useful.h"
-#include "missions/checkpoints/Checkpoint.h"
+#include "missions/checkpoints/CheckpointNormal.h"
 #include "tests/displays/ArrowMarkers.h"
 
 using namespace engine;
@@ -58,7 +58,7 @@ void BM_PlaceTwoHundredMarkers(benchmark::State& state) {
         GameObject* cp = world.Create("CP");
         // Half in view, half behind or off to the sides.
         cp->transform()->SetPosition({(i % 20 - 10) * 40.0f, 0, (i / 20 - 5) * 200.0f});
-        display->AddMarker(cp->AddComponent<Checkpoint>(), 0, MarkersDisplay::Relation::Own);
+        display->AddMarker(cp->AddComponent<CheckpointNormal>(), 0, MarkersDisplay::Relation::Own);
     }
     display->UpdateOnCamMoved(*rig);
     for (auto _ : state) display->UpdateOnCamMoved(*rig);

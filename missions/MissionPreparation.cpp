@@ -41,6 +41,7 @@
 #include "missions/Mission.h"
 #include "missions/SignalDetector.h"
 #include "missions/checkpoints/Checkpoint.h"
+#include "missions/checkpoints/CheckpointNormal.h"
 #include "missions/modules/ModMission.h"
 #include "world/TimeWeatherManager.h"
 #include "world/WorldContainer.h"
@@ -146,7 +147,13 @@ void Mission::LoadCheckpoints() {
     int counted = 0;
     for (int i = checkpoints.Count() - 1; i >= 0; --i) {
         Checkpoint* cp = checkpoints[i].get();
-        if (!cp || cp->IsSilent()) continue;
+        if (!cp) continue;
+        cp->CalculateExtents();
+        if (auto* gate = dynamic_cast<CheckpointNormal*>(cp); gate && !gate->HasValidExtents())
+            Log::Warning(
+                "Mission '{}': gate {} '{}' has no size (extents {}; {}; {}): it can never be reached",
+                MissionCode, gate->Id, gate->name(), gate->Extents().x, gate->Extents().y, gate->Extents().z);
+        if (cp->IsSilent()) continue;
         ++counted;
         if (!m) continue;
         GameObject* marker = nullptr;

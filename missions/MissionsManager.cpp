@@ -9,6 +9,7 @@
 #include "engine/text/Strings.h"
 #include "foundation/Useful.h"
 #include "missions/Mission.h"
+#include "missions/checkpoints/Checkpoint.h"
 #include "shell/MenuBaseMissions.h"
 #include "shell/UIManager.h"
 
@@ -247,4 +248,21 @@ int MissionsManager::ChangeMissionLockStatus(Mission* mission, int user0Passed1N
             chooser->RefreshMissionStatusInfo(mission, true);
     }
     return result;
+}
+
+void MissionsManager::SetCheckpointHighlight(Checkpoint* checkpoint, bool enable) {
+    engine::GameObject* highlight = CpHighlight.get();
+    if (!highlight || !checkpoint) return;
+    engine::Transform* t = highlight->transform();
+    if (enable) {
+        t->SetParent(checkpoint->transform(), false);
+        t->SetLocalPosition(engine::Vector3::zero);
+        t->SetLocalEulerAngles(engine::Vector3::zero);
+        float s = scaleCpHighlight * checkpoint->Scale();
+        t->SetLocalScale(engine::Vector3(s, s, s));
+        highlight->SetActive(true);
+    } else if (t->parent() == checkpoint->transform()) {
+        highlight->SetActive(false);
+        t->SetParent(transform(), false);
+    }
 }

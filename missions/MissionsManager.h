@@ -238,6 +238,8 @@ public:
     // within the warning radius and the mission fails inside the stop radius (horizontal distances).
     void OnEnteringExclusionZone(const engine::Vector3& center, float sqRadiusWarn, float sqRadiusStop);
     static constexpr std::string_view MsgExclusionZone = "ENTERED THE EXCLUSION ZONE";
+    // The highlight goes on a gate once it has turned in; off only from the gate that holds it.
+    void SetCheckpointHighlight(Checkpoint* checkpoint, bool enable);
 
     int FindPrefabIdx(std::string_view namePrefabData) const;
     // Loaded now, or taken from the kept templates; none when the entry or its resource is missing.

@@ -328,14 +328,34 @@ struct ObjectFile::Impl {
             Error(index, where, "unknown component type " + Quote(typeName));
             return;
         }
-        Component* c = go.AddComponent(*type);
+        // "override": true sets the fields of the copy's own component of that type (a template copy's
+        // gate takes its number and chain link this way) instead of adding another.
+        bool overrides = false;
+        if (auto ov = v.find("override"); ov != v.end()) {
+            if (!ov->is_boolean()) {
+                Wrong(index, typeName + ".override", "true or false", *ov);
+                return;
+            }
+            overrides = ov->get<bool>();
+        }
+        Component* c = nullptr;
+        if (overrides) {
+            for (int i = 0; i < go.componentCount() && !c; ++i)
+                if (&go.componentAt(i)->type() == type) c = go.componentAt(i);
+            if (!c) {
+                Error(index, where, "no " + Quote(typeName) + " on the object to override");
+                return;
+            }
+        } else {
+            c = go.AddComponent(*type);
+        }
         if (!c) {
             Error(index, where, "component type " + Quote(typeName) + " cannot be created");
             return;
         }
         for (auto it = v.begin(); it != v.end(); ++it) {
             const std::string& key = it.key();
-            if (key == "type") continue;
+            if (key == "type" || key == "override") continue;
             if (key == "enabled") {
                 if (it->is_boolean())
                     c->SetEnabled(it->get<bool>());

@@ -6,6 +6,8 @@
 //    "scales": {"_MainTex": [150, 200]}, "offsets": {"_MainTex": [0, 0.5]}, "renderQueue": 3000}
 //   {"kind": "Texture2D", "width": 1024, "height": 1024}
 //   {"kind": "GeneratedTexture", "pattern": "RunwayMarkings", "width": 45, "length": 2000, ...}
+//   {"kind": "Mesh", "primitive": "Cube", "size": [20, 10, 2]}: a primitive's mesh stretched to a size (the
+//   primitives are 1 m across), for simple authored shapes until meshes are imported
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -15,6 +17,7 @@
 #include "engine/data/Resources.h"
 #include "engine/render/Animation.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TexturePainter.h"
 
@@ -206,6 +209,35 @@ std::unique_ptr<Object> LoadGeneratedTexture(World&, const ResourceSource& sourc
     return tex;
 }
 
+std::unique_ptr<Object> LoadMesh(World&, const ResourceSource& source) {
+    nlohmann::json doc;
+    std::string error;
+    if (!data::ParseJson(source.contents, doc, error)) {
+        Log::Error("{}: {}", source.file, error);
+        return nullptr;
+    }
+    auto prim = doc.find("primitive");
+    Mesh* shape =
+        prim != doc.end() && prim->is_string() ? Mesh::Primitive(prim->get<std::string>()) : nullptr;
+    if (!shape) {
+        Log::Error("{}: a mesh needs a \"primitive\" of Cube, Sphere, Cylinder, Capsule or Plane",
+                   source.file);
+        return nullptr;
+    }
+    Vector4 size(1, 1, 1, 0);
+    if (auto it = doc.find("size"); it != doc.end() && (!ReadVector(*it, size, 3) || it->size() != 3)) {
+        Log::Error("{}: \"size\" must be three numbers", source.file);
+        size = Vector4(1, 1, 1, 0);
+    }
+    auto m = std::make_unique<Mesh>(*shape);
+    m->SetName(NameOf(source));
+    std::vector<Vector3> vertices = m->vertices();
+    for (Vector3& v : vertices) v = Vector3(v.x * size.x, v.y * size.y, v.z * size.z);
+    m->SetVertices(std::move(vertices));
+    m->RecalculateBounds();
+    return m;
+}
+
 struct RenderLoaders {
     RenderLoaders() {
         Resources::RegisterLoader(
@@ -222,6 +254,7 @@ struct RenderLoaders {
         Resources::RegisterLoader("Material", LoadMaterial);
         Resources::RegisterLoader("Texture2D", LoadTexture);
         Resources::RegisterLoader("GeneratedTexture", LoadGeneratedTexture);
+        Resources::RegisterLoader("Mesh", LoadMesh);
     }
 };
 const RenderLoaders g_renderLoaders;

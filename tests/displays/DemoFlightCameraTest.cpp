@@ -12,7 +12,7 @@
 #include "engine/ui/UISprite.h"
 #include "flight/AircraftPhysics.h"
 #include "flight/DemoFlight.h"
-#include "missions/checkpoints/Checkpoint.h"
+#include "missions/checkpoints/CheckpointNormal.h"
 #include "tests/displays/ArrowMarkers.h"
 #include "tests/displays/CamRigFixture.h"
 
@@ -107,7 +107,7 @@ TEST(DemoFlightCamera, TheChaseCameraFollowsTheWholeFlight) {
     Transform* worldRoot = world.Find("World")->transform();
     GameObject* cpGo = world.Create("FarEnd", worldRoot);
     cpGo->transform()->SetLocalPosition({0, 0, 2000});
-    auto* cp = cpGo->AddComponent<Checkpoint>();
+    auto* cp = cpGo->AddComponent<CheckpointNormal>();
     MarkersDisplay* markers = MakeArrowMarkers(world);
     const int id = markers->AddMarker(cp, 0, MarkersDisplay::Relation::Own);
     watcher->Marked = cp->FocalTrans();

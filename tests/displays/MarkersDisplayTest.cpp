@@ -17,6 +17,7 @@
 #include "flight/AircraftPhysics.h"
 #include "ground/PersonPhysics.h"
 #include "missions/checkpoints/Checkpoint.h"
+#include "missions/checkpoints/CheckpointNormal.h"
 #include "missions/checkpoints/CheckpointTrigger.h"
 #include "tests/displays/CamRigFixture.h"
 
@@ -97,7 +98,7 @@ protected:
         return go->AddComponent<T>();
     }
     Checkpoint* Flag(Vector3 at) {
-        auto* cp = Target<Checkpoint>("FlagCP", at);
+        auto* cp = Target<CheckpointNormal>("FlagCP", at);
         cp->TypeCheckpoint = Checkpoint::CheckType::Flag;
         return cp;
     }
@@ -157,7 +158,8 @@ TEST_F(MarkersTest, EachTargetClassGetsItsArrowIconAndFlags) {
     Case cases[] = {
         {"map marker", mapMarker, 0, TT::MapMarker, 131, true, nullptr},
         {"flag checkpoint", Flag({0, 0, 50}), 0, TT::Checkpoint, 163, false, "Flag"},
-        {"normal checkpoint", Target<Checkpoint>("CP", {0, 0, 50}), 0, TT::Checkpoint, 131, true, nullptr},
+        {"normal checkpoint", Target<CheckpointNormal>("CP", {0, 0, 50}), 0, TT::Checkpoint, 131, true,
+         nullptr},
         {"aircraft to follow", Target<AircraftPhysics>("Lead", {0, 0, 50}), 1, TT::Aircraft, 143, true,
          "PlaneFollow"},
         {"aircraft", Target<AircraftPhysics>("Other", {0, 0, 50}), 0, TT::Aircraft, 143, false, "Plane"},
@@ -262,7 +264,7 @@ TEST_F(MarkersTest, ASecondSignalSourceReplacesTheFirstAndAMissingOneIsNotPlaced
 TEST_F(MarkersTest, RemovingEverythingKeepsTheMapMarker) {
     auto* mapMarker = Target<CheckpointTrigger>("MapMarker", {0, 0, 50});
     mapMarker->Trigger = CheckpointTrigger::TriggerType::MapMarker;
-    int a = display->AddMarker(Target<Checkpoint>("CP", {0, 0, 50}), 0, Rel::Own);
+    int a = display->AddMarker(Target<CheckpointNormal>("CP", {0, 0, 50}), 0, Rel::Own);
     int keep = display->AddMarker(mapMarker, 0, Rel::Own);
     display->AddMarker(Flag({0, 0, 80}), 0, Rel::Own);
     Ref<GameObject> arrowA = display->GetMarker(a)->InstArrow;
@@ -273,7 +275,7 @@ TEST_F(MarkersTest, RemovingEverythingKeepsTheMapMarker) {
     EXPECT_FALSE(arrowA);
     EXPECT_TRUE(display->At(0).InstArrow);
 
-    display->AddMarker(Target<Checkpoint>("CP2", {0, 0, 50}), 0, Rel::Own);
+    display->AddMarker(Target<CheckpointNormal>("CP2", {0, 0, 50}), 0, Rel::Own);
     display->RemoveAllMarkersOfType(TT::Checkpoint);
     EXPECT_EQ(display->Count(), 1);
     EXPECT_FALSE(display->RemoveMarker(999));
@@ -282,7 +284,7 @@ TEST_F(MarkersTest, RemovingEverythingKeepsTheMapMarker) {
 }
 
 TEST_F(MarkersTest, AnUnlistedClassGetsAnInvisibleMarkerWithAnId) {
-    int first = display->AddMarker(Target<Checkpoint>("CP", {0, 0, 50}), 0, Rel::Own);
+    int first = display->AddMarker(Target<CheckpointNormal>("CP", {0, 0, 50}), 0, Rel::Own);
     int id = display->AddMarker(Target<Interior>("Cabin", {0, 0, 50}), 0, Rel::Own);
     EXPECT_EQ(id, first + 1);
     MarkersDisplay::Marker* m = display->GetMarker(id);
@@ -320,7 +322,7 @@ TEST_F(MarkersTest, TheFreeIndicatorWaitsForTheFirstCameraMove) {
 
 TEST_F(MarkersTest, TheDisplayFollowsTheCameraAsAReceiverOfOrderTwo) {
     EXPECT_TRUE(cams->IsCamPosMoveReceiver(display->gameObject()));
-    int id = display->AddMarker(Target<Checkpoint>("CP", {0, 0, 100}), 0, Rel::Own);
+    int id = display->AddMarker(Target<CheckpointNormal>("CP", {0, 0, 100}), 0, Rel::Own);
     Frames(1);
     EXPECT_NEAR(Local(display->GetMarker(id)->InstArrow).x, 0, 1e-3f);
     world.Destroy(display->gameObject());

@@ -444,6 +444,26 @@ TEST_F(ObjectFileTest, ATemplateMayExtendACopyOfAnotherAndStaysANeverLiveAsset) 
     EXPECT_EQ(Resources::Load<GameObject>("Templates/Plane")->GetComponents<Probe>().size(), 1u);
 }
 
+TEST_F(ObjectFileTest, ACopyMayOverrideTheFieldsOfItsOwnComponentInsteadOfAddingOne) {
+    LogCapture log;
+    auto roots = LoadScene(R"({"objects": [
+        {"name": "Parked", "template": "Templates/Plane",
+         "components": [{"type": "Probe", "override": true, "fields": {"Label": "renamed", "Speed": 95}}]},
+        {"name": "Plain", "components": [{"type": "Probe", "override": true}]},
+        {"name": "Odd", "template": "Templates/Plane", "components": [{"type": "Probe", "override": 1}]}
+    ]})");
+    auto probes = roots[0]->GetComponents<Probe>();
+    ASSERT_EQ(probes.size(), 1u);
+    EXPECT_EQ(probes[0]->Label, "renamed");
+    EXPECT_FLOAT_EQ(probes[0]->Speed, 95);
+    // What the entry does not name stays as the template has it.
+    EXPECT_EQ(probes[0]->Other->Label, "gear");
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Plain: components[0]: no 'Probe' on the object to override"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Odd: Probe.override"));
+    EXPECT_EQ(roots[1]->GetComponents<Probe>().size(), 0u);
+    EXPECT_EQ(roots[2]->GetComponents<Probe>().size(), 1u);
+}
+
 TEST_F(ObjectFileTest, AMissingTemplateIsAnErrorAndLeavesAPlainObject) {
     LogCapture log;
     int errors = 0;

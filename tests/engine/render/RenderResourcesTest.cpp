@@ -3,6 +3,7 @@
 #include "engine/core/World.h"
 #include "engine/data/Resources.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
 #include "tests/engine/TempContentRoot.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 class RenderResourcesTest : public TempContentRoot {
 protected:
-    RenderResourcesTest() : TempContentRoot({"Materials", "DomeTextures"}) {}
+    RenderResourcesTest() : TempContentRoot({"Materials", "DomeTextures", "Meshes"}) {}
     World world;
 };
 
@@ -55,6 +56,26 @@ TEST_F(RenderResourcesTest, BadValuesAreNamedAndLeftOutAndABadTextureIsNone) {
     EXPECT_FALSE(m->HasProperty("_MainTex"));
     EXPECT_EQ(Resources::Load<Texture>("DomeTextures/Flat"), nullptr);
     EXPECT_EQ(log.Count(LogLevel::Error), 4);
+}
+
+TEST_F(RenderResourcesTest, AMeshIsAPrimitiveStretchedToItsSizeAndWithoutAShapeIsNone) {
+    Write("Meshes/Slab.json", R"({"kind": "Mesh", "primitive": "Cube", "size": [20, 10, 2]})");
+    Write("Meshes/Ball.json", R"({"kind": "Mesh", "primitive": "Sphere"})");
+    Write("Meshes/Blob.json", R"({"kind": "Mesh", "primitive": "Blob"})");
+    LogCapture log;
+    auto* slab = Resources::Load<Mesh>("Meshes/Slab");
+    ASSERT_NE(slab, nullptr);
+    EXPECT_EQ(slab->name(), "Slab");
+    EXPECT_NEAR((slab->bounds().size() - Vector3(20, 10, 2)).magnitude(), 0, 1e-4);
+    EXPECT_EQ(slab->vertexCount(), Mesh::Primitive("Cube")->vertexCount());
+    // The shared primitive is not stretched with it.
+    EXPECT_NEAR((Mesh::Primitive("Cube")->bounds().size() - Vector3(1, 1, 1)).magnitude(), 0, 1e-4);
+    auto* ball = Resources::Load<Mesh>("Meshes/Ball");
+    ASSERT_NE(ball, nullptr);
+    EXPECT_NEAR(ball->bounds().size().x, 1, 1e-3);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    EXPECT_EQ(Resources::Load<Mesh>("Meshes/Blob"), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
 }
 
 }  // namespace
