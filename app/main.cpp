@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/DesktopRun.h"
+#include "app/MissionRun.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
@@ -23,6 +24,7 @@ constexpr const char* kUsage =
     "       islandflight --headless [--scene NAME] [--seconds S] [--frame-dt DT] [--event-script FILE]\n"
     "                    [--log-level debug|info|warning|error] [--help]\n"
     "       islandflight --headless --demo-flight\n"
+    "       islandflight --headless --mission CODE [--seconds S]\n"
     "  (no --headless) the desktop window: the demo flight flown with the keys or a game controller, or a\n"
     "                 scene, until the window closes (or for --seconds real seconds); F11 full screen,\n"
     "                 F3 screenshot, P or Escape pause\n"
@@ -32,6 +34,9 @@ constexpr const char* kUsage =
     "  --headless     run without a window: load the scene, simulate, print a summary\n"
     "  --demo-flight  fly the first aircraft through the player's input with a scripted pilot: take-off,\n"
     "                 climb to 500 m, a 90 degree right turn, level flight; one status line per second\n"
+    "  --mission    start mission CODE of the main scene as the menus do and fly it with a scripted pilot\n"
+    "               on the player's keys to its end; one status line per second, a line per checkpoint\n"
+    "               and the outcome; gives up after --seconds of game time (default 1800)\n"
     "  --scene      scene name from content/Scenes.json (default: the one at build index 1, else 0)\n"
     "  --seconds    simulated seconds to run (default 10)\n"
     "  --frame-dt   real duration of one frame in seconds (default 1/60, at most 0.16)\n"
@@ -60,7 +65,7 @@ int RunDemo() {
 
 int main(int argc, char** argv) {
     bool headless = false, demoFlight = false, runOptions = false;
-    std::string sceneName;
+    std::string sceneName, missionCode;
     double seconds = 10.0, frameDt = 1.0 / 60.0;
     bool secondsGiven = false;
     DesktopRunOptions desktop;
@@ -80,6 +85,10 @@ int main(int argc, char** argv) {
             const char* v = value();
             if (!v) return std::fputs("--event-script needs a file\n", stderr), 2;
             desktop.eventScript = v;
+        } else if (arg == "--mission") {
+            const char* v = value();
+            if (!v || !*v) return std::fputs("--mission needs a mission code\n", stderr), 2;
+            missionCode = v;
         } else if (arg == "--scene") {
             const char* v = value();
             if (!v || !*v) return std::fputs("--scene needs a name\n", stderr), 2;
@@ -114,6 +123,10 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (!missionCode.empty() && (!headless || demoFlight || !sceneName.empty())) {
+        std::fputs("--mission runs headless, on the main scene, without --demo-flight\n", stderr);
+        return 2;
+    }
     if (!headless) {
         desktop.demoFlight = demoFlight;
         desktop.sceneName = sceneName;
@@ -129,6 +142,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (demoFlight) return RunDemo();
+    if (!missionCode.empty()) {
+        MissionRunOptions run;
+        run.code = missionCode;
+        if (secondsGiven) run.seconds = seconds;
+        return RunMission(run);
+    }
 
     engine::EventScript script;
     std::string scriptError;

@@ -5,6 +5,7 @@
 #include "flight/Controllable.h"
 #include "foundation/PhysSystem.h"
 #include "foundation/Useful.h"
+#include "gameui/MessageDisplay.h"
 #include "missions/Mission.h"
 
 ENGINE_COMPONENT(PanelGame);
@@ -12,10 +13,18 @@ ENGINE_COMPONENT(PanelGame);
 void PanelGame::OneTimeInit() {
     Useful::UseGamePanel = this;
     cams = Useful::UseFollowCams;
+    if (!MsgDisplay) MsgDisplay = GetComponentInChildren<MessageDisplay>(true);
+    if (MessageDisplay* box = MsgDisplay.get()) box->OneTimeInit();
 }
 
 Mission* PanelGame::LinkedMission() const {
     return mission.get();
+}
+
+PhysSystem* PanelGame::GetDirectCtrlPhys() const {
+    Mission* m = mission.get();
+    Controllable* c = m ? m->CrtControllable() : nullptr;
+    return c ? c->GetPhysSystem() : nullptr;
 }
 
 void PanelGame::LinkToMission(Mission* newMission) {

@@ -14,7 +14,9 @@ struct TypeInfo;
 
 class FollowCams;
 class MarkersDisplay;
+class MessageDisplay;
 class Mission;
+class PhysSystem;
 class WarningsDisplay;
 
 class PanelGame : public MenuBase {
@@ -24,6 +26,7 @@ public:
     // Set once the displays exist; named in data files when their types are registered.
     engine::Ref<WarningsDisplay> WarnDisplay;
     engine::Ref<MarkersDisplay> MarkDisplay;
+    engine::Ref<MessageDisplay> MsgDisplay;        // the panel's own when unset
     engine::Ref<engine::GameObject> SubPanel;      // the play view
     engine::Ref<engine::GameObject> EndContainer;  // the end-of-mission view
     engine::Color ColorSelected = engine::Color::white;
@@ -55,6 +58,8 @@ public:
     Mission* LinkedMission() const;
     bool HasBeenLinkedToMission() const { return mission.object() != nullptr; }
     UIMode CrtUIMode() const { return uiMode; }
+    // The body the player steers directly: the current controllable's until remote control comes.
+    PhysSystem* GetDirectCtrlPhys() const;
 
 protected:
     engine::Ref<Mission> mission;

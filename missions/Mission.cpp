@@ -105,6 +105,7 @@ void Mission::UnloadCheckpoints() {
     checkpoints.Clear(false, true);
     crtCheckpoints.Clear(false, true);
     prepCheckpointsOnFirstUpdate = false;
+    crtCheckpointsReady = false;
     engine::Transform* own = transform();
     if (own->childCount() == 0) return;
     // The loaded layout goes as one object, at once, so the next layout is never mixed with it.

@@ -11,6 +11,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/math/Math.h"
+#include "flight/Damageable.h"
 #include "foundation/ArrayR.h"
 #include "foundation/PhysTypeSystem.h"
 #include "foundation/RecordList.h"
@@ -257,8 +258,28 @@ public:
                            std::vector<ChasePoint::RoutePoint>& route);
     // Darkens a carried object like the inside of its carrier.
     void TryOccludeTransportedItem(int carrierUniqueId, engine::GameObject* obj);
-    // Resets the checkpoints and activates the heads of the chain.
+    // Resets the checkpoints and activates the heads of the chain; with the rebuild flag set, only those
+    // still unsettled, from where the chain stood, without counting or announcing anything.
     void PrepCheckpoints();
+    // Once per frame for the current mission: the checkpoint test, then the manager's timer and distance.
+    void Update() override;
+    // At most one checkpoint settles per frame.
+    void UpdateCheckpoints();
+    // The chain moves on from the checkpoint that settled (none: the heads of the chain).
+    void GoToNextCheckpoint(Checkpoint* previous);
+    void GoToNextFlagCheckpoint(Checkpoint* checkpoint);
+    const ArrayR<engine::Ref<Checkpoint>>& CrtCheckpoints() const { return crtCheckpoints; }
+    // Waypoints changed: the chain is rebuilt at the next test, once the game panel shows.
+    void RequestCheckpointsRebuild() { prepCheckpointsOnFirstUpdate = true; }
+    // The damage listener of every controllable body: a destroyed controlled body ends the mission.
+    void OnApplyDamageEffect(Damageable::DamageData dmgData);
+    // The active checkpoint a view ray points at (the nearest along it), or none.
+    Checkpoint* DirectionOverCheckpoint(const engine::Vector3& origin, const engine::Vector3& direction,
+                                        float& minDist) const;
+
+    static void Messages(engine::MessageTable<Mission>& m) {
+        m.On("OnApplyDamageEffect", &Mission::OnApplyDamageEffect);
+    }
 
     // Run-time objects asked for by other subsystems (traffic, weapons, tankers): a record added to the
     // mission and prepared like those of the definition. None when the template is unknown or no mission is
@@ -370,6 +391,7 @@ private:
     ArrayR<engine::Ref<Checkpoint>> crtCheckpoints{0, 8};
     engine::Event<Checkpoint*> changedCP;
     bool prepCheckpointsOnFirstUpdate = false;
+    bool crtCheckpointsReady = false;  // the layout has been loaded for this start
     int layerMaskControllable = 0;
     std::vector<engine::Ref<PhysSystem>> physControllables;
     std::vector<engine::Ref<ModMission>> missionMods;

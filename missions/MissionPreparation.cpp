@@ -174,6 +174,7 @@ void Mission::LoadCheckpoints() {
     }
     NumCheckpoints = counted;
     crtCheckpoints = ArrayR<engine::Ref<Checkpoint>>(0, std::max(1, checkpoints.Count()));
+    crtCheckpointsReady = true;
 }
 
 void Mission::PrepMissionObject(MsObj& mo) {
@@ -626,10 +627,4 @@ void Mission::TryOccludeTransportedItem(int carrierUniqueId, GameObject* obj) {
     auto* mat = obj ? obj->GetComponent<MatIllumOcc>() : nullptr;
     if (!carrierMat || !mat || carrierMat->LevelOcclusionOnChildren <= 0) return;
     mat->SetOccluded(carrierMat->LevelOcclusionOnChildren, carrierMat->LevelBoostAmbientOnChildren);
-}
-
-void Mission::PrepCheckpoints() {
-    for (int i = 0; i < checkpoints.Count(); ++i)
-        if (Checkpoint* cp = checkpoints[i].get()) cp->SetNextState(true);
-    prepCheckpointsOnFirstUpdate = false;
 }

@@ -116,6 +116,8 @@ void MissionsManager::ResetRunState() {
     Param01Mission = 0;
     Param02Mission = 0;
     LatestEarnings = {0, 0, 0};
+    MissionOverTitle.clear();
+    MissionOverMsg.clear();
 }
 
 void MissionsManager::LogStage(std::string_view code, int stage) const {

@@ -192,6 +192,12 @@ public:
     std::array<int, 3> LatestEarnings{};
     bool InGame = false;
 
+    // Labels or values of the progress shown in the pause menu and on a cockpit screen.
+    std::array<std::string, 3> ProgressInfoStrings;
+    // How the latest mission ended, for the end menu and the log.
+    std::string MissionOverTitle;
+    std::string MissionOverMsg;
+
     int LatestEarningsTotal() const { return LatestEarnings[0] + LatestEarnings[1] + LatestEarnings[2]; }
 
     void Awake() override;
@@ -238,6 +244,14 @@ public:
     // within the warning radius and the mission fails inside the stop radius (horizontal distances).
     void OnEnteringExclusionZone(const engine::Vector3& center, float sqRadiusWarn, float sqRadiusStop);
     static constexpr std::string_view MsgExclusionZone = "ENTERED THE EXCLUSION ZONE";
+    // The chain moved on: count and announce the settled checkpoint, show its message, end the mission
+    // after the last one, and mark the next ones.
+    void OnCheckpoint(Checkpoint* cp, const ArrayR<engine::Ref<Checkpoint>>& nextCps, bool addMarkers,
+                      bool react);
+    // The timer (game time) and, in free flight, the distance flown.
+    void UpdateMissionStatus();
+    // textType 2 or less: the labels; above 2: the current values.
+    const std::array<std::string, 3>& GetMissionProgressInfo(int textType);
     // The highlight goes on a gate once it has turned in; off only from the gate that holds it.
     void SetCheckpointHighlight(Checkpoint* checkpoint, bool enable);
 

@@ -1,11 +1,13 @@
-// The end of a mission and the exclusion zones of locked islands. The least of the end for now: the
-// outcome, the pass of a successful mission, the freeze of the controlled body, the panel's end mode and
-// the sound; the rewards and the message box come with the mission run.
+// The end of a mission and the exclusion zones of locked islands: the outcome, the pass of a successful
+// mission, the freeze of the controlled body, the panel's end mode, the message and the sound.
+#include <cfloat>
 #include "displays/WarningsDisplay.h"
+
 #include "engine/core/Log.h"
 #include "flight/Controllable.h"
 #include "foundation/PhysSystem.h"
 #include "foundation/Useful.h"
+#include "gameui/MessageDisplay.h"
 #include "gameui/PanelGame.h"
 #include "missions/Mission.h"
 #include "missions/MissionsManager.h"
@@ -21,6 +23,8 @@ void MissionsManager::OnMissionOver(bool success, std::string_view msg, bool pla
     const char* title = success                                     ? "LEVEL COMPLETED"
                         : mission && mission->IsFreeFlightMission() ? "FREE-FLIGHT ENDED"
                                                                     : "LEVEL FAILED";
+    MissionOverTitle = title;
+    MissionOverMsg = std::string(msg);
     Log::Info("Mission '{}' over: {} {}", mission ? mission->MissionCode : std::string(), title, msg);
     if (directToMenu) {
         if (UIManager* ui = UIMng.get()) ui->OnPause();
@@ -29,6 +33,9 @@ void MissionsManager::OnMissionOver(bool success, std::string_view msg, bool pla
     if (Controllable* c = Useful::UseCrtControllable().get()) c->DisableOnMissionEnded();
     if (PanelGame* panel = Useful::UseGamePanel.get())
         panel->EnableDisableGameUI(success ? PanelGame::UIMode::EndSuccess : PanelGame::UIMode::EndFailure);
+    // Shown until the menus hide it.
+    if (PanelGame* panel = Useful::UseGamePanel.get())
+        if (MessageDisplay* box = panel->MsgDisplay.get()) box->ShowMessage(title, std::string(msg), FLT_MAX);
     if (playSound)
         Useful::UseWarningMessage(static_cast<int>(success ? WarningsDisplay::WarnType::Success
                                                            : WarningsDisplay::WarnType::Failure));

@@ -14,7 +14,8 @@ ENGINE_COMPONENT(CheckpointDamage);
 Checkpoint::Collected CheckpointDamage::CheckCollected(std::span<PhysSystem* const> physSystems,
                                                        int layerMask) {
     Collected result = CheckpointNormal::CheckCollected(physSystems, layerMask);
-    if (result == Collected::TBD) return result;
+    // A gate of no damage only carries its message.
+    if (result == Collected::TBD || DamageType == Damageable::DamageType::None) return result;
     // Reached or passed beside, the body suffers the damage.
     for (PhysSystem* p : physSystems) {
         if (!p || p->PhysType() == PhysTypeSystem::Person) continue;

@@ -103,7 +103,8 @@ TEST(StagedStartTest, TheRunStateIsResetWhenTheNewMissionIsPrepared) {
     EXPECT_EQ(m.MissionOver, 1) << "stage 1 keeps the old mission's outcome";
     s.FramesUntilFadeIn();
     EXPECT_EQ(m.MissionOver, 0);
-    EXPECT_EQ(m.TimerMission, 0);
+    // Reset at the preparation; the prepared mission's timer has run for the frames of the last stages.
+    EXPECT_LT(m.TimerMission, 0.1f);
     EXPECT_EQ(m.NumCheckpointsReached + m.NumCheckpointsMissed, 0);
     EXPECT_EQ(m.DistanceFlown, 0);
     EXPECT_EQ(m.Param01Mission + m.Param02Mission, 0);

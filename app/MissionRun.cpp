@@ -1,0 +1,176 @@
+#include "app/MissionRun.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "engine/core/Fields.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/data/SceneManager.h"
+#include "engine/input/InputSystem.h"
+#include "flight/AircraftPhysics.h"
+#include "flight/Controllable.h"
+#include "flight/DemoFlight.h"
+#include "foundation/Useful.h"
+#include "gameui/PanelGame.h"
+#include "missions/Mission.h"
+#include "missions/MissionsManager.h"
+#include "missions/checkpoints/Checkpoint.h"
+#include "shell/UIManager.h"
+
+using engine::KeyCode;
+using engine::Vector3;
+
+namespace {
+
+constexpr double kFrameDt = 0.02;   // one fixed step a frame: the pilot answers every step
+constexpr double kMenuSeconds = 2;  // the menu mission is up well within this
+constexpr double kStartLimitSeconds = 10;
+constexpr float kRadToDeg = 57.29578f;
+
+// Flies toward the first checkpoint to reach now: banks up to 45 degrees toward its bearing and climbs or
+// sinks to its height, holding a cruise speed with the throttle keys.
+class MissionPilot {
+public:
+    float CruiseSpeed = 90;  // m/s
+    float MaxBank = 45;      // degrees
+
+    MissionPilot(engine::InputSystem& input, AircraftPhysics& aircraft)
+        : input_(input), aircraft_(aircraft) {}
+
+    void Think(const Checkpoint* target) {
+        float speed = aircraft_.ForwardSpeed();
+        Key(KeyCode::LeftShift, speed < CruiseSpeed - 2 && aircraft_.Throttle < 1);
+        Key(KeyCode::LeftControl, speed > CruiseSpeed + 2 && aircraft_.Throttle > 0);
+        float bank = 0, targetY = aircraft_.transform()->position().y;
+        if (target) {
+            Vector3 to = target->Position() - aircraft_.transform()->position();
+            float err = Wrap(Useful::GetVectorHeading(to) - aircraft_.Heading());
+            bank = std::clamp(err * 1.5f, -MaxBank, MaxBank);
+            targetY = target->Position().y;
+        }
+        // A banked wing needs more pitch to hold its height.
+        float climb =
+            std::clamp((targetY - aircraft_.transform()->position().y) * 0.1f - aircraft_.Velocity().y * 0.5f,
+                       -6.0f, 8.0f);
+        HoldPitch(3 + climb + std::fabs(bank) / MaxBank * 3);
+        HoldBank(bank);
+    }
+
+private:
+    static float Wrap(float d) {
+        while (d > 180) d -= 360;
+        while (d < -180) d += 360;
+        return d;
+    }
+    void HoldPitch(float targetDegrees) {
+        float err = targetDegrees - (-aircraft_.PitchAngle * kRadToDeg);
+        Key(KeyCode::S, err > 0.5f);
+        Key(KeyCode::W, err < -0.5f);
+    }
+    void HoldBank(float targetDegrees) {
+        float err = targetDegrees - aircraft_.RollAngle * kRadToDeg;
+        Key(KeyCode::D, err > 1.5f);
+        Key(KeyCode::A, err < -1.5f);
+    }
+    void Key(KeyCode key, bool held) { input_.SetKey(key, held); }
+
+    engine::InputSystem& input_;
+    AircraftPhysics& aircraft_;
+};
+
+std::string TypeName(Mission::TypeGameplay type) {
+    const engine::EnumInfo* info = engine::EnumNames<Mission::TypeGameplay>::Get();
+    const char* name = info ? info->NameOf(static_cast<long long>(type)) : nullptr;
+    return name ? name : std::to_string(static_cast<int>(type));
+}
+
+}  // namespace
+
+int RunMission(const MissionRunOptions& options) {
+    auto wallStart = std::chrono::steady_clock::now();
+    engine::World world;
+    if (!world.GetSystem<engine::SceneSystem>().LoadScene("Main")) return 1;
+    MissionsManager* manager = Useful::UseMissionsMng.get();
+    Mission* mission = manager ? manager->FindMission(options.code, true) : nullptr;
+    if (!mission || mission->TypeOfMission == Mission::TypeGameplay::Menu) {
+        std::fprintf(stderr, "islandflight: no mission %s\n", options.code.c_str());
+        world.Shutdown();
+        return 2;
+    }
+    for (double t = 0; t < kMenuSeconds; t += kFrameDt) world.Frame(kFrameDt);
+    UIManager* ui = Useful::UseUIManager.get();
+    if (!ui) return 1;
+    ui->ExecuteStartMission(options.code, true);
+
+    // Stage 4 has run once the mission is current and the game view shows.
+    auto started = [&]() {
+        PanelGame* panel = Useful::UseGamePanel.get();
+        return manager->CrtMission.get() == mission && panel && panel->gameObject()->activeInHierarchy();
+    };
+    for (double t = 0; !started(); t += kFrameDt) {
+        if (t > kStartLimitSeconds) {
+            engine::Log::Error("mission {}: did not start", options.code);
+            return 1;
+        }
+        world.Frame(kFrameDt);
+    }
+    std::printf("mission %s started type=%s checkpoints=%d\n", options.code.c_str(),
+                TypeName(mission->TypeOfMission).c_str(), mission->NumCheckpoints);
+
+    Controllable* crt = mission->CrtControllable();
+    auto* aircraft = crt ? dynamic_cast<AircraftPhysics*>(crt->GetPhysSystem()) : nullptr;
+    engine::InputSystem& input = world.GetSystem<engine::InputSystem>();
+    if (!aircraft) {
+        engine::Log::Error("mission {}: the player controls no aircraft", options.code);
+        return 1;
+    }
+    MissionPilot pilot(input, *aircraft);
+    DemoFlightPilot status(input, *aircraft);  // for its status line only
+
+    std::map<const Checkpoint*, Checkpoint::Collected> settled;
+    const double startTime = world.clock().time;
+    int nextSecond = 0;
+    auto now = [&]() { return static_cast<float>(world.clock().time - startTime); };
+    auto counts = [&]() {
+        return " reached=" + std::to_string(manager->NumCheckpointsReached) +
+               " missed=" + std::to_string(manager->NumCheckpointsMissed);
+    };
+    int result = 1;
+    while (true) {
+        float t = now();
+        if (t >= nextSecond) {
+            std::printf("%s%s\n", status.StatusLine(t).c_str(), counts().c_str());
+            ++nextSecond;
+        }
+        if (manager->MissionOver != 0) {
+            std::printf("mission %s over: %s t=%.1f%s msg=\"%s\"\n", options.code.c_str(),
+                        manager->MissionOverTitle.c_str(), t, counts().c_str(),
+                        manager->MissionOverMsg.c_str());
+            result = manager->MissionOver > 0 && engine::Log::errorCount() == 0 ? 0 : 1;
+            break;
+        }
+        if (t >= options.seconds) {
+            std::printf("mission %s timeout t=%.1f\n", options.code.c_str(), t);
+            break;
+        }
+        pilot.Think(mission->FirstCrtCheckpoint());
+        world.Frame(kFrameDt);
+        for (int i = 0; i < mission->AllCheckpoints().Count(); ++i) {
+            const Checkpoint* cp = mission->AllCheckpoints()[i].get();
+            if (!cp || cp->IsCollected() == Checkpoint::Collected::TBD || settled.count(cp)) continue;
+            settled[cp] = cp->IsCollected();
+            std::printf("checkpoint %d %s t=%.1f\n", cp->Id,
+                        cp->IsCollected() == Checkpoint::Collected::Yes ? "reached" : "missed", now());
+        }
+    }
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    std::fprintf(stderr, "islandflight: %.1f s of game time in %.2f s (%.0f times real time)\n", now(), wall,
+                 wall > 0 ? now() / wall : 0.0);
+    world.Shutdown();
+    return result;
+}
