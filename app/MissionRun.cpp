@@ -103,6 +103,15 @@ int RunMission(const MissionRunOptions& options) {
         return 2;
     }
     for (double t = 0; t < kMenuSeconds; t += kFrameDt) world.Frame(kFrameDt);
+    {
+        // What the stored progress made of the mission, for a run on the same player's data.
+        std::string rewards;
+        for (const Mission::Reward& r : mission->Rewards) rewards += " " + std::to_string(r.wonFlag);
+        const engine::EnumInfo* states = engine::EnumNames<LockState>::Get();
+        const char* state = states ? states->NameOf(static_cast<long long>(mission->LockStatus)) : nullptr;
+        engine::Log::Info("Mission '{}' before the start: {}, rewards{}", options.code, state ? state : "?",
+                          rewards);
+    }
     UIManager* ui = Useful::UseUIManager.get();
     if (!ui) return 1;
     ui->ExecuteStartMission(options.code, true);

@@ -2,6 +2,8 @@
 // while it runs, what it created (checkpoints, the bodies the player may control, its modules).
 #pragma once
 #include <cstdint>
+#include <list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -180,6 +182,7 @@ public:
         std::string CondParams;
         std::string RewardParams;  // coins, then codes of missions and unlocks to open
         int wonFlag = 0;           // 0 not won, 1 won, 2 claimed
+        static constexpr int Flags[] = {1, 2, 4, 8, 16, 32, 64, 128};
 
         template <class V>
         void Fields(V& v) {
@@ -188,6 +191,32 @@ public:
             v("CondParams", CondParams);
             v("RewardParams", RewardParams);
         }
+
+        bool Has(TypeCondition c) const { return (static_cast<int>(Conditions) & static_cast<int>(c)) != 0; }
+        bool IsWon() const { return wonFlag > 0; }
+        void SetIsWon(bool won) { wonFlag = won ? 1 : 0; }
+        bool IsClaimed() const { return wonFlag == 2; }
+        void SetIsClaimed(bool claimed) { wonFlag = claimed ? 2 : 1; }
+
+        // The parts of RewardParams (true) or CondParams (false).
+        std::vector<std::string> SplitParamsStrings(bool parseReward) const;
+        // Part idx, split on the spot without strSplit; past the end the smallest integer, the most
+        // negative float or the empty text.
+        int ParseIntParam(bool parseReward, int idx,
+                          const std::vector<std::string>* strSplit = nullptr) const;
+        float ParseFloatParam(bool parseReward, int idx,
+                              const std::vector<std::string>* strSplit = nullptr) const;
+        std::string ParseStringParam(bool parseReward, int idx,
+                                     const std::vector<std::string>* strSplit = nullptr) const;
+        int GetNumWings(const std::vector<std::string>* strSplit = nullptr) const;
+        // Authoring: the coins, then the rest of the parts, joined with "; ".
+        void EditorSetNumWings(int coins);
+        std::string GetRewardText() const;
+        std::string GetConditionsString() const;
+        // A won reward becomes claimed: its coins and what it opens. On skip: no coins, what it opens, the
+        // state unchanged. Not won (or claimed already): no list.
+        std::optional<std::vector<std::string>> ClaimRewardAndUnlocks(int& coins, bool onSkip);
+        bool HasUnlock(std::string_view id) const;
     };
 
     static constexpr std::string_view UniqueIdMenuMission = "MENU";
@@ -307,6 +336,19 @@ public:
 
     // The coins to unlock it: the costs of its unlocks not owned yet.
     int UnlockCost() const;
+    // The unlock named by entry idx of UnlocksIds, or none; its cost, 0 without.
+    UnlockAcquisition* GetUnlock(int idx) const;
+    int GetUnlockCost(int idx) const;
+    int GetUnlockCost(const UnlockAcquisition* unlock) const;
+    int SkipFee() const;
+
+    // At a successful end: each reward not yet won whose conditions hold is won.
+    void CheckRewardsWon(float timerMission, int numCheckpointsReached);
+    // 0..2 the lock state; a passed mission 3 + the mask of its won rewards.
+    std::uint8_t EncodeMissionStatus() const;
+    void DecodeMissionStatus(std::uint8_t status);
+    // The missions its rewards name (by exact code), appended without duplicates.
+    void GetNextMissions(std::list<Mission*>& list, MissionsManager* manager = nullptr) const;
 
     // Lookups: none when nothing matches; "first" in list order.
     MsObj* GetMissionObject(int uniqueId);

@@ -70,6 +70,7 @@ double FixedClock() {
 
 void MissionsManager::Awake() {
     Useful::UseMissionsMng = this;
+    SetSkipMissionFeeW(SkipMissionFee);
     InGame = true;
     if (engine::GameObject* highlight = CpHighlight.get())
         scaleCpHighlight = highlight->transform()->localScale().x;
@@ -174,82 +175,6 @@ engine::Routine MissionsManager::StartNewMission(std::string code) {
                   mission->TypeOfMission != Mission::TypeGameplay::Viewer;
     if (UIManager* ui = UIMng.get()) ui->Step3StartNewMission(inGame);
     CleanupForNewMission();
-}
-
-void MissionsManager::ResetInitialW(int current, int total, int purchased) {
-    valCurenta = current;
-    valTotala = total;
-    valCumparata = purchased;
-}
-
-int MissionsManager::AddW(int w, bool purchased) {
-    if (w == 0) return valCurenta;
-    valCurenta += w;
-    valTotala += w;
-    if (purchased) valCumparata += w;
-    return valCurenta;
-}
-
-int MissionsManager::RemW(int w) {
-    valCurenta -= w;
-    return valCurenta;
-}
-
-UnlockAcquisition* MissionsManager::FindUnlock(std::string_view uniqueId) {
-    for (UnlockAcquisition& u : Unlocks)
-        if (u.UniqueId == uniqueId) return &u;
-    return nullptr;
-}
-
-ActionUnlock MissionsManager::CheckSavedUnlockStatus(std::string_view unlockId, bool unlockNow) {
-    UnlockAcquisition* unlock = FindUnlock(unlockId);
-    if (!unlock || unlock->LockStatus >= LockState::Unlocked) return ActionUnlock::Unlocked;
-    if (ResetSavedUnlocks) engine::Settings::DeleteKey(unlock->UniqueId);
-    if (engine::Settings::HasKey(unlock->UniqueId)) {
-        unlock->LockStatus = LockState::Unlocked;
-        return ActionUnlock::Unlocked;
-    }
-    if (!unlockNow) return ActionUnlock::Locked;
-    if (unlock->Cost > valCurenta) return ActionUnlock::LockedCantAfford;
-    engine::Settings::SetInt(unlock->UniqueId, 1);
-    unlock->LockStatus = LockState::Unlocked;
-    RemW(unlock->Cost);
-    return ActionUnlock::UnlockedForCost;
-}
-
-int MissionsManager::ChangeMissionLockStatus(Mission* mission, int user0Passed1Next2) {
-    if (!mission) return -1;
-    int result = -1;
-    if (mission->LockStatus == LockState::LockedAway) {
-        mission->LockStatus = mission->UnlockCost() <= 0 ? LockState::Unlocked : LockState::Locked;
-        result = static_cast<int>(mission->LockStatus);
-    } else if (user0Passed1Next2 == LockChangeNext) {
-        return -1;
-    } else if (mission->LockStatus == LockState::Locked) {
-        int cost = mission->UnlockCost();
-        if (valCurenta < cost) return -1;
-        mission->LockStatus = LockState::Unlocked;
-        for (const std::string& id : mission->UnlocksIds)
-            if (UnlockAcquisition* u = FindUnlock(id); u && u->LockStatus < LockState::Unlocked)
-                u->LockStatus = LockState::Unlocked;
-        RemW(cost);
-        result = 2;
-    } else {
-        if (user0Passed1Next2 == LockChangeByPlayer) {
-            if (valCurenta < SkipMissionFee) return -1;
-            RemW(SkipMissionFee);
-        }
-        mission->LockStatus = LockState::CanGoNext;
-        result = user0Passed1Next2 == LockChangeByPlayer ? 4 : 3;
-    }
-    UIManager* ui = UIMng.get();
-    if (user0Passed1Next2 != LockChangeByPlayer && ui) {
-        if (mission->IsFreeFlightMission())
-            ui->UnlockFreeFlight();
-        else if (MenuBaseMissions* chooser = ui->MissionsMenu.get())
-            chooser->RefreshMissionStatusInfo(mission, true);
-    }
-    return result;
 }
 
 void MissionsManager::SetCheckpointHighlight(Checkpoint* checkpoint, bool enable) {

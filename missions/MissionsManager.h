@@ -216,16 +216,25 @@ public:
     void CleanupAfterPrevMission();
     void CleanupForNewMission();
 
-    // Coins, as plain values. (Held masked in memory once the coins and unlocks are complete.)
-    int GetCrtNumW() const { return valCurenta; }
-    int GetTotNumW() const { return valTotala; }
-    int GetPurNumW() const { return valCumparata; }
+    // Coins: held masked in memory against tampering; every operation takes and returns plain values.
+    static int EncodeExternalW(int plain);
+    static int DecodeExternalW(int masked);
+    int GetCrtNumW() const { return DecodeExternalW(valCurenta); }
+    int GetTotNumW() const { return DecodeExternalW(valTotala); }
+    int GetPurNumW() const { return DecodeExternalW(valCumparata); }
     void ResetInitialW(int current, int total, int purchased);
+    // Adds to the current and total balances (and the bought one when purchased); shows and stores them.
     int AddW(int w, bool purchased);
-    // The caller checks the balance first.
+    // Only the current balance; the caller checks the balance first.
     int RemW(int w);
-    int GetSkipMissionFeeW() const { return SkipMissionFee; }
+    int GetSkipMissionFeeW() const { return DecodeExternalW(skipFee); }
+    void SetSkipMissionFeeW(int fee) { skipFee = EncodeExternalW(fee); }
     UnlockAcquisition* FindUnlock(std::string_view uniqueId);
+    UnlockAcquisition* FindUnlock(std::string_view uniqueId, int& cost);
+    int FindUnlockGetCost(std::string_view uniqueId);
+    // The change a reward makes: with useCost a LockedAway unlock with a price goes on sale and a Locked one
+    // is bought when affordable; without, it is granted. Nothing is stored.
+    ActionUnlock ChangeUnlockStatus(std::string_view unlockId, bool useCost);
     // Whether the unlock is owned (an identifier that names no unlock is: the item is free); with
     // unlockNow it is bought when the coins cover it, and the purchase stored under its identifier.
     ActionUnlock CheckSavedUnlockStatus(std::string_view unlockId, bool unlockNow);
@@ -236,6 +245,12 @@ public:
     static constexpr int LockChangeNext = 2;
     // -1 nothing done (or not affordable), 1 now Locked, 2 now Unlocked, 3 passed, 4 skipped.
     int ChangeMissionLockStatus(Mission* mission, int user0Passed1Next2);
+    // One status byte per mission, in the order of Missions.
+    std::vector<std::uint8_t> EncodeMissionsStats() const;
+    // Applies stored bytes (never reading past them), then re-opens what passed missions' rewards open.
+    // None: every mission passed (the developer switch AllMissionsUnlocked).
+    void DecodeMissionsStats(const std::vector<std::uint8_t>* bytes);
+    static constexpr const char* MissionsStatsKey = "MissionsStats";
 
     // The end of the running mission; only the first counts. With directToMenu the pause handling runs
     // at once.
@@ -266,7 +281,10 @@ private:
     void LogStage(std::string_view code, int stage) const;
 
     float scaleCpHighlight = 1;
-    int valCurenta = 0, valTotala = 0, valCumparata = 0;
+    int valCurenta = EncodeExternalW(0), valTotala = EncodeExternalW(0), valCumparata = EncodeExternalW(0);
+    int skipFee = EncodeExternalW(100);
+    // Shows and stores the balances; -1 leaves one as it is.
+    void SetNumWings(int current, int total, int purchased) const;
 };
 
 ENGINE_ENUM(MissionsManager::PrefabType, {"Misc", 0}, {"Aircraft", 1}, {"Person", 2}, {"Vehicle", 3},

@@ -19,7 +19,12 @@ void MissionsManager::OnMissionOver(bool success, std::string_view msg, bool pla
     if (MissionOver != 0) return;
     Mission* mission = CrtMission.get();
     MissionOver = success ? 1 : -1;
-    if (success && mission) ChangeMissionLockStatus(mission, LockChangePassed);
+    if (success && mission) {
+        mission->CheckRewardsWon(TimerMission, NumCheckpointsReached);
+        ChangeMissionLockStatus(mission, LockChangePassed);
+        Log::Info("Mission '{}' rewards: {} coins earned, {} coins in all", mission->MissionCode,
+                  LatestEarningsTotal(), GetCrtNumW());
+    }
     const char* title = success                                     ? "LEVEL COMPLETED"
                         : mission && mission->IsFreeFlightMission() ? "FREE-FLIGHT ENDED"
                                                                     : "LEVEL FAILED";

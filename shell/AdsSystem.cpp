@@ -10,6 +10,7 @@ ENGINE_COMPONENT(AdsSystem);
 void AdsSystem::OneTimeInit(UIManager* uiManager, const std::string&, int) {
     manager = uiManager;
     missionMng = uiManager ? uiManager->MissionsMng.get() : nullptr;
+    LoadWings();
     int stored = engine::Settings::GetInt(GDPRConsentKey, 0);
     if (UsesATT == 0 && stored > 0) SetGDPRConsentAndInit(stored);
 }
@@ -23,4 +24,19 @@ void AdsSystem::SetGDPRConsentAndInit(int consent) {
     if (consent < 0) consent = Consent > 0 ? Consent : 3;
     Consent = consent;
     engine::Settings::SetInt(GDPRConsentKey, consent);
+}
+
+void AdsSystem::LoadWings() {
+    MissionsManager* m = missionMng.get();
+    if (!m) return;
+    using engine::Settings;
+    // A fresh game starts with the start funds; the stored balances are plain.
+    if (m->ResetFunds || !Settings::HasKey(UIManager::CurrentWingsKey)) {
+        m->ResetInitialW(m->DefaultStartFunds, m->DefaultStartFunds, 0);
+        if (UIManager* ui = manager.get()) ui->SetNumWings(m->DefaultStartFunds, m->DefaultStartFunds, 0);
+        return;
+    }
+    m->ResetInitialW(Settings::GetInt(UIManager::CurrentWingsKey, 0),
+                     Settings::GetInt(UIManager::TotalWingsKey, 0),
+                     Settings::GetInt(UIManager::PurchasedWingsKey, 0));
 }

@@ -32,6 +32,8 @@ public:
     virtual bool ShowAd(AdType adType);
     // The player's answer; a negative one (the box closed) keeps an earlier answer, else counts as full.
     void SetGDPRConsentAndInit(int consent);
+    // The stored coin balances handed to the missions manager; the start funds in a fresh game.
+    void LoadWings();
     // The platform's tracking-permission dialog.
     void ShowATTDialog() {}
 

@@ -1,6 +1,10 @@
 #include "shell/MenuBaseMissions.h"
 
+#include "engine/core/Log.h"
 #include "engine/store/Settings.h"
+#include "foundation/StoredArrays.h"
+#include "missions/Mission.h"
+#include "missions/MissionsManager.h"
 #include "shell/UIManager.h"
 
 ENGINE_COMPONENT(MenuBaseMissions);
@@ -11,6 +15,7 @@ engine::UICheckbox* MenuBaseMissions::GetMenuCheckbox() {
 
 bool MenuBaseMissions::OneTimeInit(UIManager* uiManager) {
     manager = uiManager;
+    LoadMissionsStats();
     SaveLoadLastPlayedMission(true);
     return true;
 }
@@ -26,4 +31,32 @@ void MenuBaseMissions::SaveLoadLastPlayedMission(bool atStart) {
     } else if (!SelectedMissionCode.empty()) {
         engine::Settings::SetString(LastPlayedMissionKey, SelectedMissionCode);
     }
+}
+
+void MenuBaseMissions::SaveMissionsStats(const std::vector<std::uint8_t>& bytes, bool atStart) {
+    if (atStart) return;
+    StoredArrays::SetByteArray(MissionsManager::MissionsStatsKey, bytes);
+}
+
+void MenuBaseMissions::LoadMissionsStats() {
+    MissionsManager* m = manager ? manager->MissionsMng.get() : nullptr;
+    if (!m) return;
+    if (m->ResetMissionsStats) engine::Settings::DeleteKey(MissionsManager::MissionsStatsKey);
+    if (m->AllMissionsUnlocked) {
+        m->DecodeMissionsStats(nullptr);
+        return;
+    }
+    if (!engine::Settings::HasKey(MissionsManager::MissionsStatsKey)) return;
+    std::vector<std::uint8_t> bytes = StoredArrays::GetByteArray(MissionsManager::MissionsStatsKey);
+    if (bytes.empty()) {
+        // A text that does not decode is a fresh game, not the missing bytes that pass every mission.
+        engine::Log::Warning("MissionsStats: the stored statistics do not read; starting as a fresh game");
+        return;
+    }
+    // Fitted to the missions: a mission added since keeps its authored state.
+    std::vector<std::uint8_t> authored = m->EncodeMissionsStats();
+    const size_t stored = bytes.size();
+    bytes.resize(authored.size());
+    for (size_t i = stored; i < bytes.size(); ++i) bytes[i] = authored[i];
+    m->DecodeMissionsStats(&bytes);
 }

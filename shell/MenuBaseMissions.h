@@ -1,7 +1,9 @@
 // Base of the mission choosers: which mission is selected, where the list starts at start-up and whether
 // the player ever played. The lists themselves come with the editions' level menus.
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/ui/UIButton.h"
 #include "shell/MenuBaseMain.h"
@@ -31,6 +33,10 @@ public:
 
     // At start: where the list begins; otherwise the selected mission is stored as the last played one.
     void SaveLoadLastPlayedMission(bool atStart);
+    // Stores the missions' status bytes ("MissionsStats"); at start the lists take them as they are.
+    virtual void SaveMissionsStats(const std::vector<std::uint8_t>& bytes, bool atStart);
+    // At start: the stored status bytes, fitted to the missions, are applied; a fresh game applies none.
+    void LoadMissionsStats();
 
     std::string SelectedMissionCode;
     std::string StartMissionCode;

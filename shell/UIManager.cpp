@@ -800,3 +800,9 @@ void UIManager::RewardedAdsContainer::AfterRewardTweenCompleted(bool forceHide) 
     waitingToAppear = false;
     if (GameObject* banner = AfterRewardContainer.get()) banner->SetActive(false);
 }
+
+void UIManager::SetNumWings(int current, int total, int purchased) {
+    Settings::SetInt(CurrentWingsKey, current);
+    if (total >= 0) Settings::SetInt(TotalWingsKey, total);
+    if (purchased >= 0) Settings::SetInt(PurchasedWingsKey, purchased);
+}

@@ -132,6 +132,12 @@ public:
     // ---- Editions override these.
     virtual void OneTimeInitMenus(const std::string& prevVersion, int osVersion);
     virtual void UnlockFreeFlight() {}
+    // Shows and stores the coin balances (plain); -1 leaves the total or bought one as it is. The coins menu
+    // shows them once it comes; until then they are stored.
+    void SetNumWings(int current, int total, int purchased);
+    static constexpr const char* CurrentWingsKey = "ValCurenta";
+    static constexpr const char* TotalWingsKey = "ValTotala";
+    static constexpr const char* PurchasedWingsKey = "ValCumparata";
     // Whether a free-flight item applies to the named vehicle (null: no mission record).
     virtual bool UseCustomItem(FFParamType itemType, const std::string* controllableName);
     virtual void ExecuteStartMenuMission();
