@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 
@@ -70,6 +71,7 @@ World::~World() {
 }
 
 World& World::Current() {
+    ENGINE_ASSERT(g_current, "no current world: create an engine::World before using Time, Physics or Input");
     return *g_current;
 }
 World* World::CurrentOrNull() {
