@@ -8,6 +8,8 @@
 
 namespace engine {
 
+ENGINE_COMPONENT(Transform);
+
 namespace {
 uint64_t g_poseCounter = 0;
 uint64_t g_watchedPoseCounter = 0;

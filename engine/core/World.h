@@ -174,7 +174,14 @@ private:
     void KillRoutine(RoutineState& s);
     void CompactRoutines();
 
+    void AdvanceClocks(double realDt);
     void FixedStepOnce();
+    // One stage of the frame order: what it destroyed goes at its end.
+    template <class F>
+    void RunStage(F&& stage) {
+        stage();
+        FlushDestroys();
+    }
     // By index: a hook may create the first instance of another service.
     template <class F>
     void ForEachSystem(F&& f) {
