@@ -17,10 +17,12 @@ struct QueryFilter {
     int mask;
     bool triggers;
     const std::set<int>* exclude = nullptr;
+    int skipBody = -1;  // a body slot whose colliders (compound and standalone) are not hit
     // Object level, before any narrow phase: a standalone collider is decided here, a body passes when
     // one of its children's layers is in the mask.
     bool Object(const btCollisionObject* o) const {
         if (!IsOurs(o)) return false;
+        if (skipBody >= 0 && o->getUserIndex() == skipBody) return false;
         int slot = o->getUserIndex2();
         if (slot >= 0) return Slot(slot);
         int b = o->getUserIndex();
@@ -98,10 +100,16 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
             m_collisionObject = r.m_collisionObject;
             return m_closestHitFraction;
         }
+        // Closest first, ties by creation, as RaycastAll orders them.
+        if (!hits.empty() && (r.m_hitFraction > hits[0].fraction ||
+                              (r.m_hitFraction == hits[0].fraction &&
+                               f.impl->colliders[slot].id >= f.impl->colliders[hits[0].slot].id)))
+            return m_closestHitFraction;
         hits.assign(1, {r.m_hitFraction, n, slot});
-        m_closestHitFraction = r.m_hitFraction;
+        // Bullet reports only hits below this: one step above keeps an equally close hit coming.
+        m_closestHitFraction = std::nextafter(r.m_hitFraction, 2.0f);
         m_collisionObject = r.m_collisionObject;
-        return r.m_hitFraction;
+        return m_closestHitFraction;
     }
 };
 
@@ -288,33 +296,44 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
-bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int mask,
-                           QueryTriggerInteraction q, RaycastHit* hit) {
-    std::vector<RaycastHit> hits;
-    Impl& m = *impl_;
-    m.QuerySync();
-    Vector3 dir = direction.normalized();
-    if (dir == Vector3::zero || !(maxDistance > 0.0f)) return false;
-    float len = std::min(maxDistance, kLongestCast);
-    RayCallback cb;
-    cb.f = {&m, mask,
-            q == QueryTriggerInteraction::Collide ||
-                (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers)};
+namespace {
+
+// One ray through the broadphase and the narrow phase into `cb`: every hit, or the closest.
+void CastRay(PhysicsWorld::Impl& m, const Vector3& origin, const Vector3& dir, float len, RayCallback& cb) {
     cb.from = ToBt(origin);
     cb.to = ToBt(origin + dir * len);
     cb.m_flags =
         btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest | btTriangleRaycastCallback::kF_FilterBackfaces;
     RayBroadphase walk(cb);
     m.broadphase->rayTest(cb.from, cb.to, walk);
+}
+
+RaycastHit HitOf(const PhysicsWorld::Impl& m, const RayCallback::Hit& h, const Vector3& origin,
+                 const Vector3& dir, float len) {
+    RaycastHit r;
+    r.distance = h.fraction * len;
+    r.point = origin + dir * r.distance;
+    r.normal = FromBt(h.normal.normalized());
+    r.collider = m.colliders[h.slot].collider;
+    r.rigidbody = m.BodyOf(h.slot);
+    return r;
+}
+
+}  // namespace
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int mask,
+                           QueryTriggerInteraction q, RaycastHit* hit, const Rigidbody* ignored) {
+    Impl& m = *impl_;
+    m.QuerySync();
+    Vector3 dir = direction.normalized();
+    if (dir == Vector3::zero || !(maxDistance > 0.0f)) return false;
+    float len = std::min(maxDistance, kLongestCast);
+    RayCallback cb;
+    cb.f = {&m, mask, HitsTriggers(q)};
+    if (ignored) cb.f.skipBody = ignored->physicsSlot_;
+    CastRay(m, origin, dir, len, cb);
     if (cb.hits.empty()) return false;
-    if (hit) {
-        const auto& h = cb.hits[0];
-        hit->distance = h.fraction * len;
-        hit->point = origin + dir * hit->distance;
-        hit->normal = FromBt(h.normal.normalized());
-        hit->collider = m.colliders[h.slot].collider;
-        hit->rigidbody = m.BodyOf(h.slot);
-    }
+    if (hit) *hit = HitOf(m, cb.hits[0], origin, dir, len);
     return true;
 }
 
@@ -327,32 +346,17 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Ve
     if (dir == Vector3::zero || !(maxDistance > 0.0f)) return out;
     float len = std::min(maxDistance, kLongestCast);
     RayCallback cb;
-    cb.f = {&m, mask,
-            q == QueryTriggerInteraction::Collide ||
-                (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers)};
+    cb.f = {&m, mask, HitsTriggers(q)};
     cb.all = true;
-    cb.from = ToBt(origin);
-    cb.to = ToBt(origin + dir * len);
-    cb.m_flags =
-        btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest | btTriangleRaycastCallback::kF_FilterBackfaces;
-    RayBroadphase walk(cb);
-    m.broadphase->rayTest(cb.from, cb.to, walk);
+    CastRay(m, origin, dir, len, cb);
     // One hit per collider (a compound can report a child twice), closest first, ties by creation.
     std::sort(cb.hits.begin(), cb.hits.end(), [&](const RayCallback::Hit& a, const RayCallback::Hit& b) {
         if (a.fraction != b.fraction) return a.fraction < b.fraction;
         return m.colliders[a.slot].id < m.colliders[b.slot].id;
     });
     std::set<int> seen;
-    for (const auto& h : cb.hits) {
-        if (!seen.insert(h.slot).second) continue;
-        RaycastHit r;
-        r.distance = h.fraction * len;
-        r.point = origin + dir * r.distance;
-        r.normal = FromBt(h.normal.normalized());
-        r.collider = m.colliders[h.slot].collider;
-        r.rigidbody = m.BodyOf(h.slot);
-        out.push_back(r);
-    }
+    for (const auto& h : cb.hits)
+        if (seen.insert(h.slot).second) out.push_back(HitOf(m, h, origin, dir, len));
     return out;
 }
 
@@ -435,8 +439,7 @@ bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3
     if (radius <= 0.0f) return Raycast(origin, direction, maxDistance, mask, q, hit);
     impl_->QuerySync();
     btSphereShape sphere(radius);
-    bool triggers = q == QueryTriggerInteraction::Collide ||
-                    (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
+    bool triggers = HitsTriggers(q);
     return Sweep(*impl_, sphere, btTransform(btQuaternion::getIdentity(), ToBt(origin)), direction,
                  maxDistance, mask, triggers, hit);
 }
@@ -447,8 +450,7 @@ bool PhysicsWorld::CapsuleCast(const Vector3& p1, const Vector3& p2, float radiu
     float half;
     btTransform pose = CapsulePose(p1, p2, half);
     btCapsuleShape capsule(std::max(kMinExtent, radius), 2.0f * half);
-    bool triggers = q == QueryTriggerInteraction::Collide ||
-                    (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
+    bool triggers = HitsTriggers(q);
     return Sweep(*impl_, capsule, pose, direction, maxDistance, mask, triggers, hit);
 }
 
@@ -456,8 +458,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
                                                    QueryTriggerInteraction q) {
     impl_->QuerySync();
     btSphereShape sphere(std::max(kMinExtent, radius));
-    bool triggers = q == QueryTriggerInteraction::Collide ||
-                    (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
+    bool triggers = HitsTriggers(q);
     return SortedColliders(
         *impl_,
         OverlapShape(*impl_, sphere, btTransform(btQuaternion::getIdentity(), ToBt(center)), mask, triggers));
@@ -467,8 +468,7 @@ std::vector<Collider*> PhysicsWorld::OverlapBox(const Vector3& center, const Vec
                                                 const Quaternion& rot, int mask, QueryTriggerInteraction q) {
     impl_->QuerySync();
     btBoxShape box(ToBt(Vector3::Max(halfExtents, Vector3(kMinExtent, kMinExtent, kMinExtent))));
-    bool triggers = q == QueryTriggerInteraction::Collide ||
-                    (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
+    bool triggers = HitsTriggers(q);
     return SortedColliders(*impl_,
                            OverlapShape(*impl_, box, btTransform(ToBt(rot), ToBt(center)), mask, triggers));
 }
@@ -479,8 +479,7 @@ std::vector<Collider*> PhysicsWorld::OverlapCapsule(const Vector3& p0, const Vec
     float half;
     btTransform pose = CapsulePose(p0, p1, half);
     btCapsuleShape capsule(std::max(kMinExtent, radius), 2.0f * half);
-    bool triggers = q == QueryTriggerInteraction::Collide ||
-                    (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
+    bool triggers = HitsTriggers(q);
     return SortedColliders(*impl_, OverlapShape(*impl_, capsule, pose, mask, triggers));
 }
 

@@ -158,6 +158,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     m.ApplyBodySettings(b);
     m.topologyDirty = true;
     m.jointsDirty = true;
+    ++topologyVersion_;
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody& rb) {
@@ -186,6 +187,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     rb.physicsSlot_ = -1;
     m.topologyDirty = true;
     m.jointsDirty = true;
+    ++topologyVersion_;
 }
 
 void PhysicsWorld::AddJoint(Joint& j) {
@@ -294,6 +296,7 @@ void PhysicsWorld::OnLayerChanged(GameObject&) {
 
 void PhysicsWorld::OnParentChanged(Transform&) {
     impl_->topologyDirty = true;
+    ++topologyVersion_;
 }
 
 }  // namespace engine

@@ -152,6 +152,26 @@ float BuildContact(const WheelMount& mount, const WheelGround& ground, const Whe
     return compression;
 }
 
+bool PrepareWheel(const WheelMount& mount, WheelTyre& tyre, const WheelGround* ground, const WheelBody& body,
+                  float dt, WheelContact& contact, float& compression) {
+    float inertia = WheelInertia(tyre.mass, mount.radius);
+    if (!ground) {
+        compression = 0;
+        tyre.omega =
+            IntegrateFreeSpin(tyre.omega, inertia, tyre.motorTorque, tyre.brakeTorque, tyre.dampingRate, dt);
+        return false;
+    }
+    compression = BuildContact(mount, *ground, body, dt, contact);
+    contact.inertia = inertia;
+    contact.omega = tyre.omega;
+    contact.motorTorque = tyre.motorTorque;
+    contact.brakeTorque = tyre.brakeTorque;
+    contact.dampingRate = tyre.dampingRate;
+    contact.forwardFriction = tyre.forwardFriction;
+    contact.sidewaysFriction = tyre.sidewaysFriction;
+    return true;
+}
+
 namespace {
 struct Row {
     Vector3 arm;

@@ -221,6 +221,50 @@ TEST_F(PhysicsTest, QueriesFilterEachCompoundChildByItsOwnLayer) {
     EXPECT_EQ(hit.collider, wingBox);
 }
 
+// A body's own ground probe: its colliders, compound and standalone, are passed through; others are not.
+TEST_F(PhysicsTest, ARaycastSkippingABodyPassesThroughAllOfItsCollidersOnly) {
+    Ground();
+    GameObject* car = Box(Vector3(0, 2, 0), Vector3::one, true);
+    auto* body = car->GetComponent<Rigidbody>();
+    body->useGravity = false;
+    GameObject* sill = world.Create("Sill", car->transform());
+    sill->transform()->SetLocalPosition(Vector3(0, -1, 0));
+    sill->AddComponent<BoxCollider>()->size = Vector3(2, 0.2f, 2);
+    GameObject* other = Box(Vector3(0, 0.5f, 0), Vector3(0.2f, 0.2f, 0.2f), true);
+    other->GetComponent<Rigidbody>()->useGravity = false;
+    PhysicsWorld& physics = PhysicsWorld::Of(world);
+    RaycastHit hit;
+    ASSERT_TRUE(physics.Raycast(Vector3(0, 4, 0), Vector3::down, 10, Physics::kAllLayers,
+                                QueryTriggerInteraction::Ignore, &hit, body));
+    EXPECT_EQ(hit.collider, other->GetComponent<Collider>()) << "another body is hit";
+    EXPECT_NEAR(hit.distance, 3.4f, 1e-3f);
+    ASSERT_TRUE(physics.Raycast(Vector3(0.5f, 4, 0), Vector3::down, 10, Physics::kAllLayers,
+                                QueryTriggerInteraction::Ignore, &hit, body));
+    EXPECT_EQ(hit.rigidbody, nullptr) << "the ground under the body's own box and sill";
+    EXPECT_NEAR(hit.distance, 4.0f, 1e-3f);
+    ASSERT_TRUE(physics.Raycast(Vector3(0.5f, 4, 0), Vector3::down, 10, Physics::kAllLayers,
+                                QueryTriggerInteraction::Ignore, &hit));
+    EXPECT_EQ(hit.rigidbody, body) << "without skipping, the body's own box";
+}
+
+// Boxes laid one upon another meet the ray at the same distance: the closest hit is the one RaycastAll
+// lists first, the earliest made, whatever order the broadphase visits them in.
+TEST_F(PhysicsTest, ATieForTheClosestHitGoesToTheEarliestCollider) {
+    std::vector<GameObject*> boxes;
+    for (int i = 0; i < 5; ++i) boxes.push_back(Box(Vector3(0, -0.5f, 0), Vector3(4, 1, 4), false));
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(Vector3(0, 5, 0), Vector3::down, hit));
+        auto all = Physics::RaycastAll(Vector3(0, 5, 0), Vector3::down);
+        ASSERT_EQ(all.size(), boxes.size() - i);
+        EXPECT_EQ(all[0].distance, all.back().distance);
+        EXPECT_EQ(hit.collider, boxes[i]->GetComponent<Collider>());
+        EXPECT_EQ(all[0].collider, hit.collider);
+        world.DestroyImmediate(boxes[i]);
+    }
+}
+
 TEST_F(PhysicsTest, MeshCollidersBuiltAtRunTimeAreHitAsTrianglesOrHull) {
     auto mesh = std::make_shared<PhysicsMesh>();
     mesh->vertices = {Vector3(-5, 0, -5), Vector3(5, 0, -5), Vector3(5, 0, 5), Vector3(-5, 0, 5)};

@@ -278,6 +278,29 @@ TEST_F(WheelColliderTest, DisablingAWheelDropsItsSide) {
     EXPECT_EQ(car.wheels[0]->sprungMass(), 0);
 }
 
+// Wheels are grouped by body when they join: moving a wheel to another body, or giving a bodiless wheel a
+// body, regroups them before the next step.
+TEST_F(WheelColliderTest, AWheelMovedToAnotherBodyCarriesThatBody) {
+    Vehicle car = Car();
+    GameObject* cart = world.Create("Cart");
+    cart->transform()->SetPosition(Vector3(10, 0.8f, 0));
+    cart->AddComponent<BoxCollider>()->size = Vector3(1, 0.4f, 1);
+    Run(0.5f);
+    car.wheels[0]->transform()->SetParent(cart->transform(), false);
+    car.wheels[0]->transform()->SetLocalPosition(Vector3(0, -0.3f, 0));  // under the cart's centre
+    EXPECT_EQ(car.wheels[0]->attachedRigidbody(), nullptr);
+    Run(0.1f);
+    EXPECT_FALSE(car.wheels[0]->isGrounded()) << "no body, no ground";
+    auto* cartBody = cart->AddComponent<Rigidbody>();
+    cartBody->mass = 100;
+    Run(0.5f);
+    EXPECT_TRUE(car.wheels[0]->isGrounded());
+    EXPECT_NEAR(car.wheels[0]->sprungMass(), 100, 1e-3f) << "the cart's only wheel carries all of it";
+    float sum = 0;
+    for (size_t i = 1; i < car.wheels.size(); ++i) sum += car.wheels[i]->sprungMass();
+    EXPECT_NEAR(sum, 1200, 1) << "the car's three wheels share the car";
+}
+
 TEST_F(WheelColliderTest, DynamicGroundGetsTheReactionAndIgnoredLayersAreNotGround) {
     // A heavy free-floating deck under the car: pushed down by the load, back by the drive.
     GameObject* deck = world.Create("Deck");
