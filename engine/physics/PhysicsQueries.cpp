@@ -163,6 +163,36 @@ bool RayBox(const btBoxShape& box, const btTransform& pose, const btVector3& fro
     return true;
 }
 
+// A ray against a convex hull, from its face planes: the entry of the segment into every half space.
+// A start inside every plane is inside the hull, which is then not hit.
+bool RayHitsHull(const std::vector<btVector4>& planes, const btVector3& from, const btVector3& to,
+                 float& fraction, btVector3& normal) {
+    btVector3 delta = to - from;
+    float enter = 0.0f, exit = 1.0f;
+    bool outside = false;
+    normal.setZero();
+    for (const btVector4& p : planes) {
+        btVector3 n(p.x(), p.y(), p.z());
+        float dist = n.dot(from) - p.w();  // positive outside this face
+        float along = n.dot(delta);
+        outside |= dist > 0.0f;
+        if (along == 0.0f) {
+            if (dist > 0.0f) return false;  // parallel and outside
+            continue;
+        }
+        float t = -dist / along;
+        if (along < 0.0f) {
+            if (t > enter) enter = t, normal = n;
+        } else if (t < exit) {
+            exit = t;
+        }
+        if (enter > exit) return false;
+    }
+    if (!outside) return false;
+    fraction = enter;
+    return true;
+}
+
 struct RayBroadphase : btBroadphaseRayCallback {
     RayCallback& cb;
     btTransform from, to;
@@ -174,33 +204,12 @@ struct RayBroadphase : btBroadphaseRayCallback {
         if (cb.m_closestHitFraction == 0.0f) return false;
         auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
         if (!cb.f.Object(o)) return true;
+        // Every object of ours is a compound: its children are tested one by one, each the way that is
+        // exact for its kind.
         const btTransform& pose = o->getWorldTransform();
         auto* compound = static_cast<const btCompoundShape*>(o->getCollisionShape());
         auto test = [&](int i) {
-            btTransform childPose = pose * compound->getChildTransform(i);
-            const btCollisionShape* shape = compound->getChildShape(i);
-            if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-                btScalar fraction;
-                btVector3 normal;
-                if (!RayBox(*static_cast<const btBoxShape*>(shape), childPose, cb.from, cb.to, fraction,
-                            normal))
-                    return;
-                if (!cb.all && fraction >= cb.m_closestHitFraction) return;
-                btCollisionWorld::LocalShapeInfo info;
-                info.m_shapePart = -1;
-                info.m_triangleIndex = i;
-                btCollisionWorld::LocalRayResult r(o, &info, normal, fraction);
-                cb.addSingleResult(r, true);
-                return;
-            }
-            // Bullet's ray path through a height field winds its triangles downward: let it report both
-            // sides and keep the top side only (addSingleResult), one-sided like a mesh.
-            unsigned flags = cb.m_flags;
-            if (cb.f.impl->IsHeightField(o)) cb.m_flags &= ~btTriangleRaycastCallback::kF_FilterBackfaces;
-            btCollisionObjectWrapper w(nullptr, shape, o, childPose, -1, i);
-            ChildRayResult child(cb, i);
-            btCollisionWorld::rayTestSingleInternal(from, to, &w, child);
-            cb.m_flags = flags;
+            TestChild(o, compound->getChildShape(i), pose * compound->getChildTransform(i), i);
         };
         ChildVisitor<decltype(test)> visit(cb.f, o, test);
         if (const btDbvt* tree = compound->getDynamicAabbTree())
@@ -209,6 +218,42 @@ struct RayBroadphase : btBroadphaseRayCallback {
         else
             visit.All();
         return true;
+    }
+    // A hit found by our own tests, reported as Bullet's tests report theirs.
+    void Report(const btCollisionObject* o, int child, float fraction, const btVector3& worldNormal) {
+        if (fraction >= cb.m_closestHitFraction) return;
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = -1;
+        info.m_triangleIndex = child;
+        btCollisionWorld::LocalRayResult hit(o, &info, worldNormal, fraction);
+        cb.addSingleResult(hit, true);
+    }
+    void TestChild(const btCollisionObject* o, const btCollisionShape* shape, const btTransform& pose,
+                   int child) {
+        btScalar fraction;
+        btVector3 normal;
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            if (RayBox(*static_cast<const btBoxShape*>(shape), pose, cb.from, cb.to, fraction, normal))
+                Report(o, child, fraction, normal);
+            return;
+        }
+        if (shape->getShapeType() == CONVEX_HULL_SHAPE_PROXYTYPE) {
+            const ColliderRec& r = cb.f.impl->colliders[shape->getUserIndex()];
+            if (!r.hullPlanes.empty()) {
+                if (RayHitsHull(r.hullPlanes, pose.invXform(from.getOrigin()), pose.invXform(to.getOrigin()),
+                                fraction, normal))
+                    Report(o, child, fraction, pose.getBasis() * normal);
+                return;
+            }
+        }
+        // Bullet's ray path through a height field winds its triangles downward: let it report both sides
+        // and keep the top side only (addSingleResult), one-sided like a mesh.
+        unsigned flags = cb.m_flags;
+        if (cb.f.impl->IsHeightField(o)) cb.m_flags &= ~btTriangleRaycastCallback::kF_FilterBackfaces;
+        btCollisionObjectWrapper w(nullptr, shape, o, pose, -1, child);
+        ChildRayResult result(cb, child);
+        btCollisionWorld::rayTestSingleInternal(from, to, &w, result);
+        cb.m_flags = flags;
     }
 };
 

@@ -3,6 +3,7 @@
 // writes before a step or a query.
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionShapes/btConvexPolyhedron.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 
 #include <algorithm>
@@ -186,7 +187,29 @@ void PhysicsWorld::Impl::FreeShape(ColliderRec& r) {
     r.meshArray.reset();
     r.meshVerts.clear();
     r.meshIndices.clear();
+    r.hullPlanes.clear();
 }
+
+namespace {
+// The hull's face planes, for rays: Bullet's GJK ray test finds nothing against a hull without a margin,
+// and a margin would float it on the ground. Worked out on a copy, so that the simulated hull keeps its
+// contact path (a hull with polyhedral features would be clipped against other shapes instead).
+void HullPlanes(const btConvexHullShape& hull, std::vector<btVector4>& out) {
+    btConvexHullShape copy(&hull.getUnscaledPoints()[0].x(), hull.getNumPoints(), sizeof(btVector3));
+    copy.setMargin(kHullMargin);
+    if (!copy.initializePolyhedralFeatures() || !copy.getConvexPolyhedron()) return;
+    const btConvexPolyhedron& poly = *copy.getConvexPolyhedron();
+    for (int i = 0; i < poly.m_faces.size(); ++i) {
+        const btFace& f = poly.m_faces[i];
+        btVector3 n(f.m_plane[0], f.m_plane[1], f.m_plane[2]);
+        if (f.m_indices.size() == 0 || n.length2() < 1e-12f) continue;
+        n.normalize();
+        float d = n.dot(poly.m_vertices[f.m_indices[0]]);
+        if (n.dot(poly.m_localCenter) > d) n = -n, d = -d;  // outward, whatever Bullet's winding
+        out.emplace_back(n.x(), n.y(), n.z(), d);
+    }
+}
+}  // namespace
 
 void PhysicsWorld::Impl::BuildShape(ColliderRec& r) {
     FreeShape(r);
@@ -231,6 +254,7 @@ void PhysicsWorld::Impl::BuildShape(ColliderRec& r) {
                                                    sizeof(btVector3));
                 hull->setMargin(kHullMargin);
                 hull->optimizeConvexHull();
+                HullPlanes(*hull, r.hullPlanes);
                 r.shape = hull;
                 r.meshVerts.clear();
                 break;

@@ -77,6 +77,8 @@ struct ColliderRec {
     std::unique_ptr<btTriangleIndexVertexArray> meshArray;
     std::vector<btVector3> meshVerts;
     std::vector<int> meshIndices;
+    // Convex mesh: its face planes (n, d) in the shape's frame, n·p <= d inside, for our own ray test.
+    std::vector<btVector4> hullPlanes;
     btCollisionObject* object = nullptr;               // standalone only
     btCompoundShape* holder = nullptr;                 // standalone only: places the shape at its centre
     btTransform relPose = btTransform::getIdentity();  // node pose relative to the body's node

@@ -265,6 +265,86 @@ TEST_F(PhysicsTest, ATieForTheClosestHitGoesToTheEarliestCollider) {
     }
 }
 
+// A cube of half size 1 about the origin, its triangles facing out.
+std::shared_ptr<PhysicsMesh> CubeMesh() {
+    auto mesh = std::make_shared<PhysicsMesh>();
+    for (int i = 0; i < 8; ++i) mesh->vertices.emplace_back(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+    // Two triangles per face, (b - a) x (c - a) pointing out.
+    mesh->triangles = {0, 1, 5, 0, 5, 4, 2, 6, 7, 2, 7, 3, 0, 4, 6, 0, 6, 2,
+                       1, 3, 7, 1, 7, 5, 0, 2, 3, 0, 3, 1, 4, 5, 7, 4, 7, 6};
+    mesh->MarkChanged();
+    return mesh;
+}
+
+// Every collider kind, static and on a body, reaches 1 m above its centre: a ray from outside hits that
+// surface, a ray started inside passes through the shape.
+TEST_F(PhysicsTest, RaysHitEveryColliderKindFromOutsideAndSkipItFromInside) {
+    struct Case {
+        const char* name;
+        Collider* (*add)(GameObject&);
+    } kinds[] = {
+        {"box",
+         [](GameObject& go) -> Collider* {
+             auto* c = go.AddComponent<BoxCollider>();
+             c->size = Vector3(2, 2, 2);
+             return c;
+         }},
+        {"sphere",
+         [](GameObject& go) -> Collider* {
+             auto* c = go.AddComponent<SphereCollider>();
+             c->radius = 1;
+             return c;
+         }},
+        {"capsule",
+         [](GameObject& go) -> Collider* {
+             auto* c = go.AddComponent<CapsuleCollider>();
+             c->radius = 1;
+             c->height = 4;
+             c->direction = 0;
+             return c;
+         }},
+        {"convex mesh",
+         [](GameObject& go) -> Collider* {
+             auto* c = go.AddComponent<MeshCollider>();
+             c->convex = true;
+             c->sharedMesh = CubeMesh();
+             return c;
+         }},
+        {"triangle mesh",
+         [](GameObject& go) -> Collider* {
+             auto* c = go.AddComponent<MeshCollider>();
+             c->sharedMesh = CubeMesh();
+             return c;
+         }},
+    };
+    float x = 0;
+    for (const Case& kind : kinds)
+        for (bool onBody : {false, true}) {
+            SCOPED_TRACE(std::string(kind.name) + (onBody ? " on a body" : ", static"));
+            x += 10;
+            GameObject* go = world.Create(kind.name);
+            go->SetActive(false);
+            // Turned about the vertical, which keeps every top 1 m up, so the shape's frame is exercised.
+            go->transform()->SetPositionAndRotation(Vector3(x, 0, 0), Quaternion::Euler(0, 30, 0));
+            Collider* collider = kind.add(*go);
+            if (onBody) go->AddComponent<Rigidbody>()->isKinematic = true;
+            go->SetActive(true);
+            RaycastHit hit;
+            ASSERT_TRUE(Physics::Raycast(Vector3(x, 5, 0), Vector3::down, hit, 10));
+            EXPECT_EQ(hit.collider, collider);
+            EXPECT_EQ(hit.rigidbody, onBody ? go->GetComponent<Rigidbody>() : nullptr);
+            EXPECT_NEAR(hit.distance, 4, 1e-3f);
+            EXPECT_NEAR(hit.point.y, 1, 1e-3f);
+            EXPECT_NEAR(hit.normal.y, 1, 1e-3f);
+            auto all = Physics::RaycastAll(Vector3(x, 5, 0), Vector3::down, 10);
+            ASSERT_EQ(all.size(), 1u);
+            EXPECT_NEAR(all[0].distance, 4, 1e-3f);
+            EXPECT_FALSE(Physics::Raycast(Vector3(x, 0, 0), Vector3::down, hit, 10)) << "started inside";
+            EXPECT_TRUE(Physics::RaycastAll(Vector3(x, 0.5f, 0), Vector3::up, 10).empty())
+                << "started inside";
+        }
+}
+
 TEST_F(PhysicsTest, MeshCollidersBuiltAtRunTimeAreHitAsTrianglesOrHull) {
     auto mesh = std::make_shared<PhysicsMesh>();
     mesh->vertices = {Vector3(-5, 0, -5), Vector3(5, 0, -5), Vector3(5, 0, 5), Vector3(-5, 0, 5)};
