@@ -6,7 +6,8 @@ namespace engine {
 
 Routine::Awaiter Routine::promise_type::await_transform(WaitForSeconds w) {
     wait.kind = RoutineWait::Kind::GameTime;
-    wait.until = state->world->clock().time + w.seconds;
+    // From the clock of the stage that waits: the fixed clock inside a fixed step.
+    wait.until = state->world->clock().stageTime() + w.seconds;
     return {false};
 }
 Routine::Awaiter Routine::promise_type::await_transform(WaitForSecondsRealtime w) {

@@ -422,7 +422,8 @@ void World::Destroy(Object* object, float delay) {
         return;
     }
     if (delay <= 0) object->destroyPending_ = true;
-    pendingDestroys_.push_back({Ref<Object>(object), clock_.time + std::max(0.0f, delay), c != nullptr});
+    pendingDestroys_.push_back(
+        {Ref<Object>(object), clock_.stageTime() + std::max(0.0f, delay), c != nullptr, clock_.inFixedStep});
 }
 
 void World::DestroyImmediate(Object* object) {
@@ -444,7 +445,8 @@ void World::FlushDestroys() {
     for (size_t k = 0; k < pendingDestroys_.size();) {
         PendingDestroy& p = pendingDestroys_[k];
         Object* target = p.target.object();
-        if (target && p.due > clock_.time + kTimeSlack) {
+        double now = p.fixedClock ? clock_.fixedTime : clock_.time;
+        if (target && p.due > now + kTimeSlack) {
             ++k;
             continue;
         }

@@ -91,6 +91,8 @@ public:
 
     struct Clock {
         double time = 0, deltaTime = 0, fixedTime = 0, fixedDeltaTime = 0.02;
+        // Game time as the running stage reads it: the fixed clock inside a fixed step.
+        double stageTime() const { return inFixedStep ? fixedTime : time; }
         double unscaledTime = 0, unscaledDeltaTime = 0, realtimeSinceStartup = 0;
         double timeScale = 1, maximumDeltaTime = 0.16, levelLoadTime = 0;
         long long frameCount = 0;
@@ -139,6 +141,7 @@ private:
         Ref<Object> target;
         double due;
         bool component;
+        bool fixedClock;  // asked inside a fixed step: due on the fixed clock, so fixed steps count it
     };
 
     GameObject* NewObject(std::string name, Transform* parent, bool asset);
