@@ -63,7 +63,8 @@ struct ChildVisitor : btDbvt::ICollide {
           compound(static_cast<const btCompoundShape*>(obj->getCollisionShape())),
           test(t) {}
     void Child(int i) {
-        if (f.Slot(f.impl->ColliderOfHit(o, i))) test(i);
+        int slot = f.impl->ColliderOfHit(o, i);
+        if (f.Slot(slot)) test(i, slot);
     }
     void Process(const btDbvtNode* leaf) override { Child(leaf->dataAsInt); }
     void All() {
@@ -73,17 +74,19 @@ struct ChildVisitor : btDbvt::ICollide {
 
 struct RayCallback : btCollisionWorld::RayResultCallback {
     QueryFilter f;
-    bool all = false;
     btVector3 from, to;
     struct Hit {
         float fraction;
-        btVector3 normal;
+        btVector3 normal;  // world space, not yet unit length
         int slot;
     };
-    std::vector<Hit> hits;
+    std::vector<Hit>* all = nullptr;  // every hit goes here; without it only the closest is kept
+    Hit closest{1.0f, btVector3(0, 0, 0), -1};
+
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return f.Object(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     }
+    // Bullet's own tests report here.
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         int slot = f.impl->ColliderOfHit(r.m_collisionObject, child);
@@ -95,21 +98,23 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
         if (f.impl->IsHeightField(r.m_collisionObject) &&
             n.dot(r.m_collisionObject->getWorldTransform().getBasis().getColumn(1)) < 0.0f)
             return m_closestHitFraction;
+        Offer(r.m_hitFraction, n, slot);
+        return m_closestHitFraction;
+    }
+    // A hit on a collider that passed the filter.
+    void Offer(float fraction, const btVector3& normal, int slot) {
         if (all) {
-            hits.push_back({r.m_hitFraction, n, slot});
-            m_collisionObject = r.m_collisionObject;
-            return m_closestHitFraction;
+            all->push_back({fraction, normal, slot});
+            return;
         }
         // Closest first, ties by creation, as RaycastAll orders them.
-        if (!hits.empty() && (r.m_hitFraction > hits[0].fraction ||
-                              (r.m_hitFraction == hits[0].fraction &&
-                               f.impl->colliders[slot].id >= f.impl->colliders[hits[0].slot].id)))
-            return m_closestHitFraction;
-        hits.assign(1, {r.m_hitFraction, n, slot});
+        if (closest.slot >= 0 && (fraction > closest.fraction ||
+                                  (fraction == closest.fraction &&
+                                   f.impl->colliders[slot].id >= f.impl->colliders[closest.slot].id)))
+            return;
+        closest = {fraction, normal, slot};
         // Bullet reports only hits below this: one step above keeps an equally close hit coming.
-        m_closestHitFraction = std::nextafter(r.m_hitFraction, 2.0f);
-        m_collisionObject = r.m_collisionObject;
-        return m_closestHitFraction;
+        m_closestHitFraction = std::nextafter(fraction, 2.0f);
     }
 };
 
@@ -136,35 +141,55 @@ using ChildRayResult = ChildResult<btCollisionWorld::RayResultCallback, btCollis
 using ChildSweepResult =
     ChildResult<btCollisionWorld::ConvexResultCallback, btCollisionWorld::LocalConvexResult>;
 
-// An exact slab test of a ray against a box: Bullet's convex cast misses large boxes (a sea, a test
-// ground) at some points, its fixed 1 mm tolerance being finer than the float error of supports kilometres
-// out. A ray that starts inside the box does not hit it.
-bool RayBox(const btBoxShape& box, const btTransform& pose, const btVector3& from, const btVector3& to,
-            btScalar& fraction, btVector3& normal) {
-    btVector3 h = box.getHalfExtentsWithMargin();
-    btVector3 a = pose.invXform(from), d = pose.invXform(to) - a;
+// Exact ray tests of the shapes that have a closed form, in the shape's own frame, over the segment
+// from -> to (fraction 0..1). A shape containing the start is not hit. Bullet's GJK ray is slow, and it
+// finds nothing against a hull without a margin.
+
+// A box of half extents `half` about the origin: the segment's entry into all three slabs. Bullet's convex
+// cast misses large boxes (a sea, a test ground) at some points, its fixed 1 mm tolerance being finer than
+// the float error of supports kilometres out.
+bool RayHitsBox(const btVector3& half, const btVector3& from, const btVector3& to, float& fraction,
+                btVector3& normal) {
+    btVector3 d = to - from;
     btScalar enter = -BT_LARGE_FLOAT, exit = BT_LARGE_FLOAT, side = 0;
     int axis = -1;
     for (int k = 0; k < 3; ++k) {
         if (std::fabs(d[k]) < btScalar(1e-12)) {
-            if (a[k] < -h[k] || a[k] > h[k]) return false;
+            if (from[k] < -half[k] || from[k] > half[k]) return false;
             continue;
         }
-        btScalar t0 = (-h[k] - a[k]) / d[k], t1 = (h[k] - a[k]) / d[k], s = -1;  // in through the -h face
+        btScalar t0 = (-half[k] - from[k]) / d[k], t1 = (half[k] - from[k]) / d[k], s = -1;  // in through -h
         if (t0 > t1) std::swap(t0, t1), s = 1;
         if (t0 > enter) enter = t0, axis = k, side = s;
         exit = std::min(exit, t1);
     }
     if (axis < 0 || enter < 0 || enter > exit || enter > 1) return false;
-    btVector3 n(0, 0, 0);
-    n[axis] = side;
-    normal = pose.getBasis() * n;
+    normal.setZero();
+    normal[axis] = side;
     fraction = enter;
     return true;
 }
 
-// A ray against a convex hull, from its face planes: the entry of the segment into every half space.
-// A start inside every plane is inside the hull, which is then not hit.
+// A sphere of `radius` about the origin: the nearer root of |from + t·delta|² = r².
+bool RayHitsSphere(float radius, const btVector3& from, const btVector3& to, float& fraction,
+                   btVector3& normal) {
+    btVector3 delta = to - from;
+    float a = delta.length2();
+    float c = from.length2() - radius * radius;
+    if (c <= 0.0f || a == 0.0f) return false;  // the start is inside
+    float b = from.dot(delta);
+    if (b >= 0.0f) return false;  // heading away
+    float disc = b * b - a * c;
+    if (disc < 0.0f) return false;
+    float t = (-b - std::sqrt(disc)) / a;
+    if (t > 1.0f) return false;
+    fraction = std::max(0.0f, t);
+    normal = from + delta * fraction;
+    return true;
+}
+
+// A convex hull from its face planes: the entry of the segment into every half space. A start inside
+// every plane is inside the hull.
 bool RayHitsHull(const std::vector<btVector4>& planes, const btVector3& from, const btVector3& to,
                  float& fraction, btVector3& normal) {
     btVector3 delta = to - from;
@@ -207,44 +232,50 @@ struct RayBroadphase : btBroadphaseRayCallback {
         // Every object of ours is a compound: its children are tested one by one, each the way that is
         // exact for its kind.
         const btTransform& pose = o->getWorldTransform();
-        auto* compound = static_cast<const btCompoundShape*>(o->getCollisionShape());
-        auto test = [&](int i) {
-            TestChild(o, compound->getChildShape(i), pose * compound->getChildTransform(i), i);
+        auto test = [&](int i, int slot) {
+            auto* compound = static_cast<const btCompoundShape*>(o->getCollisionShape());
+            TestChild(o, compound->getChildShape(i), pose * compound->getChildTransform(i), i, slot);
         };
         ChildVisitor<decltype(test)> visit(cb.f, o, test);
-        if (const btDbvt* tree = compound->getDynamicAabbTree())
+        if (const btDbvt* tree = visit.compound->getDynamicAabbTree())
             btDbvt::rayTest(tree->m_root, pose.inverseTimes(from).getOrigin(),
                             pose.inverseTimes(to).getOrigin(), visit);
         else
             visit.All();
         return true;
     }
-    // A hit found by our own tests, reported as Bullet's tests report theirs.
-    void Report(const btCollisionObject* o, int child, float fraction, const btVector3& worldNormal) {
-        if (fraction >= cb.m_closestHitFraction) return;
-        btCollisionWorld::LocalShapeInfo info;
-        info.m_shapePart = -1;
-        info.m_triangleIndex = child;
-        btCollisionWorld::LocalRayResult hit(o, &info, worldNormal, fraction);
-        cb.addSingleResult(hit, true);
-    }
     void TestChild(const btCollisionObject* o, const btCollisionShape* shape, const btTransform& pose,
-                   int child) {
-        btScalar fraction;
+                   int child, int slot) {
+        bool exact = false, hit = false;
+        float fraction = 1.0f;
         btVector3 normal;
-        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-            if (RayBox(*static_cast<const btBoxShape*>(shape), pose, cb.from, cb.to, fraction, normal))
-                Report(o, child, fraction, normal);
-            return;
-        }
-        if (shape->getShapeType() == CONVEX_HULL_SHAPE_PROXYTYPE) {
-            const ColliderRec& r = cb.f.impl->colliders[shape->getUserIndex()];
-            if (!r.hullPlanes.empty()) {
-                if (RayHitsHull(r.hullPlanes, pose.invXform(from.getOrigin()), pose.invXform(to.getOrigin()),
-                                fraction, normal))
-                    Report(o, child, fraction, pose.getBasis() * normal);
-                return;
+        switch (shape->getShapeType()) {
+            case BOX_SHAPE_PROXYTYPE:
+                exact = true;
+                hit = RayHitsBox(static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(),
+                                 pose.invXform(from.getOrigin()), pose.invXform(to.getOrigin()), fraction,
+                                 normal);
+                break;
+            case SPHERE_SHAPE_PROXYTYPE:
+                exact = true;
+                hit = RayHitsSphere(static_cast<const btSphereShape*>(shape)->getRadius(),
+                                    pose.invXform(from.getOrigin()), pose.invXform(to.getOrigin()), fraction,
+                                    normal);
+                break;
+            case CONVEX_HULL_SHAPE_PROXYTYPE: {
+                const ColliderRec& r = cb.f.impl->colliders[slot];
+                exact = !r.hullPlanes.empty();
+                if (exact)
+                    hit = RayHitsHull(r.hullPlanes, pose.invXform(from.getOrigin()),
+                                      pose.invXform(to.getOrigin()), fraction, normal);
+                break;
             }
+            default:
+                break;
+        }
+        if (exact) {
+            if (hit && fraction < cb.m_closestHitFraction) cb.Offer(fraction, pose.getBasis() * normal, slot);
+            return;
         }
         // Bullet's ray path through a height field winds its triangles downward: let it report both sides
         // and keep the top side only (addSingleResult), one-sided like a mesh.
@@ -300,7 +331,7 @@ struct SweepBroadphase : btBroadphaseRayCallback {
         }
         const btTransform& pose = o->getWorldTransform();
         btCollisionObjectWrapper parent(nullptr, o->getCollisionShape(), o, pose, -1, -1);
-        auto test = [&](int i) {
+        auto test = [&](int i, int) {
             auto* compound = static_cast<const btCompoundShape*>(o->getCollisionShape());
             btTransform childPose = pose * compound->getChildTransform(i);
             btCollisionObjectWrapper w(&parent, compound->getChildShape(i), o, childPose, -1, i);
@@ -377,8 +408,8 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
     cb.f = {&m, mask, HitsTriggers(q)};
     if (ignored) cb.f.skipBody = ignored->physicsSlot_;
     CastRay(m, origin, dir, len, cb);
-    if (cb.hits.empty()) return false;
-    if (hit) *hit = HitOf(m, cb.hits[0], origin, dir, len);
+    if (cb.closest.slot < 0) return false;
+    if (hit) *hit = HitOf(m, cb.closest, origin, dir, len);
     return true;
 }
 
@@ -392,15 +423,16 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Ve
     float len = std::min(maxDistance, kLongestCast);
     RayCallback cb;
     cb.f = {&m, mask, HitsTriggers(q)};
-    cb.all = true;
+    std::vector<RayCallback::Hit> hits;
+    cb.all = &hits;
     CastRay(m, origin, dir, len, cb);
     // One hit per collider (a compound can report a child twice), closest first, ties by creation.
-    std::sort(cb.hits.begin(), cb.hits.end(), [&](const RayCallback::Hit& a, const RayCallback::Hit& b) {
+    std::sort(hits.begin(), hits.end(), [&](const RayCallback::Hit& a, const RayCallback::Hit& b) {
         if (a.fraction != b.fraction) return a.fraction < b.fraction;
         return m.colliders[a.slot].id < m.colliders[b.slot].id;
     });
     std::set<int> seen;
-    for (const auto& h : cb.hits)
+    for (const auto& h : hits)
         if (seen.insert(h.slot).second) out.push_back(HitOf(m, h, origin, dir, len));
     return out;
 }
