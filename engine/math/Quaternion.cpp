@@ -169,12 +169,6 @@ Quaternion Quaternion::Inverse(const Quaternion& q) {
     return {-q.x / n, -q.y / n, -q.z / n, q.w / n};
 }
 
-Quaternion Quaternion::normalized() const {
-    float n = std::sqrt(Dot(*this, *this));
-    if (n < 1e-10f) return identity;
-    return {x / n, y / n, z / n, w / n};
-}
-
 bool Quaternion::operator==(const Quaternion& o) const {
     return std::fabs(Dot(*this, o)) > 1.0f - kDotEpsilon;
 }

@@ -114,6 +114,7 @@ PhysicsWorld::Impl::~Impl() {
             delete b.body;
             delete b.compound;
             b.rb->physicsSlot_ = -1;
+            b.rb->physicsWorld_ = nullptr;
         }
     marking = false;  // the records go before Bullet's world
 }

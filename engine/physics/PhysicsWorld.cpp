@@ -155,6 +155,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     b.prevPos = b.curPos = t->position();
     b.prevRot = b.curRot = t->rotation();
     rb.physicsSlot_ = slot;
+    rb.physicsWorld_ = this;
     m.ApplyBodySettings(b);
     m.topologyDirty = true;
     m.jointsDirty = true;
@@ -185,6 +186,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     b = BodyRec();
     m.freeBodies.push_back(slot);
     rb.physicsSlot_ = -1;
+    rb.physicsWorld_ = nullptr;
     m.topologyDirty = true;
     m.jointsDirty = true;
     ++topologyVersion_;

@@ -10,19 +10,17 @@ namespace engine {
 ENGINE_COMPONENT(Rigidbody);
 
 namespace {
-BodyRec* RecOf(const Rigidbody& rb, int slot, PhysicsWorld::Impl** implOut = nullptr) {
-    if (slot < 0) return nullptr;
-    PhysicsWorld* pw = rb.world().FindSystem<PhysicsWorld>();
-    if (!pw) return nullptr;
+BodyRec* RecOf(const Rigidbody& rb, PhysicsWorld* pw, int slot, PhysicsWorld::Impl** implOut = nullptr) {
+    if (slot < 0 || !pw) return nullptr;
     if (implOut) *implOut = &pw->impl();
     BodyRec& b = pw->impl().Body(slot);
     ENGINE_ASSERT(b.rb == &rb, "a rigid body's physics slot holds another body");
     return &b;
 }
 // As RecOf, with pending writes to fields, colliders and nodes applied first.
-BodyRec* ReadyRecOf(const Rigidbody& rb, int slot, PhysicsWorld::Impl** implOut = nullptr) {
+BodyRec* ReadyRecOf(const Rigidbody& rb, PhysicsWorld* pw, int slot, PhysicsWorld::Impl** implOut = nullptr) {
     PhysicsWorld::Impl* m = nullptr;
-    BodyRec* b = RecOf(rb, slot, &m);
+    BodyRec* b = RecOf(rb, pw, slot, &m);
     if (!b) return nullptr;
     m->QuerySync();
     m->Prepare(*b);
@@ -39,21 +37,21 @@ void Rigidbody::OnDisable() {
 }
 
 Vector3 Rigidbody::velocity() const {
-    BodyRec* b = RecOf(*this, physicsSlot_);
+    BodyRec* b = RecOf(*this, physicsWorld_, physicsSlot_);
     return b ? FromBt(b->body->getLinearVelocity()) : Vector3::zero;
 }
 void Rigidbody::SetVelocity(const Vector3& v) {
-    if (BodyRec* b = RecOf(*this, physicsSlot_)) {
+    if (BodyRec* b = RecOf(*this, physicsWorld_, physicsSlot_)) {
         b->body->activate(true);
         b->body->setLinearVelocity(ToBt(v));
     }
 }
 Vector3 Rigidbody::angularVelocity() const {
-    BodyRec* b = RecOf(*this, physicsSlot_);
+    BodyRec* b = RecOf(*this, physicsWorld_, physicsSlot_);
     return b ? FromBt(b->body->getAngularVelocity()) : Vector3::zero;
 }
 void Rigidbody::SetAngularVelocity(const Vector3& w) {
-    if (BodyRec* b = RecOf(*this, physicsSlot_)) {
+    if (BodyRec* b = RecOf(*this, physicsWorld_, physicsSlot_)) {
         b->body->activate(true);
         btVector3 v = ToBt(w);
         float maxW = std::max(0.0f, maxAngularVelocity);
@@ -62,7 +60,7 @@ void Rigidbody::SetAngularVelocity(const Vector3& w) {
     }
 }
 Vector3 Rigidbody::GetPointVelocity(const Vector3& p) const {
-    BodyRec* b = ReadyRecOf(*this, physicsSlot_);
+    BodyRec* b = ReadyRecOf(*this, physicsWorld_, physicsSlot_);
     if (!b) return Vector3::zero;
     return FromBt(b->body->getVelocityInLocalPoint(ToBt(p) - b->body->getCenterOfMassPosition()));
 }
@@ -71,12 +69,12 @@ Vector3 Rigidbody::GetRelativePointVelocity(const Vector3& localPoint) const {
 }
 
 Vector3 Rigidbody::position() const {
-    BodyRec* b = ReadyRecOf(*this, physicsSlot_);
+    BodyRec* b = ReadyRecOf(*this, physicsWorld_, physicsSlot_);
     if (!b) return transform()->position();
     return FromBt((b->body->getWorldTransform() * b->principal.inverse()).getOrigin());
 }
 Quaternion Rigidbody::rotation() const {
-    BodyRec* b = ReadyRecOf(*this, physicsSlot_);
+    BodyRec* b = ReadyRecOf(*this, physicsWorld_, physicsSlot_);
     if (!b) return transform()->rotation();
     return FromBt((b->body->getWorldTransform() * b->principal.inverse()).getRotation());
 }
@@ -92,7 +90,7 @@ static void SetBodyNodePose(PhysicsWorld::Impl& m, BodyRec& b, const btTransform
 
 void Rigidbody::SetPosition(const Vector3& p) {
     PhysicsWorld::Impl* m;
-    if (BodyRec* b = ReadyRecOf(*this, physicsSlot_, &m)) {
+    if (BodyRec* b = ReadyRecOf(*this, physicsWorld_, physicsSlot_, &m)) {
         btTransform node = b->body->getWorldTransform() * b->principal.inverse();
         node.setOrigin(ToBt(p));
         SetBodyNodePose(*m, *b, node);
@@ -102,7 +100,7 @@ void Rigidbody::SetPosition(const Vector3& p) {
 }
 void Rigidbody::SetRotation(const Quaternion& q) {
     PhysicsWorld::Impl* m;
-    if (BodyRec* b = ReadyRecOf(*this, physicsSlot_, &m)) {
+    if (BodyRec* b = ReadyRecOf(*this, physicsWorld_, physicsSlot_, &m)) {
         btTransform node = b->body->getWorldTransform() * b->principal.inverse();
         node.setRotation(ToBt(q.normalized()));
         SetBodyNodePose(*m, *b, node);
@@ -111,14 +109,14 @@ void Rigidbody::SetRotation(const Quaternion& q) {
     }
 }
 void Rigidbody::MovePosition(const Vector3& p) {
-    if (BodyRec* b = RecOf(*this, physicsSlot_)) {
+    if (BodyRec* b = RecOf(*this, physicsWorld_, physicsSlot_)) {
         b->hasMovePos = true;
         b->movePos = p;
         b->body->activate(true);
     }
 }
 void Rigidbody::MoveRotation(const Quaternion& q) {
-    if (BodyRec* b = RecOf(*this, physicsSlot_)) {
+    if (BodyRec* b = RecOf(*this, physicsWorld_, physicsSlot_)) {
         b->hasMoveRot = true;
         b->moveRot = q.normalized();
         b->body->activate(true);
@@ -126,12 +124,12 @@ void Rigidbody::MoveRotation(const Quaternion& q) {
 }
 
 Vector3 Rigidbody::centerOfMass() const {
-    BodyRec* b = ReadyRecOf(*this, physicsSlot_);
+    BodyRec* b = ReadyRecOf(*this, physicsWorld_, physicsSlot_);
     return b ? FromBt(b->principal.getOrigin()) : Vector3::zero;
 }
 void Rigidbody::SetCenterOfMass(const Vector3& c) {
     PhysicsWorld::Impl* m;
-    if (BodyRec* b = RecOf(*this, physicsSlot_, &m)) {
+    if (BodyRec* b = RecOf(*this, physicsWorld_, physicsSlot_, &m)) {
         b->comSet = true;
         b->comUser = c;
         m->RebuildBody(physicsSlot_);
@@ -139,34 +137,34 @@ void Rigidbody::SetCenterOfMass(const Vector3& c) {
 }
 void Rigidbody::ResetCenterOfMass() {
     PhysicsWorld::Impl* m;
-    if (BodyRec* b = RecOf(*this, physicsSlot_, &m)) {
+    if (BodyRec* b = RecOf(*this, physicsWorld_, physicsSlot_, &m)) {
         b->comSet = false;
         m->RebuildBody(physicsSlot_);
     }
 }
 Vector3 Rigidbody::worldCenterOfMass() const {
-    BodyRec* b = ReadyRecOf(*this, physicsSlot_);
+    BodyRec* b = ReadyRecOf(*this, physicsWorld_, physicsSlot_);
     return b ? FromBt(b->body->getCenterOfMassPosition()) : transform()->position();
 }
 Vector3 Rigidbody::inertiaTensor() const {
-    BodyRec* b = ReadyRecOf(*this, physicsSlot_);
+    BodyRec* b = ReadyRecOf(*this, physicsWorld_, physicsSlot_);
     return b ? b->inertiaDiag : Vector3::one;
 }
 void Rigidbody::SetInertiaTensor(const Vector3& d) {
     PhysicsWorld::Impl* m;
-    if (BodyRec* b = RecOf(*this, physicsSlot_, &m)) {
+    if (BodyRec* b = RecOf(*this, physicsWorld_, physicsSlot_, &m)) {
         b->inertiaSet = true;
         b->inertiaUser = d;
         m->RebuildBody(physicsSlot_);
     }
 }
 Quaternion Rigidbody::inertiaTensorRotation() const {
-    BodyRec* b = ReadyRecOf(*this, physicsSlot_);
+    BodyRec* b = ReadyRecOf(*this, physicsWorld_, physicsSlot_);
     return b ? b->inertiaRot : Quaternion::identity;
 }
 void Rigidbody::SetInertiaTensorRotation(const Quaternion& q) {
     PhysicsWorld::Impl* m;
-    if (BodyRec* b = RecOf(*this, physicsSlot_, &m)) {
+    if (BodyRec* b = RecOf(*this, physicsWorld_, physicsSlot_, &m)) {
         b->inertiaRotSet = true;
         b->inertiaRotUser = q.normalized();
         m->RebuildBody(physicsSlot_);
@@ -174,14 +172,14 @@ void Rigidbody::SetInertiaTensorRotation(const Quaternion& q) {
 }
 void Rigidbody::ResetInertiaTensor() {
     PhysicsWorld::Impl* m;
-    if (BodyRec* b = RecOf(*this, physicsSlot_, &m)) {
+    if (BodyRec* b = RecOf(*this, physicsWorld_, physicsSlot_, &m)) {
         b->inertiaSet = b->inertiaRotSet = false;
         m->RebuildBody(physicsSlot_);
     }
 }
 
 void Rigidbody::AddForce(const Vector3& f, ForceMode mode) {
-    BodyRec* b = ReadyRecOf(*this, physicsSlot_);
+    BodyRec* b = ReadyRecOf(*this, physicsWorld_, physicsSlot_);
     if (!b || isKinematic || f == Vector3::zero) return;
     btRigidBody* body = b->body;
     body->activate(true);  // a sleeping body drops what it is given
@@ -206,7 +204,7 @@ void Rigidbody::AddRelativeForce(const Vector3& f, ForceMode mode) {
     AddForce(rotation() * f, mode);
 }
 void Rigidbody::AddTorque(const Vector3& t, ForceMode mode) {
-    BodyRec* b = ReadyRecOf(*this, physicsSlot_);
+    BodyRec* b = ReadyRecOf(*this, physicsWorld_, physicsSlot_);
     if (!b || isKinematic || t == Vector3::zero) return;
     btRigidBody* body = b->body;
     body->activate(true);
@@ -236,18 +234,18 @@ void Rigidbody::AddForceAtPosition(const Vector3& f, const Vector3& p, ForceMode
 }
 
 bool Rigidbody::IsSleeping() const {
-    BodyRec* b = RecOf(*this, physicsSlot_);
+    BodyRec* b = RecOf(*this, physicsWorld_, physicsSlot_);
     return b && !isKinematic && b->body->getActivationState() == ISLAND_SLEEPING;
 }
 void Rigidbody::Sleep() {
-    BodyRec* b = RecOf(*this, physicsSlot_);
+    BodyRec* b = RecOf(*this, physicsWorld_, physicsSlot_);
     if (!b || isKinematic) return;
     b->body->setLinearVelocity(btVector3(0, 0, 0));
     b->body->setAngularVelocity(btVector3(0, 0, 0));
     b->body->setActivationState(ISLAND_SLEEPING);
 }
 void Rigidbody::WakeUp() {
-    if (BodyRec* b = RecOf(*this, physicsSlot_)) b->body->activate(true);
+    if (BodyRec* b = RecOf(*this, physicsWorld_, physicsSlot_)) b->body->activate(true);
 }
 
 }  // namespace engine
