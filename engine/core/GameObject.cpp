@@ -51,14 +51,31 @@ void GameObject::SetLayer(int layer) {
 
 void GameObject::SendMessageArg(std::string_view name, const MessageArg& arg) {
     if (!activeInHierarchy_) return;
-    std::vector<Ref<Component>> targets;
-    for (auto& c : components_)
-        if (!c->destroyed_ && c->type_->messages.Find(name)) targets.emplace_back(c.get());
-    for (auto& ref : targets) {
-        Component* c = ref.get();
-        if (!c || c->destroyed_) continue;
+    // The receivers as they are now, each with its handler: a handler may destroy or add components.
+    // Most objects have one or two, so the list lives on the stack unless it grows past a few.
+    struct Target {
+        Ref<Component> ref;
+        const MessageTableImpl::Handler* handler = nullptr;
+    };
+    constexpr size_t kLocal = 8;
+    Target local[kLocal];
+    std::vector<Target> more;
+    size_t count = 0;
+    for (auto& c : components_) {
+        if (c->destroyed_ || c->type_->messages.empty()) continue;
         const MessageTableImpl::Handler* h = c->type_->messages.Find(name);
-        if (!h->call(c, h->member, arg))
+        if (!h) continue;
+        if (count < kLocal)
+            local[count] = {Ref<Component>(c.get()), h};
+        else
+            more.push_back({Ref<Component>(c.get()), h});
+        ++count;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const Target& t = i < kLocal ? local[i] : more[i - kLocal];
+        Component* c = t.ref.get();
+        if (!c || c->destroyed_) continue;
+        if (!t.handler->call(c, t.handler->member, arg))
             Log::Debug("SendMessage '{}': {} does not take an argument of kind {}", name, c->type_->name,
                        arg.KindName());
     }
