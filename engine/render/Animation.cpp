@@ -434,8 +434,10 @@ void Collect(const std::vector<AnimationEvent>& events, float lo, float hi, bool
 void Animation::Advance(float dt) {
     if (!built_) Awake();
     Ref<Animation> self(this);
-    std::vector<Sampled> sampled;
-    std::vector<AnimationState*> stopping;
+    std::vector<Sampled>& sampled = sampled_;
+    std::vector<AnimationState*>& stopping = stopping_;
+    sampled.clear();
+    stopping.clear();
     std::vector<Fired> fired;
     for (auto& sp : states_) {
         AnimationState& s = *sp;

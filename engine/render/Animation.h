@@ -172,6 +172,9 @@ private:
     };
     std::unordered_map<Transform*, EulerHint> eulerHints_;
     bool built_ = false;
+    // Scratch of Advance, kept between frames.
+    std::vector<Sampled> sampled_;
+    std::vector<AnimationState*> stopping_;
 };
 
 // Advances every active animation at the animation stage.
