@@ -67,6 +67,7 @@ World::World() : previousCurrent_(g_current) {
 World::~World() {
     Shutdown();
     systems_.clear();
+    systemsByIndex_.clear();
     if (g_current == this) g_current = previousCurrent_;
 }
 
