@@ -37,11 +37,7 @@ void LoadFile(Table& t) {
     std::stringstream text;
     text << in.rdbuf();
     DataDocument doc;
-    std::string error;
-    if (!doc.Parse(text.str(), error)) {
-        Log::Error("Layers.json: {}", error);
-        return;
-    }
+    if (!doc.Parse(text.str(), "Layers.json", LogLevel::Error)) return;
     DataValue layers = doc.root().get("layers");
     if (!layers.isObject()) {
         Log::Error("Layers.json: expected an object {\"layers\": {name: number}}");

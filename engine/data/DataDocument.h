@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Log.h"
 #include "engine/data/DataValue.h"
 
 namespace engine {
@@ -19,6 +20,8 @@ public:
     // False, with the place and kind of the first syntax error in `error` ("parse error at line 3,
     // column 7: ..."), when the text is not valid JSON; the root is then null.
     bool Parse(std::string_view text, std::string& error);
+    // As above, with the error logged at `level` as "<what>: <error>".
+    bool Parse(std::string_view text, std::string_view what, LogLevel level);
     DataValue root() const;
 
 private:

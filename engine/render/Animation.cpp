@@ -90,11 +90,7 @@ bool ReadKey(const DataValue& k, Keyframe& out, bool& hasTangents) {
 
 bool AnimationClip::ReadJson(std::string_view text) {
     DataDocument doc;
-    std::string error;
-    if (!doc.Parse(text, error)) {
-        Log::Debug("AnimationClip '{}': {}", name_, error);
-        return false;
-    }
+    if (!doc.Parse(text, "AnimationClip '" + name_ + "'", LogLevel::Debug)) return false;
     DataValue j = doc.root();
     if (!j.isObject()) {
         Log::Debug("AnimationClip '{}': not a JSON object", name_);

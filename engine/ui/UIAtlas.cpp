@@ -36,11 +36,7 @@ void UIAtlas::Register(std::shared_ptr<UIAtlas> atlas) {
 
 bool UIAtlas::Parse(std::string_view text, UIAtlas& out) {
     DataDocument doc;
-    std::string error;
-    if (!doc.Parse(text, error)) {
-        Log::Debug("UIAtlas {}: {}", out.name, error);
-        return false;
-    }
+    if (!doc.Parse(text, "UIAtlas " + out.name, LogLevel::Debug)) return false;
     DataValue j = doc.root();
     if (!j.isObject()) return false;
     float size[2];

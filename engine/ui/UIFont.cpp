@@ -32,11 +32,7 @@ void UIFont::Register(std::shared_ptr<UIFont> font) {
 
 bool UIFont::Parse(std::string_view text, UIFont& out) {
     DataDocument doc;
-    std::string error;
-    if (!doc.Parse(text, error)) {
-        Log::Debug("UIFont {}: {}", out.name, error);
-        return false;
-    }
+    if (!doc.Parse(text, "UIFont " + out.name, LogLevel::Debug)) return false;
     DataValue j = doc.root();
     if (!j.isObject()) return false;
     if (DataValue v = j.get("defaultAdvance"); v.isNumber()) out.defaultAdvance = v.asFloat();
