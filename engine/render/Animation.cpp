@@ -517,8 +517,8 @@ void Animation::Advance(float dt) {
 }
 
 void AnimationSystem::Animate(float dt) {
-    std::vector<Ref<Animation>> snapshot(animations_.begin(), animations_.end());
-    for (auto& ref : snapshot)
+    snapshot_.assign(animations_.begin(), animations_.end());
+    for (auto& ref : snapshot_)
         if (Animation* a = ref.get())
             if (a->isActiveAndEnabled()) a->Advance(dt);
 }

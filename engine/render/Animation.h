@@ -187,6 +187,7 @@ public:
 
 private:
     std::vector<Animation*> animations_;
+    std::vector<Ref<Animation>> snapshot_;  // an event may destroy another animation; kept between frames
 };
 
 }  // namespace engine
