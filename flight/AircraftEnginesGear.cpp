@@ -44,8 +44,10 @@ float AircraftPhysics::EnginePropFan::GetThrottleLerp(float idleRPM, float fullR
 
 void AircraftPhysics::EnginePropFan::ChangeBladesAngle(float newBladeAngle, float lerp) {
     BladesAngle = Mathf::LerpAngle(BladesAngle, newBladeAngle, lerp);
+    // The pitch is one turn about each blade's own x axis, the same for every blade.
+    const Quaternion pitch = Quaternion::AngleAxis(BladesAngle, Vector3::right);
     for (auto& b : Blades)
-        if (b) b->SetLocalEulerAngles({BladesAngle, 0, 0});
+        if (b) b->SetLocalRotation(pitch);
 }
 
 void AircraftPhysics::EnginePropFan::FeatherBladesIfNeeded() {

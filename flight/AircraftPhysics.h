@@ -38,6 +38,8 @@ public:
         float Angle = 0;  // degrees at full deflection, signed
         float SlerpFactor = 5;
         engine::Quaternion DefaultLocalRotation;  // recorded at creation
+        float CrtAngle = 0;                       // degrees about Axis from DefaultLocalRotation, as shown
+        engine::Quaternion ShownRotation;         // as last written, to notice another writer
 
         template <class V>
         void Fields(V& v) {
