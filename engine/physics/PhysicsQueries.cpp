@@ -381,7 +381,22 @@ void CastRay(PhysicsWorld::Impl& m, const Vector3& origin, const Vector3& dir, f
     cb.m_flags =
         btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest | btTriangleRaycastCallback::kF_FilterBackfaces;
     RayBroadphase walk(cb);
-    m.broadphase->rayTest(cb.from, cb.to, walk);
+    if (!m.FixedTreeSuffices(cb.f.mask)) {
+        m.broadphase->rayTest(cb.from, cb.to, walk);
+        return;
+    }
+    // Only static colliders can pass: the tree of moving proxies (every aircraft in flight) is left out.
+    struct Leaves : btDbvt::ICollide {
+        RayBroadphase& walk;
+        explicit Leaves(RayBroadphase& w) : walk(w) {}
+        void Process(const btDbvtNode* leaf) override {
+            walk.process(static_cast<btBroadphaseProxy*>(leaf->data));
+        }
+    } leaves(walk);
+    const btDbvt& fixed = m.broadphase->m_sets[1];
+    btVector3 none(0, 0, 0);
+    fixed.rayTestInternal(fixed.m_root, cb.from, cb.to, walk.m_rayDirectionInverse, walk.m_signs,
+                          walk.m_lambda_max, none, none, m.rayStack, leaves);
 }
 
 RaycastHit HitOf(const PhysicsWorld::Impl& m, const RayCallback::Hit& h, const Vector3& origin,

@@ -15,6 +15,7 @@ void PhysicsWorld::Impl::Step(float dt) {
     ApplyForcesAndDrag(dt);
     if (carriersMove) WakeRidersOfMovingCarriers();
     dynamics->stepSimulation(dt, 0, dt);
+    ++stepsTaken;
     WriteBackPoses();
     CollectPairs();
     DeliverEvents();

@@ -292,12 +292,32 @@ void PhysicsWorld::Impl::BuildShape(ColliderRec& r) {
 
 void PhysicsWorld::Impl::PlaceStandalone(ColliderRec& r) {
     if (!r.object) return;
+    NoteBroadphaseChange(r);
     r.touched = collectStamp;
     r.object->setWorldTransform(NodePose(*r.collider->transform()));
     dynamics->updateSingleAabb(r.object);
 }
 
 // ---- structure ----
+
+void PhysicsWorld::Impl::NoteBroadphaseChange(const ColliderRec& r) {
+    // A static collider set down or moved goes into Bullet's set of moving proxies for a few steps.
+    if (r.body < 0) staticPlacedStep = stepsTaken;
+    movingLayersDirty = true;
+}
+
+uint32_t PhysicsWorld::Impl::MovingLayers() {
+    if (!movingLayersDirty) return movingLayers;
+    movingLayersDirty = false;
+    movingLayers = 0;
+    for (const BodyRec& b : bodies)
+        if (b.rb) movingLayers |= b.childLayers;
+    // A trigger stays awake (it looks for static colliders itself), and a standalone part of a body moves
+    // with it: both live among the moving proxies.
+    for (const ColliderRec& r : colliders)
+        if (r.collider && r.standalone && (r.trigger || r.body >= 0)) movingLayers |= 1u << r.layer;
+    return movingLayers;
+}
 
 void PhysicsWorld::Impl::Attach(int slot) {
     ColliderRec& r = colliders[slot];
@@ -331,11 +351,13 @@ void PhysicsWorld::Impl::Attach(int slot) {
     r.object->forceActivationState(r.trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     r.object->setWorldTransform(NodePose(*r.collider->transform()));
     dynamics->addCollisionObject(r.object, 1, -1);
+    NoteBroadphaseChange(r);
 }
 
 void PhysicsWorld::Impl::Detach(int slot) {
     ColliderRec& r = colliders[slot];
     MarkCollider(slot);
+    movingLayersDirty = true;
     if (r.object) {
         dynamics->removeCollisionObject(r.object);
         delete r.object;
@@ -459,6 +481,7 @@ void PhysicsWorld::Impl::RebuildBody(int slot) {
         b.compound->addChildShape(inv * frames[i], colliders[b.children[i]].shape);
     b.compound->recalculateLocalAabb();
     UpdateChildLayers(b);
+    movingLayersDirty = true;
     b.body->setCollisionShape(b.compound);
     if (!rb.isKinematic) b.body->setMassProps(mass, inertia);
     b.body->updateInertiaTensor();
@@ -551,6 +574,7 @@ void PhysicsWorld::Impl::Sync() {
         if (layer != r.layer) {
             r.layer = layer;
             CleanPairsOfCollider(static_cast<int>(i));
+            movingLayersDirty = true;
         }
     }
     if (topologyDirty) AssignOwners();

@@ -252,6 +252,22 @@ struct PhysicsWorld::Impl {
         for (int c : b.children) b.childLayers |= 1u << colliders[c].layer;
     }
     void CleanPairsOf(btCollisionObject* o);
+    // Bullet's broadphase keeps proxies that moved in the last steps in one tree and the others in a
+    // second, fixed one. A ray whose mask leaves out every layer among the moving (bodies, their standalone
+    // parts, triggers) only needs the fixed tree, once no static collider has been set down for a while.
+    void NoteBroadphaseChange(const ColliderRec& r);
+    uint32_t MovingLayers();
+    bool FixedTreeSuffices(int mask) {
+        return stepsTaken >= staticPlacedStep + kStepsToSettle &&
+               (MovingLayers() & static_cast<uint32_t>(mask)) == 0;
+    }
+    static constexpr uint64_t kStepsToSettle =
+        3;  // Bullet moves a proxy untouched for 2 steps to the fixed tree
+    uint64_t stepsTaken = 0;
+    uint64_t staticPlacedStep = 0;
+    uint32_t movingLayers = 0;
+    bool movingLayersDirty = true;
+    btAlignedObjectArray<const btDbvtNode*> rayStack;  // for ray walks of Bullet's trees, kept between casts
     void CleanPairsOfCollider(int slot);
 
     // Rules.
