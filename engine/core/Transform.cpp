@@ -32,8 +32,9 @@ bool SameBits(const T& a, const T& b) {
 }
 }  // namespace
 
-void Transform::MarkDirty() {
+void Transform::MarkDirty(bool scaleMayChange) {
     localVersion_ = ++g_poseCounter;
+    if (scaleMayChange) localScaleVersion_ = localVersion_;
     if (watchedBelow_) g_watchedPoseCounter = localVersion_;
 }
 
@@ -64,13 +65,13 @@ uint64_t Transform::UpdateWorld() const {
 void Transform::SetLocalPosition(const Vector3& p) {
     if (SameBits(p, localPosition_)) return;
     localPosition_ = p;
-    MarkDirty();
+    MarkDirty(false);
 }
 void Transform::SetLocalRotation(const Quaternion& q) {
     Quaternion n = q.normalized();
     if (SameBits(n, localRotation_)) return;
     localRotation_ = n;
-    MarkDirty();
+    MarkDirty(false);
 }
 void Transform::SetLocalScale(const Vector3& s) {
     if (SameBits(s, localScale_)) return;
@@ -82,7 +83,7 @@ void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& 
     if (SameBits(p, localPosition_) && SameBits(n, localRotation_)) return;
     localPosition_ = p;
     localRotation_ = n;
-    MarkDirty();
+    MarkDirty(false);
 }
 
 Vector3 Transform::position() const {

@@ -79,6 +79,10 @@ public:
     void SetAsLastSibling() { SetSiblingIndex(childCount()); }
     bool IsChildOf(const Transform* ancestor) const;
 
+    // Changes whenever lossyScale may have changed (a scale written here or above, or a re-parenting).
+    uint64_t scaleVersion() const {
+        return parent_ ? std::max(localScaleVersion_, parent_->scaleVersion()) : localScaleVersion_;
+    }
     // Changes whenever the world pose may have changed (self or an ancestor written or re-parented).
     uint64_t poseVersion() const {
         return parent_ ? std::max(localVersion_, parent_->poseVersion()) : localVersion_;
@@ -93,9 +97,9 @@ public:
 private:
     friend class GameObject;
     friend class World;
-    // A write of this node's own pose (or its place in the tree). Descendants are not visited: they see the
-    // newer version when they next read their world pose.
-    void MarkDirty();
+    // A write of this node's own pose (or its place in the tree, which may change its scale too).
+    // Descendants are not visited: they see the newer version when they next read their world pose.
+    void MarkDirty(bool scaleMayChange = true);
     // Brings the cached world pose up to date with the node and its ancestors; returns its version.
     uint64_t UpdateWorld() const;
     void Attach(Transform* parent, int index);
@@ -108,6 +112,7 @@ private:
     std::vector<Transform*> children_;
     // From one counter for every write: the world pose's version is the newest of the chain to the root.
     uint64_t localVersion_ = 0;
+    uint64_t localScaleVersion_ = 0;
     bool watched_ = false;
     bool watchedBelow_ = false;  // this node or one below it is watched (kept after a watched node leaves)
 

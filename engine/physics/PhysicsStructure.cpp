@@ -401,7 +401,13 @@ void PhysicsWorld::Impl::SyncCollider(int slot) {
     ColliderRec& r = colliders[slot];
     Transform* t = r.collider->transform();
     ColliderShape desc = r.collider->Shape();
-    Vector3 scale = t->lossyScale();
+    // The scale is read again only when one was written in the chain: reading it costs the node's world
+    // pose, which a collider riding its body would otherwise rebuild every step.
+    Vector3 scale = r.scale;
+    if (uint64_t v = t->scaleVersion(); v != r.scaleVersion) {
+        r.scaleVersion = v;
+        scale = t->lossyScale();
+    }
     if (!(desc == r.desc) || scale.x != r.scale.x || scale.y != r.scale.y || scale.z != r.scale.z) {
         Detach(slot);
         r.desc = desc;

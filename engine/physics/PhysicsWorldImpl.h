@@ -83,6 +83,7 @@ struct ColliderRec {
     btCompoundShape* holder = nullptr;                 // standalone only: places the shape at its centre
     btTransform relPose = btTransform::getIdentity();  // node pose relative to the body's node
     uint64_t poseVersion = ~0ull;
+    uint64_t scaleVersion = ~0ull;  // of the node's lossyScale when `scale` was read
     bool loggedConcave = false;
     uint64_t touched = 0;  // the pair collection this collider's contacts may have changed for
 };
