@@ -57,6 +57,21 @@ TEST_F(TransformTest, WritingTheSamePoseChangesNothing) {
     EXPECT_EQ(leaf->position(), seen);
 }
 
+// The scale's own version moves only when a scale above or at the node is written, or the node moves in
+// the tree: a collider riding its body need not read its scale again each step.
+TEST_F(TransformTest, TheScaleVersionMovesOnlyWithScalesAndTheTree) {
+    uint64_t v = leaf->scaleVersion();
+    root->SetPositionAndRotation(Vector3(3, 0, 0), Quaternion::Euler(0, 45, 0));
+    mid->SetLocalPosition(Vector3(0, 1, 0));
+    EXPECT_EQ(leaf->scaleVersion(), v);
+    mid->SetLocalScale(Vector3(2, 2, 2));
+    EXPECT_NE(leaf->scaleVersion(), v);
+    EXPECT_EQ(leaf->lossyScale(), Vector3(2, 2, 2));
+    v = leaf->scaleVersion();
+    leaf->SetParent(root, true);
+    EXPECT_NE(leaf->scaleVersion(), v);
+}
+
 // Services mirror some nodes (physics: bodies and colliders): a write above one of them counts as a change
 // of the watched poses, a write elsewhere does not.
 TEST_F(TransformTest, AWriteAboveAWatchedNodeCountsAsAWatchedChange) {

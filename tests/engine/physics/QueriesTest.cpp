@@ -265,6 +265,28 @@ TEST_F(PhysicsTest, ATieForTheClosestHitGoesToTheEarliestCollider) {
     }
 }
 
+// A collider riding a moving body keeps its size step after step, and takes a new one as soon as a scale
+// above it is written.
+TEST_F(PhysicsTest, AScaleWrittenAboveAColliderOnAMovingBodyResizesIt) {
+    GameObject* cart = Box(Vector3(0, 5, 0), Vector3(0.2f, 0.2f, 0.2f), true);
+    auto* body = cart->GetComponent<Rigidbody>();
+    body->useGravity = false;
+    body->SetVelocity(Vector3(1, 0, 0));
+    GameObject* mount = world.Create("Mount", cart->transform());
+    mount->transform()->SetLocalPosition(Vector3(0, -2, 0));
+    auto* crate = world.Create("Crate", mount->transform())->AddComponent<BoxCollider>();
+    crate->size = Vector3(1, 1, 1);
+    Steps(10);
+    RaycastHit hit;
+    Vector3 under = cart->transform()->position() - Vector3(0, 10, 0);
+    ASSERT_TRUE(Physics::Raycast(under, Vector3::up, hit, 20));
+    EXPECT_EQ(hit.collider, crate);
+    EXPECT_NEAR(hit.point.y, 2.5f, 1e-3f);
+    mount->transform()->SetLocalScale(Vector3(3, 3, 3));
+    ASSERT_TRUE(Physics::Raycast(under, Vector3::up, hit, 20));
+    EXPECT_NEAR(hit.point.y, 1.5f, 1e-3f) << "three times the size about its centre 3 m up";
+}
+
 // A cube of half size 1 about the origin, its triangles facing out.
 std::shared_ptr<PhysicsMesh> CubeMesh() {
     auto mesh = std::make_shared<PhysicsMesh>();
