@@ -21,8 +21,10 @@ namespace {
 // Both once more when a pose write that changes nothing stopped marking the node: the gear legs, set every
 // step to the rotation they had, made the body re-read its wheel nodes and rebuild its compound from
 // rounding noise (49 extra rebuilds over the circuit).
-constexpr uint64_t kDemoFlightHash = 0xb31696a4e2a75899ull;
-constexpr uint64_t kCircuitFlightHash = 0x0ef2d1814eb2f80bull;
+// Both again when the first aircraft's colliders became its breakable parts: the back of the fuselage is
+// raised and no longer scrapes the runway at the rotation and in the flare.
+constexpr uint64_t kDemoFlightHash = 0x7a5d5c88d38eef80ull;
+constexpr uint64_t kCircuitFlightHash = 0x638d9c4972ac07bdull;
 
 // FNV-1a over the bits of every body's pose and velocities, in the world's object order.
 class StateHash {
