@@ -54,6 +54,7 @@ public:
     };
 
     float BellyLandingSpeed = 0;  // km/h; 0 or less: the aircraft's own landing speed
+    float DamageCanTake = 100;    // remaining health
     std::vector<UsefulEventReceivers> DamageEventReceivers;
 
     template <class V>
@@ -63,6 +64,7 @@ public:
     }
 
     float GetBellyLandingSpeed() const { return BellyLandingSpeed; }
+    bool IsDestroyed() const { return DamageCanTake <= 0; }
     // Applies a damage kind once; false when it was applied before.
     bool ApplyDamage(DamageType type, DamageMsgParam envMsgParam, bool dependOnVelo);
     bool WasApplied(DamageType type) const;

@@ -18,8 +18,10 @@ namespace {
 // recorded again when the floating origin came: the world now moves back near zero as the flight goes.
 // Both again when rays against boxes became an exact slab test: the wheels' ground rays had moved by
 // Bullet's convex-cast error. The demo flight's again when its pilot began to raise the gear in the climb.
-constexpr uint64_t kDemoFlightHash = 0xe102747638547a46ull;
-constexpr uint64_t kCircuitFlightHash = 0x0ef31686bb0f1b72ull;
+// Both again when the test ground got its hangar: its static colliders change the order in which Bullet
+// meets the pairs in contact, though no flight comes near it.
+constexpr uint64_t kDemoFlightHash = 0x8215ac4527a4cc7eull;
+constexpr uint64_t kCircuitFlightHash = 0x21de7e5eefea6adfull;
 
 // FNV-1a over the bits of every body's pose and velocities, in the world's object order.
 class StateHash {
