@@ -1,8 +1,11 @@
 #pragma once
+#include <vector>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/Transform.h"
 #include "ground/Interior.h"
 
+class CargoItem;
 class PhysSystem;
 
 // A hold that vehicles and cargo drive into over a ramp or through a flat door.
@@ -16,6 +19,7 @@ public:
     Interior::DoorState FlatDoorState = Interior::DoorState::Closed;
     bool HasRamp = false;
     Interior::DoorState RampState = Interior::DoorState::Closed;
+    std::vector<engine::Ref<CargoItem>> Items;  // inside, front first
 
     template <class V>
     void Fields(V& v) {

@@ -38,7 +38,7 @@ Component* Useful::GetMajorComponent(MajorComponents comp) {
 }
 
 GameObject* Useful::UseTempMissionObject() {
-    return UseMissionsMng->TempMissionObject.get();
+    return UseMissionsMng ? UseMissionsMng->TempMissionObject.get() : nullptr;
 }
 
 Transform* Useful::UseTempMissionTransform() {

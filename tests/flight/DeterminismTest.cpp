@@ -23,8 +23,10 @@ namespace {
 // rounding noise (49 extra rebuilds over the circuit).
 // Both again when the first aircraft's colliders became its breakable parts: the back of the fuselage is
 // raised and no longer scrapes the runway at the rotation and in the flare.
-constexpr uint64_t kDemoFlightHash = 0x7a5d5c88d38eef80ull;
-constexpr uint64_t kCircuitFlightHash = 0x638d9c4972ac07bdull;
+// Both again when the test ground got its hangar: its static colliders change the order in which Bullet
+// meets the pairs in contact, though no flight comes near it.
+constexpr uint64_t kDemoFlightHash = 0x8215ac4527a4cc7eull;
+constexpr uint64_t kCircuitFlightHash = 0x21de7e5eefea6adfull;
 
 // FNV-1a over the bits of every body's pose and velocities, in the world's object order.
 class StateHash {
