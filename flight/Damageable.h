@@ -66,6 +66,8 @@ public:
     // Applies a damage kind once; false when it was applied before.
     bool ApplyDamage(DamageType type, DamageMsgParam envMsgParam, bool dependOnVelo);
     bool WasApplied(DamageType type) const;
+    // 0..1, 1 while undamaged; so far without projectile damage: 0 once applied.
+    float GetNormProjectileHealth(DamageType type) const { return WasApplied(type) ? 0.0f : 1.0f; }
     // Tells every damage listener, in list order, with this object as the sender.
     void SendDamageEventMessage(DamageType dmgType, DamageMsgParam partMsgParam, DamageMsgParam envMsgParam);
 
