@@ -17,11 +17,11 @@ void ScreenPFDTape::ExplicitInit(PhysSystem* body) {
 }
 
 void ScreenPFDTape::UpdateHeadingDisplay() {
-    UpdateHeadingTape(aircraft->Heading(), HeadingTape.get(), HeadingValLabels, maxValHeadingTape,
+    UpdateHeadingTape(Builder(), aircraft->Heading(), HeadingTape.get(), HeadingValLabels, maxValHeadingTape,
                       factorHeadingTape, HeadingTapeValPerInterval);
 }
 
-void ScreenPFDTape::UpdateHeadingTape(float heading, engine::UILabel* tape,
+void ScreenPFDTape::UpdateHeadingTape(engine::StringBuilder& b, float heading, engine::UILabel* tape,
                                       const std::vector<engine::Ref<engine::UILabel>>& labels, float maxVal,
                                       float factor, int step) {
     const float t = heading / 10;
@@ -33,11 +33,10 @@ void ScreenPFDTape::UpdateHeadingTape(float heading, engine::UILabel* tape,
             parent->SetLocalPosition(p);
         }
     const int n = static_cast<int>(labels.size());
-    engine::StringBuilder& b = Builder();
     for (int i = 0; i < n; ++i) {
         engine::UILabel* label = labels[static_cast<size_t>(i)].get();
         if (!label) continue;
         b.Clear().Append(InstrumentTapes::HeadingTapeLabel(t, maxVal, step, i, n), "00");
-        SetLabelFromBuilder(label);
+        label->text.assign(b.View());
     }
 }

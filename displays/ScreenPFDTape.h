@@ -25,7 +25,7 @@ public:
 
     // Moves the tape's parent and rewrites the labels for a heading in degrees; the head-up display's
     // heading tape works the same way.
-    static void UpdateHeadingTape(float heading, engine::UILabel* tape,
+    static void UpdateHeadingTape(engine::StringBuilder& b, float heading, engine::UILabel* tape,
                                   const std::vector<engine::Ref<engine::UILabel>>& labels, float maxVal,
                                   float factor, int step);
 
