@@ -4,6 +4,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Transform.h"
+#include "foundation/PhysTypeSystem.h"
 
 class Checkpoint : public engine::Behaviour {
 public:
@@ -44,6 +45,8 @@ public:
     virtual void SetIsCollected(Collected value) { isCollected = value; }
     // A silent checkpoint counts neither as reached nor missed and announces nothing.
     virtual bool IsSilent() const { return false; }
+    // Whether a body of that kind can take the checkpoint.
+    virtual bool IsUsableBy(PhysTypeSystem) const { return true; }
 
 protected:
     State crtState = State::Inactive;

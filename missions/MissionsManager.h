@@ -191,6 +191,7 @@ public:
     float Param02Mission = 0;
     std::array<int, 3> LatestEarnings{};
     bool InGame = false;
+    std::array<std::string, 3> ProgressInfoStrings;
 
     int LatestEarningsTotal() const { return LatestEarnings[0] + LatestEarnings[1] + LatestEarnings[2]; }
 
@@ -238,6 +239,8 @@ public:
     // within the warning radius and the mission fails inside the stop radius (horizontal distances).
     void OnEnteringExclusionZone(const engine::Vector3& center, float sqRadiusWarn, float sqRadiusStop);
     static constexpr std::string_view MsgExclusionZone = "ENTERED THE EXCLUSION ZONE";
+    // textType 2 or less: the labels; above 2: the current values.
+    const std::array<std::string, 3>& GetMissionProgressInfo(int textType);
 
     int FindPrefabIdx(std::string_view namePrefabData) const;
     // Loaded now, or taken from the kept templates; none when the entry or its resource is missing.

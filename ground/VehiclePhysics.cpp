@@ -1,0 +1,3 @@
+#include "ground/VehiclePhysics.h"
+
+ENGINE_COMPONENT(VehiclePhysics);

@@ -1,0 +1,3 @@
+#include "missions/checkpoints/CheckpointLanding.h"
+
+ENGINE_COMPONENT(CheckpointLanding);
