@@ -12,3 +12,7 @@ engine::Vector3 BaseTrafficItem::Position() const {
 engine::Vector3 BaseTrafficItem::Forward() const {
     return transform()->forward();
 }
+
+void BaseTrafficItem::ExplicitDestroy() {
+    explicitlyDestroyed = true;
+}

@@ -15,4 +15,11 @@ public:
 
     engine::Vector3 Position() const;
     engine::Vector3 Forward() const;
+
+    // Shuts the item down before its component goes (its destruction handling); once only.
+    virtual void ExplicitDestroy();
+    bool IsExplicitlyDestroyed() const { return explicitlyDestroyed; }
+
+protected:
+    bool explicitlyDestroyed = false;
 };

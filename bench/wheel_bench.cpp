@@ -46,7 +46,7 @@ void BM_FixedStepWithWheels(benchmark::State& state) {
     for (auto _ : state) world.Frame(0.02);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_FixedStepWithWheels)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FixedStepWithWheels)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 // The wheel stage alone: rays, sprung masses, the tyre solve and the queued forces.
 void BM_WheelStage(benchmark::State& state) {

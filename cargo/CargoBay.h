@@ -34,7 +34,7 @@ public:
         float Longitude = 0;
         float Latitude = 0;
     };
-    std::vector<StowedItem> Items;
+    std::vector<StowedItem> Items;  // inside, front first
 
     // Places the item on the floor at (longitude, latitude); direction -1 keeps its fore or aft as it is.
     void AddCargoItem(CargoItem* item, float longitude, float latitude, int direction);

@@ -16,12 +16,20 @@ constexpr float kRadToDeg = 57.29578f;
 
 void AircraftPhysics::ControlSurface::Rotate(float dt, float input) {
     if (!Trans) return;
-    float a = Angle * input;
-    Vector3 e = Axis == TypeAxis::X   ? Vector3(a, 0, 0)
-                : Axis == TypeAxis::Y ? Vector3(0, a, 0)
-                                      : Vector3(0, 0, a);
-    Quaternion target = DefaultLocalRotation * Quaternion::Euler(e);
-    Trans->SetLocalRotation(Quaternion::Slerp(Trans->localRotation(), target, SlerpFactor * dt));
+    // A surface turns about its one axis: a slerp between two turns about the same axis eases the angle
+    // alone, so the angle eases and the node gets that one rotation.
+    const Vector3 axis = Axis == TypeAxis::X   ? Vector3::right
+                         : Axis == TypeAxis::Y ? Vector3::up
+                                               : Vector3::forward;
+    if (!(Trans->localRotation() == ShownRotation)) {
+        // Turned by someone else since: go on from where the node is.
+        Quaternion turn = Quaternion::Inverse(DefaultLocalRotation) * Trans->localRotation();
+        float along = Vector3::Dot(Vector3(turn.x, turn.y, turn.z), axis);
+        CrtAngle = Mathf::DeltaAngle(0, 2 * std::atan2(along, turn.w) * Mathf::Rad2Deg);
+    }
+    CrtAngle = Mathf::Lerp(CrtAngle, Angle * input, SlerpFactor * dt);
+    Trans->SetLocalRotation(DefaultLocalRotation * Quaternion::AngleAxis(CrtAngle, axis));
+    ShownRotation = Trans->localRotation();
 }
 
 void AircraftPhysics::UpdateControlSurfaces(float dt) {

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/math/Mathf.h"
+#include "engine/physics/Collider.h"
 #include "flight/AircraftPhysics.h"
 #include "foundation/Useful.h"
 
@@ -44,8 +45,10 @@ float AircraftPhysics::EnginePropFan::GetThrottleLerp(float idleRPM, float fullR
 
 void AircraftPhysics::EnginePropFan::ChangeBladesAngle(float newBladeAngle, float lerp) {
     BladesAngle = Mathf::LerpAngle(BladesAngle, newBladeAngle, lerp);
+    // The pitch is one turn about each blade's own x axis, the same for every blade.
+    const Quaternion pitch = Quaternion::AngleAxis(BladesAngle, Vector3::right);
     for (auto& b : Blades)
-        if (b) b->SetLocalEulerAngles({BladesAngle, 0, 0});
+        if (b) b->SetLocalRotation(pitch);
 }
 
 void AircraftPhysics::EnginePropFan::FeatherBladesIfNeeded() {
@@ -375,6 +378,16 @@ void AircraftPhysics::UpdateLandingGear(float dt, const Vector3& groundPoint) {
             g = SmallMotorTorque;
         }
 
+        // The wheels report their contacts to the damage model every so often, not every step.
+        bool evaluateHits = false;
+        if (damageable) {
+            evaluateWheelsHitsTimer -= dt;
+            if (evaluateWheelsHitsTimer <= 0) {
+                evaluateWheelsHitsTimer = Damageable::TimeEvaluateCollisions;
+                evaluateHits = true;
+            }
+        }
+
         wheelAnim = {};
         for (int i = static_cast<int>(wheelColliders.size()) - 1; i >= 0; --i) {
             if (GetMalfunction(kNoseGear, i) < 0) continue;
@@ -387,6 +400,10 @@ void AircraftPhysics::UpdateLandingGear(float dt, const Vector3& groundPoint) {
                 w->SetMotorTorque(g > 0 ? g : 0.0f);
                 w->SetBrakeTorque(g > 0 ? 0.0f : -g);
                 compression = ComputeSuspensionCompression(hit.point, *w);
+                if (evaluateHits && compression != 0)
+                    damageable->EvaluateCollision(dynamic_cast<Collider*>(w->component()),
+                                                  dynamic_cast<Collider*>(hit.collider), 0, Vector3::zero,
+                                                  nullptr);
             } else {
                 w->SetMotorTorque(0);
                 w->SetBrakeTorque(0);
@@ -420,13 +437,4 @@ void AircraftPhysics::UpdateLandingGear(float dt, const Vector3& groundPoint) {
 
     IsGrounded = touching > 0 || GroundDist() < 0.5f;
     if (!GroundRollCallbackFunction.empty()) gameObject()->SendMessage(GroundRollCallbackFunction, touching);
-}
-
-// Gear and flap damage come with the damage effects.
-bool AircraftPhysics::GearDamagedShortcut() const {
-    return false;
-}
-
-bool AircraftPhysics::FlapsDamagedShortcut() const {
-    return false;
 }

@@ -168,7 +168,7 @@ void AircraftPhysics::Awake() {
     }
 
     damageable = gameObject()->GetComponent<Damageable>();
-    float belly = damageable ? damageable->GetBellyLandingSpeed() * kKmhToMs : 0;
+    float belly = damageable ? damageable->GetBellyLandingSpeed() : 0;
     BellyLandingSpeed = (belly > 0.1f ? belly : LandingSpeed) - 1;
     rollEffectDamageValue = RollInputEffect * 0.6f;
     wingsHealth = 1;

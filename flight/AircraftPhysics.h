@@ -38,6 +38,8 @@ public:
         float Angle = 0;  // degrees at full deflection, signed
         float SlerpFactor = 5;
         engine::Quaternion DefaultLocalRotation;  // recorded at creation
+        float CrtAngle = 0;                       // degrees about Axis from DefaultLocalRotation, as shown
+        engine::Quaternion ShownRotation;         // as last written, to notice another writer
 
         template <class V>
         void Fields(V& v) {
@@ -302,8 +304,10 @@ public:
     virtual bool ThrustAngMostlyForward() const { return true; }
     virtual float AutoBrakesThrottleLimit() const { return 0.9f; }
     virtual ModeAutoBrakes AutoBrakesMode() const;
-    bool GearDamagedShortcut() const;
-    bool FlapsDamagedShortcut() const;
+    // Some gear failed: no gear commands, the belly-landing speed, less gear drag, no gear or minimums
+    // warnings. Damaged flaps: no flap commands or warnings.
+    bool GearDamagedShortcut() const { return gearDamaged; }
+    bool FlapsDamagedShortcut() const { return flapsDamaged; }
     float PitchAngleInFlightOffset() const;
     float SetInFlightSpeed() const { return setInFlightSpeed; }
     float GetMalfunction(Damageable::DamageType type, int index) const;
@@ -503,6 +507,8 @@ protected:
     float backWheelCollidersSuspDist = 0;
     float warnSinkRateCosine = 0;
     std::array<float, MalfunctionsCount> malfunctions{};
+    bool gearDamaged = false;
+    bool flapsDamaged = false;
     float rollEffectDamageValue = 0;
     float wingsHealth = 1;
     float vibration = 0;

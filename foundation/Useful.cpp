@@ -38,7 +38,7 @@ Component* Useful::GetMajorComponent(MajorComponents comp) {
 }
 
 GameObject* Useful::UseTempMissionObject() {
-    return UseMissionsMng->TempMissionObject.get();
+    return UseMissionsMng ? UseMissionsMng->TempMissionObject.get() : nullptr;
 }
 
 Transform* Useful::UseTempMissionTransform() {
@@ -109,14 +109,19 @@ void Useful::UseTrafficItemVisibleOnMap(Component* component, float seconds) {
     if (auto* item = component->GetComponent<MovableBaseTrafficItem>()) item->SetTimeVisibleOnMap(seconds);
 }
 
+// Before a game panel exists (a cockpit screen on the test ground) the panel's authored defaults
+// stand in.
 Color Useful::UseColorSelectedStandard() {
-    return UseGamePanel->ColorSelected;
+    const PanelGame* panel = UseGamePanel.get();
+    return panel ? panel->ColorSelected : Color::white;
 }
 Color Useful::UseColorWarningStandard() {
-    return UseGamePanel->ColorWarning;
+    const PanelGame* panel = UseGamePanel.get();
+    return panel ? panel->ColorWarning : Color::yellow;
 }
 Color Useful::UseColorBadStandard() {
-    return UseGamePanel->ColorBad;
+    const PanelGame* panel = UseGamePanel.get();
+    return panel ? panel->ColorBad : Color::red;
 }
 
 void Useful::ReadDeviceProfile() {

@@ -2,7 +2,9 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
 
 class CargoBay;
 
@@ -17,6 +19,13 @@ public:
     engine::Ref<engine::Component> LinkedRigid;  // the rigid body whose colliders this copies
     engine::Ref<CargoBay> LinkedCargoBay;
     std::vector<ProxyLink> Links;
+    // The carrier's hold triggers: what it carries is darkened inside them, the carrier itself is not.
+    std::vector<engine::Ref<engine::BoxCollider>> Occluders;
+
+    template <class V>
+    void Fields(V& v) {
+        v("Occluders", Occluders);
+    }
 
     // The first link that follows linkedTrans, or null; its collider node is switched off with disable,
     // else on with enable.

@@ -1,17 +1,34 @@
-// A wheeled ground vehicle's body: so far its top speed and its reverse gear.
+// A wheeled ground vehicle's body: so far its top speed, its reverse gear and what its dials read.
 #pragma once
 #include "foundation/PhysSystem.h"
 
 class VehiclePhysics : public PhysSystem {
 public:
+    enum class EngineState : int { OFF = 0, ON = 1, NOFUEL = 10, DEFECTIVE = 100 };
+
     float MaxSpeed = 60;  // km/h
     bool Reverse = false;
     engine::Vector3 Size{2.5f, 2.5f, 6};  // m: width, height, length
+    float EngineRPMIdle = 800;
+    float EngineRPMMax = 4000;
 
     template <class V>
     void Fields(V& v) {
         v("MaxSpeed", MaxSpeed);
         v("Size", Size);
+        v("EngineRPMIdle", EngineRPMIdle);
+        v("EngineRPMMax", EngineRPMMax);
+    }
+
+    // Run time: what the wheels and the engine report.
+    float CrtAbsSpeedFromWheels = 0;  // m/s
+    float CrtEngineRPMNormalized = 0;
+    EngineState crtEngineState = EngineState::ON;
+
+    float MaxSpeedMS() const { return MaxSpeed * 0.2777778f; }
+    float CrtEngineRPM() const {
+        if (crtEngineState != EngineState::ON) return 0;
+        return EngineRPMIdle + (EngineRPMMax - EngineRPMIdle) * CrtEngineRPMNormalized;
     }
 
     PhysTypeSystem PhysType() const override { return PhysTypeSystem::Vehicle; }

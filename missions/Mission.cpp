@@ -11,6 +11,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "flight/Controllable.h"
+#include "foundation/CommonMatManager.h"
 #include "foundation/CommonSFXManager.h"
 #include "foundation/PhysSystem.h"
 #include "foundation/Useful.h"
@@ -89,6 +90,7 @@ void Mission::CleanupAfterMission() {
     }
 
     if (CommonSFXManager* s = Useful::UseSFXManager.get()) s->Clear();
+    if (CommonMatManager* m = Useful::UseMatManager.get()) m->Clear();
     if (WorldContainer* wc = Useful::UseWorldContainer.get()) wc->Clear();
     if (CargoManager* cargo = Useful::UseCargoManager.get()) cargo->Clear();
     if (TrafficManager* t = Useful::UseTrafficManager.get()) t->PostMissionSanityCheck();

@@ -571,8 +571,7 @@ void Mission::PrepCommonParams(const MsObj& mo, GameObject& copy) {
             case PT::SetOcclusion:
                 if (auto* mat = copy.GetComponent<MatIllumOcc>()) {
                     std::vector<int> n = p.ParseMultipleIntValues();
-                    mat->SetOccluded(static_cast<float>(n.empty() ? 0 : n[0]),
-                                     static_cast<float>(n.size() > 1 ? n[1] : 0));
+                    mat->SetOccluded(n.empty() ? 0 : n[0], n.size() > 1 ? n[1] : 0);
                 }
                 break;
             case PT::EnableChildItem: {
@@ -625,6 +624,6 @@ void Mission::TryOccludeTransportedItem(int carrierUniqueId, GameObject* obj) {
     GameObject* carrier = GetMissionGameObject(carrierUniqueId);
     auto* carrierMat = carrier ? carrier->GetComponent<MatIllumOcc>() : nullptr;
     auto* mat = obj ? obj->GetComponent<MatIllumOcc>() : nullptr;
-    if (!carrierMat || !mat || carrierMat->LevelOcclusionOnChildren <= 0) return;
-    mat->SetOccluded(carrierMat->LevelOcclusionOnChildren, carrierMat->LevelBoostAmbientOnChildren);
+    if (!carrierMat || !mat || carrierMat->LevelOcclusionOnChildren() <= 0) return;
+    mat->SetOccluded(carrierMat->LevelOcclusionOnChildren(), carrierMat->LevelBoostAmbientOnChildren());
 }

@@ -2,11 +2,11 @@
 
 #include <array>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/data/DataDocument.h"
 
 namespace engine {
 
@@ -36,18 +36,20 @@ void LoadFile(Table& t) {
     if (!in) return;
     std::stringstream text;
     text << in.rdbuf();
-    nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false, true);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("layers") || !doc["layers"].is_object()) {
+    DataDocument doc;
+    if (!doc.Parse(text.str(), "Layers.json", LogLevel::Error)) return;
+    DataValue layers = doc.root().get("layers");
+    if (!layers.isObject()) {
         Log::Error("Layers.json: expected an object {\"layers\": {name: number}}");
         return;
     }
-    for (auto& [name, value] : doc["layers"].items()) {
-        if (!value.is_number_integer() || value.get<long long>() < 0 ||
-            value.get<long long>() >= Layers::kCount) {
+    for (const std::string& name : layers.keys()) {
+        DataValue value = layers.get(name);
+        if (!value.isInteger() || value.asInteger() < 0 || value.asInteger() >= Layers::kCount) {
             Log::Error("Layers.json: layer '{}' needs a number from 0 to 31", name);
             continue;
         }
-        t.names[value.get<int>()] = name;
+        t.names[value.asInteger()] = name;
     }
 }
 

@@ -1,12 +1,15 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
 namespace engine {
+
+ENGINE_COMPONENT(Transform);
 
 namespace {
 uint64_t g_poseCounter = 0;
@@ -21,18 +24,30 @@ uint64_t Transform::latestWatchedPoseVersion() {
     return g_watchedPoseCounter;
 }
 
-void Transform::MarkDirty() {
-    poseVersion_ = ++g_poseCounter;
-    if (watched_) g_watchedPoseCounter = poseVersion_;
-    dirty_ = true;
-    for (Transform* c : children_) c->MarkDirty();
+namespace {
+// Bit for bit: a write of the very same value changes nothing and marks nothing.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
+void Transform::MarkDirty(bool scaleMayChange) {
+    localVersion_ = ++g_poseCounter;
+    if (scaleMayChange) localScaleVersion_ = localVersion_;
+    if (watchedBelow_) g_watchedPoseCounter = localVersion_;
 }
 
-void Transform::UpdateWorld() const {
-    if (!dirty_) return;
+void Transform::MarkWatched() {
+    watched_ = true;
+    for (Transform* t = this; t && !t->watchedBelow_; t = t->parent_) t->watchedBelow_ = true;
+}
+
+uint64_t Transform::UpdateWorld() const {
+    uint64_t version = parent_ ? std::max(localVersion_, parent_->UpdateWorld()) : localVersion_;
+    if (version == worldVersion_) return version;
     Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
     if (parent_) {
-        parent_->UpdateWorld();
         localToWorld_ = parent_->localToWorld_ * local;
         worldPosition_ = parent_->localToWorld_.MultiplyPoint3x4(localPosition_);
         worldRotation_ = parent_->worldRotation_ * localRotation_;
@@ -43,25 +58,32 @@ void Transform::UpdateWorld() const {
         worldRotation_ = localRotation_;
         lossyScale_ = localScale_;
     }
-    dirty_ = false;
+    worldVersion_ = version;
+    return version;
 }
 
 void Transform::SetLocalPosition(const Vector3& p) {
+    if (SameBits(p, localPosition_)) return;
     localPosition_ = p;
-    MarkDirty();
+    MarkDirty(false);
 }
 void Transform::SetLocalRotation(const Quaternion& q) {
-    localRotation_ = q.normalized();
-    MarkDirty();
+    Quaternion n = q.normalized();
+    if (SameBits(n, localRotation_)) return;
+    localRotation_ = n;
+    MarkDirty(false);
 }
 void Transform::SetLocalScale(const Vector3& s) {
+    if (SameBits(s, localScale_)) return;
     localScale_ = s;
     MarkDirty();
 }
 void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q) {
+    Quaternion n = q.normalized();
+    if (SameBits(p, localPosition_) && SameBits(n, localRotation_)) return;
     localPosition_ = p;
-    localRotation_ = q.normalized();
-    MarkDirty();
+    localRotation_ = n;
+    MarkDirty(false);
 }
 
 Vector3 Transform::position() const {
@@ -82,17 +104,14 @@ const Matrix4x4& Transform::localToWorldMatrix() const {
 }
 
 void Transform::SetPosition(const Vector3& p) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-    MarkDirty();
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
 }
 void Transform::SetRotation(const Quaternion& q) {
-    localRotation_ = (parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q).normalized();
-    MarkDirty();
+    SetLocalRotation(parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q);
 }
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-    localRotation_ = (parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q).normalized();
-    MarkDirty();
+    SetLocalPositionAndRotation(parent_ ? parent_->InverseTransformPoint(p) : p,
+                                parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q);
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
@@ -198,6 +217,8 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
 void Transform::Attach(Transform* parent, int index) {
     parent_ = parent;
     if (!parent) return;
+    if (watchedBelow_)
+        for (Transform* t = parent; t && !t->watchedBelow_; t = t->parent_) t->watchedBelow_ = true;
     auto& v = parent->children_;
     if (index < 0 || index > static_cast<int>(v.size())) index = static_cast<int>(v.size());
     v.insert(v.begin() + index, this);

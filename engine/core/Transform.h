@@ -1,5 +1,6 @@
 // Position, rotation and scale of a game object in its parent's space, and the hierarchy.
 #pragma once
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -78,20 +79,29 @@ public:
     void SetAsLastSibling() { SetSiblingIndex(childCount()); }
     bool IsChildOf(const Transform* ancestor) const;
 
-    // Bumped whenever the world pose may have changed (self or an ancestor written).
-    uint64_t poseVersion() const { return poseVersion_; }
+    // Changes whenever lossyScale may have changed (a scale written here or above, or a re-parenting).
+    uint64_t scaleVersion() const {
+        return parent_ ? std::max(localScaleVersion_, parent_->scaleVersion()) : localScaleVersion_;
+    }
+    // Changes whenever the world pose may have changed (self or an ancestor written or re-parented).
+    uint64_t poseVersion() const {
+        return parent_ ? std::max(localVersion_, parent_->poseVersion()) : localVersion_;
+    }
     // The newest pose version of any transform: unchanged means no pose anywhere changed.
     static uint64_t latestPoseVersion();
     // A service marks the transforms it mirrors (physics: bodies and colliders); the newest pose version of
     // those alone tells it whether to look again, whatever purely visual nodes did meanwhile.
-    void MarkWatched() { watched_ = true; }
+    void MarkWatched();
     static uint64_t latestWatchedPoseVersion();
 
 private:
     friend class GameObject;
     friend class World;
-    void MarkDirty();
-    void UpdateWorld() const;
+    // A write of this node's own pose (or its place in the tree, which may change its scale too).
+    // Descendants are not visited: they see the newer version when they next read their world pose.
+    void MarkDirty(bool scaleMayChange = true);
+    // Brings the cached world pose up to date with the node and its ancestors; returns its version.
+    uint64_t UpdateWorld() const;
     void Attach(Transform* parent, int index);
     void Detach();
 
@@ -100,10 +110,13 @@ private:
     Vector3 localScale_ = Vector3::one;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
-    uint64_t poseVersion_ = 0;
+    // From one counter for every write: the world pose's version is the newest of the chain to the root.
+    uint64_t localVersion_ = 0;
+    uint64_t localScaleVersion_ = 0;
     bool watched_ = false;
+    bool watchedBelow_ = false;  // this node or one below it is watched (kept after a watched node leaves)
 
-    mutable bool dirty_ = true;
+    mutable uint64_t worldVersion_ = ~0ull;  // of the cached world pose; none yet
     mutable Vector3 worldPosition_;
     mutable Quaternion worldRotation_;
     mutable Vector3 lossyScale_ = Vector3::one;

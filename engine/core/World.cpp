@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 
@@ -66,10 +67,12 @@ World::World() : previousCurrent_(g_current) {
 World::~World() {
     Shutdown();
     systems_.clear();
+    systemsByIndex_.clear();
     if (g_current == this) g_current = previousCurrent_;
 }
 
 World& World::Current() {
+    ENGINE_ASSERT(g_current, "no current world: create an engine::World before using Time, Physics or Input");
     return *g_current;
 }
 World* World::CurrentOrNull() {
@@ -114,26 +117,6 @@ Component* World::AttachComponent(GameObject& go, const TypeInfo& type) {
     Component* raw = c.get();
     go.components_.push_back(std::move(c));
     return raw;
-}
-
-Component* GameObject::AddComponent(const TypeInfo& type) {
-    if (&type == &TypeOf<Transform>()) return &transform_;
-    Component* c = world_->AttachComponent(*this, type);
-    if (c && activeInHierarchy_) {
-        c->awoken_ = true;
-        c->Awake();
-        if (c->enabled_ && activeInHierarchy_ && !c->destroyed_) world_->EnableComponent(*c);
-    }
-    return c;
-}
-
-Component* GameObject::AddComponent(std::string_view typeName) {
-    const TypeInfo* type = TypeRegistry::Find(typeName);
-    if (!type) {
-        Log::Debug("AddComponent: unknown type '{}'", typeName);
-        return nullptr;
-    }
-    return AddComponent(*type);
 }
 
 GameObject* World::CopyTree(const GameObject& original, Transform* parent,
@@ -332,29 +315,6 @@ void World::SetComponentEnabled(Component& c, bool enabled) {
         DisableComponent(c);
 }
 
-void Component::SetEnabled(bool value) {
-    gameObject_->world().SetComponentEnabled(*this, value);
-}
-bool Component::isActiveAndEnabled() const {
-    return enabledAndActive_;
-}
-
-void GameObject::SetActive(bool active) {
-    if (activeSelf_ == active) return;
-    activeSelf_ = active;
-    world_->UpdateHierarchyState(*this);
-}
-
-void GameObject::SetLayer(int layer) {
-    if (layer < 0 || layer > 31) {
-        Log::Debug("SetLayer: layer {} out of range on '{}'", layer, name_);
-        return;
-    }
-    if (layer_ == layer) return;
-    layer_ = layer;
-    world_->NotifyLayerChanged(*this);
-}
-
 void World::NotifyLayerChanged(GameObject& go) {
     ForEachSystem([&](WorldSystem& sys) { sys.OnLayerChanged(go); });
 }
@@ -470,7 +430,8 @@ void World::Destroy(Object* object, float delay) {
         return;
     }
     if (delay <= 0) object->destroyPending_ = true;
-    pendingDestroys_.push_back({Ref<Object>(object), clock_.time + std::max(0.0f, delay), c != nullptr});
+    pendingDestroys_.push_back(
+        {Ref<Object>(object), clock_.stageTime() + std::max(0.0f, delay), c != nullptr, clock_.inFixedStep});
 }
 
 void World::DestroyImmediate(Object* object) {
@@ -492,7 +453,8 @@ void World::FlushDestroys() {
     for (size_t k = 0; k < pendingDestroys_.size();) {
         PendingDestroy& p = pendingDestroys_[k];
         Object* target = p.target.object();
-        if (target && p.due > clock_.time + kTimeSlack) {
+        double now = p.fixedClock ? clock_.fixedTime : clock_.time;
+        if (target && p.due > now + kTimeSlack) {
             ++k;
             continue;
         }
@@ -584,6 +546,35 @@ void World::UnloadScene(int scene) {
 
 void World::Frame(double realDt) {
     g_current = this;
+    AdvanceClocks(realDt);
+    Clock& c = clock_;
+    RunStage([&] {
+        MainThread::Drain();
+        ForEachSystem([&](WorldSystem& sys) { sys.BeginFrame(); });
+    });
+    RunStage([&] {
+        // Each fixed step flushes its own stages; interpolated poses come once they all ran.
+        for (int steps = 0;
+             c.fixedTime + c.fixedDeltaTime <= c.time + 1e-9 && steps < c.maxFixedStepsPerFrame; ++steps)
+            FixedStepOnce();
+        ForEachSystem([&](WorldSystem& sys) { sys.AfterFixedSteps(); });
+    });
+    RunStage([&] { RunPendingStarts(); });
+    RunStage([&] { RunList(List::Update); });
+    RunStage([&] { RunRoutines(RoutineStage::Frame); });
+    RunStage([&] { ForEachSystem([&](WorldSystem& sys) { sys.Animate(static_cast<float>(c.deltaTime)); }); });
+    RunStage([&] { RunList(List::Late); });
+    RunStage(
+        [&] { ForEachSystem([&](WorldSystem& sys) { sys.Particles(static_cast<float>(c.deltaTime)); }); });
+    RunStage([&] { ForEachSystem([&](WorldSystem& sys) { sys.Render(); }); });
+    RunStage([&] {
+        ForEachSystem([&](WorldSystem& sys) { sys.Audio(static_cast<float>(c.unscaledDeltaTime)); });
+    });
+    RunStage([&] { RunRoutines(RoutineStage::EndOfFrame); });
+    ForEachSystem([&](WorldSystem& sys) { sys.EndFrame(); });
+}
+
+void World::AdvanceClocks(double realDt) {
     Clock& c = clock_;
     realDt = std::max(0.0, realDt);
     ++c.frameCount;
@@ -592,60 +583,22 @@ void World::Frame(double realDt) {
     c.realtimeSinceStartup += realDt;
     c.deltaTime = std::min(realDt, c.maximumDeltaTime) * std::max(0.0, c.timeScale);
     c.time += c.deltaTime;
-
-    MainThread::Drain();
-    ForEachSystem([&](WorldSystem& sys) { sys.BeginFrame(); });
-    FlushDestroys();
-
-    int steps = 0;
-    while (c.fixedTime + c.fixedDeltaTime <= c.time + 1e-9 && steps < c.maxFixedStepsPerFrame) {
-        FixedStepOnce();
-        ++steps;
-    }
-    ForEachSystem([&](WorldSystem& sys) { sys.AfterFixedSteps(); });
-    FlushDestroys();
-
-    RunPendingStarts();
-    FlushDestroys();
-    RunList(List::Update);
-    FlushDestroys();
-
-    RunRoutines(RoutineStage::Frame);
-    FlushDestroys();
-
-    ForEachSystem([&](WorldSystem& sys) { sys.Animate(static_cast<float>(c.deltaTime)); });
-    FlushDestroys();
-
-    RunList(List::Late);
-    FlushDestroys();
-
-    ForEachSystem([&](WorldSystem& sys) { sys.Particles(static_cast<float>(c.deltaTime)); });
-    FlushDestroys();
-    ForEachSystem([&](WorldSystem& sys) { sys.Render(); });
-    FlushDestroys();
-    ForEachSystem([&](WorldSystem& sys) { sys.Audio(static_cast<float>(realDt)); });
-    FlushDestroys();
-
-    RunRoutines(RoutineStage::EndOfFrame);
-    FlushDestroys();
-    ForEachSystem([&](WorldSystem& sys) { sys.EndFrame(); });
 }
 
 void World::FixedStepOnce() {
     Clock& c = clock_;
+    const float dt = static_cast<float>(c.fixedDeltaTime);
     c.inFixedStep = true;
     c.fixedTime += c.fixedDeltaTime;
-    RunPendingStarts();
-    FlushDestroys();
-    RunList(List::Fixed);
-    FlushDestroys();
-    // Forces that read the step's poses (wheels) must be queued before any service steps the simulation.
-    ForEachSystem([&](WorldSystem& sys) { sys.BeforeFixedStep(static_cast<float>(c.fixedDeltaTime)); });
-    ForEachSystem([&](WorldSystem& sys) { sys.FixedStep(static_cast<float>(c.fixedDeltaTime)); });
-    FlushDestroys();
+    RunStage([&] { RunPendingStarts(); });
+    RunStage([&] { RunList(List::Fixed); });
+    RunStage([&] {
+        // Forces that read the step's poses (wheels) are queued before any service steps the simulation.
+        ForEachSystem([&](WorldSystem& sys) { sys.BeforeFixedStep(dt); });
+        ForEachSystem([&](WorldSystem& sys) { sys.FixedStep(dt); });
+    });
     ++c.fixedStepCount;
-    RunRoutines(RoutineStage::Fixed);
-    FlushDestroys();
+    RunStage([&] { RunRoutines(RoutineStage::Fixed); });
     c.inFixedStep = false;
 }
 
@@ -673,16 +626,6 @@ void World::Shutdown() {
 }
 
 // ---- routines ----
-
-RoutineHandle Behaviour::StartRoutine(Routine routine) {
-    return world().StartRoutine(*this, std::move(routine));
-}
-void Behaviour::StopRoutine(RoutineHandle handle) {
-    world().StopRoutine(handle);
-}
-void Behaviour::StopAllRoutines() {
-    world().StopAllRoutines(*this);
-}
 
 RoutineHandle World::StartRoutine(Behaviour& owner, Routine routine) {
     if (!owner.gameObject()->activeInHierarchy_ || owner.destroyed_) {
@@ -803,56 +746,6 @@ void World::StopAllRoutines(Behaviour& owner) {
     for (auto& s : routines_)
         if (!s->finished && s->owner.get() == &owner) KillRoutine(*s);
     owner.routineCount_ = 0;
-}
-
-Routine::Awaiter Routine::promise_type::await_transform(WaitForSeconds w) {
-    wait.kind = RoutineWait::Kind::GameTime;
-    wait.until = state->world->clock().time + w.seconds;
-    return {false};
-}
-Routine::Awaiter Routine::promise_type::await_transform(WaitForSecondsRealtime w) {
-    wait.kind = RoutineWait::Kind::RealTime;
-    wait.until = state->world->clock().realtimeSinceStartup + w.seconds;
-    return {false};
-}
-Routine::Awaiter Routine::promise_type::await_transform(WaitFrames w) {
-    if (w.frames <= 0) return {true};
-    wait.kind = RoutineWait::Kind::Frames;
-    wait.frame = state->world->clock().frameCount + w.frames;
-    return {false};
-}
-Routine::Awaiter Routine::promise_type::await_transform(NextFrame) {
-    return await_transform(WaitFrames{1});
-}
-Routine::Awaiter Routine::promise_type::await_transform(WaitForFixedUpdate) {
-    wait.kind = RoutineWait::Kind::FixedStep;
-    return {false};
-}
-Routine::Awaiter Routine::promise_type::await_transform(WaitForEndOfFrame) {
-    wait.kind = RoutineWait::Kind::EndOfFrame;
-    return {false};
-}
-Routine::Awaiter Routine::promise_type::await_transform(WaitUntil w) {
-    if (!w.condition || w.condition()) return {true};
-    wait.kind = RoutineWait::Kind::Condition;
-    wait.condition = std::move(w.condition);
-    wait.negate = false;
-    return {false};
-}
-Routine::Awaiter Routine::promise_type::await_transform(WaitWhile w) {
-    if (!w.condition || !w.condition()) return {true};
-    wait.kind = RoutineWait::Kind::Condition;
-    wait.condition = std::move(w.condition);
-    wait.negate = true;
-    return {false};
-}
-Routine::Awaiter Routine::promise_type::await_transform(Routine child) {
-    RoutineState* c = state->world->StartChildRoutine(*state, std::move(child));
-    if (!c) return {true};
-    wait.kind = RoutineWait::Kind::Child;
-    wait.child = c;
-    c->waitingParent = state;
-    return {false};
 }
 
 }  // namespace engine

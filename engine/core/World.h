@@ -93,6 +93,8 @@ public:
 
     struct Clock {
         double time = 0, deltaTime = 0, fixedTime = 0, fixedDeltaTime = 0.02;
+        // Game time as the running stage reads it: the fixed clock inside a fixed step.
+        double stageTime() const { return inFixedStep ? fixedTime : time; }
         double unscaledTime = 0, unscaledDeltaTime = 0, realtimeSinceStartup = 0;
         double timeScale = 1, maximumDeltaTime = 0.16, levelLoadTime = 0;
         long long frameCount = 0;
@@ -141,6 +143,7 @@ private:
         Ref<Object> target;
         double due;
         bool component;
+        bool fixedClock;  // asked inside a fixed step: due on the fixed clock, so fixed steps count it
     };
 
     GameObject* NewObject(std::string name, Transform* parent, bool asset);
@@ -176,7 +179,14 @@ private:
     void KillRoutine(RoutineState& s);
     void CompactRoutines();
 
+    void AdvanceClocks(double realDt);
     void FixedStepOnce();
+    // One stage of the frame order: what it destroyed goes at its end.
+    template <class F>
+    void RunStage(F&& stage) {
+        stage();
+        FlushDestroys();
+    }
     // By index: a hook may create the first instance of another service.
     template <class F>
     void ForEachSystem(F&& f) {
@@ -195,7 +205,8 @@ private:
     std::vector<std::unique_ptr<Component>> componentGraveyard_;
     std::vector<std::unique_ptr<RoutineState>> routines_;
     uint64_t nextRoutineId_ = 1;
-    std::vector<std::pair<std::type_index, std::unique_ptr<WorldSystem>>> systems_;
+    std::vector<std::pair<std::type_index, std::unique_ptr<WorldSystem>>> systems_;  // in creation order
+    std::vector<WorldSystem*> systemsByIndex_;  // by detail::SystemIndex of their type
     int currentScene_ = 0;
     bool quitRequested_ = false;
     bool quitting_ = false;
@@ -229,21 +240,36 @@ std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
     return out;
 }
 
+namespace detail {
+// A small number per service type, so that a world finds its service by index: the static facades ask
+// for one on every call, and comparing type names costs a string compare per miss.
+inline size_t NextSystemIndex() {
+    static size_t next = 0;
+    return next++;
+}
+template <class S>
+size_t SystemIndex() {
+    static const size_t index = NextSystemIndex();
+    return index;
+}
+}  // namespace detail
+
 template <class S>
 S& World::GetSystem() {
-    for (auto& [type, sys] : systems_)
-        if (type == typeid(S)) return static_cast<S&>(*sys);
+    if (S* found = FindSystem<S>()) return *found;
     auto sys = std::make_unique<S>(*this);
     S& ref = *sys;
+    size_t index = detail::SystemIndex<S>();
+    if (systemsByIndex_.size() <= index) systemsByIndex_.resize(index + 1, nullptr);
+    systemsByIndex_[index] = &ref;
     systems_.emplace_back(typeid(S), std::move(sys));
     return ref;
 }
 
 template <class S>
 S* World::FindSystem() const {
-    for (auto& [type, sys] : systems_)
-        if (type == typeid(S)) return static_cast<S*>(sys.get());
-    return nullptr;
+    size_t index = detail::SystemIndex<S>();
+    return index < systemsByIndex_.size() ? static_cast<S*>(systemsByIndex_[index]) : nullptr;
 }
 
 template <class F>

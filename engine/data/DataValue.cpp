@@ -98,6 +98,10 @@ std::vector<std::string> DataValue::keys() const {
     return out;
 }
 
+std::string DataValue::text() const {
+    return J(value_).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 void FieldReaders::Register(std::type_index type, FieldReader reader) {
     Readers()[type] = std::move(reader);
 }

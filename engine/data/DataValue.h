@@ -29,6 +29,7 @@ public:
     // zero for a number beyond long long.
     bool asBool() const;
     double asDouble() const;
+    float asFloat() const { return static_cast<float>(asDouble()); }
     long long asInteger() const;
     std::string asString() const;
 
@@ -38,6 +39,8 @@ public:
     bool has(std::string_view key) const;
     DataValue get(std::string_view key) const;
     std::vector<std::string> keys() const;
+    // The value as compact JSON text, for messages.
+    std::string text() const;
 
     // For the loader only: wraps a parsed value it keeps alive.
     static DataValue Wrap(const void* value) {

@@ -173,6 +173,7 @@ void InputSystem::SetKeyMap(KeyMap map) {
     map_ = std::move(map);
     mapLoaded_ = true;
     entryValue_.assign(map_.entries.size(), 0.0f);
+    namedSettled_ = false;
     named_.clear();
     for (size_t i = 0; i < map_.entries.size(); ++i)
         named_[map_.entries[i].name].entries.push_back(static_cast<int>(i));
@@ -242,9 +243,18 @@ float InputSystem::EntryRaw(const AxisEntry& e) const {
 }
 
 void InputSystem::UpdateNamed(float dt) {
+    // Nothing pressed, released or moved since a frame that left every input settled: the same again.
+    auto same = [](const Vector2& a, const Vector2& b) { return a.x == b.x && a.y == b.y; };  // exactly
+    bool quiet = down_.none() && up_.none() && held_ == settledHeld_ &&
+                 same(mouseDelta_, settledMouseDelta_) && same(scroll_, settledScroll_) &&
+                 std::equal(std::begin(pad_), std::end(pad_), std::begin(settledPad_));
+    if (namedSettled_ && quiet) return;
+    bool settled = true;
+    entryRaw_.resize(map_.entries.size());
     for (size_t i = 0; i < map_.entries.size(); ++i) {
         const AxisEntry& e = map_.entries[i];
         float raw = EntryRaw(e);
+        entryRaw_[i] = raw;
         float& value = entryValue_[i];
         if (e.source != AxisSource::Keys) {
             value = raw;
@@ -254,6 +264,7 @@ void InputSystem::UpdateNamed(float dt) {
         } else {
             value = MoveTowards(value, 0, e.gravity * dt);
         }
+        settled = settled && value == raw;
     }
     for (auto& [name, n] : named_) {
         bool wasHeld = n.held;
@@ -262,7 +273,7 @@ void InputSystem::UpdateNamed(float dt) {
         bool anyDown = false, anyUp = false;
         for (int i : n.entries) {
             const AxisEntry& e = map_.entries[i];
-            float raw = EntryRaw(e);
+            float raw = entryRaw_[i];
             if (std::fabs(entryValue_[i]) > std::fabs(n.value)) n.value = entryValue_[i];
             if (std::fabs(raw) > std::fabs(n.raw)) n.raw = raw;
             n.held = n.held || EntryHeld(e);
@@ -272,7 +283,13 @@ void InputSystem::UpdateNamed(float dt) {
         // Another key of the same input already held (or still held) makes no new edge.
         n.down = anyDown && !wasHeld;
         n.up = anyUp && !n.held;
+        settled = settled && !n.down && !n.up;
     }
+    namedSettled_ = settled;
+    settledHeld_ = held_;
+    settledMouseDelta_ = mouseDelta_;
+    settledScroll_ = scroll_;
+    std::copy(std::begin(pad_), std::end(pad_), std::begin(settledPad_));
 }
 
 InputSystem::Named* InputSystem::FindNamed(std::string_view name) {

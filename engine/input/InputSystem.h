@@ -151,6 +151,12 @@ private:
     KeyMap map_;
     bool mapLoaded_ = false;
     std::vector<float> entryValue_;
+    std::vector<float> entryRaw_;  // this frame's, scratch
+    // The named inputs last came to rest (values at their targets, no edges) with these readings.
+    bool namedSettled_ = false;
+    std::bitset<kKeyCodeCount> settledHeld_;
+    Vector2 settledMouseDelta_, settledScroll_;
+    float settledPad_[kPadAxes] = {};
     struct NameHash {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }

@@ -3,113 +3,87 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/data/DataDocument.h"
 
 namespace engine {
 
 namespace {
 
-using json = nlohmann::json;
-
-// Builds the document like the library's own parser but keeps the error text instead of throwing.
-class CollectingSax {
-public:
-    explicit CollectingSax(json& root) : dom_(root, false) {}
-    bool null() { return dom_.null(); }
-    bool boolean(bool v) { return dom_.boolean(v); }
-    bool number_integer(json::number_integer_t v) { return dom_.number_integer(v); }
-    bool number_unsigned(json::number_unsigned_t v) { return dom_.number_unsigned(v); }
-    bool number_float(json::number_float_t v, const json::string_t& s) { return dom_.number_float(v, s); }
-    bool string(json::string_t& v) { return dom_.string(v); }
-    bool binary(json::binary_t& v) { return dom_.binary(v); }
-    bool start_object(std::size_t n) { return dom_.start_object(n); }
-    bool key(json::string_t& v) { return dom_.key(v); }
-    bool end_object() { return dom_.end_object(); }
-    bool start_array(std::size_t n) { return dom_.start_array(n); }
-    bool end_array() { return dom_.end_array(); }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) {
-        error = ex.what();
-        return false;
-    }
-    std::string error;
-
-private:
-    nlohmann::detail::json_sax_dom_parser<json> dom_;
-};
-
-void ReadKeys(const json& value, std::vector<KeyCode>& out, std::string_view origin,
+void ReadKeys(const DataValue& value, std::vector<KeyCode>& out, std::string_view origin,
               const std::string& entry) {
-    auto one = [&](const json& v) {
+    auto one = [&](const DataValue& v) {
         KeyCode key;
-        if (v.is_string() && KeyCodeFromName(v.get<std::string>(), key)) {
+        if (v.isString() && KeyCodeFromName(v.asString(), key)) {
             out.push_back(key);
-        } else if (v.is_string() || v.is_primitive()) {
-            Log::Warning("{}: '{}' names an unknown key {}", origin, entry,
-                         v.dump(-1, ' ', false, json::error_handler_t::replace));
+        } else if (!v.isArray() && !v.isObject()) {
+            Log::Warning("{}: '{}' names an unknown key {}", origin, entry, v.text());
         } else {
             // Not dumped: printing nests as deep as the value does.
-            Log::Warning("{}: '{}' names a key with {}, not a key name", origin, entry, v.type_name());
+            Log::Warning("{}: '{}' names a key with {}, not a key name", origin, entry, v.kindName());
         }
     };
-    if (value.is_array()) {
-        for (const auto& v : value) one(v);
-    } else if (!value.is_null()) {
+    if (value.isArray()) {
+        for (size_t i = 0; i < value.size(); ++i) one(value.at(i));
+    } else if (!value.isNull()) {
         one(value);
     }
 }
 
-// Typed reads that fall back to the default on a missing or mistyped value (json::value would throw).
+// Typed reads that fall back to the default on a missing or mistyped value.
 // A number out of the field's range is logged and takes the default too.
-float ReadFloat(const json& obj, const char* key, float def, std::string_view origin,
+float ReadFloat(const DataValue& obj, const char* key, float def, std::string_view origin,
                 const std::string& entry, float min = -std::numeric_limits<float>::max()) {
-    auto it = obj.find(key);
-    if (it == obj.end() || !it->is_number()) return def;
-    double v = it->get<double>();
-    if (v >= min && v <= std::numeric_limits<float>::max()) return static_cast<float>(v);
-    Log::Warning("{}: '{}' has {} {}, out of range; {} is used", origin, entry, key, it->dump(), def);
+    DataValue v = obj.get(key);
+    if (!v.isNumber()) return def;
+    double d = v.asDouble();
+    if (d >= min && d <= std::numeric_limits<float>::max()) return static_cast<float>(d);
+    Log::Warning("{}: '{}' has {} {}, out of range; {} is used", origin, entry, key, v.text(), def);
     return def;
 }
-int ReadInt(const json& obj, const char* key, int def, std::string_view origin, const std::string& entry) {
-    auto it = obj.find(key);
-    if (it == obj.end() || !it->is_number()) return def;
-    double v = it->get<double>();
-    if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max() && v == std::floor(v))
-        return static_cast<int>(v);
-    Log::Warning("{}: '{}' has {} {}, not a whole number in range; {} is used", origin, entry, key,
-                 it->dump(), def);
+int ReadInt(const DataValue& obj, const char* key, int def, std::string_view origin,
+            const std::string& entry) {
+    DataValue v = obj.get(key);
+    if (!v.isNumber()) return def;
+    double d = v.asDouble();
+    if (d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max() && d == std::floor(d))
+        return static_cast<int>(d);
+    Log::Warning("{}: '{}' has {} {}, not a whole number in range; {} is used", origin, entry, key, v.text(),
+                 def);
     return def;
 }
-bool ReadBool(const json& obj, const char* key, bool def) {
-    auto it = obj.find(key);
-    return it != obj.end() && it->is_boolean() ? it->get<bool>() : def;
+bool ReadBool(const DataValue& obj, const char* key, bool def) {
+    DataValue v = obj.get(key);
+    return v.isBool() ? v.asBool() : def;
 }
-std::string ReadString(const json& obj, const char* key, const std::string& def) {
-    auto it = obj.find(key);
-    return it != obj.end() && it->is_string() ? it->get<std::string>() : def;
+std::string ReadString(const DataValue& obj, const char* key, const std::string& def) {
+    DataValue v = obj.get(key);
+    return v.isString() ? v.asString() : def;
 }
 
 }  // namespace
 
 KeyMap ParseKeyMap(std::string_view text, std::string_view origin) {
     KeyMap map;
-    json root;
-    CollectingSax sax(root);
-    bool ok = json::sax_parse(text.begin(), text.end(), &sax, json::input_format_t::json, true, true);
-    if (!ok || !root.is_object()) {
-        Log::Error("{}: not a valid key map ({})", origin, sax.error.empty() ? "no object" : sax.error);
+    DataDocument doc;
+    std::string error;
+    bool ok = doc.Parse(text, error);
+    DataValue root = doc.root();
+    if (!ok || !root.isObject()) {
+        Log::Error("{}: not a valid key map ({})", origin, ok ? "no object" : error);
         return map;
     }
-    auto axes = root.find("axes");
-    if (axes == root.end() || !axes->is_array()) {
+    DataValue axes = root.get("axes");
+    if (!axes.isArray()) {
         Log::Error("{}: no \"axes\" list", origin);
         return map;
     }
-    for (const auto& item : *axes) {
-        std::string name = item.is_object() ? ReadString(item, "name", "") : "";
+    for (size_t i = 0; i < axes.size(); ++i) {
+        DataValue item = axes.at(i);
+        std::string name = item.isObject() ? ReadString(item, "name", "") : "";
         if (name.empty()) {
             Log::Warning("{}: an entry without a name is skipped", origin);
             continue;
@@ -131,8 +105,8 @@ KeyMap ParseKeyMap(std::string_view text, std::string_view origin) {
             Log::Warning("{}: '{}' has an unknown source '{}'", origin, e.name, source);
             continue;
         }
-        if (auto it = item.find("negative"); it != item.end()) ReadKeys(*it, e.negative, origin, e.name);
-        if (auto it = item.find("positive"); it != item.end()) ReadKeys(*it, e.positive, origin, e.name);
+        ReadKeys(item.get("negative"), e.negative, origin, e.name);
+        ReadKeys(item.get("positive"), e.positive, origin, e.name);
         // Mouse and wheel readings are scaled, keys ramp: the defaults differ.
         float defSensitivity =
             e.source == AxisSource::Keys ? 3.0f : (e.source == AxisSource::PadAxis ? 1.0f : 0.1f);

@@ -65,7 +65,8 @@ Vector3 Quaternion::eulerAngles() const {
 }
 
 Quaternion Quaternion::AngleAxis(float degrees, const Vector3& axis) {
-    Vector3 a = axis.normalized();
+    // A unit axis (a surface's, a blade's) comes back from normalising as it is: skip the square root.
+    Vector3 a = axis.sqrMagnitude() == 1.0f ? axis : axis.normalized();
     if (a.sqrMagnitude() == 0.0f) return identity;
     float h = degrees * Mathf::Deg2Rad * 0.5f;
     float s = std::sin(h);
@@ -167,12 +168,6 @@ Quaternion Quaternion::Inverse(const Quaternion& q) {
     float n = Dot(q, q);
     if (n < 1e-20f) return identity;
     return {-q.x / n, -q.y / n, -q.z / n, q.w / n};
-}
-
-Quaternion Quaternion::normalized() const {
-    float n = std::sqrt(Dot(*this, *this));
-    if (n < 1e-10f) return identity;
-    return {x / n, y / n, z / n, w / n};
 }
 
 bool Quaternion::operator==(const Quaternion& o) const {

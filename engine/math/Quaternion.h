@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 
 #include "engine/math/Vector3.h"
 
@@ -49,7 +50,15 @@ struct Quaternion {
     static Quaternion Normalize(const Quaternion& q) { return q.normalized(); }
 
     // Identity when too short to normalise.
-    Quaternion normalized() const;
+    // Inline: rotations are renormalised on every pose write. A quaternion whose squared length is exactly
+    // 1 comes back as it is (dividing by sqrt(1) would change nothing).
+    Quaternion normalized() const {
+        float d = Dot(*this, *this);
+        if (d == 1.0f) return *this;
+        float n = std::sqrt(d);
+        if (n < 1e-10f) return identity;
+        return {x / n, y / n, z / n, w / n};
+    }
     void Normalize() { *this = normalized(); }
     void Set(float x_, float y_, float z_, float w_) { x = x_, y = y_, z = z_, w = w_; }
     void SetLookRotation(const Vector3& forward, const Vector3& up = Vector3::up) {

@@ -1,6 +1,7 @@
 // One simulation per World: bodies, colliders and joints join it while enabled; it steps once per fixed
 // step and delivers contact and trigger events. Bullet stays behind the pimpl.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -30,8 +31,10 @@ public:
     bool GetIgnoreCollision(const Collider& a, const Collider& b) const;
 
     // Queries (pending transform and layer writes are applied first).
+    // The closest hit (ties by creation); with `ignored`, none of that body's own colliders is hit, as a
+    // wheel or a body's ground probe needs.
     bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int mask,
-                 QueryTriggerInteraction q, RaycastHit* hit);
+                 QueryTriggerInteraction q, RaycastHit* hit, const Rigidbody* ignored = nullptr);
     std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
                                        int mask, QueryTriggerInteraction q);
     bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, float maxDistance,
@@ -44,6 +47,15 @@ public:
                                       const Quaternion& rot, int mask, QueryTriggerInteraction q);
     std::vector<Collider*> OverlapCapsule(const Vector3& p0, const Vector3& p1, float radius, int mask,
                                           QueryTriggerInteraction q);
+
+    // Whether a query asked with `q` hits triggers.
+    bool HitsTriggers(QueryTriggerInteraction q) const {
+        return q == QueryTriggerInteraction::Collide ||
+               (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
+    }
+    // Changes whenever a body joins or leaves or a node is re-parented: the body a collider belongs to
+    // may then differ.
+    uint64_t topologyVersion() const { return topologyVersion_; }
 
     // Number of simulated objects, for tests and debug displays.
     int bodyCount() const;
@@ -72,6 +84,7 @@ public:
 
 private:
     std::unique_ptr<Impl> impl_;
+    uint64_t topologyVersion_ = 0;
 };
 
 }  // namespace engine

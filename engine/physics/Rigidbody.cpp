@@ -1,8 +1,251 @@
 #include "engine/physics/Rigidbody.h"
 
-// The body's behaviour lives with the simulation (PhysicsWorld.cpp), which alone sees Bullet.
+#include <algorithm>
+
+#include "engine/core/World.h"
+#include "engine/physics/PhysicsWorldImpl.h"
+
 namespace engine {
 
 ENGINE_COMPONENT(Rigidbody);
+
+namespace {
+BodyRec* RecOf(const Rigidbody& rb, PhysicsWorld* pw, int slot, PhysicsWorld::Impl** implOut = nullptr) {
+    if (slot < 0 || !pw) return nullptr;
+    if (implOut) *implOut = &pw->impl();
+    BodyRec& b = pw->impl().Body(slot);
+    ENGINE_ASSERT(b.rb == &rb, "a rigid body's physics slot holds another body");
+    return &b;
+}
+// As RecOf, with pending writes to fields, colliders and nodes applied first.
+BodyRec* ReadyRecOf(const Rigidbody& rb, PhysicsWorld* pw, int slot, PhysicsWorld::Impl** implOut = nullptr) {
+    PhysicsWorld::Impl* m = nullptr;
+    BodyRec* b = RecOf(rb, pw, slot, &m);
+    if (!b) return nullptr;
+    m->QuerySync();
+    m->Prepare(*b);
+    if (implOut) *implOut = m;
+    return b;
+}
+}  // namespace
+
+void Rigidbody::OnEnable() {
+    world().GetSystem<PhysicsWorld>().AddBody(*this);
+}
+void Rigidbody::OnDisable() {
+    if (physicsSlot_ >= 0) world().GetSystem<PhysicsWorld>().RemoveBody(*this);
+}
+
+Vector3 Rigidbody::velocity() const {
+    BodyRec* b = RecOf(*this, physicsWorld_, physicsSlot_);
+    return b ? FromBt(b->body->getLinearVelocity()) : Vector3::zero;
+}
+void Rigidbody::SetVelocity(const Vector3& v) {
+    if (BodyRec* b = RecOf(*this, physicsWorld_, physicsSlot_)) {
+        b->body->activate(true);
+        b->body->setLinearVelocity(ToBt(v));
+    }
+}
+Vector3 Rigidbody::angularVelocity() const {
+    BodyRec* b = RecOf(*this, physicsWorld_, physicsSlot_);
+    return b ? FromBt(b->body->getAngularVelocity()) : Vector3::zero;
+}
+void Rigidbody::SetAngularVelocity(const Vector3& w) {
+    if (BodyRec* b = RecOf(*this, physicsWorld_, physicsSlot_)) {
+        b->body->activate(true);
+        btVector3 v = ToBt(w);
+        float maxW = std::max(0.0f, maxAngularVelocity);
+        if (v.length2() > maxW * maxW) v *= maxW / v.length();
+        b->body->setAngularVelocity(v);
+    }
+}
+Vector3 Rigidbody::GetPointVelocity(const Vector3& p) const {
+    BodyRec* b = ReadyRecOf(*this, physicsWorld_, physicsSlot_);
+    if (!b) return Vector3::zero;
+    return FromBt(b->body->getVelocityInLocalPoint(ToBt(p) - b->body->getCenterOfMassPosition()));
+}
+Vector3 Rigidbody::GetRelativePointVelocity(const Vector3& localPoint) const {
+    return GetPointVelocity(transform()->TransformPoint(localPoint));
+}
+
+Vector3 Rigidbody::position() const {
+    BodyRec* b = ReadyRecOf(*this, physicsWorld_, physicsSlot_);
+    if (!b) return transform()->position();
+    return FromBt((b->body->getWorldTransform() * b->principal.inverse()).getOrigin());
+}
+Quaternion Rigidbody::rotation() const {
+    BodyRec* b = ReadyRecOf(*this, physicsWorld_, physicsSlot_);
+    if (!b) return transform()->rotation();
+    return FromBt((b->body->getWorldTransform() * b->principal.inverse()).getRotation());
+}
+
+static void SetBodyNodePose(PhysicsWorld::Impl& m, BodyRec& b, const btTransform& node) {
+    btTransform t = node * b.principal;
+    b.body->setWorldTransform(t);
+    b.body->setInterpolationWorldTransform(t);
+    m.dynamics->updateSingleAabb(b.body);
+    b.body->activate(true);
+    b.hasMovePos = b.hasMoveRot = false;
+}
+
+void Rigidbody::SetPosition(const Vector3& p) {
+    PhysicsWorld::Impl* m;
+    if (BodyRec* b = ReadyRecOf(*this, physicsWorld_, physicsSlot_, &m)) {
+        btTransform node = b->body->getWorldTransform() * b->principal.inverse();
+        node.setOrigin(ToBt(p));
+        SetBodyNodePose(*m, *b, node);
+    } else {
+        transform()->SetPosition(p);
+    }
+}
+void Rigidbody::SetRotation(const Quaternion& q) {
+    PhysicsWorld::Impl* m;
+    if (BodyRec* b = ReadyRecOf(*this, physicsWorld_, physicsSlot_, &m)) {
+        btTransform node = b->body->getWorldTransform() * b->principal.inverse();
+        node.setRotation(ToBt(q.normalized()));
+        SetBodyNodePose(*m, *b, node);
+    } else {
+        transform()->SetRotation(q);
+    }
+}
+void Rigidbody::MovePosition(const Vector3& p) {
+    if (BodyRec* b = RecOf(*this, physicsWorld_, physicsSlot_)) {
+        b->hasMovePos = true;
+        b->movePos = p;
+        b->body->activate(true);
+    }
+}
+void Rigidbody::MoveRotation(const Quaternion& q) {
+    if (BodyRec* b = RecOf(*this, physicsWorld_, physicsSlot_)) {
+        b->hasMoveRot = true;
+        b->moveRot = q.normalized();
+        b->body->activate(true);
+    }
+}
+
+Vector3 Rigidbody::centerOfMass() const {
+    BodyRec* b = ReadyRecOf(*this, physicsWorld_, physicsSlot_);
+    return b ? FromBt(b->principal.getOrigin()) : Vector3::zero;
+}
+void Rigidbody::SetCenterOfMass(const Vector3& c) {
+    PhysicsWorld::Impl* m;
+    if (BodyRec* b = RecOf(*this, physicsWorld_, physicsSlot_, &m)) {
+        b->comSet = true;
+        b->comUser = c;
+        m->RebuildBody(physicsSlot_);
+    }
+}
+void Rigidbody::ResetCenterOfMass() {
+    PhysicsWorld::Impl* m;
+    if (BodyRec* b = RecOf(*this, physicsWorld_, physicsSlot_, &m)) {
+        b->comSet = false;
+        m->RebuildBody(physicsSlot_);
+    }
+}
+Vector3 Rigidbody::worldCenterOfMass() const {
+    BodyRec* b = ReadyRecOf(*this, physicsWorld_, physicsSlot_);
+    return b ? FromBt(b->body->getCenterOfMassPosition()) : transform()->position();
+}
+Vector3 Rigidbody::inertiaTensor() const {
+    BodyRec* b = ReadyRecOf(*this, physicsWorld_, physicsSlot_);
+    return b ? b->inertiaDiag : Vector3::one;
+}
+void Rigidbody::SetInertiaTensor(const Vector3& d) {
+    PhysicsWorld::Impl* m;
+    if (BodyRec* b = RecOf(*this, physicsWorld_, physicsSlot_, &m)) {
+        b->inertiaSet = true;
+        b->inertiaUser = d;
+        m->RebuildBody(physicsSlot_);
+    }
+}
+Quaternion Rigidbody::inertiaTensorRotation() const {
+    BodyRec* b = ReadyRecOf(*this, physicsWorld_, physicsSlot_);
+    return b ? b->inertiaRot : Quaternion::identity;
+}
+void Rigidbody::SetInertiaTensorRotation(const Quaternion& q) {
+    PhysicsWorld::Impl* m;
+    if (BodyRec* b = RecOf(*this, physicsWorld_, physicsSlot_, &m)) {
+        b->inertiaRotSet = true;
+        b->inertiaRotUser = q.normalized();
+        m->RebuildBody(physicsSlot_);
+    }
+}
+void Rigidbody::ResetInertiaTensor() {
+    PhysicsWorld::Impl* m;
+    if (BodyRec* b = RecOf(*this, physicsWorld_, physicsSlot_, &m)) {
+        b->inertiaSet = b->inertiaRotSet = false;
+        m->RebuildBody(physicsSlot_);
+    }
+}
+
+void Rigidbody::AddForce(const Vector3& f, ForceMode mode) {
+    BodyRec* b = ReadyRecOf(*this, physicsWorld_, physicsSlot_);
+    if (!b || isKinematic || f == Vector3::zero) return;
+    btRigidBody* body = b->body;
+    body->activate(true);  // a sleeping body drops what it is given
+    btVector3 v = ToBt(f);
+    switch (mode) {
+        case ForceMode::Force:
+            b->force += v;
+            break;
+        case ForceMode::Acceleration:
+            b->accel += v;
+            break;
+        case ForceMode::Impulse:
+            body->setLinearVelocity(body->getLinearVelocity() +
+                                    v * body->getInvMass() * body->getLinearFactor());
+            break;
+        case ForceMode::VelocityChange:
+            body->setLinearVelocity(body->getLinearVelocity() + v * body->getLinearFactor());
+            break;
+    }
+}
+void Rigidbody::AddRelativeForce(const Vector3& f, ForceMode mode) {
+    AddForce(rotation() * f, mode);
+}
+void Rigidbody::AddTorque(const Vector3& t, ForceMode mode) {
+    BodyRec* b = ReadyRecOf(*this, physicsWorld_, physicsSlot_);
+    if (!b || isKinematic || t == Vector3::zero) return;
+    btRigidBody* body = b->body;
+    body->activate(true);
+    btVector3 v = ToBt(t);
+    switch (mode) {
+        case ForceMode::Force:
+            b->torque += v;
+            break;
+        case ForceMode::Acceleration:
+            b->angAccel += v;
+            break;
+        case ForceMode::Impulse:
+            body->setAngularVelocity(body->getAngularVelocity() +
+                                     (body->getInvInertiaTensorWorld() * v) * body->getAngularFactor());
+            break;
+        case ForceMode::VelocityChange:
+            body->setAngularVelocity(body->getAngularVelocity() + v * body->getAngularFactor());
+            break;
+    }
+}
+void Rigidbody::AddRelativeTorque(const Vector3& t, ForceMode mode) {
+    AddTorque(rotation() * t, mode);
+}
+void Rigidbody::AddForceAtPosition(const Vector3& f, const Vector3& p, ForceMode mode) {
+    AddForce(f, mode);
+    AddTorque(Vector3::Cross(p - worldCenterOfMass(), f), mode);
+}
+
+bool Rigidbody::IsSleeping() const {
+    BodyRec* b = RecOf(*this, physicsWorld_, physicsSlot_);
+    return b && !isKinematic && b->body->getActivationState() == ISLAND_SLEEPING;
+}
+void Rigidbody::Sleep() {
+    BodyRec* b = RecOf(*this, physicsWorld_, physicsSlot_);
+    if (!b || isKinematic) return;
+    b->body->setLinearVelocity(btVector3(0, 0, 0));
+    b->body->setAngularVelocity(btVector3(0, 0, 0));
+    b->body->setActivationState(ISLAND_SLEEPING);
+}
+void Rigidbody::WakeUp() {
+    if (BodyRec* b = RecOf(*this, physicsWorld_, physicsSlot_)) b->body->activate(true);
+}
 
 }  // namespace engine

@@ -28,6 +28,8 @@ enum RigidbodyConstraints : int {
     FreezeAll = 126,
 };
 
+class PhysicsWorld;
+
 class Rigidbody : public Component {
 public:
     // Authored; read by the simulation before each step.
@@ -100,6 +102,7 @@ public:
 private:
     friend class PhysicsWorld;
     int physicsSlot_ = -1;
+    PhysicsWorld* physicsWorld_ = nullptr;  // while simulated: reads and writes skip the service look-up
 };
 
 }  // namespace engine

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -47,40 +46,83 @@ void WheelCollider::OnDisable() {
 }
 
 void WheelSystem::Add(WheelCollider& w) {
-    if (std::find(wheels_.begin(), wheels_.end(), &w) == wheels_.end()) wheels_.push_back(&w);
+    if (std::find(wheels_.begin(), wheels_.end(), &w) != wheels_.end()) return;
+    wheels_.push_back(&w);
+    groupsDirty_ = true;
 }
 
 void WheelSystem::Remove(WheelCollider& w) {
     auto it = std::find(wheels_.begin(), wheels_.end(), &w);
-    if (it != wheels_.end()) wheels_.erase(it);
+    if (it == wheels_.end()) return;
+    wheels_.erase(it);
+    groupsDirty_ = true;
+}
+
+void WheelSystem::GroupByBody() {
+    for (BodyWheels& g : groups_) g.wheels.clear();
+    size_t used = 0;
+    bodiless_.clear();
+    for (WheelCollider* w : wheels_) {
+        Rigidbody* rb = w->attachedRigidbody();
+        if (!rb) {
+            bodiless_.push_back(w);
+            continue;
+        }
+        auto it = std::find_if(groups_.begin(), groups_.begin() + static_cast<std::ptrdiff_t>(used),
+                               [&](const BodyWheels& g) { return g.body == rb; });
+        if (it == groups_.begin() + static_cast<std::ptrdiff_t>(used)) {
+            if (used == groups_.size()) groups_.emplace_back();
+            it = groups_.begin() + static_cast<std::ptrdiff_t>(used++);
+            it->body = rb;
+        }
+        it->wheels.push_back(w);
+    }
+    groups_.resize(used);
 }
 
 void WheelSystem::BeforeFixedStep(float dt) {
     if (wheels_.empty() || dt <= 0) return;
+    uint64_t topology = PhysicsWorld::Of(world_).topologyVersion();
+    if (groupsDirty_ || topology != groupedTopology_) {
+        GroupByBody();
+        groupsDirty_ = false;
+        groupedTopology_ = topology;
+    }
     for (int& m : masks_) m = kUnknownMask;
+    for (WheelCollider* w : bodiless_) w->grounded_ = false;
     // Wheels of one body are solved together; bodies in the order their first wheel was enabled.
-    std::unordered_map<Rigidbody*, size_t> order;
-    std::vector<std::pair<size_t, std::pair<Rigidbody*, WheelCollider*>>> keyed;
-    keyed.reserve(wheels_.size());
-    for (WheelCollider* w : wheels_) {
-        Rigidbody* rb = w->attachedRigidbody();
-        if (!rb) {
-            w->grounded_ = false;
-            continue;
-        }
-        auto [it, fresh] = order.try_emplace(rb, order.size());
-        keyed.push_back({it->second, {rb, w}});
+    for (BodyWheels& g : groups_) StepBody(*g.body, g.wheels, dt);
+}
+
+namespace {
+wheel::WheelMount MountOf(const WheelCollider& w) {
+    Transform* t = w.transform();
+    wheel::WheelMount mount;
+    mount.origin = t->TransformPoint(w.center);
+    mount.up = t->up();
+    mount.forward = t->forward();
+    mount.steerAngle = w.steerAngle;
+    mount.radius = std::max(w.radius, 1e-3f);
+    mount.travel = std::max(w.suspensionDistance, 0.0f);
+    mount.forceAppPointDistance = w.forceAppPointDistance;
+    mount.spring = w.suspensionSpring;
+    mount.sprungMass = w.sprungMass();
+    return mount;
+}
+}  // namespace
+
+// The ground: the closest hit on a layer the wheel collides with that is not part of its own body.
+bool WheelSystem::FindGround(const WheelCollider& w, const Rigidbody& body, const wheel::WheelMount& mount,
+                             RaycastHit& ground) {
+    int layer = w.gameObject()->layer() & 31;
+    int& mask = masks_[layer];
+    if (mask == kUnknownMask) {
+        mask = 0;
+        for (int l = 0; l < 32; ++l)
+            if (!Physics::GetIgnoreLayerCollision(layer, l)) mask |= 1 << l;
     }
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (size_t i = 0; i < keyed.size();) {
-        sorted_.clear();
-        size_t j = i;
-        for (; j < keyed.size() && keyed[j].first == keyed[i].first; ++j)
-            sorted_.push_back(keyed[j].second.second);
-        StepBody(*keyed[i].second.first, sorted_, dt);
-        i = j;
-    }
+    return PhysicsWorld::Of(world_).Raycast(mount.origin, -mount.up, mount.travel + mount.radius, mask,
+                                            QueryTriggerInteraction::Ignore, &ground, &body);
 }
 
 void WheelSystem::StepBody(Rigidbody& rb, std::vector<WheelCollider*>& wheels, float dt) {
@@ -123,71 +165,39 @@ void WheelSystem::StepBody(Rigidbody& rb, std::vector<WheelCollider*>& wheels, f
 
     contacts_.clear();
     touching_.clear();
-    groundColliders_.clear();
     groundBodies_.clear();
     for (size_t i = 0; i < wheels.size(); ++i) {
         WheelCollider& w = *wheels[i];
         w.sprungMass_ = shares_[i];
-        Transform* t = w.transform();
-        wheel::WheelMount mount;
-        mount.origin = t->TransformPoint(w.center);
-        mount.up = t->up();
-        mount.forward = t->forward();
-        mount.steerAngle = w.steerAngle;
-        mount.radius = std::max(w.radius, 1e-3f);
-        mount.travel = std::max(w.suspensionDistance, 0.0f);
-        mount.forceAppPointDistance = w.forceAppPointDistance;
-        mount.spring = w.suspensionSpring;
-        mount.sprungMass = w.sprungMass_;
-        float inertia = wheel::WheelInertia(w.mass, mount.radius);
-
-        // The ground: the first hit on a layer the wheel collides with that is not part of its own body.
-        int layer = w.gameObject()->layer() & 31;
-        int& mask = masks_[layer];
-        if (mask == kUnknownMask) {
-            mask = 0;
-            for (int l = 0; l < 32; ++l)
-                if (!Physics::GetIgnoreLayerCollision(layer, l)) mask |= 1 << l;
+        wheel::WheelMount mount = MountOf(w);
+        RaycastHit hit;
+        bool grounded = FindGround(w, rb, mount, hit);
+        wheel::WheelGround ground;
+        if (grounded) {
+            ground.point = hit.point;
+            ground.normal = hit.normal;
+            ground.distance = hit.distance;
+            // Carriers can be driven on.
+            if (hit.rigidbody) ground.groundVelocity = hit.rigidbody->GetPointVelocity(hit.point);
         }
-        const RaycastHit* ground = nullptr;
-        std::vector<RaycastHit> hits = Physics::RaycastAll(
-            mount.origin, -mount.up, mount.travel + mount.radius, mask, QueryTriggerInteraction::Ignore);
-        for (const RaycastHit& h : hits)
-            if (h.rigidbody != &rb && h.collider) {
-                ground = &h;
-                break;
-            }
-        if (!ground) {
-            w.grounded_ = false;
-            w.compression_ = 0;
-            w.omega_ = wheel::IntegrateFreeSpin(w.omega_, inertia, w.motorTorque, w.brakeTorque,
-                                                w.wheelDampingRate, dt);
-            continue;
-        }
-        wheel::WheelGround g;
-        g.point = ground->point;
-        g.normal = ground->normal;
-        g.distance = ground->distance;
-        Rigidbody* other = ground->rigidbody;
-        if (other) g.groundVelocity = other->GetPointVelocity(ground->point);  // carriers can be driven on
-
+        wheel::WheelTyre tyre{w.mass,
+                              w.omega_,
+                              w.motorTorque,
+                              w.brakeTorque,
+                              w.wheelDampingRate,
+                              w.forwardFriction,
+                              w.sidewaysFriction};
         wheel::WheelContact c;
-        w.compression_ = wheel::BuildContact(mount, g, body, dt, c);
-        c.inertia = inertia;
-        c.omega = w.omega_;
-        c.motorTorque = w.motorTorque;
-        c.brakeTorque = w.brakeTorque;
-        c.dampingRate = w.wheelDampingRate;
-        c.forwardFriction = w.forwardFriction;
-        c.sidewaysFriction = w.sidewaysFriction;
+        w.grounded_ =
+            wheel::PrepareWheel(mount, tyre, grounded ? &ground : nullptr, body, dt, c, w.compression_);
+        w.omega_ = tyre.omega;
+        if (!grounded) continue;
         contacts_.push_back(c);
         touching_.push_back(&w);
-        groundColliders_.push_back(ground->collider);
-        groundBodies_.push_back(other && !other->isKinematic ? other : nullptr);
-        w.grounded_ = true;
-        w.hit_.point = ground->point;
-        w.hit_.normal = ground->normal;
-        w.hit_.collider = ground->collider;
+        groundBodies_.push_back(hit.rigidbody && !hit.rigidbody->isKinematic ? hit.rigidbody : nullptr);
+        w.hit_.point = hit.point;
+        w.hit_.normal = hit.normal;
+        w.hit_.collider = hit.collider;
     }
 
     wheel::SolveWheelContacts(body, contacts_, dt);

@@ -6,6 +6,7 @@
 
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/WheelModel.h"
 
 namespace engine {
@@ -87,15 +88,26 @@ public:
     size_t wheelCount() const { return wheels_.size(); }
 
 private:
+    // The wheels of one body, solved together.
+    struct BodyWheels {
+        Rigidbody* body = nullptr;
+        std::vector<WheelCollider*> wheels;  // in the order they were enabled
+    };
+    void GroupByBody();
     void StepBody(Rigidbody& body, std::vector<WheelCollider*>& wheels, float dt);
+    bool FindGround(const WheelCollider& w, const Rigidbody& body, const wheel::WheelMount& mount,
+                    RaycastHit& ground);
 
     World& world_;
     std::vector<WheelCollider*> wheels_;  // in the order they were enabled: steps are repeatable
+    // Bodies in the order their first wheel was enabled; regrouped when wheels or the body tree change.
+    std::vector<BodyWheels> groups_;
+    std::vector<WheelCollider*> bodiless_;  // wheels with no body above them: never grounded
+    bool groupsDirty_ = true;
+    uint64_t groupedTopology_ = 0;
     // Scratch, kept between steps.
-    std::vector<WheelCollider*> sorted_;
     std::vector<wheel::WheelContact> contacts_;
     std::vector<WheelCollider*> touching_;
-    std::vector<Collider*> groundColliders_;
     std::vector<Rigidbody*> groundBodies_;
     std::vector<Vector2> positions_;
     std::vector<float> shares_;

@@ -152,6 +152,26 @@ float BuildContact(const WheelMount& mount, const WheelGround& ground, const Whe
     return compression;
 }
 
+bool PrepareWheel(const WheelMount& mount, WheelTyre& tyre, const WheelGround* ground, const WheelBody& body,
+                  float dt, WheelContact& contact, float& compression) {
+    float inertia = WheelInertia(tyre.mass, mount.radius);
+    if (!ground) {
+        compression = 0;
+        tyre.omega =
+            IntegrateFreeSpin(tyre.omega, inertia, tyre.motorTorque, tyre.brakeTorque, tyre.dampingRate, dt);
+        return false;
+    }
+    compression = BuildContact(mount, *ground, body, dt, contact);
+    contact.inertia = inertia;
+    contact.omega = tyre.omega;
+    contact.motorTorque = tyre.motorTorque;
+    contact.brakeTorque = tyre.brakeTorque;
+    contact.dampingRate = tyre.dampingRate;
+    contact.forwardFriction = tyre.forwardFriction;
+    contact.sidewaysFriction = tyre.sidewaysFriction;
+    return true;
+}
+
 namespace {
 struct Row {
     Vector3 arm;
@@ -184,7 +204,9 @@ void SolveWheelContacts(const WheelBody& body, std::span<WheelContact> contacts,
     Vector3 w = body.angularVelocity + body.ApplyInverseInertia(torque) * dt;
 
     size_t count = contacts.size();
-    std::vector<Row> rows(count);
+    // Kept between calls: every body's wheels are solved each step.
+    thread_local std::vector<Row> rows;
+    rows.resize(count);
     for (size_t i = 0; i < count; ++i) {
         WheelContact& c = contacts[i];
         Row& r = rows[i];
@@ -206,12 +228,15 @@ void SolveWheelContacts(const WheelBody& body, std::span<WheelContact> contacts,
     }
 
     for (int it = 0; it < iterations; ++it) {
+        // A sweep that changes no impulse leaves every later sweep the same: the solve has settled.
+        bool changed = false;
         for (size_t i = 0; i < count; ++i) {
             WheelContact& c = contacts[i];
             Row& r = rows[i];
             if (c.bottomedOut) {
                 float vn = Vector3::Dot(v + Vector3::Cross(w, r.arm) - c.groundVelocity, c.up);
                 float next = std::max(0.0f, r.accN - vn / r.kn);
+                changed |= next != r.accN;
                 v += c.up * ((next - r.accN) * invMass);
                 w += r.spinN * (next - r.accN);
                 r.accN = next;
@@ -231,10 +256,12 @@ void SolveWheelContacts(const WheelBody& body, std::span<WheelContact> contacts,
             locked = std::fabs(next.x * rad - r.omega0 * inertia) <= r.limBrake;
             c.omega = locked ? 0.0f : r.omega0 + (brake - next.x * rad) / inertia;
             float dx = next.x - r.accX, dy = next.y - r.accY;
+            changed |= dx != 0.0f || dy != 0.0f;
             v += (c.forward * dx + c.sideways * dy) * invMass;
             w += r.spinX * dx + r.spinY * dy;
             r.accX = next.x, r.accY = next.y;
         }
+        if (!changed) break;
     }
     for (size_t i = 0; i < count; ++i) {
         contacts[i].forwardForce = rows[i].accX / dt;

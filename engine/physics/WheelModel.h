@@ -149,11 +149,26 @@ struct WheelGround {
     Vector3 groundVelocity;
 };
 
+// What turns: the wheel's own mass, its spin and the torques and tyre curves acting on it this step.
+struct WheelTyre {
+    float mass = 20;
+    float omega = 0;  // rad/s, positive rolling forward
+    float motorTorque = 0, brakeTorque = 0, dampingRate = 0.25f;
+    WheelFrictionCurve forwardFriction = DefaultForwardFriction();
+    WheelFrictionCurve sidewaysFriction = DefaultSidewaysFriction();
+};
+
 // The rolling direction after steering (positive angles turn it to the right, about up).
 Vector3 SteeredForward(const WheelMount& mount);
 // Fills the contact's geometry and suspension load from a ray hit; returns the compression (0..travel).
 float BuildContact(const WheelMount& mount, const WheelGround& ground, const WheelBody& body, float dt,
                    WheelContact& contact);
+// One wheel's step before the solve, for the component and the test rigs alike. With ground under it the
+// wheel fills `contact` for SolveWheelContacts (geometry, load, spin and tyre) and returns true; in the air
+// its spin runs free (motor, damping, brakes) into `tyre.omega` and it returns false. `compression` gets
+// the suspension travel used, 0 in the air.
+bool PrepareWheel(const WheelMount& mount, WheelTyre& tyre, const WheelGround* ground, const WheelBody& body,
+                  float dt, WheelContact& contact, float& compression);
 
 // Solves the tyre forces of one body's grounded wheels together for a step: each tyre sticks (no creep, no
 // overshoot: its impulse at most cancels its contact's velocity, gravity and the loads included) up to its

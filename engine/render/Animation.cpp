@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeInfo.h"
+#include "engine/data/DataDocument.h"
 
 namespace engine {
 
@@ -60,29 +60,27 @@ bool AnimationClip::ParseProperty(std::string_view name, AnimatedProperty& out) 
 }
 
 namespace {
-using nlohmann::json;
-
-float Num(const json& j, const char* key, float def) {
-    auto it = j.find(key);
-    return it != j.end() && it->is_number() ? it->get<float>() : def;
+float Num(const DataValue& j, const char* key, float def) {
+    DataValue v = j.get(key);
+    return v.isNumber() ? v.asFloat() : def;
 }
 
-bool ReadKey(const json& k, Keyframe& out, bool& hasTangents) {
+bool ReadKey(const DataValue& k, Keyframe& out, bool& hasTangents) {
     hasTangents = false;
-    if (k.is_array()) {
+    if (k.isArray()) {
         if (k.size() < 2) return false;
-        for (auto& x : k)
-            if (!x.is_number()) return false;
-        out.time = k[0].get<float>(), out.value = k[1].get<float>();
+        for (size_t i = 0; i < k.size(); ++i)
+            if (!k.at(i).isNumber()) return false;
+        out.time = k.at(0).asFloat(), out.value = k.at(1).asFloat();
         if (k.size() >= 4)
-            out.inTangent = k[2].get<float>(), out.outTangent = k[3].get<float>(), hasTangents = true;
+            out.inTangent = k.at(2).asFloat(), out.outTangent = k.at(3).asFloat(), hasTangents = true;
         return true;
     }
-    if (k.is_object()) {
-        auto t = k.find("time"), v = k.find("value");
-        if (t == k.end() || v == k.end() || !t->is_number() || !v->is_number()) return false;
-        out.time = t->get<float>(), out.value = v->get<float>();
-        hasTangents = k.contains("inTangent") || k.contains("outTangent");
+    if (k.isObject()) {
+        DataValue t = k.get("time"), v = k.get("value");
+        if (!t.isNumber() || !v.isNumber()) return false;
+        out.time = t.asFloat(), out.value = v.asFloat();
+        hasTangents = k.has("inTangent") || k.has("outTangent");
         out.inTangent = Num(k, "inTangent", 0), out.outTangent = Num(k, "outTangent", 0);
         return true;
     }
@@ -91,50 +89,52 @@ bool ReadKey(const json& k, Keyframe& out, bool& hasTangents) {
 }  // namespace
 
 bool AnimationClip::ReadJson(std::string_view text) {
-    json j = json::parse(text.begin(), text.end(), nullptr, false, true);
-    if (j.is_discarded() || !j.is_object()) {
+    DataDocument doc;
+    if (!doc.Parse(text, "AnimationClip '" + name_ + "'", LogLevel::Debug)) return false;
+    DataValue j = doc.root();
+    if (!j.isObject()) {
         Log::Debug("AnimationClip '{}': not a JSON object", name_);
         return false;
     }
     bool ok = true;
-    if (auto it = j.find("name"); it != j.end() && it->is_string() && name_.empty())
-        name_ = it->get<std::string>();
-    if (auto it = j.find("length"); it != j.end()) {
-        if (it->is_number())
-            length_ = std::max(0.0f, it->get<float>());
+    if (DataValue v = j.get("name"); v.isString() && name_.empty()) name_ = v.asString();
+    if (j.has("length")) {
+        if (DataValue v = j.get("length"); v.isNumber())
+            length_ = std::max(0.0f, v.asFloat());
         else
             Log::Debug("AnimationClip '{}': length is not a number", name_), ok = false;
     }
-    if (auto it = j.find("wrapMode"); it != j.end()) {
-        long long v = 0;
-        if (it->is_string() && EnumNames<WrapMode>::Get()->ValueOf(it->get<std::string>(), v))
-            wrapMode = static_cast<WrapMode>(v);
+    if (j.has("wrapMode")) {
+        DataValue v = j.get("wrapMode");
+        long long mode = 0;
+        if (v.isString() && EnumNames<WrapMode>::Get()->ValueOf(v.asString(), mode))
+            wrapMode = static_cast<WrapMode>(mode);
         else
-            Log::Debug("AnimationClip '{}': unknown wrap mode {}", name_, it->dump()), ok = false;
+            Log::Debug("AnimationClip '{}': unknown wrap mode {}", name_, v.text()), ok = false;
     }
-    if (auto it = j.find("curves"); it != j.end() && it->is_array()) {
-        for (const json& c : *it) {
+    if (DataValue curves = j.get("curves"); curves.isArray()) {
+        for (size_t i = 0; i < curves.size(); ++i) {
+            DataValue c = curves.at(i);
             AnimatedProperty prop;
-            auto p = c.find("property");
-            if (!c.is_object() || p == c.end() || !p->is_string() ||
-                !ParseProperty(p->get<std::string>(), prop)) {
-                Log::Debug("AnimationClip '{}': curve without a known property: {}", name_, c.dump());
+            DataValue p = c.get("property");
+            if (!c.isObject() || !p.isString() || !ParseProperty(p.asString(), prop)) {
+                Log::Debug("AnimationClip '{}': curve without a known property: {}", name_, c.text());
                 ok = false;
                 continue;
             }
             std::string path;
-            if (auto pa = c.find("path"); pa != c.end() && pa->is_string()) path = pa->get<std::string>();
+            if (DataValue pa = c.get("path"); pa.isString()) path = pa.asString();
             std::vector<Keyframe> keys;
             bool anyTangents = false;
-            if (auto ks = c.find("keys"); ks != c.end() && ks->is_array())
-                for (const json& k : *ks) {
+            if (DataValue ks = c.get("keys"); ks.isArray())
+                for (size_t n = 0; n < ks.size(); ++n) {
                     Keyframe key;
                     bool tangents;
-                    if (ReadKey(k, key, tangents)) {
+                    if (ReadKey(ks.at(n), key, tangents)) {
                         keys.push_back(key);
                         anyTangents |= tangents;
                     } else {
-                        Log::Debug("AnimationClip '{}': bad key {}", name_, k.dump());
+                        Log::Debug("AnimationClip '{}': bad key {}", name_, ks.at(n).text());
                         ok = false;
                     }
                 }
@@ -143,23 +143,24 @@ bool AnimationClip::ReadJson(std::string_view text) {
             SetCurve(std::move(path), prop, std::move(curve));
         }
     }
-    if (auto it = j.find("events"); it != j.end() && it->is_array()) {
-        for (const json& e : *it) {
-            auto fn = e.is_object() ? e.find("function") : e.end();
-            if (fn == e.end() || !fn->is_string()) {
-                Log::Debug("AnimationClip '{}': event without a function: {}", name_, e.dump());
+    if (DataValue events = j.get("events"); events.isArray()) {
+        for (size_t i = 0; i < events.size(); ++i) {
+            DataValue e = events.at(i);
+            DataValue fn = e.get("function");
+            if (!fn.isString()) {
+                Log::Debug("AnimationClip '{}': event without a function: {}", name_, e.text());
                 ok = false;
                 continue;
             }
             AnimationEvent ev;
             ev.time = Num(e, "time", 0);
-            ev.functionName = fn->get<std::string>();
-            if (auto a = e.find("int"); a != e.end() && a->is_number_integer()) {
-                ev.arg = AnimationEvent::Arg::Int, ev.intParameter = a->get<int>();
-            } else if (auto f = e.find("float"); f != e.end() && f->is_number()) {
-                ev.arg = AnimationEvent::Arg::Float, ev.floatParameter = f->get<float>();
-            } else if (auto s = e.find("string"); s != e.end() && s->is_string()) {
-                ev.arg = AnimationEvent::Arg::String, ev.stringParameter = s->get<std::string>();
+            ev.functionName = fn.asString();
+            if (DataValue a = e.get("int"); a.isInteger()) {
+                ev.arg = AnimationEvent::Arg::Int, ev.intParameter = static_cast<int>(a.asInteger());
+            } else if (DataValue f = e.get("float"); f.isNumber()) {
+                ev.arg = AnimationEvent::Arg::Float, ev.floatParameter = f.asFloat();
+            } else if (DataValue str = e.get("string"); str.isString()) {
+                ev.arg = AnimationEvent::Arg::String, ev.stringParameter = str.asString();
             }
             AddEvent(std::move(ev));
         }
@@ -429,8 +430,10 @@ void Collect(const std::vector<AnimationEvent>& events, float lo, float hi, bool
 void Animation::Advance(float dt) {
     if (!built_) Awake();
     Ref<Animation> self(this);
-    std::vector<Sampled> sampled;
-    std::vector<AnimationState*> stopping;
+    std::vector<Sampled>& sampled = sampled_;
+    std::vector<AnimationState*>& stopping = stopping_;
+    sampled.clear();
+    stopping.clear();
     std::vector<Fired> fired;
     for (auto& sp : states_) {
         AnimationState& s = *sp;
@@ -514,8 +517,8 @@ void Animation::Advance(float dt) {
 }
 
 void AnimationSystem::Animate(float dt) {
-    std::vector<Ref<Animation>> snapshot(animations_.begin(), animations_.end());
-    for (auto& ref : snapshot)
+    snapshot_.assign(animations_.begin(), animations_.end());
+    for (auto& ref : snapshot_)
         if (Animation* a = ref.get())
             if (a->isActiveAndEnabled()) a->Advance(dt);
 }

@@ -172,6 +172,9 @@ private:
     };
     std::unordered_map<Transform*, EulerHint> eulerHints_;
     bool built_ = false;
+    // Scratch of Advance, kept between frames.
+    std::vector<Sampled> sampled_;
+    std::vector<AnimationState*> stopping_;
 };
 
 // Advances every active animation at the animation stage.
@@ -184,6 +187,7 @@ public:
 
 private:
     std::vector<Animation*> animations_;
+    std::vector<Ref<Animation>> snapshot_;  // an event may destroy another animation; kept between frames
 };
 
 }  // namespace engine

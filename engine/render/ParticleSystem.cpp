@@ -165,6 +165,7 @@ Color ParticleSystem::CurrentColor(const Particle& p) const {
 
 void ParticleSystem::Simulate(float dt) {
     if (paused_ || dt <= 0) return;
+    if (particles_.empty() && !playing_) return;  // idle: nothing to age, nothing to emit
     // Age and move what exists; the dead leave, the survivors keep their order.
     Vector3 gravity = Vector3(0, -9.81f, 0) * main.gravityModifier;
     Transform* space = SpaceTransform();
@@ -204,8 +205,8 @@ void ParticleSystem::Simulate(float dt) {
 }
 
 void ParticleSimulation::Particles(float dt) {
-    std::vector<Ref<ParticleSystem>> snapshot(systems_.begin(), systems_.end());
-    for (auto& ref : snapshot)
+    snapshot_.assign(systems_.begin(), systems_.end());
+    for (auto& ref : snapshot_)
         if (ParticleSystem* p = ref.get()) p->Simulate(dt);
 }
 

@@ -193,6 +193,7 @@ public:
 
 private:
     std::vector<ParticleSystem*> systems_;
+    std::vector<Ref<ParticleSystem>> snapshot_;  // a system may go while the others step; kept between frames
 };
 
 }  // namespace engine

@@ -1,11 +1,11 @@
 #include "engine/ui/UIAtlas.h"
 
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/data/DataDocument.h"
 
 namespace engine {
 
@@ -15,11 +15,11 @@ std::unordered_map<std::string, std::shared_ptr<UIAtlas>>& Atlases() {
     return atlases;
 }
 
-bool ReadFloats(const nlohmann::json& j, float* out, size_t n) {
-    if (!j.is_array() || j.size() != n) return false;
+bool ReadFloats(const DataValue& j, float* out, size_t n) {
+    if (!j.isArray() || j.size() != n) return false;
     for (size_t i = 0; i < n; ++i) {
-        if (!j[i].is_number()) return false;
-        out[i] = j[i].get<float>();
+        if (!j.at(i).isNumber()) return false;
+        out[i] = j.at(i).asFloat();
     }
     return true;
 }
@@ -35,22 +35,25 @@ void UIAtlas::Register(std::shared_ptr<UIAtlas> atlas) {
 }
 
 bool UIAtlas::Parse(std::string_view text, UIAtlas& out) {
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false, true);
-    if (j.is_discarded() || !j.is_object()) return false;
+    DataDocument doc;
+    if (!doc.Parse(text, "UIAtlas " + out.name, LogLevel::Debug)) return false;
+    DataValue j = doc.root();
+    if (!j.isObject()) return false;
     float size[2];
-    if (j.contains("size") && ReadFloats(j["size"], size, 2)) out.textureSize = {size[0], size[1]};
-    if (!j.contains("sprites") || !j["sprites"].is_object()) return false;
-    for (auto& [key, value] : j["sprites"].items()) {
+    if (ReadFloats(j.get("size"), size, 2)) out.textureSize = {size[0], size[1]};
+    DataValue sprites = j.get("sprites");
+    if (!sprites.isObject()) return false;
+    for (const std::string& key : sprites.keys()) {
+        DataValue value = sprites.get(key);
         UIAtlasSprite s;
         s.name = key;
         float r[4], b[4];
-        if (!value.contains("rect") || !ReadFloats(value["rect"], r, 4)) {
+        if (!ReadFloats(value.get("rect"), r, 4)) {
             Log::Debug("UIAtlas {}: sprite {} has no rect", out.name, key);
             continue;
         }
         s.outer = {r[0], r[1], r[2], r[3]};
-        if (value.contains("border") && ReadFloats(value["border"], b, 4))
-            s.border = {b[0], b[1], b[2], b[3]};
+        if (ReadFloats(value.get("border"), b, 4)) s.border = {b[0], b[1], b[2], b[3]};
         out.sprites[key] = s;
     }
     return true;

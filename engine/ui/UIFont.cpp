@@ -1,11 +1,11 @@
 #include "engine/ui/UIFont.h"
 
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/data/DataDocument.h"
 #include "engine/text/Utf.h"
 
 namespace engine {
@@ -31,16 +31,18 @@ void UIFont::Register(std::shared_ptr<UIFont> font) {
 }
 
 bool UIFont::Parse(std::string_view text, UIFont& out) {
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false, true);
-    if (j.is_discarded() || !j.is_object()) return false;
-    if (j.contains("defaultAdvance") && j["defaultAdvance"].is_number())
-        out.defaultAdvance = j["defaultAdvance"].get<float>();
-    if (j.contains("glyphs") && j["glyphs"].is_object()) {
-        for (auto& [key, value] : j["glyphs"].items()) {
-            if (!value.is_number()) continue;
+    DataDocument doc;
+    if (!doc.Parse(text, "UIFont " + out.name, LogLevel::Debug)) return false;
+    DataValue j = doc.root();
+    if (!j.isObject()) return false;
+    if (DataValue v = j.get("defaultAdvance"); v.isNumber()) out.defaultAdvance = v.asFloat();
+    if (DataValue glyphs = j.get("glyphs"); glyphs.isObject()) {
+        for (const std::string& key : glyphs.keys()) {
+            DataValue value = glyphs.get(key);
+            if (!value.isNumber()) continue;
             size_t pos = 0;
             char32_t c = DecodeUtf8(key, pos);
-            out.advances[c] = value.get<float>();
+            out.advances[c] = value.asFloat();
         }
     }
     return true;

@@ -90,6 +90,20 @@ TEST_F(AircraftAnimationTest, ReverserDoorsMoveAtHalfTheRate) {
     EXPECT_NEAR(Deflection(reverser), 20 * 5 * 0.01f, 1e-3f);
 }
 
+// Each step closes a tenth of the gap at 5 /s over 0.02 s, as a slerp between turns about one axis does;
+// a surface turned by something else goes on from where that left it.
+TEST_F(AircraftAnimationTest, SurfacesEaseAboutTheirAxisFromWhereTheyAre) {
+    ap.RollInput = 1;
+    Surf& aileron = AddSurface(Surf::TypeSurf::Aileron, Surf::TypeAxis::Z, 20);
+    for (int i = 0; i < 10; ++i) ap.UpdateControlSurfaces(0.02f);
+    EXPECT_NEAR(Mathf::DeltaAngle(0, aileron.Trans->localEulerAngles().z), 20 * (1 - std::pow(0.9f, 10.0f)),
+                1e-3f);
+    aileron.Trans->SetLocalRotation(Quaternion::Euler(0, 0, -10));
+    ap.UpdateControlSurfaces(0.02f);
+    EXPECT_NEAR(Mathf::DeltaAngle(0, aileron.Trans->localEulerAngles().z), -10 + 30 * 0.1f, 1e-3f);
+    EXPECT_NEAR(aileron.Trans->localEulerAngles().x, 0, 1e-3f);
+}
+
 TEST_F(AircraftAnimationTest, RuddervatorsMixPitchAndRudder) {
     Surf& v = AddSurface(Surf::TypeSurf::Ruddervator, Surf::TypeAxis::X, 20);
     ap.PitchInput = 0.5f;

@@ -18,8 +18,15 @@ namespace {
 // recorded again when the floating origin came: the world now moves back near zero as the flight goes.
 // Both again when rays against boxes became an exact slab test: the wheels' ground rays had moved by
 // Bullet's convex-cast error. The demo flight's again when its pilot began to raise the gear in the climb.
-constexpr uint64_t kDemoFlightHash = 0xe102747638547a46ull;
-constexpr uint64_t kCircuitFlightHash = 0x0ef31686bb0f1b72ull;
+// Both once more when a pose write that changes nothing stopped marking the node: the gear legs, set every
+// step to the rotation they had, made the body re-read its wheel nodes and rebuild its compound from
+// rounding noise (49 extra rebuilds over the circuit).
+// Both again when the first aircraft's colliders became its breakable parts: the back of the fuselage is
+// raised and no longer scrapes the runway at the rotation and in the flare.
+// Both again when the test ground got its hangar: its static colliders change the order in which Bullet
+// meets the pairs in contact, though no flight comes near it.
+constexpr uint64_t kDemoFlightHash = 0x8215ac4527a4cc7eull;
+constexpr uint64_t kCircuitFlightHash = 0x21de7e5eefea6adfull;
 
 // FNV-1a over the bits of every body's pose and velocities, in the world's object order.
 class StateHash {

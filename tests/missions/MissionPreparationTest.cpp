@@ -12,7 +12,9 @@
 #include "cargo/CargoItem.h"
 #include "engine/core/Log.h"
 #include "engine/data/Resources.h"
+#include "engine/render/Material.h"
 #include "flight/Damageable.h"
+#include "foundation/CommonMatManager.h"
 #include "foundation/ExplicitInitBehaviour.h"
 #include "foundation/MatIllumOcc.h"
 #include "ground/Interior.h"
@@ -120,6 +122,7 @@ public:
         finish = world.CreateAsset("Finish");
         manager->PrefabRouteFinishNormal = finish;
         traffic = world.Create("Traffic")->AddComponent<TrafficManager>();
+        world.Create("Materials")->AddComponent<CommonMatManager>();
         FramesUntilFadeIn();  // the menu mission is up
     }
 
@@ -269,35 +272,39 @@ TEST(MissionPreparationTest, CreateIfUnlockedHoldsBackOnlyWhatIsStillLocked) {
 }
 
 TEST(MissionPreparationTest, LiveriesColoursAndInteriorsByIndex) {
+    // The probe's template shows livery L0 and interior I0, both grey.
     struct Case {
         const char* name;
         std::vector<Mission::MsParam> params;
         const char* livery;
         const char* interior;
-        size_t colours;
+        bool coloured;
     } cases[] = {
-        {"livery alone takes its index's interior", {{PT::Livery, "1"}}, "L1", "I1", 0},
-        {"livery and interior", {{PT::Livery, "1"}, {PT::Interior, "0"}}, "L1", "I0", 0},
-        {"index beyond the names", {{PT::Livery, "2"}}, "", "", 0},
-        {"negative index", {{PT::Livery, "-1"}, {PT::Interior, "-2"}}, "", "", 0},
+        {"livery alone takes its index's interior", {{PT::Livery, "1"}}, "L1", "I1", false},
+        {"livery and interior", {{PT::Livery, "1"}, {PT::Interior, "0"}}, "L1", "I0", false},
+        {"index beyond the names", {{PT::Livery, "2"}}, "L0", "I0", false},
+        {"negative index", {{PT::Livery, "-1"}, {PT::Interior, "-2"}}, "L0", "I0", false},
         {"custom colour and interior",
-         {{PT::CustomColor, "0.1; 0.2; 0.3"}, {PT::Interior, "1"}},
-         "",
+         {{PT::CustomColor, "0.1; 0.8; 0.5; 0.5"}, {PT::Interior, "1"}},
+         "L0",
          "I1",
-         3},
+         true},
     };
     PrepScene s;
     std::vector<MsObj> records;
     for (int i = 0; i < 5; ++i)
         records.push_back(Record(i, cases[i].name, Probe, "0; 0; 0 | 0; 0; 0", cases[i].params));
     Mission* m = s.Start("P-01", records);
+    const Color grey = Resources::Load<Material>("Materials/L0")->GetColor("_Color");
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(cases[i].name);
         auto* mat = m->GetComponentOfMissionObject<MatIllumOcc>(i);
         ASSERT_NE(mat, nullptr);
-        EXPECT_EQ(mat->Livery(), cases[i].livery);
-        EXPECT_EQ(mat->InteriorMaterial(), cases[i].interior);
-        EXPECT_EQ(mat->Colour().size(), cases[i].colours);
+        ASSERT_NE(mat->GetLiveryMaterial(), nullptr);
+        ASSERT_NE(mat->InteriorSharedMaterial.get(), nullptr);
+        EXPECT_EQ(mat->GetLiveryMaterial()->name(), cases[i].livery);
+        EXPECT_EQ(mat->InteriorSharedMaterial->name(), cases[i].interior);
+        EXPECT_EQ(mat->GetLiveryMaterial()->GetColor("_Color") != grey, cases[i].coloured);
     }
 }
 
@@ -321,8 +328,9 @@ TEST(MissionPreparationTest, ACarriedRecordSitsAtTheCarriersPivotMovedAlongItsAx
     EXPECT_FLOAT_EQ(bay->Items[0].Longitude, 1);
     EXPECT_FLOAT_EQ(bay->Items[0].Latitude, 0);
     auto* boxMat = m->GetComponentOfMissionObject<MatIllumOcc>(9);
-    EXPECT_FLOAT_EQ(boxMat->Occlusion(), 0.6f);
-    EXPECT_FLOAT_EQ(boxMat->BoostAmbient(), 0.2f);
+    EXPECT_FLOAT_EQ(boxMat->CrtOcclusion(), 1);
+    EXPECT_EQ(boxMat->LevelOcclusion(), 6);
+    EXPECT_EQ(boxMat->LevelBoostAmbient(), 2);
     EXPECT_TRUE(m->GetComponentOfMissionObject<CargoItem>(9)->StandaloneRigidAtStart());
 }
 
@@ -340,7 +348,7 @@ TEST(MissionPreparationTest, ACarrierWithoutObjectIsNoCarrier) {
         ASSERT_NE(box, nullptr);
         // Where its template is, not darkened, in no bay; still a body of its own.
         EXPECT_EQ(box->transform()->localPosition(), Vector3(-3, 0, 4));
-        EXPECT_FLOAT_EQ(box->GetComponent<MatIllumOcc>()->Occlusion(), 0);
+        EXPECT_FLOAT_EQ(box->GetComponent<MatIllumOcc>()->CrtOcclusion(), 0);
         EXPECT_TRUE(box->GetComponent<CargoItem>()->StandaloneRigidAtStart());
     }
     EXPECT_TRUE(s.Obj(m, 8)->GetComponent<CargoBay>()->Items.empty());

@@ -143,6 +143,33 @@ TEST_F(LifecycleTest, DelayedDestroyWaitsForGameTime) {
     EXPECT_FALSE(ref);
 }
 
+// Asked inside a fixed step, a delay counts on the fixed clock: 0.1 s after the step at 0.02 s is the step
+// at 0.12 s, whatever the frames (0.045 s here, so the frame clock runs ahead of the fixed one).
+TEST_F(LifecycleTest, ADelayedDestroyAskedInAFixedStepCountsOnTheFixedClock) {
+    struct Doomed : Behaviour {
+        double destroyedAt = -1;
+        void OnDestroy() override { destroyedAt = Time::timeAsDouble(); }
+    };
+    struct Killer : Behaviour {
+        Ref<GameObject> victim;
+        std::vector<double> sawAlive;  // fixed times of the steps that saw the victim
+        void FixedUpdate() override {
+            if (victim) sawAlive.push_back(Time::timeAsDouble());
+            if (sawAlive.size() == 1) world().Destroy(victim.get(), 0.1f);
+        }
+    };
+    GameObject* victim = world.Create("Victim");
+    auto* doomed = victim->AddComponent<Doomed>();
+    auto* killer = world.Create("Killer")->AddComponent<Killer>();
+    killer->victim = victim;
+    for (int i = 0; i < 8; ++i) world.Frame(0.045);
+    ASSERT_FALSE(killer->victim);
+    // Gone at the first stage end of the step at 0.12 s, before its FixedUpdate.
+    ASSERT_EQ(killer->sawAlive.size(), 5u) << "the steps from 0.02 s to 0.10 s";
+    EXPECT_NEAR(killer->sawAlive.back(), 0.10, 1e-9);
+    EXPECT_NEAR(doomed->destroyedAt, 0.12, 1e-9);
+}
+
 TEST_F(LifecycleTest, DestroyImmediateRunsCallbacksInsideTheCall) {
     GameObject* go = world.Create("Go");
     AddRecorder(go, "R");

@@ -50,6 +50,10 @@ public:
         co_await WaitForSeconds{0.05f};
         marks.push_back("game time");
     }
+    Routine TenthOfASecond() {
+        co_await WaitForSeconds{0.1f};
+        marks.push_back("0.1 s");
+    }
     Routine RealTime() {
         co_await WaitForSecondsRealtime{0.05f};
         marks.push_back("real time");
@@ -91,6 +95,27 @@ TEST_F(RoutineTest, FixedStepAndEndOfFrameWaits) {
     runner->StartRoutine(runner->EndOfFrame());
     world.Frame(0.02);
     EXPECT_EQ(runner->marks, (std::vector<std::string>{"fixed 1", "end of frame f1"}));
+}
+
+// A game-time wait started inside a fixed step counts from the fixed clock: started at the step at 0.02 s
+// (the frame clock already at 0.045 s), 0.1 s runs out in the frame whose time first reaches 0.12 s.
+TEST_F(RoutineTest, AGameTimeWaitStartedInAFixedStepCountsFromTheFixedClock) {
+    struct Starter : Behaviour {
+        Runner* runner = nullptr;
+        bool started = false;
+        void FixedUpdate() override {
+            if (started) return;
+            started = true;
+            runner->StartRoutine(runner->TenthOfASecond());
+        }
+    };
+    auto* starter = world.Create("Starter")->AddComponent<Starter>();
+    starter->runner = runner;
+    world.Frame(0.045);  // fixed steps at 0.02 and 0.04
+    world.Frame(0.045);  // 0.09
+    EXPECT_TRUE(runner->marks.empty());
+    world.Frame(0.045);  // 0.135: the first frame past 0.02 + 0.1
+    EXPECT_EQ(runner->marks, (std::vector<std::string>{"0.1 s"}));
 }
 
 TEST_F(RoutineTest, GameTimeHoldsAtScaleZeroWhileRealTimeGoesOn) {

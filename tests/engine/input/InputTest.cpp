@@ -212,6 +212,33 @@ TEST_F(InputTest, WheelGivesATenthPerNotchForOneFrame) {
     EXPECT_FLOAT_EQ(Input::GetAxis("Mouse ScrollWheel"), 0);
 }
 
+// Frames with nothing pressed, released or moved keep every named input as it came to rest, and the first
+// change after them is seen at once.
+TEST_F(InputTest, QuietFramesKeepTheNamedInputsAndTheNextChangeCounts) {
+    input.Hold(KeyCode::RightArrow);
+    for (int i = 0; i < 30; ++i) world.Frame(0.02);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Roll"), 1);
+    EXPECT_TRUE(Input::GetButton("Roll"));
+    EXPECT_FALSE(Input::GetButtonDown("Roll"));
+    input.Hold(KeyCode::Space);
+    world.Frame(0.02);
+    EXPECT_TRUE(Input::GetButtonDown("Fire"));
+    world.Frame(0.02);
+    EXPECT_FALSE(Input::GetButtonDown("Fire"));
+    EXPECT_TRUE(Input::GetButton("Fire"));
+    input.PadAxis(0, -0.5f);
+    world.Frame(0.02);
+    EXPECT_FLOAT_EQ(Input::GetAxisRaw("Roll"), 1) << "the key is the stronger entry";
+    input.Release(KeyCode::RightArrow);
+    world.Frame(0.02);
+    EXPECT_FLOAT_EQ(Input::GetAxisRaw("Roll"), -0.5f);
+    for (int i = 0; i < 30; ++i) world.Frame(0.02);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Roll"), -0.5f);
+    input.PadAxis(0, 0);
+    world.Frame(0.02);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Roll"), 0);
+}
+
 TEST_F(InputTest, UnknownNameReadsZeroAndIsLoggedOnce) {
     LogCapture log;
     world.Frame(0.02);

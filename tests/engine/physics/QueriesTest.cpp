@@ -221,6 +221,152 @@ TEST_F(PhysicsTest, QueriesFilterEachCompoundChildByItsOwnLayer) {
     EXPECT_EQ(hit.collider, wingBox);
 }
 
+// A body's own ground probe: its colliders, compound and standalone, are passed through; others are not.
+TEST_F(PhysicsTest, ARaycastSkippingABodyPassesThroughAllOfItsCollidersOnly) {
+    Ground();
+    GameObject* car = Box(Vector3(0, 2, 0), Vector3::one, true);
+    auto* body = car->GetComponent<Rigidbody>();
+    body->useGravity = false;
+    GameObject* sill = world.Create("Sill", car->transform());
+    sill->transform()->SetLocalPosition(Vector3(0, -1, 0));
+    sill->AddComponent<BoxCollider>()->size = Vector3(2, 0.2f, 2);
+    GameObject* other = Box(Vector3(0, 0.5f, 0), Vector3(0.2f, 0.2f, 0.2f), true);
+    other->GetComponent<Rigidbody>()->useGravity = false;
+    PhysicsWorld& physics = PhysicsWorld::Of(world);
+    RaycastHit hit;
+    ASSERT_TRUE(physics.Raycast(Vector3(0, 4, 0), Vector3::down, 10, Physics::kAllLayers,
+                                QueryTriggerInteraction::Ignore, &hit, body));
+    EXPECT_EQ(hit.collider, other->GetComponent<Collider>()) << "another body is hit";
+    EXPECT_NEAR(hit.distance, 3.4f, 1e-3f);
+    ASSERT_TRUE(physics.Raycast(Vector3(0.5f, 4, 0), Vector3::down, 10, Physics::kAllLayers,
+                                QueryTriggerInteraction::Ignore, &hit, body));
+    EXPECT_EQ(hit.rigidbody, nullptr) << "the ground under the body's own box and sill";
+    EXPECT_NEAR(hit.distance, 4.0f, 1e-3f);
+    ASSERT_TRUE(physics.Raycast(Vector3(0.5f, 4, 0), Vector3::down, 10, Physics::kAllLayers,
+                                QueryTriggerInteraction::Ignore, &hit));
+    EXPECT_EQ(hit.rigidbody, body) << "without skipping, the body's own box";
+}
+
+// Boxes laid one upon another meet the ray at the same distance: the closest hit is the one RaycastAll
+// lists first, the earliest made, whatever order the broadphase visits them in.
+TEST_F(PhysicsTest, ATieForTheClosestHitGoesToTheEarliestCollider) {
+    std::vector<GameObject*> boxes;
+    for (int i = 0; i < 5; ++i) boxes.push_back(Box(Vector3(0, -0.5f, 0), Vector3(4, 1, 4), false));
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(Vector3(0, 5, 0), Vector3::down, hit));
+        auto all = Physics::RaycastAll(Vector3(0, 5, 0), Vector3::down);
+        ASSERT_EQ(all.size(), boxes.size() - i);
+        EXPECT_EQ(all[0].distance, all.back().distance);
+        EXPECT_EQ(hit.collider, boxes[i]->GetComponent<Collider>());
+        EXPECT_EQ(all[0].collider, hit.collider);
+        world.DestroyImmediate(boxes[i]);
+    }
+}
+
+// A collider riding a moving body keeps its size step after step, and takes a new one as soon as a scale
+// above it is written.
+TEST_F(PhysicsTest, AScaleWrittenAboveAColliderOnAMovingBodyResizesIt) {
+    GameObject* cart = Box(Vector3(0, 5, 0), Vector3(0.2f, 0.2f, 0.2f), true);
+    auto* body = cart->GetComponent<Rigidbody>();
+    body->useGravity = false;
+    body->SetVelocity(Vector3(1, 0, 0));
+    GameObject* mount = world.Create("Mount", cart->transform());
+    mount->transform()->SetLocalPosition(Vector3(0, -2, 0));
+    auto* crate = world.Create("Crate", mount->transform())->AddComponent<BoxCollider>();
+    crate->size = Vector3(1, 1, 1);
+    Steps(10);
+    RaycastHit hit;
+    Vector3 under = cart->transform()->position() - Vector3(0, 10, 0);
+    ASSERT_TRUE(Physics::Raycast(under, Vector3::up, hit, 20));
+    EXPECT_EQ(hit.collider, crate);
+    EXPECT_NEAR(hit.point.y, 2.5f, 1e-3f);
+    mount->transform()->SetLocalScale(Vector3(3, 3, 3));
+    ASSERT_TRUE(Physics::Raycast(under, Vector3::up, hit, 20));
+    EXPECT_NEAR(hit.point.y, 1.5f, 1e-3f) << "three times the size about its centre 3 m up";
+}
+
+// A cube of half size 1 about the origin, its triangles facing out.
+std::shared_ptr<PhysicsMesh> CubeMesh() {
+    auto mesh = std::make_shared<PhysicsMesh>();
+    for (int i = 0; i < 8; ++i) mesh->vertices.emplace_back(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+    // Two triangles per face, (b - a) x (c - a) pointing out.
+    mesh->triangles = {0, 1, 5, 0, 5, 4, 2, 6, 7, 2, 7, 3, 0, 4, 6, 0, 6, 2,
+                       1, 3, 7, 1, 7, 5, 0, 2, 3, 0, 3, 1, 4, 5, 7, 4, 7, 6};
+    mesh->MarkChanged();
+    return mesh;
+}
+
+// Every collider kind, static and on a body, reaches 1 m above its centre: a ray from outside hits that
+// surface, a ray started inside passes through the shape.
+TEST_F(PhysicsTest, RaysHitEveryColliderKindFromOutsideAndSkipItFromInside) {
+    struct Case {
+        const char* name;
+        Collider* (*add)(GameObject&);
+    } kinds[] = {
+        {"box",
+         [](GameObject& go) -> Collider* {
+             auto* c = go.AddComponent<BoxCollider>();
+             c->size = Vector3(2, 2, 2);
+             return c;
+         }},
+        {"sphere",
+         [](GameObject& go) -> Collider* {
+             auto* c = go.AddComponent<SphereCollider>();
+             c->radius = 1;
+             return c;
+         }},
+        {"capsule",
+         [](GameObject& go) -> Collider* {
+             auto* c = go.AddComponent<CapsuleCollider>();
+             c->radius = 1;
+             c->height = 4;
+             c->direction = 0;
+             return c;
+         }},
+        {"convex mesh",
+         [](GameObject& go) -> Collider* {
+             auto* c = go.AddComponent<MeshCollider>();
+             c->convex = true;
+             c->sharedMesh = CubeMesh();
+             return c;
+         }},
+        {"triangle mesh",
+         [](GameObject& go) -> Collider* {
+             auto* c = go.AddComponent<MeshCollider>();
+             c->sharedMesh = CubeMesh();
+             return c;
+         }},
+    };
+    float x = 0;
+    for (const Case& kind : kinds)
+        for (bool onBody : {false, true}) {
+            SCOPED_TRACE(std::string(kind.name) + (onBody ? " on a body" : ", static"));
+            x += 10;
+            GameObject* go = world.Create(kind.name);
+            go->SetActive(false);
+            // Turned about the vertical, which keeps every top 1 m up, so the shape's frame is exercised.
+            go->transform()->SetPositionAndRotation(Vector3(x, 0, 0), Quaternion::Euler(0, 30, 0));
+            Collider* collider = kind.add(*go);
+            if (onBody) go->AddComponent<Rigidbody>()->isKinematic = true;
+            go->SetActive(true);
+            RaycastHit hit;
+            ASSERT_TRUE(Physics::Raycast(Vector3(x, 5, 0), Vector3::down, hit, 10));
+            EXPECT_EQ(hit.collider, collider);
+            EXPECT_EQ(hit.rigidbody, onBody ? go->GetComponent<Rigidbody>() : nullptr);
+            EXPECT_NEAR(hit.distance, 4, 1e-3f);
+            EXPECT_NEAR(hit.point.y, 1, 1e-3f);
+            EXPECT_NEAR(hit.normal.y, 1, 1e-3f);
+            auto all = Physics::RaycastAll(Vector3(x, 5, 0), Vector3::down, 10);
+            ASSERT_EQ(all.size(), 1u);
+            EXPECT_NEAR(all[0].distance, 4, 1e-3f);
+            EXPECT_FALSE(Physics::Raycast(Vector3(x, 0, 0), Vector3::down, hit, 10)) << "started inside";
+            EXPECT_TRUE(Physics::RaycastAll(Vector3(x, 0.5f, 0), Vector3::up, 10).empty())
+                << "started inside";
+        }
+}
+
 TEST_F(PhysicsTest, MeshCollidersBuiltAtRunTimeAreHitAsTrianglesOrHull) {
     auto mesh = std::make_shared<PhysicsMesh>();
     mesh->vertices = {Vector3(-5, 0, -5), Vector3(5, 0, -5), Vector3(5, 0, 5), Vector3(-5, 0, 5)};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
@@ -138,6 +140,31 @@ TEST_F(WheelColliderTest, RestsOnItsSpringsAtTheTargetPosition) {
         EXPECT_NEAR(pos.y, 0.35f, 0.01f);  // the wheel's centre sits a radius above the ground
     }
     EXPECT_LT(car.body->velocity().magnitude(), 1e-3f);
+}
+
+// The wheels find every kind of ground their rays can meet: here a convex mesh slab in place of the box.
+TEST_F(WheelColliderTest, RestsOnConvexMeshGroundAsOnABox) {
+    ground->SetActive(false);
+    auto slab = std::make_shared<PhysicsMesh>();
+    for (int i = 0; i < 8; ++i)
+        slab->vertices.emplace_back(i & 1 ? 50 : -50, i & 2 ? 0 : -1, i & 4 ? 50 : -50);
+    slab->MarkChanged();
+    GameObject* hullGround = world.Create("HullGround");
+    hullGround->SetActive(false);
+    auto* hull = hullGround->AddComponent<MeshCollider>();
+    hull->convex = true;
+    hull->sharedMesh = slab;
+    hullGround->SetActive(true);
+    Vehicle car = Car();
+    Run(3);
+    for (WheelCollider* w : car.wheels) {
+        EXPECT_TRUE(w->isGrounded());
+        EXPECT_NEAR(w->compression(), 0.15f, 0.01f);
+        WheelHit hit;
+        ASSERT_TRUE(w->GetGroundHit(hit));
+        EXPECT_EQ(hit.collider, hull);
+    }
+    EXPECT_NEAR(car.root->transform()->position().y, 0.8f, 0.01f);
 }
 
 TEST_F(WheelColliderTest, CarAcceleratesCoastsAndBrakesToAStop) {
@@ -276,6 +303,29 @@ TEST_F(WheelColliderTest, DisablingAWheelDropsItsSide) {
     for (WheelCollider* w : car.wheels) sum += w->sprungMass();
     EXPECT_NEAR(sum, 1200, 1);
     EXPECT_EQ(car.wheels[0]->sprungMass(), 0);
+}
+
+// Wheels are grouped by body when they join: moving a wheel to another body, or giving a bodiless wheel a
+// body, regroups them before the next step.
+TEST_F(WheelColliderTest, AWheelMovedToAnotherBodyCarriesThatBody) {
+    Vehicle car = Car();
+    GameObject* cart = world.Create("Cart");
+    cart->transform()->SetPosition(Vector3(10, 0.8f, 0));
+    cart->AddComponent<BoxCollider>()->size = Vector3(1, 0.4f, 1);
+    Run(0.5f);
+    car.wheels[0]->transform()->SetParent(cart->transform(), false);
+    car.wheels[0]->transform()->SetLocalPosition(Vector3(0, -0.3f, 0));  // under the cart's centre
+    EXPECT_EQ(car.wheels[0]->attachedRigidbody(), nullptr);
+    Run(0.1f);
+    EXPECT_FALSE(car.wheels[0]->isGrounded()) << "no body, no ground";
+    auto* cartBody = cart->AddComponent<Rigidbody>();
+    cartBody->mass = 100;
+    Run(0.5f);
+    EXPECT_TRUE(car.wheels[0]->isGrounded());
+    EXPECT_NEAR(car.wheels[0]->sprungMass(), 100, 1e-3f) << "the cart's only wheel carries all of it";
+    float sum = 0;
+    for (size_t i = 1; i < car.wheels.size(); ++i) sum += car.wheels[i]->sprungMass();
+    EXPECT_NEAR(sum, 1200, 1) << "the car's three wheels share the car";
 }
 
 TEST_F(WheelColliderTest, DynamicGroundGetsTheReactionAndIgnoredLayersAreNotGround) {

@@ -237,30 +237,21 @@ struct Rig {
             m.travel = w.travel;
             m.spring = w.spring;
             m.sprungMass = w.sprung;
+            WheelTyre tyre{w.mass, w.omega, w.motor, w.brake, w.damping, w.fwd, w.side};
+            // The ground plane through the origin stands in for the ray.
             float along = Vector3::Dot(m.up, normal);
             float t = along > 0 ? Vector3::Dot(m.origin, normal) / along : -1;
-            if (t < 0 || t > w.travel + w.radius) {
-                w.compression = 0;
-                w.omega = IntegrateFreeSpin(w.omega, WheelInertia(w.mass, w.radius), w.motor, w.brake,
-                                            w.damping, dt);
-                continue;
-            }
             WheelGround g;
             g.point = m.origin - m.up * t;
             g.normal = normal;
             g.distance = t;
+            bool onGround = t >= 0 && t <= w.travel + w.radius;
             WheelContact c;
-            w.compression = BuildContact(m, g, body, dt, c);
-            c.inertia = WheelInertia(w.mass, w.radius);
-            c.omega = w.omega;
-            c.motorTorque = w.motor;
-            c.brakeTorque = w.brake;
-            c.dampingRate = w.damping;
-            c.forwardFriction = w.fwd;
-            c.sidewaysFriction = w.side;
+            w.grounded = PrepareWheel(m, tyre, onGround ? &g : nullptr, body, dt, c, w.compression);
+            w.omega = tyre.omega;
+            if (!w.grounded) continue;
             contacts.push_back(c);
             touching.push_back(&w);
-            w.grounded = true;
         }
         SolveWheelContacts(body, contacts, dt);
         Vector3 force = body.gravity * mass, torque;

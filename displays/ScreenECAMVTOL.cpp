@@ -1,0 +1,3 @@
+#include "displays/ScreenECAMVTOL.h"
+
+ENGINE_COMPONENT(ScreenECAMVTOL);

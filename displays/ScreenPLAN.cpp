@@ -1,0 +1,3 @@
+#include "displays/ScreenPLAN.h"
+
+ENGINE_COMPONENT(ScreenPLAN);

@@ -1,0 +1,5 @@
+// A screen whose template is all it shows.
+#pragma once
+#include "displays/ScreenCockpit.h"
+
+class ScreenPLAN : public ScreenCockpit {};

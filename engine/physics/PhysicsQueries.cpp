@@ -1,0 +1,578 @@
+// Scene queries: rays, sweeps and overlaps, filtered by layer, trigger policy and excluded colliders
+// before the narrow phase.
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "engine/physics/PhysicsWorldImpl.h"
+
+namespace engine {
+
+namespace {
+
+struct QueryFilter {
+    const PhysicsWorld::Impl* impl;
+    int mask;
+    bool triggers;
+    const std::set<int>* exclude = nullptr;
+    int skipBody = -1;  // a body slot whose colliders (compound and standalone) are not hit
+    // Object level, before any narrow phase: a standalone collider is decided here, a body passes when
+    // one of its children's layers is in the mask.
+    bool Object(const btCollisionObject* o) const {
+        if (!IsOurs(o)) return false;
+        if (skipBody >= 0 && o->getUserIndex() == skipBody) return false;
+        int slot = o->getUserIndex2();
+        if (slot >= 0) return Slot(slot);
+        int b = o->getUserIndex();
+        return b >= 0 && (impl->bodies[b].childLayers & static_cast<uint32_t>(mask)) != 0;
+    }
+    // A body whose children all pass goes to Bullet whole; otherwise its children are tested one by one.
+    bool WholeObject(const btCollisionObject* o) const {
+        if (o->getUserIndex2() >= 0) return true;
+        if (exclude && !exclude->empty()) return false;
+        return (impl->bodies[o->getUserIndex()].childLayers & ~static_cast<uint32_t>(mask)) == 0;
+    }
+    bool Slot(int slot) const {
+        return impl->PassesQuery(slot, mask, triggers) && !(exclude && exclude->count(slot));
+    }
+};
+
+// Bullet's broadphase ray setup: inverse direction, signs and length of the cast.
+void SetRayCache(btBroadphaseRayCallback& cb, const btVector3& delta) {
+    btVector3 dir = delta.fuzzyZero() ? btVector3(0, 0, 0) : delta.normalized();
+    for (int i = 0; i < 3; ++i) {
+        cb.m_rayDirectionInverse[i] = dir[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[i];
+        cb.m_signs[i] = cb.m_rayDirectionInverse[i] < 0.0f;
+    }
+    cb.m_lambda_max = dir.dot(delta);
+}
+
+// Visits the children of a body's compound that the filter lets through, in Bullet's own order (its
+// tree when there is one), so rejected children never reach the narrow phase.
+template <class F>
+struct ChildVisitor : btDbvt::ICollide {
+    const QueryFilter& f;
+    const btCollisionObject* o;
+    const btCompoundShape* compound;
+    F test;
+    ChildVisitor(const QueryFilter& filter, const btCollisionObject* obj, F t)
+        : f(filter),
+          o(obj),
+          compound(static_cast<const btCompoundShape*>(obj->getCollisionShape())),
+          test(t) {}
+    void Child(int i) {
+        int slot = f.impl->ColliderOfHit(o, i);
+        if (f.Slot(slot)) test(i, slot);
+    }
+    void Process(const btDbvtNode* leaf) override { Child(leaf->dataAsInt); }
+    void All() {
+        for (int i = 0; i < compound->getNumChildShapes(); ++i) Child(i);
+    }
+};
+
+struct RayCallback : btCollisionWorld::RayResultCallback {
+    QueryFilter f;
+    btVector3 from, to;
+    struct Hit {
+        float fraction;
+        btVector3 normal;  // world space, not yet unit length
+        int slot;
+    };
+    std::vector<Hit>* all = nullptr;  // every hit goes here; without it only the closest is kept
+    Hit closest{1.0f, btVector3(0, 0, 0), -1};
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return f.Object(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    // Bullet's own tests report here.
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        int slot = f.impl->ColliderOfHit(r.m_collisionObject, child);
+        if (!f.Slot(slot)) return m_closestHitFraction;
+        btVector3 n = normalInWorldSpace
+                          ? r.m_hitNormalLocal
+                          : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        // The normal faces the ray's origin: one pointing below the ground's up comes from underneath.
+        if (f.impl->IsHeightField(r.m_collisionObject) &&
+            n.dot(r.m_collisionObject->getWorldTransform().getBasis().getColumn(1)) < 0.0f)
+            return m_closestHitFraction;
+        Offer(r.m_hitFraction, n, slot);
+        return m_closestHitFraction;
+    }
+    // A hit on a collider that passed the filter.
+    void Offer(float fraction, const btVector3& normal, int slot) {
+        if (all) {
+            all->push_back({fraction, normal, slot});
+            return;
+        }
+        // Closest first, ties by creation, as RaycastAll orders them.
+        if (closest.slot >= 0 && (fraction > closest.fraction ||
+                                  (fraction == closest.fraction &&
+                                   f.impl->colliders[slot].id >= f.impl->colliders[closest.slot].id)))
+            return;
+        closest = {fraction, normal, slot};
+        // Bullet reports only hits below this: one step above keeps an equally close hit coming.
+        m_closestHitFraction = std::nextafter(fraction, 2.0f);
+    }
+};
+
+// Tells the query which compound child a hit came from, as Bullet's compound ray and sweep tests do.
+template <class Callback, class LocalResult>
+struct ChildResult : Callback {
+    Callback& user;
+    int child;
+    ChildResult(Callback& u, int i) : user(u), child(i) {
+        this->m_closestHitFraction = u.m_closestHitFraction;
+        if constexpr (requires { u.m_flags; }) this->m_flags = u.m_flags;
+    }
+    btScalar addSingleResult(LocalResult& r, bool normalInWorldSpace) override {
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = -1;
+        info.m_triangleIndex = child;
+        if (!r.m_localShapeInfo) r.m_localShapeInfo = &info;
+        btScalar result = user.addSingleResult(r, normalInWorldSpace);
+        this->m_closestHitFraction = user.m_closestHitFraction;
+        return result;
+    }
+};
+using ChildRayResult = ChildResult<btCollisionWorld::RayResultCallback, btCollisionWorld::LocalRayResult>;
+using ChildSweepResult =
+    ChildResult<btCollisionWorld::ConvexResultCallback, btCollisionWorld::LocalConvexResult>;
+
+// Exact ray tests of the shapes that have a closed form, in the shape's own frame, over the segment
+// from -> to (fraction 0..1). A shape containing the start is not hit. Bullet's GJK ray is slow, and it
+// finds nothing against a hull without a margin.
+
+// A box of half extents `half` about the origin: the segment's entry into all three slabs. Bullet's convex
+// cast misses large boxes (a sea, a test ground) at some points, its fixed 1 mm tolerance being finer than
+// the float error of supports kilometres out.
+bool RayHitsBox(const btVector3& half, const btVector3& from, const btVector3& to, float& fraction,
+                btVector3& normal) {
+    btVector3 d = to - from;
+    btScalar enter = -BT_LARGE_FLOAT, exit = BT_LARGE_FLOAT, side = 0;
+    int axis = -1;
+    for (int k = 0; k < 3; ++k) {
+        if (std::fabs(d[k]) < btScalar(1e-12)) {
+            if (from[k] < -half[k] || from[k] > half[k]) return false;
+            continue;
+        }
+        btScalar t0 = (-half[k] - from[k]) / d[k], t1 = (half[k] - from[k]) / d[k], s = -1;  // in through -h
+        if (t0 > t1) std::swap(t0, t1), s = 1;
+        if (t0 > enter) enter = t0, axis = k, side = s;
+        exit = std::min(exit, t1);
+    }
+    if (axis < 0 || enter < 0 || enter > exit || enter > 1) return false;
+    normal.setZero();
+    normal[axis] = side;
+    fraction = enter;
+    return true;
+}
+
+// A sphere of `radius` about the origin: the nearer root of |from + t·delta|² = r².
+bool RayHitsSphere(float radius, const btVector3& from, const btVector3& to, float& fraction,
+                   btVector3& normal) {
+    btVector3 delta = to - from;
+    float a = delta.length2();
+    float c = from.length2() - radius * radius;
+    if (c <= 0.0f || a == 0.0f) return false;  // the start is inside
+    float b = from.dot(delta);
+    if (b >= 0.0f) return false;  // heading away
+    float disc = b * b - a * c;
+    if (disc < 0.0f) return false;
+    float t = (-b - std::sqrt(disc)) / a;
+    if (t > 1.0f) return false;
+    fraction = std::max(0.0f, t);
+    normal = from + delta * fraction;
+    return true;
+}
+
+// A convex hull from its face planes: the entry of the segment into every half space. A start inside
+// every plane is inside the hull.
+bool RayHitsHull(const std::vector<btVector4>& planes, const btVector3& from, const btVector3& to,
+                 float& fraction, btVector3& normal) {
+    btVector3 delta = to - from;
+    float enter = 0.0f, exit = 1.0f;
+    bool outside = false;
+    normal.setZero();
+    for (const btVector4& p : planes) {
+        btVector3 n(p.x(), p.y(), p.z());
+        float dist = n.dot(from) - p.w();  // positive outside this face
+        float along = n.dot(delta);
+        outside |= dist > 0.0f;
+        if (along == 0.0f) {
+            if (dist > 0.0f) return false;  // parallel and outside
+            continue;
+        }
+        float t = -dist / along;
+        if (along < 0.0f) {
+            if (t > enter) enter = t, normal = n;
+        } else if (t < exit) {
+            exit = t;
+        }
+        if (enter > exit) return false;
+    }
+    if (!outside) return false;
+    fraction = enter;
+    return true;
+}
+
+struct RayBroadphase : btBroadphaseRayCallback {
+    RayCallback& cb;
+    btTransform from, to;
+    explicit RayBroadphase(RayCallback& c)
+        : cb(c), from(btQuaternion::getIdentity(), c.from), to(btQuaternion::getIdentity(), c.to) {
+        SetRayCache(*this, c.to - c.from);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (cb.m_closestHitFraction == 0.0f) return false;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!cb.f.Object(o)) return true;
+        // Every object of ours is a compound: its children are tested one by one, each the way that is
+        // exact for its kind.
+        const btTransform& pose = o->getWorldTransform();
+        auto test = [&](int i, int slot) {
+            auto* compound = static_cast<const btCompoundShape*>(o->getCollisionShape());
+            TestChild(o, compound->getChildShape(i), pose * compound->getChildTransform(i), i, slot);
+        };
+        ChildVisitor<decltype(test)> visit(cb.f, o, test);
+        if (const btDbvt* tree = visit.compound->getDynamicAabbTree())
+            btDbvt::rayTest(tree->m_root, pose.inverseTimes(from).getOrigin(),
+                            pose.inverseTimes(to).getOrigin(), visit);
+        else
+            visit.All();
+        return true;
+    }
+    void TestChild(const btCollisionObject* o, const btCollisionShape* shape, const btTransform& pose,
+                   int child, int slot) {
+        bool exact = false, hit = false;
+        float fraction = 1.0f;
+        btVector3 normal;
+        switch (shape->getShapeType()) {
+            case BOX_SHAPE_PROXYTYPE:
+                exact = true;
+                hit = RayHitsBox(static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(),
+                                 pose.invXform(from.getOrigin()), pose.invXform(to.getOrigin()), fraction,
+                                 normal);
+                break;
+            case SPHERE_SHAPE_PROXYTYPE:
+                exact = true;
+                hit = RayHitsSphere(static_cast<const btSphereShape*>(shape)->getRadius(),
+                                    pose.invXform(from.getOrigin()), pose.invXform(to.getOrigin()), fraction,
+                                    normal);
+                break;
+            case CONVEX_HULL_SHAPE_PROXYTYPE: {
+                const ColliderRec& r = cb.f.impl->colliders[slot];
+                exact = !r.hullPlanes.empty();
+                if (exact)
+                    hit = RayHitsHull(r.hullPlanes, pose.invXform(from.getOrigin()),
+                                      pose.invXform(to.getOrigin()), fraction, normal);
+                break;
+            }
+            default:
+                break;
+        }
+        if (exact) {
+            if (hit && fraction < cb.m_closestHitFraction) cb.Offer(fraction, pose.getBasis() * normal, slot);
+            return;
+        }
+        // Bullet's ray path through a height field winds its triangles downward: let it report both sides
+        // and keep the top side only (addSingleResult), one-sided like a mesh.
+        unsigned flags = cb.m_flags;
+        if (cb.f.impl->IsHeightField(o)) cb.m_flags &= ~btTriangleRaycastCallback::kF_FilterBackfaces;
+        btCollisionObjectWrapper w(nullptr, shape, o, pose, -1, child);
+        ChildRayResult result(cb, child);
+        btCollisionWorld::rayTestSingleInternal(from, to, &w, result);
+        cb.m_flags = flags;
+    }
+};
+
+struct SweepCallback : btCollisionWorld::ConvexResultCallback {
+    QueryFilter f;
+    float fraction = 1.0f;
+    btVector3 normal, point;
+    int slot = -1;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return f.Object(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        int s = f.impl->ColliderOfHit(r.m_hitCollisionObject, child);
+        if (!f.Slot(s) || r.m_hitFraction <= 0.0f) return m_closestHitFraction;
+        if (r.m_hitFraction >= fraction) return m_closestHitFraction;
+        fraction = r.m_hitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        normal = normalInWorldSpace
+                     ? r.m_hitNormalLocal
+                     : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        point = r.m_hitPointLocal;
+        slot = s;
+        return r.m_hitFraction;
+    }
+};
+
+struct SweepBroadphase : btBroadphaseRayCallback {
+    SweepCallback& cb;
+    const btConvexShape& shape;
+    btTransform from, to;
+    SweepBroadphase(SweepCallback& c, const btConvexShape& s, const btTransform& a, const btTransform& b)
+        : cb(c), shape(s), from(a), to(b) {
+        SetRayCache(*this, b.getOrigin() - a.getOrigin());
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (cb.m_closestHitFraction == 0.0f) return false;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!cb.f.Object(o)) return true;
+        if (cb.f.WholeObject(o)) {
+            btCollisionWorld::objectQuerySingle(&shape, from, to, o, o->getCollisionShape(),
+                                                o->getWorldTransform(), cb, 0.0f);
+            return true;
+        }
+        const btTransform& pose = o->getWorldTransform();
+        btCollisionObjectWrapper parent(nullptr, o->getCollisionShape(), o, pose, -1, -1);
+        auto test = [&](int i, int) {
+            auto* compound = static_cast<const btCompoundShape*>(o->getCollisionShape());
+            btTransform childPose = pose * compound->getChildTransform(i);
+            btCollisionObjectWrapper w(&parent, compound->getChildShape(i), o, childPose, -1, i);
+            ChildSweepResult child(cb, i);
+            btCollisionWorld::objectQuerySingleInternal(&shape, from, to, &w, child, 0.0f);
+        };
+        ChildVisitor<decltype(test)> visit(cb.f, o, test);
+        if (const btDbvt* tree = visit.compound->getDynamicAabbTree()) {
+            btVector3 lo, hi, lo2, hi2;
+            shape.getAabb(pose.inverse() * from, lo, hi);
+            shape.getAabb(pose.inverse() * to, lo2, hi2);
+            lo.setMin(lo2);
+            hi.setMax(hi2);
+            tree->collideTV(tree->m_root, btDbvtVolume::FromMM(lo, hi), visit);
+        } else {
+            visit.All();
+        }
+        return true;
+    }
+};
+
+struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+    QueryFilter f;
+    const btCollisionObject* query = nullptr;
+    std::set<int> found;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return f.Object(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper* w1, int, int) override {
+        if (cp.getDistance() > 0.0f) return 0;  // Bullet reports near misses too
+        const btCollisionObjectWrapper* other = w0->getCollisionObject() == query ? w1 : w0;
+        int s = f.impl->ColliderOf(other);
+        if (f.Slot(s)) found.insert(s);
+        return 0;
+    }
+};
+
+}  // namespace
+
+namespace {
+
+// One ray through the broadphase and the narrow phase into `cb`: every hit, or the closest.
+void CastRay(PhysicsWorld::Impl& m, const Vector3& origin, const Vector3& dir, float len, RayCallback& cb) {
+    cb.from = ToBt(origin);
+    cb.to = ToBt(origin + dir * len);
+    cb.m_flags =
+        btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest | btTriangleRaycastCallback::kF_FilterBackfaces;
+    RayBroadphase walk(cb);
+    if (!m.FixedTreeSuffices(cb.f.mask)) {
+        m.broadphase->rayTest(cb.from, cb.to, walk);
+        return;
+    }
+    // Only static colliders can pass: the tree of moving proxies (every aircraft in flight) is left out.
+    struct Leaves : btDbvt::ICollide {
+        RayBroadphase& walk;
+        explicit Leaves(RayBroadphase& w) : walk(w) {}
+        void Process(const btDbvtNode* leaf) override {
+            walk.process(static_cast<btBroadphaseProxy*>(leaf->data));
+        }
+    } leaves(walk);
+    const btDbvt& fixed = m.broadphase->m_sets[1];
+    btVector3 none(0, 0, 0);
+    fixed.rayTestInternal(fixed.m_root, cb.from, cb.to, walk.m_rayDirectionInverse, walk.m_signs,
+                          walk.m_lambda_max, none, none, m.rayStack, leaves);
+}
+
+RaycastHit HitOf(const PhysicsWorld::Impl& m, const RayCallback::Hit& h, const Vector3& origin,
+                 const Vector3& dir, float len) {
+    RaycastHit r;
+    r.distance = h.fraction * len;
+    r.point = origin + dir * r.distance;
+    r.normal = FromBt(h.normal.normalized());
+    r.collider = m.colliders[h.slot].collider;
+    r.rigidbody = m.BodyOf(h.slot);
+    return r;
+}
+
+}  // namespace
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int mask,
+                           QueryTriggerInteraction q, RaycastHit* hit, const Rigidbody* ignored) {
+    Impl& m = *impl_;
+    m.QuerySync();
+    Vector3 dir = direction.normalized();
+    if (dir == Vector3::zero || !(maxDistance > 0.0f)) return false;
+    float len = std::min(maxDistance, kLongestCast);
+    RayCallback cb;
+    cb.f = {&m, mask, HitsTriggers(q)};
+    if (ignored) cb.f.skipBody = ignored->physicsSlot_;
+    CastRay(m, origin, dir, len, cb);
+    if (cb.closest.slot < 0) return false;
+    if (hit) *hit = HitOf(m, cb.closest, origin, dir, len);
+    return true;
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction,
+                                                 float maxDistance, int mask, QueryTriggerInteraction q) {
+    std::vector<RaycastHit> out;
+    Impl& m = *impl_;
+    m.QuerySync();
+    Vector3 dir = direction.normalized();
+    if (dir == Vector3::zero || !(maxDistance > 0.0f)) return out;
+    float len = std::min(maxDistance, kLongestCast);
+    RayCallback cb;
+    cb.f = {&m, mask, HitsTriggers(q)};
+    std::vector<RayCallback::Hit> hits;
+    cb.all = &hits;
+    CastRay(m, origin, dir, len, cb);
+    // One hit per collider (a compound can report a child twice), closest first, ties by creation.
+    std::sort(hits.begin(), hits.end(), [&](const RayCallback::Hit& a, const RayCallback::Hit& b) {
+        if (a.fraction != b.fraction) return a.fraction < b.fraction;
+        return m.colliders[a.slot].id < m.colliders[b.slot].id;
+    });
+    std::set<int> seen;
+    for (const auto& h : hits)
+        if (seen.insert(h.slot).second) out.push_back(HitOf(m, h, origin, dir, len));
+    return out;
+}
+
+namespace {
+
+std::vector<Collider*> SortedColliders(const PhysicsWorld::Impl& m, const std::set<int>& found) {
+    std::vector<int> slots(found.begin(), found.end());
+    std::sort(slots.begin(), slots.end(),
+              [&](int a, int b) { return m.colliders[a].id < m.colliders[b].id; });
+    std::vector<Collider*> out;
+    for (int s : slots) out.push_back(m.colliders[s].collider);
+    return out;
+}
+
+std::set<int> OverlapShape(PhysicsWorld::Impl& m, btCollisionShape& shape, const btTransform& pose, int mask,
+                           bool triggers) {
+    btCollisionObject probe;
+    probe.setCollisionShape(&shape);
+    probe.setWorldTransform(pose);
+    OverlapCallback cb;
+    cb.f = {&m, mask, triggers};
+    cb.query = &probe;
+    m.dynamics->contactTest(&probe, cb);
+    return cb.found;
+}
+
+bool Sweep(PhysicsWorld::Impl& m, btConvexShape& shape, const btTransform& start, const Vector3& direction,
+           float maxDistance, int mask, bool triggers, RaycastHit* hit) {
+    Vector3 dir = direction.normalized();
+    if (dir == Vector3::zero) return false;
+    // What the start shape already overlaps is not hit.
+    std::set<int> inside = OverlapShape(m, shape, start, mask, triggers);
+    if (!(maxDistance > 0.0f)) {
+        if (inside.empty()) return false;
+        if (hit) {
+            auto first = SortedColliders(m, inside);
+            *hit = RaycastHit();
+            hit->point = FromBt(start.getOrigin());
+            hit->normal = -dir;
+            hit->collider = first[0];
+            hit->rigidbody = first[0]->attachedRigidbody();
+        }
+        return true;
+    }
+    float len = std::min(maxDistance, kLongestCast);
+    btTransform end = start;
+    end.setOrigin(start.getOrigin() + ToBt(dir * len));
+    SweepCallback cb;
+    cb.f = {&m, mask, triggers, &inside};
+    // The cast shape's bounds over the motion widen the broadphase ray, as Bullet's own sweep does.
+    btVector3 lin, ang, lo, hi;
+    btTransformUtil::calculateVelocity(start, end, 1.0f, lin, ang);
+    btTransform turn(start.getRotation());
+    shape.calculateTemporalAabb(turn, btVector3(0, 0, 0), ang, 1.0f, lo, hi);
+    SweepBroadphase walk(cb, shape, start, end);
+    m.broadphase->rayTest(start.getOrigin(), end.getOrigin(), walk, lo, hi);
+    if (cb.slot < 0) return false;
+    if (hit) {
+        hit->distance = cb.fraction * len;
+        hit->point = FromBt(cb.point);
+        hit->normal = FromBt(cb.normal.normalized());
+        hit->collider = m.colliders[cb.slot].collider;
+        hit->rigidbody = m.BodyOf(cb.slot);
+    }
+    return true;
+}
+
+btTransform CapsulePose(const Vector3& p0, const Vector3& p1, float& halfHeight) {
+    Vector3 axis = p1 - p0;
+    halfHeight = axis.magnitude() * 0.5f;
+    Quaternion rot =
+        halfHeight > 1e-6f ? Quaternion::FromToRotation(Vector3::up, axis) : Quaternion::identity;
+    return btTransform(ToBt(rot), ToBt((p0 + p1) * 0.5f));
+}
+
+}  // namespace
+
+bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3& direction,
+                              float maxDistance, int mask, QueryTriggerInteraction q, RaycastHit* hit) {
+    if (radius <= 0.0f) return Raycast(origin, direction, maxDistance, mask, q, hit);
+    impl_->QuerySync();
+    btSphereShape sphere(radius);
+    bool triggers = HitsTriggers(q);
+    return Sweep(*impl_, sphere, btTransform(btQuaternion::getIdentity(), ToBt(origin)), direction,
+                 maxDistance, mask, triggers, hit);
+}
+
+bool PhysicsWorld::CapsuleCast(const Vector3& p1, const Vector3& p2, float radius, const Vector3& direction,
+                               float maxDistance, int mask, QueryTriggerInteraction q, RaycastHit* hit) {
+    impl_->QuerySync();
+    float half;
+    btTransform pose = CapsulePose(p1, p2, half);
+    btCapsuleShape capsule(std::max(kMinExtent, radius), 2.0f * half);
+    bool triggers = HitsTriggers(q);
+    return Sweep(*impl_, capsule, pose, direction, maxDistance, mask, triggers, hit);
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius, int mask,
+                                                   QueryTriggerInteraction q) {
+    impl_->QuerySync();
+    btSphereShape sphere(std::max(kMinExtent, radius));
+    bool triggers = HitsTriggers(q);
+    return SortedColliders(
+        *impl_,
+        OverlapShape(*impl_, sphere, btTransform(btQuaternion::getIdentity(), ToBt(center)), mask, triggers));
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapBox(const Vector3& center, const Vector3& halfExtents,
+                                                const Quaternion& rot, int mask, QueryTriggerInteraction q) {
+    impl_->QuerySync();
+    btBoxShape box(ToBt(Vector3::Max(halfExtents, Vector3(kMinExtent, kMinExtent, kMinExtent))));
+    bool triggers = HitsTriggers(q);
+    return SortedColliders(*impl_,
+                           OverlapShape(*impl_, box, btTransform(ToBt(rot), ToBt(center)), mask, triggers));
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapCapsule(const Vector3& p0, const Vector3& p1, float radius,
+                                                    int mask, QueryTriggerInteraction q) {
+    impl_->QuerySync();
+    float half;
+    btTransform pose = CapsulePose(p0, p1, half);
+    btCapsuleShape capsule(std::max(kMinExtent, radius), 2.0f * half);
+    bool triggers = HitsTriggers(q);
+    return SortedColliders(*impl_, OverlapShape(*impl_, capsule, pose, mask, triggers));
+}
+
+}  // namespace engine

@@ -1,0 +1,188 @@
+// The fixed step, as its stages: pending writes synced, joint springs, kinematic targets, forces and drag,
+// waking riders, the Bullet step, write-back, pair collection, events, joint breaks.
+#include <algorithm>
+
+#include "engine/physics/PhysicMaterial.h"
+#include "engine/physics/PhysicsWorldImpl.h"
+
+namespace engine {
+
+void PhysicsWorld::Impl::Step(float dt) {
+    stepDt = dt;
+    Sync();
+    ApplyJointSprings();
+    bool carriersMove = MoveKinematicBodies(dt);
+    ApplyForcesAndDrag(dt);
+    if (carriersMove) WakeRidersOfMovingCarriers();
+    dynamics->stepSimulation(dt, 0, dt);
+    ++stepsTaken;
+    WriteBackPoses();
+    CollectPairs();
+    DeliverEvents();
+    CheckJointBreaks();
+}
+
+bool PhysicsWorld::Impl::MoveKinematicBodies(float dt) {
+    bool anyMoves = false;
+    for (BodyRec& b : bodies) {
+        if (!b.rb || !b.rb->isKinematic) continue;
+        btRigidBody* body = b.body;
+        // Bullet derives a kinematic body's velocity from its last pose to its new one, so the target is
+        // set now and riders are carried by friction.
+        btTransform cur = body->getWorldTransform();
+        btTransform target = cur;
+        bool moving = b.hasMovePos || b.hasMoveRot;
+        if (moving) {
+            btTransform node = cur * b.principal.inverse();
+            if (b.hasMovePos) node.setOrigin(ToBt(b.movePos));
+            if (b.hasMoveRot) node.setRotation(ToBt(b.moveRot));
+            target = node * b.principal;
+        }
+        body->setInterpolationWorldTransform(cur);
+        body->setWorldTransform(target);
+        b.stepVelocity = (target.getOrigin() - cur.getOrigin()) / dt;
+        // A still carrier sleeps so its riders can; a moving one wakes them.
+        body->forceActivationState(moving ? ACTIVE_TAG : ISLAND_SLEEPING);
+        if (!moving) {
+            body->setLinearVelocity(btVector3(0, 0, 0));
+            body->setAngularVelocity(btVector3(0, 0, 0));
+        }
+        anyMoves |= moving;
+    }
+    return anyMoves;
+}
+
+void PhysicsWorld::Impl::ApplyForcesAndDrag(float dt) {
+    btVector3 g = ToBt(gravity);
+    for (BodyRec& b : bodies) {
+        if (!b.rb || b.rb->isKinematic) continue;
+        Rigidbody& rb = *b.rb;
+        btRigidBody* body = b.body;
+        if (b.hasMovePos || b.hasMoveRot) {
+            btTransform node = body->getWorldTransform() * b.principal.inverse();
+            if (b.hasMovePos) node.setOrigin(ToBt(b.movePos));
+            if (b.hasMoveRot) node.setRotation(ToBt(b.moveRot));
+            body->setWorldTransform(node * b.principal);
+            body->setInterpolationWorldTransform(node * b.principal);
+            b.hasMovePos = b.hasMoveRot = false;
+            body->activate(true);
+        }
+        b.startLinear = body->getLinearVelocity();
+        b.startAngular = body->getAngularVelocity();
+        if (body->isActive()) {
+            btVector3 v = body->getLinearVelocity(), w = body->getAngularVelocity();
+            btVector3 dv =
+                (b.force * body->getInvMass() + b.accel + (rb.useGravity ? g : btVector3(0, 0, 0))) * dt;
+            btVector3 dw = (body->getInvInertiaTensorWorld() * b.torque + b.angAccel) * dt;
+            v += dv * body->getLinearFactor();
+            w += dw * body->getAngularFactor();
+            // The game's drag: v *= max(0, 1 - drag dt), after the forces and before the solver.
+            v *= std::max(0.0f, 1.0f - rb.drag * dt);
+            w *= std::max(0.0f, 1.0f - rb.angularDrag * dt);
+            float maxW = std::max(0.0f, rb.maxAngularVelocity);
+            if (w.length2() > maxW * maxW) w *= maxW / w.length();
+            body->setLinearVelocity(v);
+            body->setAngularVelocity(w);
+        }
+        b.force = b.accel = b.torque = b.angAccel = btVector3(0, 0, 0);
+        b.stepVelocity = body->getLinearVelocity();
+    }
+}
+
+// Riders resting on a moving kinematic body must not sleep through its move.
+void PhysicsWorld::Impl::WakeRidersOfMovingCarriers() {
+    for (int i = 0, n = dispatcher->getNumManifolds(); i < n; ++i) {
+        btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        if (m->getNumContacts() == 0) continue;
+        auto* b0 = const_cast<btRigidBody*>(btRigidBody::upcast(m->getBody0()));
+        auto* b1 = const_cast<btRigidBody*>(btRigidBody::upcast(m->getBody1()));
+        if (b0 && b1 && b0->isKinematicObject() != b1->isKinematicObject()) {
+            btRigidBody* rider = b0->isKinematicObject() ? b1 : b0;
+            btRigidBody* carrier = b0->isKinematicObject() ? b0 : b1;
+            const BodyRec& cb = bodies[carrier->getUserIndex()];
+            if (cb.hasMovePos || cb.hasMoveRot) rider->activate(true);
+        }
+    }
+}
+
+// Moved bodies write their nodes, parents before children (a child body's node sits under its parent's).
+void PhysicsWorld::Impl::WriteBackPoses() {
+    written.assign(bodies.size(), 0);
+    writeOrder.clear();
+    for (size_t i = 0; i < bodies.size(); ++i)
+        if (bodies[i].rb) writeOrder.push_back(static_cast<int>(i));
+    std::stable_sort(writeOrder.begin(), writeOrder.end(),
+                     [&](int x, int y) { return bodies[x].depth < bodies[y].depth; });
+    for (int i : writeOrder) {
+        BodyRec& b = bodies[i];
+        btRigidBody* body = b.body;
+        if (b.rb->isKinematic) {
+            if (!b.hasMovePos && !b.hasMoveRot) continue;
+            b.hasMovePos = b.hasMoveRot = false;
+        } else {
+            if (!body->isActive()) continue;
+            btVector3 w = body->getAngularVelocity();
+            float maxW = std::max(0.0f, b.rb->maxAngularVelocity);
+            if (w.length2() > maxW * maxW) body->setAngularVelocity(w * (maxW / w.length()));
+        }
+        WriteBack(b);
+        b.interpShown = false;
+        written[i] = 1;
+    }
+    for (ColliderRec& r : colliders) {
+        if (!r.collider || r.body < 0 || !written[r.body]) continue;
+        if (r.standalone) PlaceStandalone(r);
+        r.poseVersion = r.collider->transform()->poseVersion();
+    }
+    for (int i : writeOrder)
+        if (written[i]) {
+            bodies[i].poseVersion = bodies[i].rb->transform()->poseVersion();
+            dynamics->updateSingleAabb(bodies[i].body);
+        }
+    syncedPoseCounter = Transform::latestWatchedPoseVersion();
+}
+
+btVector3 PhysicsWorld::Impl::StartVelocityAt(const btRigidBody& body, const btVector3& p) const {
+    int slot = body.getUserIndex();
+    if (!IsOurs(&body) || slot < 0) return btVector3(0, 0, 0);
+    const BodyRec& b = bodies[slot];
+    if (b.rb->isKinematic) return body.getVelocityInLocalPoint(p - body.getCenterOfMassPosition());
+    return b.startLinear + b.startAngular.cross(p - body.getCenterOfMassPosition());
+}
+
+// Called by the dynamics world just before the solver: static or dynamic friction per contact point.
+void PhysicsWorld::Impl::UpdateFriction() {
+    for (int i = 0, n = dispatcher->getNumManifolds(); i < n; ++i) {
+        btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        // The solver leaves a manifold out when both sides sleep.
+        if (m->getBody0()->getActivationState() == ISLAND_SLEEPING &&
+            m->getBody1()->getActivationState() == ISLAND_SLEEPING)
+            continue;
+        const btRigidBody* b0 = btRigidBody::upcast(m->getBody0());
+        const btRigidBody* b1 = btRigidBody::upcast(m->getBody1());
+        for (int k = 0; k < m->getNumContacts(); ++k) {
+            btManifoldPoint& cp = m->getContactPoint(k);
+            int a = cp.m_index0, b = cp.m_index1;
+            if (a < 0 || b < 0 || a >= static_cast<int>(colliders.size()) ||
+                b >= static_cast<int>(colliders.size()))
+                continue;
+            const PhysicMaterial* ma =
+                colliders[a].collider ? colliders[a].collider->sharedMaterial.get() : nullptr;
+            const PhysicMaterial* mb =
+                colliders[b].collider ? colliders[b].collider->sharedMaterial.get() : nullptr;
+            // Sliding as it was when the step began: this step's gravity alone must not count as slip.
+            btVector3 v(0, 0, 0);
+            if (b0) v += StartVelocityAt(*b0, cp.getPositionWorldOnA());
+            if (b1) v -= StartVelocityAt(*b1, cp.getPositionWorldOnB());
+            btVector3 tangential = v - cp.m_normalWorldOnB * v.dot(cp.m_normalWorldOnB);
+            bool sliding = tangential.length2() > kSlipSpeed * kSlipSpeed;
+            float fa = ma ? (sliding ? ma->dynamicFriction : ma->staticFriction) : kDefaultFriction;
+            float fb = mb ? (sliding ? mb->dynamicFriction : mb->staticFriction) : kDefaultFriction;
+            cp.m_combinedFriction =
+                PhysicMaterial::Combine(fa, ma ? ma->frictionCombine : PhysicMaterialCombine::Average, fb,
+                                        mb ? mb->frictionCombine : PhysicMaterialCombine::Average);
+        }
+    }
+}
+
+}  // namespace engine

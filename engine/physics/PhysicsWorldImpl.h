@@ -1,0 +1,388 @@
+// The Bullet side of the physics world: its records and its Impl. Private to engine/physics/: no header
+// outside this folder includes it, so Bullet never leaves the engine.
+#pragma once
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Assert.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+// Tunables of the simulation, in one place.
+// Below this sliding speed at a contact (m/s) the static friction applies, above it the dynamic one.
+constexpr float kSlipSpeed = 0.05f;
+// Friction of a collider without a material, static and dynamic alike.
+constexpr float kDefaultFriction = 0.6f;
+// Manifold points farther apart than this (m) are kept by Bullet but are not a contact yet.
+constexpr float kContactDistance = 0.01f;
+// Bullet's collision margin on boxes (m); a box thinner than twice this gets half its smallest half extent.
+constexpr float kBoxMargin = 0.04f;
+// Convex hulls keep no margin: they would float on it.
+constexpr float kHullMargin = 0.0f;
+// Smallest half extent or radius a shape is built with (m): a zero size would break the narrow phase.
+constexpr float kMinExtent = 1e-4f;
+// Impacts slower than this (m/s) never bounce.
+constexpr float kBounceThreshold = 2.0f;
+// A body slower than this (m/s and rad/s) for kSleepDelay seconds falls asleep.
+constexpr float kSleepSpeed = 0.1f;
+constexpr float kSleepDelay = 1.0f;
+// Longer rays and sweeps lose all precision in single floats (m).
+constexpr float kLongestCast = 1e5f;
+
+// Every collision object we make carries this in its third user index; Bullet's own probe objects (and
+// the queries' temporary ones) do not. The first user index holds the body slot (-1: none), the second the
+// collider slot of a standalone object (-1: a body's compound).
+constexpr int kOursTag = 1;
+inline bool IsOurs(const btCollisionObject* o) {
+    return o && o->getUserIndex3() == kOursTag;
+}
+
+inline btVector3 ToBt(const Vector3& v) {
+    return btVector3(v.x, v.y, v.z);
+}
+inline Vector3 FromBt(const btVector3& v) {
+    return Vector3(v.x(), v.y(), v.z());
+}
+inline btQuaternion ToBt(const Quaternion& q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+inline Quaternion FromBt(const btQuaternion& q) {
+    return Quaternion(q.x(), q.y(), q.z(), q.w());
+}
+inline btTransform NodePose(const Transform& t) {
+    return btTransform(ToBt(t.rotation()), ToBt(t.position()));
+}
+
+struct ColliderRec {
+    Collider* collider = nullptr;
+    uint64_t id = 0;          // creation order, for stable results
+    int body = -1;            // owner body slot, -1 static
+    bool standalone = false;  // its own collision object (static, trigger) rather than a compound child
+    bool trigger = false;
+    int layer = 0;
+    ColliderShape desc;
+    Vector3 scale = Vector3::one;
+    btCollisionShape* shape = nullptr;  // the child shape, owned
+    std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+    std::vector<btVector3> meshVerts;
+    std::vector<int> meshIndices;
+    // Convex mesh: its face planes (n, d) in the shape's frame, n·p <= d inside, for our own ray test.
+    std::vector<btVector4> hullPlanes;
+    btCollisionObject* object = nullptr;               // standalone only
+    btCompoundShape* holder = nullptr;                 // standalone only: places the shape at its centre
+    btTransform relPose = btTransform::getIdentity();  // node pose relative to the body's node
+    uint64_t poseVersion = ~0ull;
+    uint64_t scaleVersion = ~0ull;  // of the node's lossyScale when `scale` was read
+    bool loggedConcave = false;
+    uint64_t touched = 0;  // the pair collection this collider's contacts may have changed for
+};
+
+struct BodyRec {
+    Rigidbody* rb = nullptr;
+    uint64_t id = 0;
+    int depth = 0;
+    btRigidBody* body = nullptr;
+    btCompoundShape* compound = nullptr;
+    std::vector<int> children;  // compound children, collider slots in child order
+    uint32_t childLayers = 0;   // layer bits of the children, so queries can skip the body whole
+    bool shapeDirty = true;
+    uint64_t poseVersion = ~0ull;
+    btTransform principal = btTransform::getIdentity();  // node frame -> centre-of-mass frame
+
+    bool comSet = false, inertiaSet = false, inertiaRotSet = false;
+    Vector3 comUser, inertiaUser;
+    Quaternion inertiaRotUser;
+    Vector3 inertiaDiag = Vector3::one;
+    Quaternion inertiaRot;
+
+    btVector3 force{0, 0, 0}, accel{0, 0, 0}, torque{0, 0, 0}, angAccel{0, 0, 0};
+    bool hasMovePos = false, hasMoveRot = false;
+    Vector3 movePos;
+    Quaternion moveRot;
+
+    Vector3 prevPos, curPos;
+    Quaternion prevRot, curRot;
+    bool interpShown = false;
+    uint64_t interpVersion = 0;
+
+    btVector3 stepVelocity{0, 0, 0};  // after forces and drag, before the solver: for contact reports
+    btVector3 startLinear{0, 0, 0}, startAngular{0, 0, 0};  // before this step's forces: for friction
+    float appliedMass = -1.0f;
+    uint64_t touched = 0;  // the pair collection this body's contacts may have changed for
+    bool appliedKinematic = false;
+    int appliedConstraints = -1;
+    int appliedCcd = -1;
+};
+
+// Two colliders by creation id, the lower first: pairs are compared and reported in this order.
+using PairKey = std::pair<uint64_t, uint64_t>;
+
+struct PairState {
+    int a = -1, b = -1;  // collider slots, a has the lower id
+    bool trigger = false;
+    std::vector<ContactPoint> contactsA;  // from a's point of view
+    btVector3 impulseA{0, 0, 0};
+    Vector3 relVelA;  // b's body velocity minus a's
+};
+
+// An event found by the pair comparison, delivered once every pair is compared (a callback may destroy).
+struct PendingEvent {
+    enum class Phase { Enter, Stay, Exit };
+    Phase phase = Phase::Enter;
+    bool trigger = false;
+    Ref<Collider> a, b;
+    Ref<Rigidbody> ra, rb;
+    std::vector<ContactPoint> contactsA;
+    Vector3 impulseA, relVelA;
+};
+
+class PhysicsDynamicsWorld;
+class PhysicsDispatcher;
+
+struct PhysicsWorld::Impl {
+    explicit Impl(World& w);
+    ~Impl();
+
+    World& world;
+    std::unique_ptr<btDefaultCollisionConfiguration> config;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<PhysicsDynamicsWorld> dynamics;
+    std::unique_ptr<btOverlapFilterCallback> filter;
+
+    Vector3 gravity{0, -9.81f, 0};
+    uint32_t layerMatrix[32];  // bit j of row i: layers i and j collide
+    std::set<PairKey> ignoredPairs;
+
+    std::vector<ColliderRec> colliders;
+    std::vector<int> freeColliders;
+    std::vector<BodyRec> bodies;
+    std::vector<int> freeBodies;
+    std::vector<Joint*> joints;
+    bool topologyDirty = false;
+    bool jointsDirty = false;
+    bool layersDirty = true;
+    uint64_t syncedPoseCounter = ~0ull;
+    float stepDt = 0.02f;
+
+    std::map<PairKey, PairState> pairs;  // touching after the last step
+
+    // Scratch of the step, kept between steps so that a step allocates nothing once warm.
+    struct CollectedPoint {
+        PairKey key;
+        int a, b;   // collider slots in key order
+        bool swap;  // the manifold point has b as its first collider
+        const btManifoldPoint* point;
+    };
+    std::vector<CollectedPoint> collectedPoints;
+    std::vector<std::pair<PairKey, PairState>> collected;  // this step's pairs, by key; reused entries
+    size_t collectedCount = 0;
+    std::vector<int> writeOrder;  // body slots, parents first
+    std::vector<char> written;    // per body slot: its node was written back this step
+    std::vector<PendingEvent> events;
+
+    // Pairs between sides that are asleep (or static) and untouched since the last step keep their
+    // state: Bullet leaves their manifolds alone, so only pairs with a live side are collected again.
+    uint64_t collectStamp = 1;
+    bool marking = true;
+    void MarkObject(const btCollisionObject* o) {
+        if (!marking || !IsOurs(o)) return;
+        int c = o->getUserIndex2(), b = o->getUserIndex();
+        if (c >= 0 && c < static_cast<int>(colliders.size()))
+            colliders[c].touched = collectStamp;
+        else if (c < 0 && b >= 0 && b < static_cast<int>(bodies.size()))
+            bodies[b].touched = collectStamp;
+    }
+    void MarkCollider(int slot) {
+        ColliderRec& r = colliders[slot];
+        r.touched = collectStamp;
+        if (r.body >= 0) bodies[r.body].touched = collectStamp;
+    }
+    bool ObjectLive(const btCollisionObject* o) const {
+        if (!o || o->isActive() || !IsOurs(o)) return true;
+        int c = o->getUserIndex2(), b = o->getUserIndex();
+        if (c >= 0) return colliders[c].touched == collectStamp;
+        return b < 0 || bodies[b].touched == collectStamp;
+    }
+    bool SideLive(int slot) const {
+        return colliders[slot].touched == collectStamp || ObjectLive(ObjectOf(slot));
+    }
+
+    // Structure and poses (PhysicsStructure.cpp).
+    void Sync();
+    // Mass, flags and compound up to date now (for impulses and reads between steps).
+    void Prepare(BodyRec& b) {
+        if (topologyDirty) AssignOwners();
+        ApplyBodySettings(b);
+        if (b.shapeDirty) {
+            RebuildBody(static_cast<int>(&b - bodies.data()));
+            ApplyBodySettings(b);
+        }
+    }
+    // Before a query: only when some pose, layer or hierarchy changed since the last sync.
+    void QuerySync() {
+        if (topologyDirty || layersDirty || Transform::latestWatchedPoseVersion() != syncedPoseCounter)
+            Sync();
+    }
+    void SyncCollider(int slot);
+    void AssignOwners();
+    void Attach(int slot);
+    void Detach(int slot);
+    void BuildShape(ColliderRec& r);
+    void FreeShape(ColliderRec& r);
+    void RebuildBody(int slot);
+    void PlaceStandalone(ColliderRec& r);
+    void ApplyBodySettings(BodyRec& b);
+    void Teleport(BodyRec& b);
+    btTransform BodyNodePose(const BodyRec& b) const;
+    void WriteBack(BodyRec& b);
+    void UpdateChildLayers(BodyRec& b) {
+        b.childLayers = 0;
+        for (int c : b.children) b.childLayers |= 1u << colliders[c].layer;
+    }
+    void CleanPairsOf(btCollisionObject* o);
+    // Bullet's broadphase keeps proxies that moved in the last steps in one tree and the others in a
+    // second, fixed one. A ray whose mask leaves out every layer among the moving (bodies, their standalone
+    // parts, triggers) only needs the fixed tree, once no static collider has been set down for a while.
+    void NoteBroadphaseChange(const ColliderRec& r);
+    uint32_t MovingLayers();
+    bool FixedTreeSuffices(int mask) {
+        return stepsTaken >= staticPlacedStep + kStepsToSettle &&
+               (MovingLayers() & static_cast<uint32_t>(mask)) == 0;
+    }
+    static constexpr uint64_t kStepsToSettle =
+        3;  // Bullet moves a proxy untouched for 2 steps to the fixed tree
+    uint64_t stepsTaken = 0;
+    uint64_t staticPlacedStep = 0;
+    uint32_t movingLayers = 0;
+    bool movingLayersDirty = true;
+    btAlignedObjectArray<const btDbvtNode*> rayStack;  // for ray walks of Bullet's trees, kept between casts
+    void CleanPairsOfCollider(int slot);
+
+    // Rules.
+    bool MayCollide(int a, int b) const;
+    bool PassesQuery(int slot, int mask, bool hitTriggers) const;
+    int ColliderOf(const btCollisionObjectWrapper* w) const;
+    int ColliderOfHit(const btCollisionObject* o, int childIndex) const;
+    btCollisionObject* ObjectOf(int slot) const;
+    bool IsHeightField(const btCollisionObject* o) const {
+        int slot = IsOurs(o) ? o->getUserIndex2() : -1;
+        return slot >= 0 && colliders[slot].desc.kind == ColliderShape::Kind::HeightField;
+    }
+
+    // The step, stage by stage (PhysicsStep.cpp).
+    void Step(float dt);
+    bool MoveKinematicBodies(float dt);  // true when some carrier moves this step
+    void ApplyForcesAndDrag(float dt);
+    void WakeRidersOfMovingCarriers();
+    void WriteBackPoses();
+    void UpdateFriction();
+    btVector3 StartVelocityAt(const btRigidBody& body, const btVector3& p) const;
+
+    // Contact and trigger events (PhysicsEvents.cpp).
+    void CollectPairs();
+    PairState& CollectedPair(const CollectedPoint& p);
+    void DeliverEvents();  // ComparePairs, then SendEvents
+    void ComparePairs();
+    void SendEvents();
+
+    // Joints (PhysicsJoints.cpp).
+    void SyncJoints();
+    void BuildJoint(Joint& j);
+    void FreeJoint(Joint& j);
+    void ApplyJointSprings();
+    void ApplyJointSprings(Joint& j);
+    void CheckJointBreaks();
+    void AddForceAt(BodyRec& b, const btVector3& f, const btVector3& worldPoint);
+
+    // Checked table reads: a slot comes from a component the world itself filled in.
+    BodyRec& Body(int slot) {
+        ENGINE_ASSERT(slot >= 0 && slot < static_cast<int>(bodies.size()) && bodies[slot].rb,
+                      "a rigid body's physics slot is out of the body table");
+        return bodies[slot];
+    }
+    ColliderRec& ColliderSlot(int slot) {
+        ENGINE_ASSERT(slot >= 0 && slot < static_cast<int>(colliders.size()) && colliders[slot].collider,
+                      "a collider's physics slot is out of the collider table");
+        return colliders[slot];
+    }
+    Collider* ColliderAt(int slot) const { return slot >= 0 ? colliders[slot].collider : nullptr; }
+    Rigidbody* BodyOf(int slot) const {
+        int b = slot >= 0 ? colliders[slot].body : -1;
+        return b >= 0 ? bodies[b].rb : nullptr;
+    }
+    bool IsDynamic(int bodySlot) const { return bodySlot >= 0 && !bodies[bodySlot].rb->isKinematic; }
+};
+
+class PhysicsDynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    PhysicsDynamicsWorld(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
+                         btCollisionConfiguration* c, PhysicsWorld::Impl& impl)
+        : btDiscreteDynamicsWorld(d, b, s, c), impl_(impl) {}
+    // Contacts are known here and velocities are still those before the solver: pick static or
+    // dynamic friction per point.
+    void solveConstraints(btContactSolverInfo& info) override {
+        impl_.UpdateFriction();
+        btDiscreteDynamicsWorld::solveConstraints(info);
+    }
+
+private:
+    PhysicsWorld::Impl& impl_;
+};
+
+// Notes every manifold Bullet creates, clears or drops, and every pair it runs the narrow phase on.
+class PhysicsDispatcher : public btCollisionDispatcher {
+public:
+    PhysicsDispatcher(btCollisionConfiguration* c, PhysicsWorld::Impl& impl)
+        : btCollisionDispatcher(c), impl_(impl) {
+        setNearCallback(&NearCallback);
+    }
+    btPersistentManifold* getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) override {
+        impl_.MarkObject(b0);
+        impl_.MarkObject(b1);
+        return btCollisionDispatcher::getNewManifold(b0, b1);
+    }
+    void releaseManifold(btPersistentManifold* m) override {
+        impl_.MarkObject(m->getBody0());
+        impl_.MarkObject(m->getBody1());
+        btCollisionDispatcher::releaseManifold(m);
+    }
+    void clearManifold(btPersistentManifold* m) override {
+        impl_.MarkObject(m->getBody0());
+        impl_.MarkObject(m->getBody1());
+        btCollisionDispatcher::clearManifold(m);
+    }
+
+private:
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+        auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        // Bullet runs the narrow phase when either side is active.
+        if (o0->isActive() || o1->isActive()) {
+            PhysicsWorld::Impl& impl = static_cast<PhysicsDispatcher&>(d).impl_;
+            impl.MarkObject(o0);
+            impl.MarkObject(o1);
+        }
+        btCollisionDispatcher::defaultNearCallback(pair, d, info);
+    }
+    PhysicsWorld::Impl& impl_;
+};
+
+// The offset of a collider's shape from its node: its authored centre, scaled.
+inline btTransform CenterOffset(const ColliderRec& r) {
+    return btTransform(btQuaternion::getIdentity(), ToBt(Vector3::Scale(r.desc.center, r.scale)));
+}
+
+}  // namespace engine

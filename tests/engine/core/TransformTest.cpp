@@ -1,0 +1,93 @@
+// World poses follow every write above a node, though a write no longer visits the node's descendants;
+// a write of the very same value changes nothing.
+#include <gtest/gtest.h>
+
+#include "engine/core/World.h"
+
+using namespace engine;
+
+namespace {
+
+class TransformTest : public ::testing::Test {
+protected:
+    World world;
+    Transform* root = world.Create("Root")->transform();
+    Transform* mid = world.Create("Mid", root)->transform();
+    Transform* leaf = world.Create("Leaf", mid)->transform();
+};
+
+TEST_F(TransformTest, AWriteAboveANodeMovesItAndChangesItsPoseVersion) {
+    mid->SetLocalPosition(Vector3(0, 0, 2));
+    leaf->SetLocalPosition(Vector3(1, 0, 0));
+    EXPECT_EQ(leaf->position(), Vector3(1, 0, 2));
+    struct Case {
+        const char* name;
+        void (*write)(Transform& root, Transform& mid);
+        Vector3 expected;
+    } cases[] = {
+        {"root moved", [](Transform& r, Transform&) { r.SetPosition(Vector3(10, 0, 0)); }, Vector3(11, 0, 2)},
+        {"root turned", [](Transform& r, Transform&) { r.SetRotation(Quaternion::Euler(0, 90, 0)); },
+         Vector3(12, 0, -1)},
+        {"middle scaled", [](Transform&, Transform& m) { m.SetLocalScale(Vector3(2, 2, 2)); },
+         Vector3(12, 0, -2)},
+        {"middle re-parented to the top", [](Transform&, Transform& m) { m.SetParent(nullptr, false); },
+         Vector3(2, 0, 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint64_t before = leaf->poseVersion();
+        c.write(*root, *mid);
+        EXPECT_NE(leaf->poseVersion(), before);
+        Vector3 p = leaf->position();
+        EXPECT_NEAR(Vector3::Distance(p, c.expected), 0, 1e-4f) << p.x << " " << p.y << " " << p.z;
+    }
+}
+
+TEST_F(TransformTest, WritingTheSamePoseChangesNothing) {
+    root->SetPositionAndRotation(Vector3(1, 2, 3), Quaternion::Euler(10, 20, 30));
+    leaf->SetLocalPosition(Vector3(0, 1, 0));
+    Vector3 seen = leaf->position();
+    uint64_t version = leaf->poseVersion(), latest = Transform::latestPoseVersion();
+    root->SetLocalPosition(root->localPosition());
+    root->SetLocalRotation(root->localRotation());
+    root->SetLocalScale(root->localScale());
+    leaf->SetLocalPosition(Vector3(0, 1, 0));
+    EXPECT_EQ(leaf->poseVersion(), version);
+    EXPECT_EQ(Transform::latestPoseVersion(), latest);
+    EXPECT_EQ(leaf->position(), seen);
+}
+
+// The scale's own version moves only when a scale above or at the node is written, or the node moves in
+// the tree: a collider riding its body need not read its scale again each step.
+TEST_F(TransformTest, TheScaleVersionMovesOnlyWithScalesAndTheTree) {
+    uint64_t v = leaf->scaleVersion();
+    root->SetPositionAndRotation(Vector3(3, 0, 0), Quaternion::Euler(0, 45, 0));
+    mid->SetLocalPosition(Vector3(0, 1, 0));
+    EXPECT_EQ(leaf->scaleVersion(), v);
+    mid->SetLocalScale(Vector3(2, 2, 2));
+    EXPECT_NE(leaf->scaleVersion(), v);
+    EXPECT_EQ(leaf->lossyScale(), Vector3(2, 2, 2));
+    v = leaf->scaleVersion();
+    leaf->SetParent(root, true);
+    EXPECT_NE(leaf->scaleVersion(), v);
+}
+
+// Services mirror some nodes (physics: bodies and colliders): a write above one of them counts as a change
+// of the watched poses, a write elsewhere does not.
+TEST_F(TransformTest, AWriteAboveAWatchedNodeCountsAsAWatchedChange) {
+    Transform* other = world.Create("Other")->transform();
+    leaf->MarkWatched();
+    uint64_t watched = Transform::latestWatchedPoseVersion();
+    other->SetPosition(Vector3(5, 0, 0));
+    EXPECT_EQ(Transform::latestWatchedPoseVersion(), watched) << "a purely visual node";
+    root->SetPosition(Vector3(5, 0, 0));
+    EXPECT_NE(Transform::latestWatchedPoseVersion(), watched);
+    // Moved under another root, the watched node makes that root's writes count too.
+    Transform* carrier = world.Create("Carrier")->transform();
+    mid->SetParent(carrier);
+    watched = Transform::latestWatchedPoseVersion();
+    carrier->SetPosition(Vector3(0, 3, 0));
+    EXPECT_NE(Transform::latestWatchedPoseVersion(), watched);
+}
+
+}  // namespace
