@@ -271,6 +271,13 @@ protected:
     void SetUp() override {
         ScreenFixture::SetUp();
         damageable = aircraft->gameObject()->AddComponent<Damageable>();
+        // Each wing a record of its own, so that a hit breaks it.
+        for (Damageable::DamageType t :
+             {Damageable::DamageType::LeftWing, Damageable::DamageType::RightWing}) {
+            Damageable::WreckDetails w;
+            w.DamageType = t;
+            damageable->WreckTypes.push_back(w);
+        }
         dmg = Make<ScreenDMG>("DMG");
         ASSERT_NE(dmg, nullptr);
     }

@@ -25,8 +25,9 @@ namespace {
 // raised and no longer scrapes the runway at the rotation and in the flare.
 // Both again when the test ground got its hangar: its static colliders change the order in which Bullet
 // meets the pairs in contact, though no flight comes near it.
-constexpr uint64_t kDemoFlightHash = 0x8215ac4527a4cc7eull;
-constexpr uint64_t kCircuitFlightHash = 0x21de7e5eefea6adfull;
+// The values of the three together.
+constexpr uint64_t kDemoFlightHash = 0xb0c7d2235f362151ull;
+constexpr uint64_t kCircuitFlightHash = 0xa9db5b07acb9e04eull;
 
 // FNV-1a over the bits of every body's pose and velocities, in the world's object order.
 class StateHash {

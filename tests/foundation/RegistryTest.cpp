@@ -31,6 +31,7 @@ protected:
         saved = Useful::Device;
         Useful::UseUIMaxSidesOffset = 60;
         Useful::FlickerAnim = 0;
+        Useful::isAppQuiting = false;  // an earlier test's world ended with its frame-time updater
     }
     void TearDown() override { Useful::Device = saved; }
     World world;

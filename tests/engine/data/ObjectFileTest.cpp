@@ -293,13 +293,16 @@ TEST_F(ObjectFileTest, LayersByNameAndNumber) {
     EXPECT_EQ(Layers::LayerToName(2), "IgnoreRaycast");
     EXPECT_EQ(Layers::LayerToName(3), "");
     EXPECT_EQ(Layers::LayerToName(32), "");
-    Layers::SetName(9, "Aircraft");
+    // A name no layer table uses, on a layer whose own name comes back after: other tests share the table.
+    const std::string before = Layers::LayerToName(9);
+    Layers::SetName(9, "ScratchLayer");
     auto roots =
-        LoadScene(R"({"objects": [{"name": "A", "layer": "Aircraft"}, {"name": "B", "layer": "UI"}]})");
+        LoadScene(R"({"objects": [{"name": "A", "layer": "ScratchLayer"}, {"name": "B", "layer": "UI"}]})");
     EXPECT_EQ(roots[0]->layer(), 9);
     EXPECT_EQ(roots[1]->layer(), 5);
     Layers::SetName(9, "");
-    EXPECT_EQ(Layers::NameToLayer("Aircraft"), -1);
+    EXPECT_EQ(Layers::NameToLayer("ScratchLayer"), -1);
+    Layers::SetName(9, before);
 }
 
 // ---- templates and resources ----
