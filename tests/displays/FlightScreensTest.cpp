@@ -21,6 +21,7 @@
 #include "flight/Damageable.h"
 #include "flight/FuelSystem.h"
 #include "ground/VehiclePhysics.h"
+#include "missions/Mission.h"
 #include "missions/MissionsManager.h"
 #include "tests/displays/ScreenFixture.h"
 
@@ -330,6 +331,9 @@ TEST_F(DamageScreen, AFailedSystemShowsDestroyedWhateverItsHealth) {
 TEST_F(ScreenFixture, TheProgressScreenAsksTitlesOnceAndValuesEveryFrame) {
     auto* mm = world.Create("Missions")->AddComponent<MissionsManager>();
     Useful::UseMissionsMng = mm;
+    auto* course = world.Create("Course")->AddComponent<Mission>();
+    course->TypeOfMission = Mission::TypeGameplay::Route;
+    mm->CrtMission = course;
     auto* lvl = Make<ScreenLVL>("LVL");
     ASSERT_NE(lvl, nullptr);
     EXPECT_EQ(lvl->ProgressDescrLabels[0]->text, "LEVEL TIME");

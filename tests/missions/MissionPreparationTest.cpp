@@ -295,7 +295,7 @@ TEST(MissionPreparationTest, LiveriesColoursAndInteriorsByIndex) {
     for (int i = 0; i < 5; ++i)
         records.push_back(Record(i, cases[i].name, Probe, "0; 0; 0 | 0; 0; 0", cases[i].params));
     Mission* m = s.Start("P-01", records);
-    const Color grey = Resources::Load<Material>("Materials/L0")->GetColor("_Color");
+    const Color grey = Resources::Load<Material>("Materials/L0")->GetColor(CommonMatManager::MainColorName);
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(cases[i].name);
         auto* mat = m->GetComponentOfMissionObject<MatIllumOcc>(i);
@@ -304,7 +304,8 @@ TEST(MissionPreparationTest, LiveriesColoursAndInteriorsByIndex) {
         ASSERT_NE(mat->InteriorSharedMaterial.get(), nullptr);
         EXPECT_EQ(mat->GetLiveryMaterial()->name(), cases[i].livery);
         EXPECT_EQ(mat->InteriorSharedMaterial->name(), cases[i].interior);
-        EXPECT_EQ(mat->GetLiveryMaterial()->GetColor("_Color") != grey, cases[i].coloured);
+        EXPECT_EQ(mat->GetLiveryMaterial()->GetColor(CommonMatManager::MainColorName) != grey,
+                  cases[i].coloured);
     }
 }
 
