@@ -29,6 +29,16 @@ void Checkpoint::SetExtents(const Vector3& halfSizes) {
     maxExtent = std::sqrt(maxExtentSq);
 }
 
+void Checkpoint::StepState(bool reset) {
+    if (reset) {
+        crtState = State::Inactive;
+        isCollected = Collected::TBD;
+        ChangeVisibility(false);
+    } else if (crtState != State::Disabled) {
+        crtState = crtState == State::Inactive ? State::Active : State::Disabled;
+    }
+}
+
 Checkpoint::Collected Checkpoint::CheckCollected(std::span<PhysSystem* const> physSystems, int layerMask) {
     if (isCollected != Collected::TBD) return isCollected;
     PhysSystem* body = nullptr;

@@ -94,6 +94,8 @@ public:
 
 protected:
     void SetExtents(const engine::Vector3& halfSizes);
+    // The plain state step of the kinds without an animation of their own.
+    void StepState(bool reset);
 
     State crtState = State::Inactive;
     Collected isCollected = Collected::TBD;

@@ -23,6 +23,6 @@ public:
         return Any(type & allowed);
     }
     Collected CheckCollected(std::span<PhysSystem* const>, int) override { return IsCollected(); }
-    void SetNextState(bool reset) override;
+    void SetNextState(bool reset) override { StepState(reset); }
     void ChangeVisibility(bool trySetVisible) override { isVisibleNow = trySetVisible && Visible; }
 };

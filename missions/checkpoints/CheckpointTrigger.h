@@ -21,7 +21,7 @@ public:
     void CalculateExtents() override { SetExtents(transform()->localScale() * 0.5f); }
     bool IsUsableBy(PhysTypeSystem) const override { return true; }
     Collected CheckCollected(std::span<PhysSystem* const>, int) override { return IsCollected(); }
-    void SetNextState(bool reset) override;
+    void SetNextState(bool reset) override { StepState(reset); }
     void ChangeVisibility(bool trySetVisible) override { isVisibleNow = trySetVisible && Visible; }
 };
 
