@@ -50,31 +50,33 @@ ENGINE_COMPONENT(RefusingSupplier);
 
 namespace {
 
+// A tank on a body, in a world of its own: idle 0.1, full 1 unit/s, 1000 units, unless the test changes
+// them before the tank starts.
+template <class Body = BurningBody, class Fuel = FuelSystem>
 struct Tank {
     World world;
     GameObject* go = nullptr;
-    BurningBody* body = nullptr;
-    FuelSystem* fuel = nullptr;
-    // Idle 0.1, full 1 unit/s, 1000 units, unless the test changes them before the tank starts.
-    explicit Tank(const std::function<void(FuelSystem&)>& setup = {}) {
+    Body* body = nullptr;
+    Fuel* fuel = nullptr;
+    explicit Tank(const std::function<void(Fuel&, Body&)>& setup = {}) {
         world.MakeCurrent();
         GameObject* holder = world.Create("Holder");
         holder->SetActive(false);
-        go = world.Create("Truck", holder->transform());
-        body = go->AddComponent<BurningBody>();
-        fuel = go->AddComponent<FuelSystem>();
+        go = world.Create("Body", holder->transform());
+        body = go->AddComponent<Body>();
+        fuel = go->AddComponent<Fuel>();
         fuel->PhysSystem = body;
         fuel->Capacity = 1000;
         fuel->ConsRateIdle = 0.1f;
         fuel->ConsRateFull = 1;
         fuel->Intake = world.Create("Intake", go->transform());
-        if (setup) setup(*fuel);
+        if (setup) setup(*fuel, *body);
         holder->SetActive(true);
     }
 };
 
 TEST(FuelSystemTest, AddedFuelCountsAgainstTheBurnAndTheShareStaysWithinTheTank) {
-    Tank t;
+    Tank<> t;
     FuelSystem* fuel = t.fuel;
     t.body->rate = 1;
     fuel->SetCrtQuantityNormalized(0.5f);
@@ -94,7 +96,7 @@ TEST(FuelSystemTest, AddedFuelCountsAgainstTheBurnAndTheShareStaysWithinTheTank)
 }
 
 TEST(FuelSystemTest, TheReserveIsFiveMinutesAt81PercentAndTenMinutesNeedTwiceIt) {
-    Tank t;
+    Tank<> t;
     const double reserve = (0.1 + 0.9 * 0.6561) * 300 / 1000;
     EXPECT_NEAR(t.fuel->ReserveFuelFiveMinutesNormalized(), reserve, 1e-6);
     EXPECT_NEAR(reserve, 0.2071, 1e-4);
@@ -111,20 +113,11 @@ TEST(FuelSystemTest, TheReserveIsFiveMinutesAt81PercentAndTenMinutesNeedTwiceIt)
 }
 
 TEST(FuelSystemTest, AFullTankLastsByTheBurnAt80PercentAtTheCeilingAndGoesAsFarAsThatSpeedTakesIt) {
-    World world;
-    world.MakeCurrent();
-    GameObject* holder = world.Create("Holder");
-    holder->SetActive(false);
-    GameObject* go = world.Create("Car", holder->transform());
-    auto* car = go->AddComponent<VehiclePhysics>();
-    car->InfoSpeed80PercentKMH = 72;  // 0.02 km/s
-    auto* fuel = go->AddComponent<FuelSystem>();
-    fuel->PhysSystem = car;
-    fuel->Capacity = 1000;
-    fuel->ConsRateIdle = 0.1f;
-    fuel->ConsRateFull = 1;
-    fuel->ConsRateMaxAltCoef = 0.65f;
-    holder->SetActive(true);
+    Tank<VehiclePhysics> t([](FuelSystem& f, VehiclePhysics& car) {
+        car.InfoSpeed80PercentKMH = 72;  // 0.02 km/s
+        f.ConsRateMaxAltCoef = 0.65f;
+    });
+    FuelSystem* fuel = t.fuel;
     const float seconds = fuel->GetEstimatedMovingTime();
     EXPECT_NEAR(seconds, 1000 / ((0.1f + 0.9f * 0.64f) * 0.65f), 0.05f);
     EXPECT_NEAR(seconds, 2275.8f, 0.1f);
@@ -145,7 +138,7 @@ TEST(FuelSystemTest, AZeroCapacityOrBurnDividesNothingAndLeavesNoNotANumber) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Tank t([&](FuelSystem& f) {
+        Tank<> t([&](FuelSystem& f, BurningBody&) {
             f.Capacity = c.capacity;
             f.ConsRateIdle = c.idle;
             f.ConsRateFull = c.full;
@@ -165,20 +158,14 @@ TEST(FuelSystemTest, AZeroCapacityOrBurnDividesNothingAndLeavesNoNotANumber) {
 }
 
 TEST(FuelSystemTest, AuxiliaryTanksFittedTwiceAddTheirCapacityAndDragOnce) {
-    World world;
-    world.MakeCurrent();
-    GameObject* holder = world.Create("Holder");
-    holder->SetActive(false);
-    GameObject* go = world.Create("Aircraft", holder->transform());
-    auto* body = go->AddComponent<BurningBody>();
-    auto* fuel = go->AddComponent<AircraftFuelSystem>();
-    fuel->PhysSystem = body;
-    fuel->Capacity = 1000;
-    fuel->AuxFuelCapacity = 500;
-    fuel->AuxFuelTanksAddedDrag = 0.3f;
-    fuel->AuxFuelTanksContainer = world.Create("AuxTanks", go->transform());
-    fuel->AuxFuelTanksContainer->SetActive(false);
-    holder->SetActive(true);
+    Tank<BurningBody, AircraftFuelSystem> t([](AircraftFuelSystem& f, BurningBody&) {
+        f.AuxFuelCapacity = 500;
+        f.AuxFuelTanksAddedDrag = 0.3f;
+        f.AuxFuelTanksContainer = f.world().Create("AuxTanks", f.transform());
+        f.AuxFuelTanksContainer->SetActive(false);
+    });
+    AircraftFuelSystem* fuel = t.fuel;
+    BurningBody* body = t.body;
     fuel->SetCrtQuantityNormalized(0.5f);
     EXPECT_FALSE(fuel->HasAuxFuelTanks());
     for (int i = 0; i < 2; ++i) fuel->SetHasAuxFuelTanks(true);
@@ -191,15 +178,9 @@ TEST(FuelSystemTest, AuxiliaryTanksFittedTwiceAddTheirCapacityAndDragOnce) {
 }
 
 TEST(FuelSystemTest, AVehiclesEngineBurnsByItsThrottleStopsWhenDryAndRunsAgainWhenRefuelled) {
-    World world;
-    world.MakeCurrent();
-    GameObject* holder = world.Create("Holder");
-    holder->SetActive(false);
-    GameObject* go = world.Create("Car", holder->transform());
-    auto* car = go->AddComponent<VehiclePhysics>();
-    auto* fuel = go->AddComponent<FuelSystem>();
-    fuel->PhysSystem = car;
-    holder->SetActive(true);
+    Tank<VehiclePhysics> t;
+    VehiclePhysics* car = t.body;
+    FuelSystem* fuel = t.fuel;
     using E = VehiclePhysics::EngineState;
     car->ThrottleInput = -0.5f;  // reversing burns too
     EXPECT_FLOAT_EQ(car->GetConsumptionRate(fuel), fuel->LerpConsumptionRate(0.5f));
