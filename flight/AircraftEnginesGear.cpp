@@ -29,11 +29,7 @@ constexpr float kRadToDeg = 57.29578f;
 void AircraftPhysics::Messages(MessageTable<AircraftPhysics>& m) {
     m.On("Gear", &AircraftPhysics::Gear);
     m.On("GearRetractionComplete", &AircraftPhysics::GearRetractionComplete);
-}
-
-void AircraftPhysics::SetMalfunction(DamageType type, int index, float value) {
-    int i = static_cast<int>(type) + index;
-    if (i >= 0 && i < MalfunctionsCount) malfunctions[i] = value;
+    m.On("OnApplyDamageEffect", &AircraftPhysics::OnApplyDamageEffect);
 }
 
 // ---- Engines.

@@ -333,6 +333,9 @@ public:
     void SetIsFullyDestroyed(bool value) override;
     void ResetRigidbodyParams() override;
     void SendWarningEventMessage(int warnType) override;
+    // By the running engines, the altitude and the throttle (or the reversers); a dry tank sets OutOfFuel
+    // and shuts the engines down, fuel back above nothing clears it.
+    float GetConsumptionRate(FuelSystem* fuel) override;
     const std::vector<engine::Component*>* GetWheelCollidersInOrder() const override {
         return &wheelComponents;
     }
@@ -453,7 +456,13 @@ public:
     bool ParkingBrakes() const;
     float GetSpeedLimitForSteer(float steerAngleRadians) const;
     float ComputeSuspensionCompression(const engine::Vector3& contact, const FlightWheel& wheel) const;
+    // Full sets every working entry; a lost back, wing also fail the tail, the wing tip.
     void SetMalfunction(Damageable::DamageType type, int index, float value);
+
+    // ---- Damage: the flight effects and malfunctions of a damage event.
+    virtual void OnApplyDamageEffect(Damageable::DamageData dmgData);
+    void ApplyDamage(const Damageable::DamageData& dmgData, int warnType);
+    float WingsHealth() const { return wingsHealth; }
     void AnimateWheelModels(float dt, const engine::Vector3& groundPoint);
     static void Messages(engine::MessageTable<AircraftPhysics>& m);
 
@@ -516,6 +525,12 @@ protected:
     float engineIdleRPMInv = 0;
     bool flapsUsable = true;
     bool steeringUsable = true;
+
+private:
+    // Winds down the engines of that location (All: every one; None: the one the engine type names).
+    void ShutDownEngines(Damageable::DamageType type, EnginePropFan::Location loc);
+    // The record's further malfunctions, and with wreckColliders the wheels among what it disables.
+    void ApplyWreckMalfunctions(const Damageable::WreckDetails* wreck, bool wreckColliders);
 };
 
 template <class V>

@@ -11,6 +11,7 @@ public:
     engine::Vector3 Size{2.5f, 2.5f, 6};  // m: width, height, length
     float EngineRPMIdle = 800;
     float EngineRPMMax = 4000;
+    float InfoSpeed80PercentKMH = 50;
 
     template <class V>
     void Fields(V& v) {
@@ -18,12 +19,14 @@ public:
         v("Size", Size);
         v("EngineRPMIdle", EngineRPMIdle);
         v("EngineRPMMax", EngineRPMMax);
+        v("InfoSpeed80PercentKMH", InfoSpeed80PercentKMH);
     }
 
     // Run time: what the wheels and the engine report.
     float CrtAbsSpeedFromWheels = 0;  // m/s
     float CrtEngineRPMNormalized = 0;
     EngineState crtEngineState = EngineState::ON;
+    float ThrottleInput = 0;  // -1..1
 
     float MaxSpeedMS() const { return MaxSpeed * 0.2777778f; }
     float CrtEngineRPM() const {
@@ -34,4 +37,7 @@ public:
     PhysTypeSystem PhysType() const override { return PhysTypeSystem::Vehicle; }
     engine::Vector3 Dimensions() const override { return Size; }
     void ExplicitInit() override { initialized = true; }
+    // By the throttle while the engine runs; an empty tank stops it (that step still burns), fuel back
+    // starts it again.
+    float GetConsumptionRate(FuelSystem* fuel) override;
 };

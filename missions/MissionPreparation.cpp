@@ -436,10 +436,10 @@ float Mission::PrepAircraft(const MsObj& mo, GameObject& copy) {
                     fuel->SetCrtQuantityNormalized(p.ParseFloatValue());
                 break;
             case PT::AuxFuelTanks:
-                if (auto* fuel = copy.GetComponent<AircraftFuelSystem>()) fuel->HasAuxFuelTanks = true;
+                if (auto* fuel = copy.GetComponent<AircraftFuelSystem>()) fuel->SetHasAuxFuelTanks(true);
                 break;
             case PT::RefuelableInFlight:
-                if (auto* fuel = copy.GetComponent<AircraftFuelSystem>()) fuel->CanRefuelInMidAir = true;
+                if (auto* fuel = copy.GetComponent<AircraftFuelSystem>()) fuel->SetCanRefuelInMidAir(true);
                 break;
             case PT::EnginesInitialRPM:
                 if (!aircraft) break;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "flight/Damageable.h"
+#include "flight/FuelSystem.h"
 #include "foundation/Useful.h"
 #include "tests/flight/CircuitPilot.h"
 
@@ -40,6 +41,16 @@ TEST(CircuitFlightTest, StartsTaxiesFliesACircuitAndStopsOnTheRunway) {
     for (D d : {D::Full, D::Partial, D::PartialButDead, D::OutRunway, D::LeftWing, D::RightWing,
                 D::LeftWingTip, D::RightWingTip, D::Tail, D::Nose, D::Back, D::Wheel01})
         EXPECT_FALSE(damage->WasApplied(d)) << static_cast<int>(d);
+
+    // The fuel burnt: never more than full throttle all along, never less than idling at the ceiling for
+    // half of it (the engines ran from the start of the taxi to the stop).
+    auto* fuel = b.root->GetComponent<FuelSystem>();
+    ASSERT_NE(fuel, nullptr);
+    const float used = (1 - fuel->CrtQuantityNormalized()) * fuel->Capacity;
+    std::printf("fuel used %.1f units in %.0f s\n", used, flight.seconds);
+    EXPECT_LE(used, fuel->ConsRateFull * flight.seconds);
+    EXPECT_GE(used, fuel->ConsRateIdle * fuel->ConsRateMaxAltCoef * flight.seconds * 0.5f);
+    EXPECT_TRUE(fuel->HasTenMinReserveFuel());
 }
 
 }  // namespace

@@ -430,6 +430,8 @@ TEST_F(JatoTest, HighAboveTheCeilingThePushFadesAndIsCut) {
 
 TEST_F(JatoTest, FuelBurnsWithTheFiredThrust) {
     Build();
+    // The engines burn nothing here: what goes is the rockets' fuel.
+    fuel->ConsRateIdle = fuel->ConsRateFull = 0;
     OnGround(10, 0.95f, 0);
     ToAuto();
     Step();  // firing from here on

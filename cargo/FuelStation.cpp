@@ -1,0 +1,3 @@
+#include "cargo/FuelStation.h"
+
+ENGINE_COMPONENT(FuelStation);
