@@ -99,6 +99,10 @@ private:
     static T* Match(Component* c) {
         if constexpr (std::is_same_v<T, Component>)
             return c;
+        else if constexpr (std::is_final_v<T>)
+            // A final type is matched by its type record: no walk of the class tree (renderers look up
+            // their mesh filter for every camera, every frame).
+            return c->type_ == &TypeOf<T>() ? static_cast<T*>(c) : nullptr;
         else
             return dynamic_cast<T*>(c);
     }
