@@ -1,0 +1,28 @@
+// The control module present for every kind of controlled body. So far it knows the body linked now and
+// the one the player controls directly, which differ only while a remote aircraft is flown.
+#pragma once
+#include "gameui/ModuleGameUI.h"
+
+class PhysSystem;
+
+class ModuleCommonUI : public ModuleGameUI {
+public:
+    template <class V>
+    void Fields(V& v) {
+        ModuleGameUI::Fields(v);
+    }
+
+    void LinkTo(engine::Component* mechanism, bool missionOver) override;
+
+    bool IsRemoteInUse() const { return directPhysSystem.object() != nullptr; }
+    // The body the player sits in: the one left behind while flying remotely, else the one linked now.
+    PhysSystem* GetDirectCtrlPhys() const;
+    PhysSystem* CrtPhysSystem() const;
+
+    // The body of a mechanism: itself when it is one, else the body on its object.
+    static PhysSystem* BodyOf(engine::Component* mechanism);
+
+private:
+    engine::Ref<PhysSystem> crtPhysSystem;
+    engine::Ref<PhysSystem> directPhysSystem;
+};

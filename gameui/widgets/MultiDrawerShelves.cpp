@@ -1,0 +1,3 @@
+#include "gameui/widgets/MultiDrawerShelves.h"
+
+ENGINE_COMPONENT(MultiDrawerShelves);
