@@ -23,6 +23,10 @@ void DrawerShelf::Messages(engine::MessageTable<DrawerShelf>& m) {
 }
 
 void DrawerShelf::Awake() {
+    HookTween();
+}
+
+void DrawerShelf::HookTween() {
     // A tween authored without its own receiver reports here.
     if (engine::TweenPosition* t = Tweener.get(); t && t->callWhenFinished.empty()) {
         t->eventReceiver = gameObject();
@@ -61,6 +65,7 @@ void DrawerShelf::ShowPlainContent(bool show) {
 }
 
 void DrawerShelf::ResetThis(bool retracted) {
+    HookTween();
     if (engine::TweenPosition* t = Tweener.get())
         t->ResetToFactor(static_cast<float>(retracted ? TweenFactorWhenRetracted : TweenFactorWhenExtended));
     TurnArrows(!retracted);
@@ -68,6 +73,7 @@ void DrawerShelf::ResetThis(bool retracted) {
 }
 
 void DrawerShelf::Toggle() {
+    HookTween();
     engine::TweenPosition* t = Tweener.get();
     if (!t) return;
     for (engine::Transform* child : t->transform()->children()) child->gameObject()->SetActive(true);

@@ -47,6 +47,7 @@ public:
     static bool KeepsOwnState(const engine::GameObject& child);
 
 private:
+    void HookTween();
     float TweenFactor() const;
     void TurnArrows(bool forward);
     void ShowPlainContent(bool show);
