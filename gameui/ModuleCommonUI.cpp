@@ -1,8 +1,16 @@
 #include "gameui/ModuleCommonUI.h"
 
+#include "displays/HUDScreensDisplay.h"
 #include "foundation/PhysSystem.h"
 
 ENGINE_COMPONENT(ModuleCommonUI);
+
+template <class V>
+void ModuleCommonUI::Fields(V& v) {
+    ModuleGameUI::Fields(v);
+    v("ScreensDisplay", ScreensDisplay);
+}
+template void ModuleCommonUI::Fields(engine::FieldVisitor&);
 
 PhysSystem* ModuleCommonUI::BodyOf(engine::Component* mechanism) {
     if (!mechanism) return nullptr;
@@ -22,4 +30,15 @@ PhysSystem* ModuleCommonUI::GetDirectCtrlPhys() const {
 
 PhysSystem* ModuleCommonUI::CrtPhysSystem() const {
     return crtPhysSystem.get();
+}
+
+void ModuleCommonUI::UseRemote(PhysSystem* physSystemToControl) {
+    if (!IsRemoteInUse())
+        directPhysSystem = crtPhysSystem;
+    else if (physSystemToControl == directPhysSystem.get())
+        directPhysSystem = nullptr;
+    if (!physSystemToControl) return;
+    crtPhysSystem = physSystemToControl;
+    if (PanelGame* panel = gamePanel.get())
+        panel->StartChangeModeByPhysSystem(physSystemToControl, CamPivot::Flavour::Invalid);
 }

@@ -21,6 +21,7 @@
 #include "flight/VoSimpleDrag.h"
 #include "foundation/PhysSystem.h"
 #include "foundation/Useful.h"
+#include "gameui/ButtonGeneric.h"
 #include "gameui/MessageDisplay.h"
 #include "gameui/ModuleAircraftCtrlsUI.h"
 #include "gameui/ModuleCommonUI.h"
@@ -60,6 +61,12 @@ void PanelGame::Fields(V& v) {
     v("CamLabel", CamLabel);
     v("CamNameLabel", CamNameLabel);
     v("CamInfoDrawer", CamInfoDrawer);
+    v("CamSetDefaultBttn", CamSetDefaultBttn);
+    v("CamSetZoomModeBttn", CamSetZoomModeBttn);
+    v("CamSetLookAtPointBttn", CamSetLookAtPointBttn);
+    v("CamBttnOffsetX", CamBttnOffsetX);
+    v("CamBttnTopY", CamBttnTopY);
+    v("CamBttnBottomY", CamBttnBottomY);
 }
 template void PanelGame::Fields(engine::FieldVisitor&);
 
@@ -67,6 +74,9 @@ void PanelGame::Messages(engine::MessageTable<PanelGame>& m) {
     m.On("OnNextCamera", &PanelGame::OnNextCamera);
     m.On("OnTestAI", &PanelGame::OnTestAI);
     m.On("OnDrawerTweenComplete", &PanelGame::OnDrawerTweenComplete);
+    m.On("OnCamPivotReset", &PanelGame::OnCamPivotReset);
+    m.On("OnCamPivotZoomMode", &PanelGame::OnCamPivotZoomMode);
+    m.On("OnCamPivotLookAtPoint", &PanelGame::OnCamPivotLookAtPoint);
 }
 
 // ---- Start-up.
@@ -484,6 +494,86 @@ void PanelGame::RefreshCamInfo() {
     if (!c) return;
     if (engine::UILabel* label = CamLabel.get()) label->SetText(c->CrtCamString());
     if (engine::UILabel* label = CamNameLabel.get()) label->SetText(c->CrtCamName());
+    CamPivot::Customize first = CamPivot::Customize::None, second = CamPivot::Customize::None;
+    bool allowed = c->CanCustomizeCrtView(first, second);
+    ShowCamCustomizations(allowed, first, second);
+}
+
+namespace {
+void SetLocalXY(engine::Transform* t, const float* x, const float* y) {
+    engine::Vector3 p = t->localPosition();
+    if (x) p.x = *x;
+    if (y) p.y = *y;
+    t->SetLocalPosition(p);
+}
+}  // namespace
+
+void PanelGame::ShowCamCustomizations(bool allowed, CamPivot::Customize cstm1, CamPivot::Customize cstm2) {
+    using Cu = CamPivot::Customize;
+    ButtonGeneric* zoom = CamSetZoomModeBttn.get();
+    ButtonGeneric* lookAt = CamSetLookAtPointBttn.get();
+    if (zoom) zoom->gameObject()->SetActive(false);
+    if (lookAt) lookAt->gameObject()->SetActive(false);
+    engine::Transform* reset = CamSetDefaultBttn.get();
+    if (!allowed) {
+        if (reset) reset->gameObject()->SetActive(false);
+        return;
+    }
+    if (cstm1 == Cu::None) {
+        // The reset alone sits between the two rows.
+        float y = (CamBttnTopY + CamBttnBottomY) / 2;
+        if (reset) SetLocalXY(reset, nullptr, &y);
+    } else {
+        ButtonGeneric* shown = cstm1 == Cu::SetZoomMode ? zoom : lookAt;
+        if (cstm1 == Cu::SetZoomMode)
+            RefreshCamZoomModeLabel();
+        else
+            RefreshCamLookAtPointLabel();
+        if (shown) {
+            shown->gameObject()->SetActive(true);
+            float x = cstm2 != Cu::None ? -CamBttnOffsetX : 0;
+            SetLocalXY(shown->transform(), &x, nullptr);
+        }
+        if (reset) SetLocalXY(reset, nullptr, &CamBttnBottomY);
+    }
+    if (reset) reset->gameObject()->SetActive(true);
+}
+
+void PanelGame::RefreshCamZoomModeLabel() {
+    FollowCams* c = cams.get();
+    if (ButtonGeneric* b = CamSetZoomModeBttn.get(); b && b->Label && c)
+        b->Label->SetText(c->ZoomCloseIn ? "CLOSE-IN" : "FOCUS LENS");
+}
+
+void PanelGame::RefreshCamLookAtPointLabel() {
+    FollowCams* c = cams.get();
+    if (ButtonGeneric* b = CamSetLookAtPointBttn.get(); b && b->Label && c)
+        b->Label->SetText(c->LookAtPivot ? "CAM PIVOT" : "OBJECT CENTER");
+}
+
+void PanelGame::OnCamPivotReset() {
+    if (FollowCams* c = cams.get()) c->SetDefaultView();
+    RefreshCamZoomModeLabel();
+    RefreshCamLookAtPointLabel();
+    Useful::PlayClickButtonSound();
+}
+
+void PanelGame::OnCamPivotZoomMode() {
+    if (FollowCams* c = cams.get()) c->ZoomCloseIn = !c->ZoomCloseIn;
+    RefreshCamZoomModeLabel();
+    Useful::PlayClickButtonSound();
+}
+
+void PanelGame::OnCamPivotLookAtPoint() {
+    if (FollowCams* c = cams.get()) c->LookAtPivot = !c->LookAtPivot;
+    RefreshCamLookAtPointLabel();
+    Useful::PlayClickButtonSound();
+}
+
+void PanelGame::ResetCamViewsAfterSpecialCameraSet(GameObject* paningAreaReceiver) {
+    RefreshCamInfo();
+    if (VoSimpleDrag* drag = PaningArea.get(); drag && paningAreaReceiver)
+        drag->Receiver.ReceiverObject = paningAreaReceiver;
 }
 
 // ---- Forwarding.

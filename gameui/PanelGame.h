@@ -22,6 +22,7 @@ class UIPanel;
 class UITweener;
 }  // namespace engine
 
+class ButtonGeneric;
 class Controllable;
 class DrawerShelf;
 class FollowCams;
@@ -115,7 +116,13 @@ public:
     // The camera information block.
     engine::Ref<engine::UILabel> CamLabel;
     engine::Ref<engine::UILabel> CamNameLabel;
-    engine::Ref<DrawerShelf> CamInfoDrawer;
+    engine::Ref<DrawerShelf> CamInfoDrawer;  // retracted on every link
+    engine::Ref<engine::Transform> CamSetDefaultBttn;
+    engine::Ref<ButtonGeneric> CamSetZoomModeBttn;
+    engine::Ref<ButtonGeneric> CamSetLookAtPointBttn;
+    float CamBttnOffsetX = 64;  // a customisation button's x when a second one stands beside it
+    float CamBttnTopY = 18;
+    float CamBttnBottomY = -38;
 
     // Named in PanelGame.cpp, where the referenced types are complete.
     template <class V>
@@ -169,7 +176,17 @@ public:
     // Invalid: the next camera of the cycle.
     void ChangeCamera(CamPivot::Flavour camFlavour);
     void OnNextCamera();
+    // The camera's name and the buttons its view allows.
     void RefreshCamInfo();
+    // The layout of the customisation buttons for what the view allows (cstm2 stands beside cstm1).
+    void ShowCamCustomizations(bool allowed, CamPivot::Customize cstm1, CamPivot::Customize cstm2);
+    void RefreshCamZoomModeLabel();
+    void RefreshCamLookAtPointLabel();
+    void OnCamPivotReset();
+    void OnCamPivotZoomMode();
+    void OnCamPivotLookAtPoint();
+    // After the aiming module set a special camera; a receiver takes the camera drags from then on.
+    void ResetCamViewsAfterSpecialCameraSet(engine::GameObject* paningAreaReceiver);
 
     // ---- Look-ups.
     template <class T>

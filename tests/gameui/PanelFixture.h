@@ -124,6 +124,7 @@ public:
             pivot->Params = {60, 10, 3};  // field of view, and distance and height or their like
             pivot->Categ = f == Flavour::Cockpit_Captain    ? CamPivot::Category::Interior
                            : f == Flavour::Forward_Floating ? CamPivot::Category::Floating
+                           : f == Flavour::Special          ? CamPivot::Category::Special
                                                             : CamPivot::Category::Attached;
             views->Pivots.emplace_back(pivot);
         }
