@@ -245,8 +245,10 @@ void ModuleAircraftCtrlsUI::ResetPressAndReleaseOperations() {
     AircraftUserInput* input = userInput.get();
     if (!input) return;
     input->ReceiveBrakesInput(false, false);
-    if (auto* decoys = input->GetComponent<FlaresChaffs>()) decoys->ChangeProgram(-1, 1, false);
-    if (auto* jato = input->GetComponent<JATOLSystem>()) jato->TurnBoostOnOff(false);
+    // Found where the contextual buttons find them, so what a button started is always let go.
+    GameObject* go = input->gameObject();
+    if (auto* decoys = go->GetComponentInChildren<FlaresChaffs>(true)) decoys->ChangeProgram(-1, 1, false);
+    if (auto* jato = go->GetComponentInChildren<JATOLSystem>(true)) jato->TurnBoostOnOff(false);
 }
 
 // ---- The link.

@@ -29,6 +29,7 @@
 #include "gameui/ModuleCommonUI.h"
 #include "ground/Interior.h"
 #include "missions/MissionsManager.h"
+#include "tests/gameui/ClickCounter.h"
 #include "tests/gameui/FlightPanelFixture.h"
 
 namespace gameuitest {
@@ -544,6 +545,125 @@ TEST_F(ContextPass, ADoorPressSwitchesItsPrefixAtOnce) {
     s.Frames(1);
     EXPECT_EQ(b->LabelText(), "CLOSE DOOR") << "the next frame, not a second later";
     EXPECT_EQ(static_cast<UILabel*>(b->Sprites[1].get())->text, "CD");
+}
+
+TEST(ContextualButtonsTest, TheHandlersActAndKeepTheirButtonForTheirTime) {
+    using Handler = void (ModuleAircraftCtrlsUI::*)(GameObject*);
+    using Check = std::function<bool(FlightPanelScene&)>;
+    struct Case {
+        const char* name;
+        Handler handler;
+        Fit fit;
+        Then before;
+        Check acted;  // whether the handler did its work
+        float keep;   // seconds the button keeps its function; -1: not pressed at all (no click, no keep)
+    } cases[] = {
+        {"start engines",
+         &ModuleAircraftCtrlsUI::OnContextualStartEngines,
+         {},
+         [](FlightPanelScene& s) {
+             for (auto& e : s.aircraft->Engines) e.RPM = 0;
+         },
+         [](FlightPanelScene& s) { return s.aircraft->Engines[0].RPM > 0; },
+         1.5f},
+        {"light",
+         &ModuleAircraftCtrlsUI::OnContextualLight,
+         {},
+         {},
+         [](FlightPanelScene& s) { return s.plane->GetComponentInChildren<ObjectLights>(true)->IsLightOn(); },
+         1},
+        {"head-up displays", &ModuleAircraftCtrlsUI::OnContextualHUDs, {}, {}, {}, 1},
+        {"navigation screen",
+         &ModuleAircraftCtrlsUI::OnContextualScreenNAV,
+         [](Equipment& e) { e.Screens<ScreenMAP>(); },
+         {},
+         [](FlightPanelScene& s) {
+             return dynamic_cast<ScreenNAV*>(s.panel->ModuleCommon()->ScreensDisplay->CrtScreen()) != nullptr;
+         },
+         0},
+        {"door",
+         &ModuleAircraftCtrlsUI::OnContextualDoor,
+         [](Equipment& e) { e.Doors(); },
+         {},
+         [](FlightPanelScene& s) {
+             return s.plane->GetComponent<Interior>()->DoorsOperations[0].IsOpenOrOpening();
+         },
+         0},
+        {"ramp",
+         &ModuleAircraftCtrlsUI::OnContextualRamp,
+         [](Equipment& e) { e.Bay(); },
+         {},
+         [](FlightPanelScene& s) {
+             return s.plane->GetComponent<CargoBay>()->GetRampDoorStatus()->IsOpenOrOpening();
+         },
+         0},
+        {"hook with the rope out releases its load",
+         &ModuleAircraftCtrlsUI::OnContextualHook,
+         [](Equipment& e) {
+             CargoHook* h = e.Hook();
+             h->RopeExtendedState = 2;
+             h->hookedItem = e.s.world.Create("Load")->AddComponent<CargoItem>();
+         },
+         {},
+         [](FlightPanelScene& s) { return !s.plane->GetComponent<CargoHook>()->HasHookedItem(); },
+         0},
+        {"hook with the rope still going out",
+         &ModuleAircraftCtrlsUI::OnContextualHook,
+         [](Equipment& e) {
+             CargoHook* h = e.Hook();
+             h->RopeExtendedState = 1;
+             h->hookedItem = e.s.world.Create("Load")->AddComponent<CargoItem>();
+         },
+         {},
+         [](FlightPanelScene& s) { return s.plane->GetComponent<CargoHook>()->HasHookedItem(); },
+         -1},
+        {"missile camera",
+         &ModuleAircraftCtrlsUI::OnContextualMissileCam,
+         [](Equipment& e) {
+             e.LockMissile();
+             e.Screens<ScreenNAV>();
+         },
+         {},
+         [](FlightPanelScene& s) {
+             return MissileDetector::AutoMissileCamera &&
+                    dynamic_cast<ScreenDTC*>(s.panel->ModuleCommon()->ScreensDisplay->CrtScreen()) != nullptr;
+         },
+         0},
+        {"missile camera without a detector",
+         &ModuleAircraftCtrlsUI::OnContextualMissileCam,
+         {},
+         {},
+         [](FlightPanelScene&) { return !MissileDetector::AutoMissileCamera; },
+         -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FlightPanelScene s("Templates/Aircraft/TwinTurboprop", false);
+        ClickCounter* clicks = ClickCounter::Add(s.world);
+        s.ctrls->ContextButtons.resize(1);
+        s.ctrls->ContextParams.clear();
+        s.ctrls->OneTimeInitContextualButtons();
+        s.Frames(5);
+        Equipment e(s);
+        if (c.fit) c.fit(e);
+        s.Link();
+        Put(s, Where::Stopped, false);
+        s.Frames(1);
+        if (c.before) c.before(s);
+        const ModuleAircraftCtrlsUI::ContextualButton& b = s.ctrls->ContextButtons[0];
+        (s.ctrls->*c.handler)(b.Bttn->gameObject());
+        if (c.acted) {
+            EXPECT_TRUE(c.acted(s));
+        }
+        if (c.keep < 0) {
+            EXPECT_EQ(clicks->clicks, 0);
+            EXPECT_FLOAT_EQ(b.CrtUsedTimeAllowChange, 0);
+        } else {
+            EXPECT_EQ(clicks->clicks, 1);
+            EXPECT_NEAR(b.CrtUsedTimeAllowChange - Time::time(), c.keep, 1e-4);
+        }
+        MissileDetector::AutoMissileCamera = false;
+    }
 }
 
 TEST(ContextualButtonsTest, TheMainTutorialShowsOnlyTheFirstButtonWithTheBrakes) {

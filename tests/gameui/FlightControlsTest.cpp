@@ -13,6 +13,7 @@
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
 #include "engine/ui/UITweener.h"
+#include "flight/JATOLSystem.h"
 #include "flight/VTOLPhysics.h"
 #include "flight/VoJoystick.h"
 #include "tests/gameui/FlightPanelFixture.h"
@@ -258,6 +259,34 @@ TEST(FlightControlsTest, AVerticalThrustAircraftGetsItsOwnThrottleThrustAngleAnd
     s.ctrls->UpdateUI();
     EXPECT_EQ(s.ctrls->VTOLThrustLight->text, "STNBY.");
     EXPECT_FLOAT_EQ(s.ctrls->VTOLThrustLight->alpha(), 1);
+
+    // Hovering clear of the ground the automatic thrust holds the height, until the player's throttle
+    // overrides it.
+    s.plane->transform()->SetPosition(s.plane->transform()->position() + Vector3{0, 60, 0});
+    vtol->SetInitialVTOLElements(1);
+    s.Frames(3);
+    ASSERT_FALSE(s.aircraft->IsGrounded);
+    ASSERT_EQ(vtol->VTOLAutoThrustState(), 2);
+    struct Case {
+        bool throttleInUse, blink;
+        const char* text;
+        float alpha;
+    } cases[] = {
+        {false, true, "ALT.\nHOLD", 1},
+        {false, false, "ALT.\nHOLD", 0.3f},
+        {true, true, "OVRRD.", 1},
+        {true, false, "OVRRD.", 0.3f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + (c.blink ? " lit" : " dim"));
+        Useful::UseTouchControls = false;  // the thumbs' step leaves the throttle flag alone
+        s.user->ThrottleInUseNow = c.throttleInUse;
+        Useful::FlickerOn = c.blink;
+        s.ctrls->UpdateUI();
+        EXPECT_EQ(s.ctrls->VTOLThrustLight->text, c.text);
+        EXPECT_FLOAT_EQ(s.ctrls->VTOLThrustLight->alpha(), c.alpha);
+    }
+    Useful::FlickerOn = false;
 }
 
 TEST(FlightControlsTest, TheKeysClickTheirButtonsAndTheButtonsTargetTheAircraft) {
@@ -318,6 +347,19 @@ TEST(FlightControlsTest, UnlinkingForTheAutopilotReleasesTheBrakesAndTheDecoys) 
     EXPECT_FALSE(s.world.Find("UI/Game")->transform()->Find("Flight")->gameObject()->activeSelf())
         << "its containers hide";
     EXPECT_EQ(s.ctrls->GearButton->target.get(), nullptr);
+}
+
+TEST(FlightControlsTest, UnlinkingForTheAutopilotSwitchesTheRocketBoostOff) {
+    FlightPanelScene s("Templates/Aircraft/TwinTurbopropJATO", false);
+    ASSERT_TRUE(s.loaded);
+    s.plane->AddComponent<AircraftAIInput>();
+    auto* jato = s.plane->GetComponentInChildren<JATOLSystem>(true);
+    ASSERT_NE(jato, nullptr);
+    s.Link();
+    ASSERT_TRUE(jato->TurnBoostOnOff(true));
+    ASSERT_TRUE(jato->ManualBoostOn());
+    s.panel->LinkToControllable(0, &PanelGame::Mechanism<AircraftAIInput>);
+    EXPECT_FALSE(jato->ManualBoostOn());
 }
 
 TEST(FlightControlsTest, AShownThrottleBlockSeatsItsThumbOnTheAircraftsThrottle) {
