@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,8 +22,10 @@
 #include "displays/ScreenDTC.h"
 #include "displays/ScreenMAP.h"
 #include "displays/ScreenNAV.h"
+#include "displays/WarningsDisplay.h"
 #include "engine/core/Time.h"
 #include "engine/ui/UILabel.h"
+#include "engine/ui/UISprite.h"
 #include "flight/JATOLSystem.h"
 #include "flight/ObjectLights.h"
 #include "gameui/ButtonGeneric.h"
@@ -396,6 +399,53 @@ TEST(ContextualButtonsTest, RocketsScoreOnlyInManualMode) {
     ASSERT_TRUE(jato->SwitchMode());
     ASSERT_EQ(jato->CrtMode(), JATOLSystem::Mode::MANUAL);
     EXPECT_EQ(s.ctrls->EvaluateDynamicContextConditions(Candidate(Kind::JATOLBoost)), P);
+}
+
+TEST(ContextualButtonsTest, TheRocketButtonBoostsWhileHeldAndWarnsWhenTheRocketsRefuse) {
+    for (bool destroyed : {false, true}) {
+        SCOPED_TRACE(destroyed ? "refused" : "boosting");
+        FlightPanelScene s("Templates/Aircraft/TwinTurbopropJATO", false);
+        ASSERT_TRUE(s.loaded);
+        auto* jato = s.plane->GetComponentInChildren<JATOLSystem>(true);
+        jato->SetIsAvailable(true);
+        // A warnings display with one slot, to see what the refusal raises.
+        GameObject* w = s.world.Create("Warnings");
+        auto* warnings = w->AddComponent<WarningsDisplay>();
+        warnings->MessageLabels.emplace_back(
+            s.world.Create("Label", w->transform())->AddComponent<UILabel>());
+        warnings->FrameSprites.emplace_back(
+            s.world.Create("Frame", w->transform())->AddComponent<UISprite>());
+        warnings->OneTimeInit();
+        s.panel->WarnDisplay = warnings;
+        s.ctrls->ContextButtons.resize(1);
+        Params rockets = Candidate(Kind::JATOLBoost, P, R, "OnContextualJATOL", 0);
+        rockets.FunctionHoldPressed = true;
+        s.ctrls->ContextParams = {rockets};
+        s.ctrls->OneTimeInitContextualButtons();
+        s.Frames(5);
+        s.Link();
+        Put(s, Where::Air, false);
+        while (jato->CrtMode() != JATOLSystem::Mode::MANUAL) ASSERT_TRUE(jato->SwitchMode());
+        s.Frames(1);
+        const ModuleAircraftCtrlsUI::ContextualButton& b = s.ctrls->ContextButtons[0];
+        ASSERT_EQ(b.CrtUsedContextParam, 0);
+        s.aircraft->IsBodyDestroyed = destroyed;
+        UIButtonMessage* message = b.Bttn->BttnMessage.get();
+        message->OnPress(true);
+        bool warned = false;
+        for (const auto& m : warnings->MsgInstances())
+            warned = warned || m.Warning == WarningsDisplay::WarnType::JatoCantUseNow;
+        EXPECT_EQ(warned, destroyed);
+        EXPECT_EQ(jato->ManualBoostOn(), !destroyed);
+        if (destroyed) {
+            EXPECT_FLOAT_EQ(b.CrtUsedTimeAllowChange, 0) << "a refused press keeps nothing";
+            continue;
+        }
+        EXPECT_EQ(b.CrtUsedTimeAllowChange, std::numeric_limits<float>::max()) << "kept while held";
+        message->OnPress(false);
+        EXPECT_FALSE(jato->ManualBoostOn());
+        EXPECT_NEAR(b.CrtUsedTimeAllowChange - Time::time(), 2, 1e-4);
+    }
 }
 
 // Two buttons of the fixture's row, the candidates given; the aircraft in the air with its gear up,
