@@ -554,6 +554,22 @@ TEST_F(ContextPass, AHeldButtonKeepsItsFunctionUntilTwoSecondsAfterRelease) {
     EXPECT_EQ(Offered()[1], 135) << "free again 2 s after the release";
 }
 
+TEST_F(ContextPass, BrakesHeldOnThePanelOutlastTheContextualBrakesLetGo) {
+    Build({Candidate(Kind::ManualBrakes, 50, 10, "OnContextualBrakes", 0)});
+    scene->ctrls->ContextParams[0].FunctionHoldPressed = true;
+    scene->ctrls->RequestContextPass();
+    scene->Frames(1);
+    UIButtonMessage* contextual = Bttn(0)->BttnMessage.get();
+    UIButtonMessage* panel = scene->ctrls->BrakesButton.get();
+    ASSERT_EQ(contextual->functionName, "OnContextualBrakes");
+    panel->OnPress(true);
+    contextual->OnPress(true);
+    contextual->OnPress(false);
+    EXPECT_FLOAT_EQ(scene->user->BrakesReceived(), 1) << "the panel's button still holds them";
+    panel->OnPress(false);
+    EXPECT_FLOAT_EQ(scene->user->BrakesReceived(), 0);
+}
+
 TEST_F(ContextPass, AHeldButtonWhoseFunctionBecameImpossibleIsEmptiedWithItsRecord) {
     Build({Candidate(Kind::ManualBrakes, 50, 10, "", 0),
            Candidate(Kind::ScreenNAV, 60, 60, "OnContextualScreenNAV")});
