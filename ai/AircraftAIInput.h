@@ -37,6 +37,7 @@ public:
     virtual bool Active() const { return active; }
     virtual void SetActive(bool value) { active = value; }
     bool CanOverrideNow() const { return !active || !OnScriptedRoute; }
+    virtual bool AutoPilotModeInUse() const { return AutoPilotMode; }
 
     Intention CrtIntention() const { return crtIntention; }
     void SetIntention(Intention value) { crtIntention = value; }

@@ -49,7 +49,12 @@ public:
     void Clear();
     // After a mission's objects are gone: nothing of its traffic may be left.
     void PostMissionSanityCheck();
+    // The player's view jumped far (a change of controlled body): every item's level of detail starts
+    // again and the next check refreshes them all.
+    void ResetLODsForLongDistJump() { ++numLongDistJumps; }
+    int NumLongDistJumps() const { return numLongDistJumps; }
 
 private:
     float airTrafficDensity = 0, airParkingDensity = 0;
+    int numLongDistJumps = 0;
 };

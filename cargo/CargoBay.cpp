@@ -57,3 +57,19 @@ void CargoBay::AddCargoItem(CargoItem* item, float longitude, float latitude, in
     bool aft = Vector3::Dot(t->forward(), pivot->forward()) < 0;
     t->SetRotation(aft ? pivot->rotation() * Quaternion::Euler(Vector3(0, 180, 0)) : pivot->rotation());
 }
+
+namespace {
+Interior::DoorOperation* DoorOf(const CargoBay& bay, int idx) {
+    Interior* interior = bay.GetComponent<Interior>();
+    if (!interior || idx < 0 || idx >= static_cast<int>(interior->DoorsOperations.size())) return nullptr;
+    return &interior->DoorsOperations[idx];
+}
+}  // namespace
+
+Interior::DoorOperation* CargoBay::GetFlatDoorStatus() const {
+    return DoorOf(*this, IdxFlatDoorOperation);
+}
+
+Interior::DoorOperation* CargoBay::GetRampDoorStatus() const {
+    return DoorOf(*this, IdxRampDoorOperation);
+}

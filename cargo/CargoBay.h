@@ -20,12 +20,18 @@ public:
     bool HasRamp = false;
     Interior::DoorState RampState = Interior::DoorState::Closed;
 
+    // The interior's door operations of the flat door and of the ramp; -1 without such a door.
+    int IdxFlatDoorOperation = -1;
+    int IdxRampDoorOperation = -1;
+
     template <class V>
     void Fields(V& v) {
         v("Pivot", Pivot);
         v("Width", Width);
         v("DistBack", DistBack);
         v("LengthRamp", LengthRamp);
+        v("IdxFlatDoorOperation", IdxFlatDoorOperation);
+        v("IdxRampDoorOperation", IdxRampDoorOperation);
     }
 
     // One item inside, at bay coordinates: metres along the floor from the pivot, and across it.
@@ -39,6 +45,10 @@ public:
     // Places the item on the floor at (longitude, latitude); direction -1 keeps its fore or aft as it is.
     void AddCargoItem(CargoItem* item, float longitude, float latitude, int direction);
     engine::Vector3 GetInsideBayPositionWS(float longitude, float latitude) const;
+
+    // The door operations of the flat door and of the ramp: none without an interior or such a door.
+    Interior::DoorOperation* GetFlatDoorStatus() const;
+    Interior::DoorOperation* GetRampDoorStatus() const;
 
     // Whether the body stands where it blocks the way in or out.
     bool CheckObstructingEntrance(const PhysSystem& physSystem) const;

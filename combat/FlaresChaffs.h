@@ -1,5 +1,32 @@
-// The decoy dispenser: present on some aircraft, switched on (the component enabled) by a mission.
+// The decoy dispenser of an aircraft. So far its release programs as the panel's buttons drive them; the
+// decoys themselves come with the combat systems.
 #pragma once
-#include "engine/core/Behaviour.h"
+#include <string>
 
-class FlaresChaffs : public engine::Behaviour {};
+#include "engine/core/Behaviour.h"
+#include "engine/core/Fields.h"
+
+class MissileDetector;
+
+class FlaresChaffs : public engine::Behaviour {
+public:
+    int NumPrograms = 4;
+    bool CantReleaseDestroyed = false;  // the aircraft is mostly destroyed
+    bool CantReleaseLanded = false;     // the aircraft is on the ground
+    engine::Ref<::MissileDetector> MissileDetector;
+
+    // Named in FlaresChaffs.cpp, where the detector's type is complete.
+    template <class V>
+    void Fields(V& v);
+
+    bool HasMissileDetector() const;
+    // Program index = (programs - 1) x the fraction, halves to the even one; negative stops the release. A
+    // call below the priority of the user who set the running program is ignored. With priority 2 the text
+    // is "#" and the program counted from 1; empty when unchanged and asked so.
+    std::string ChangeProgram(float normalizedProgram, int userOperatedPriority, bool unchangedReturnNull);
+    int CrtProgram() const { return crtProgram; }  // -1: not releasing
+
+private:
+    int crtProgram = -1;
+    int crtPriority = 0;
+};

@@ -152,7 +152,7 @@ public:
     }
 
     void ExplicitInit() override;
-    bool HasHUD() const override { return HUD.get() != nullptr; }
+    bool HasHUD() const override { return HUD.object() != nullptr; }  // needs no complete HUD type
     int HUDCrtState() const override;
     void RefreshCockpit() override;
     void SwitchHUDAndScreens(HUDPivot pivotType) override;

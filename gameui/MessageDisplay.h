@@ -1,46 +1,51 @@
-// The game panel's message box: a title and a message that stay for a given time of game time and fade out
-// over the last second, or stay until hidden. The labels and sprites it fades come with the panel's
-// widgets; until then it holds the texts and the fade level for whoever draws them.
+// The in-game message box: a title and a message that stay for a given time and fade out over the last
+// second, or stay until they are hidden. It runs on game time, so a paused game keeps its message.
 #pragma once
 #include <string>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 
+namespace engine {
+class UILabel;
+class UISprite;
+}  // namespace engine
+
 class MessageDisplay : public engine::Behaviour {
 public:
-    static constexpr float PersistentMessageTime = 10000;  // s: at or above, shown until hidden
+    // A message shown for this long or longer stays until it is hidden; later messages do not replace it.
+    static constexpr float PersistentMessageTime = 10000;
 
     engine::Ref<engine::GameObject> Container;  // shown while a message is up
-    float TimeDisplayMessage = 3;               // s, for a message given no time of its own
-    float TimeFadeOutMessage = 1;               // s
+    engine::Ref<engine::UILabel> Title;
+    engine::Ref<engine::UILabel> Msg;
+    engine::Ref<engine::UISprite> Back;
+    engine::Ref<engine::UISprite> Frame;
+    engine::Ref<engine::UISprite> Shadow;
+    float TimeDisplayMessage = 3;  // s, when a caller gives no time
+    float TimeFadeOutMessage = 1;  // s, the last part of the time
 
+    // Named in MessageDisplay.cpp, where the widget types are complete.
     template <class V>
-    void Fields(V& v) {
-        v("Container", Container);
-        v("TimeDisplayMessage", TimeDisplayMessage);
-        v("TimeFadeOutMessage", TimeFadeOutMessage);
-    }
+    void Fields(V& v);
 
-    void OneTimeInit() { Clear(); }
-    // Ignored while a persistent message is up; a time not above 0 is the default display time.
+    void OneTimeInit();
+    // A time of 0 or less shows the message for TimeDisplayMessage.
     void ShowMessage(const std::string& title, const std::string& msg, float time);
-    // At once, or fading over the fade-out time (which also ends a persistent message).
     void HideMessage(bool fadeOut);
-    void Clear() { HideMessage(false); }
+    // Hidden at once; the texts stay in the labels.
+    void Clear();
+
+    float MessageTimer() const { return messageTimer; }
+    bool IsShown() const { return messageTimer > 0; }
+    bool IsPersistent() const { return messageTimer >= PersistentMessageTime; }
 
     void Update() override;
 
-    bool IsShown() const { return messageTimer > 0; }
-    const std::string& Title() const { return title; }
-    const std::string& Msg() const { return msg; }
-    float Alpha() const { return alpha; }
-    float TimeLeft() const { return messageTimer; }
-
 private:
+    void SetAlphas(float t);
     void ShowContainer(bool show);
 
-    std::string title, msg;
-    float messageTimer = 0;
-    float alpha = 0;
+    float defaultBackAlpha = 1;
+    float messageTimer = 0;  // seconds left
 };

@@ -36,8 +36,15 @@ public:
         bool IsClosedOrClosing() const {
             return crtDoorState == DoorState::Closed || crtDoorState == DoorState::Closing;
         }
+        bool IsOpenOrOpening() const {
+            return crtDoorState == DoorState::Open || crtDoorState == DoorState::Opening ||
+                   crtDoorState == DoorState::ToOpen;
+        }
         // Open at once, without the animation: how a mission sets a door before the body starts.
         void ForceSetOpen() { crtDoorState = DoorState::Open; }
+        // The player's open or close; false for a jammed or removed door. So far the state moves at once,
+        // where the door's own animation will run later.
+        bool Toggle();
     };
 
     // Why the inside is shown.
@@ -56,6 +63,9 @@ public:
         v("IdxLastInnerUseChildren", IdxLastInnerUseChildren);
         v("DoorsOperations", DoorsOperations);
     }
+
+    // False for an index without a door, or a door that cannot move now.
+    bool DoorOperationToggle(int idxDoorOp, bool playSound);
 
     // Records the reason's wish; the inner objects are active while any reason holds.
     void ChangeInnerObjectsVisibility(bool visible, int reason);

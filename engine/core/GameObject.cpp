@@ -92,4 +92,14 @@ void GameObject::BroadcastMessageArg(std::string_view name, const MessageArg& ar
         if (k && k->activeInHierarchy_) k->BroadcastMessageArg(name, arg);
 }
 
+bool GameObject::HasMessageHandler(std::string_view name, bool includeChildren) const {
+    if (!activeInHierarchy_) return false;
+    for (auto& c : components_)
+        if (!c->destroyed_ && c->type_->messages.Find(name)) return true;
+    if (!includeChildren) return false;
+    for (const Transform* t : transform_.children())
+        if (t->gameObject()->HasMessageHandler(name, true)) return true;
+    return false;
+}
+
 }  // namespace engine

@@ -87,6 +87,10 @@ public:
     }
     void SendMessageArg(std::string_view name, const MessageArg& arg);
     void BroadcastMessageArg(std::string_view name, const MessageArg& arg);
+    // Whether a send of that name would reach a handler here (with includeChildren: here or on an active
+    // descendant); an object inactive in the hierarchy has none. For callers that report a name nobody
+    // answers.
+    bool HasMessageHandler(std::string_view name, bool includeChildren = false) const;
 
 private:
     friend class World;

@@ -707,12 +707,12 @@ TEST_F(WarningsTest, ABodysReservedReceiverIsPointedAtTheDisplay) {
     EXPECT_EQ(Shown(), std::vector<W>{W::OutOfFuel});
     (void)body;
 
-    // And through the registry, by number.
+    // And through the registry, by number; the panel's start-up initialises its display afresh.
     auto* panel = world.Create("Panel")->AddComponent<PanelGame>();
     panel->WarnDisplay = display;
     panel->OneTimeInit();
     Useful::UseWarningMessage(static_cast<int>(W::NoNeedToRefuel));
-    EXPECT_EQ(Shown(), (std::vector<W>{W::NoNeedToRefuel, W::OutOfFuel}));
+    EXPECT_EQ(Shown(), (std::vector<W>{W::NoNeedToRefuel}));
 }
 
 }  // namespace

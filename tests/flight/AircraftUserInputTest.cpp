@@ -324,17 +324,21 @@ TEST_F(AircraftUserInputTest, CommandsClickOnlyWhenAcceptedAndReversersCutTheSli
     EXPECT_EQ(counter->warnings, (std::vector<int>{51, 30}));
 
     // The brake button by its press-and-release record; an unknown record is ignored.
+    UIButtonMessage::ClearPressAndReleaseRecords();
     engine::GameObject* button = world.Create("Brakes");
-    auto* record = button->AddComponent<UIButtonMessage>();
+    button->AddComponent<UIButtonMessage>();
     plane->SendMessage("ReceiveBrakesInput", button);
     EXPECT_FLOAT_EQ(user->BrakesReceived(), 0);
-    record->pressAndRelease = UIButtonMessage::Trigger::OnPress;
+    UIButtonMessage::AddPressAndReleaseRecord(button, true);
     plane->SendMessage("ReceiveBrakesInput", button);
     EXPECT_FLOAT_EQ(user->BrakesReceived(), 1);
-    EXPECT_EQ(record->idTypeOperation, Useful::PressAndReleaseIdBrakes);
-    record->pressAndRelease = UIButtonMessage::Trigger::OnRelease;
+    ASSERT_NE(UIButtonMessage::FindPressAndReleaseRecord(button), nullptr);
+    EXPECT_EQ(UIButtonMessage::FindPressAndReleaseRecord(button)->IdTypeOperation,
+              Useful::PressAndReleaseIdBrakes);
+    UIButtonMessage::AddPressAndReleaseRecord(button, false);
     plane->SendMessage("ReceiveBrakesInput", button);
     EXPECT_FLOAT_EQ(user->BrakesReceived(), 0);
+    EXPECT_EQ(UIButtonMessage::NumPressAndReleaseRecords(), 0);
 }
 
 }  // namespace

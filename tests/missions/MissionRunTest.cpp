@@ -11,6 +11,7 @@
 #include "displays/MarkersDisplay.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/ui/UILabel.h"
 #include "flight/Damageable.h"
 #include "foundation/PhysSystem.h"
 #include "gameui/MessageDisplay.h"
@@ -64,6 +65,8 @@ public:
     RunScene() : MissionsScene({{"MENU", Type::Menu}, {"R-01", Type::Route}, {"F-01", Type::FreeFlight}}) {
         manager->Prefabs = {{"Flyer", "Templates/Flyer", MissionsManager::PrefabType::Aircraft, 0}};
         box = world.Create("MessageBox")->AddComponent<MessageDisplay>();
+        box->Title = world.Create("Title", box->transform())->AddComponent<UILabel>();
+        box->Msg = world.Create("Msg", box->transform())->AddComponent<UILabel>();
         panel->MsgDisplay = box;
         markers = world.Create("Markers")->AddComponent<MarkersDisplay>();
         panel->MarkDisplay = markers;
@@ -199,9 +202,9 @@ TEST(MissionRunTest, NoMessageOfItsOwnShowsTheNextOnesTimeZeroWithoutTextsHidesT
     s.Start("R-01");
     a->Answer = Collected::Yes;
     s.Frames(1);
-    EXPECT_EQ(s.box->Title(), "NEXT");
-    EXPECT_EQ(s.box->Msg(), "Gate two is over the lake");
-    EXPECT_NEAR(s.box->TimeLeft(), 5, 0.05f);
+    EXPECT_EQ(s.box->Title->text, "NEXT");
+    EXPECT_EQ(s.box->Msg->text, "Gate two is over the lake");
+    EXPECT_NEAR(s.box->MessageTimer(), 5, 0.05f);
     b->Answer = Collected::Yes;
     s.Frames(1);
     EXPECT_FALSE(s.box->IsShown());
@@ -211,8 +214,8 @@ TEST(MissionRunTest, NoMessageOfItsOwnShowsTheNextOnesTimeZeroWithoutTextsHidesT
     EXPECT_EQ(s.manager->MissionOver, 1);
     EXPECT_EQ(s.manager->MissionOverTitle, "LEVEL COMPLETED");
     EXPECT_EQ(s.manager->MissionOverMsg, "The course is flown");
-    EXPECT_EQ(s.box->Title(), "LEVEL COMPLETED");
-    EXPECT_GE(s.box->TimeLeft(), MessageDisplay::PersistentMessageTime);
+    EXPECT_EQ(s.box->Title->text, "LEVEL COMPLETED");
+    EXPECT_GE(s.box->MessageTimer(), MessageDisplay::PersistentMessageTime);
 }
 
 TEST(MissionRunTest, AMissedLastCheckpointStillEndsInSuccessAndTheFirstEndWins) {

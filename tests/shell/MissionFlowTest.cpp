@@ -6,6 +6,7 @@
 
 #include "engine/core/Platform.h"
 #include "engine/ui/UIButton.h"
+#include "foundation/Useful.h"
 #include "gameui/UIButtonMessage.h"
 #include "shell/MenuCoins.h"
 #include "shell/MenuEndMission.h"
@@ -156,10 +157,13 @@ TEST(MissionFlowTest, ResumingRestoresTheGameAndThePressedButtonsAreForgottenOnP
     ShellScene s(store);
     ToMainScreen(s);
     StartSelected(s, "T-01");
-    auto* brakes = s.world.Create("Brakes")->AddComponent<UIButtonMessage>();
-    brakes->pressAndRelease = UIButtonMessage::Trigger::OnPress;
+    GameObject* brakes = s.world.Create("Brakes");
+    brakes->AddComponent<UIButtonMessage>();
+    UIButtonMessage::AddPressAndReleaseRecord(brakes, true);
     s.ui->OnPause();
-    EXPECT_EQ(brakes->pressAndRelease, UIButtonMessage::Trigger::Unknown);
+    EXPECT_EQ(UIButtonMessage::NumPressAndReleaseRecords(), 0);
+    EXPECT_EQ(UIButtonMessage::GetPressAndReleaseState(brakes, Useful::PressAndReleaseIdBrakes),
+              UIButtonMessage::Trigger::Unknown);
     s.ui->OnResume();
     s.Frames(1);
     EXPECT_TRUE(s.GameShown());

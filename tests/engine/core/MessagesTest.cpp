@@ -119,6 +119,33 @@ TEST(MessagesTest, BroadcastReachesActiveDescendantsInPreOrderAndDerivedTypesKee
     EXPECT_TRUE(ro->got.empty());
 }
 
+TEST(MessagesTest, AHandlerIsFoundWhereASendWouldReachIt) {
+    World world;
+    GameObject* root = world.Create("Root");
+    GameObject* child = world.Create("Child", root->transform());
+    child->AddComponent<LoudReceiver>()->SetEnabled(false);  // disabled components still answer
+    struct Case {
+        const char* name;
+        GameObject* on;
+        const char* message;
+        bool includeChildren;
+        bool expected;
+    } cases[] = {
+        {"own handler", child, "Ping", false, true},
+        {"derived type's own handler", child, "Shout", false, true},
+        {"unknown name", child, "NoSuchMessage", false, false},
+        {"only a descendant has it", root, "Ping", false, false},
+        {"a descendant, asked for", root, "Ping", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.on->HasMessageHandler(c.message, c.includeChildren), c.expected);
+    }
+    child->SetActive(false);
+    EXPECT_FALSE(root->HasMessageHandler("Ping", true)) << "an inactive descendant gets nothing";
+    EXPECT_FALSE(child->HasMessageHandler("Ping"));
+}
+
 TEST(MessagesTest, ComponentDestroyedImmediatelyDuringSendIsSkipped) {
     struct Killer : Behaviour {
         Ref<Receiver> other;

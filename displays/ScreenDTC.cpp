@@ -1,0 +1,3 @@
+#include "displays/ScreenDTC.h"
+
+ENGINE_COMPONENT(ScreenDTC);

@@ -1,0 +1,3 @@
+#include "displays/ScreenNAV.h"
+
+ENGINE_COMPONENT(ScreenNAV);
