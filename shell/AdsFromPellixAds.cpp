@@ -93,6 +93,17 @@ AdState* AdsFromPellixAds::StateSlot(AdType adType) {
     }
 }
 
+bool* AdsFromPellixAds::ShowingSlot(AdType adType) {
+    switch (adType) {
+        case AdType::Video:
+            return &videoShowing;
+        case AdType::Rewarded:
+            return &rewardedShowing;
+        default:
+            return nullptr;
+    }
+}
+
 AdState AdsFromPellixAds::StateOf(AdType adType) const {
     switch (adType) {
         case AdType::Video:
@@ -151,6 +162,7 @@ int AdsFromPellixAds::ShowAd(AdType adType) {
     AdState* state = StateSlot(adType);
     if (!state || *state != AdState::CanShow) return 0;
     *state = AdState::Busy;
+    *ShowingSlot(adType) = true;
     Sdk().Show(*Placement(adType), Listener());
     return 1;
 }
@@ -185,14 +197,24 @@ void AdsFromPellixAds::OnShowStart(const std::string& placementId) {
 
 void AdsFromPellixAds::OnShowFailure(const std::string& placementId, const std::string& error,
                                      const std::string&) {
+    bool* showing = ShowingSlot(TypeOf(placementId));
+    if (!*showing) return;
+    *showing = false;
     ChangeAdState(placementId, AdState::CanLoad);
     Log("! - FAIL SHOW PellixAds " + placementId + " : " + error);
 }
 
 void AdsFromPellixAds::OnShowComplete(const std::string& placementId, Completion state) {
+    AdType type = TypeOf(placementId);
+    // The network's word alone pays nothing: only the end of a show this client started counts, once.
+    bool* showing = ShowingSlot(type);
+    if (!*showing) {
+        engine::Log::Debug("PellixAds: {} completed without a show running; ignored", placementId);
+        return;
+    }
+    *showing = false;
     ChangeAdState(placementId, AdState::CanLoad);
     Log("COMPLETED PellixAds " + placementId);
-    AdType type = TypeOf(placementId);
     // A video pays however it ended; a rewarded placement only when watched to the end.
     bool rewards = type == AdType::Video || state == Completion::Completed;
     if (!rewards) return;

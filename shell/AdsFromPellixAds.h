@@ -64,6 +64,7 @@ private:
     // Any placement other than the video one is taken as the rewarded one.
     AdsSystem::AdType TypeOf(const std::string& placementId) const;
     AdsSystem::AdState* StateSlot(AdsSystem::AdType adType);
+    bool* ShowingSlot(AdsSystem::AdType adType);
     const std::string* Placement(AdsSystem::AdType adType) const;
     engine::PellixAdsSdk& Sdk();
     std::shared_ptr<Relay> Listener();
@@ -72,6 +73,8 @@ private:
     bool isUsable = false;
     AdsSystem::AdState videoAdState = AdsSystem::AdState::Busy;
     AdsSystem::AdState rewardedAdState = AdsSystem::AdState::Busy;
+    // A show of the type runs: its end pays at most once.
+    bool videoShowing = false, rewardedShowing = false;
     engine::Ref<AdsSystem> parent;
     engine::MainThreadGuard guard;
     std::shared_ptr<Relay> relay;

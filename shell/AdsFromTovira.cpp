@@ -181,22 +181,39 @@ void AdsFromTovira::OnOpened(AdType adType) {
 void AdsFromTovira::OnClosed(AdType adType) {
     Slot* slot = SlotOf(adType);
     if (!slot) return;
+    // The network's word alone pays nothing: only the close of an advert this client is showing counts.
+    if (!slot->showing) {
+        engine::Log::Debug("Tovira: a {} advert closed that was not showing; ignored", LogName(adType));
+        return;
+    }
+    slot->showing = false;
     slot->state = AdState::CanLoad;
     // A rewarded advert pays through its reward callback alone: closing it early pays nothing.
-    if (adType != AdType::Rewarded)
+    if (adType != AdType::Rewarded) {
+        slot->rewardOwed = false;
         if (AdsSystem* p = parent.get()) p->QueueRewardAd(adType);
+    }
     Log(adType == AdType::Rewarded ? "COMPLETED Tovira rewarded ad"
                                    : Line("COMPLETED & REWARDED Tovira ", adType, " ad"));
 }
 
 void AdsFromTovira::OnFailedToShow(AdType adType) {
     Slot* slot = SlotOf(adType);
-    if (!slot) return;
+    if (!slot || !slot->showing) return;
+    slot->showing = false;
+    slot->rewardOwed = false;
     slot->state = AdState::CanLoad;
     Log(Line("FAIL SHOW Tovira ", adType, " ad"));
 }
 
 void AdsFromTovira::OnRewarded() {
+    // One reward per show; it may come after the close.
+    Slot& slot = slots[kRewarded];
+    if (!slot.rewardOwed) {
+        engine::Log::Debug("Tovira: a reward no show is owed; not paid");
+        return;
+    }
+    slot.rewardOwed = false;
     Log("REWARDED from Tovira rewarded video");
     if (AdsSystem* p = parent.get()) p->QueueRewardAd(AdType::Rewarded);
 }
@@ -218,6 +235,8 @@ int AdsFromTovira::ShowAd(AdType adType) {
         return 0;
     }
     slot.state = AdState::Busy;
+    slot.showing = true;
+    slot.rewardOwed = true;
     std::function<void(const Sdk::Reward&)> onReward;
     if (adType == AdType::Rewarded)
         onReward = [token = guard.token(), this](const Sdk::Reward&) {

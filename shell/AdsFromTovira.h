@@ -62,6 +62,8 @@ private:
     struct Slot {
         AdsSystem::AdState state = AdsSystem::AdState::Busy;
         std::shared_ptr<engine::ToviraSdk::FullScreenAd> ad;
+        bool showing = false;     // shown and not closed or failed yet
+        bool rewardOwed = false;  // the show's one reward is still to come
     };
     static constexpr int kStatic = 0, kVideo = 1, kRewarded = 2, kSlots = 3;
 

@@ -48,13 +48,11 @@ public:
     static constexpr int NumCacheAttempts = 5;
 
     static constexpr const char* ErrorSystemNotReady =
-        "The adverts system isn't operational!\n\nMake sure you (RE)START THE APP WITH INTERNET ENABLED if "
-        "you "
-        "wish to watch ads and get rewarded.";
+        "The adverts system isn't operational!\n\nMake sure you (RE)START THE APP WITH INTERNET ENABLED "
+        "if you wish to watch ads and get rewarded.";
     static constexpr const char* ConsentWarningText =
-        "WARNING! There might be fewer ads available because you haven't gave CONSENT.\n\nTo CHANGE CONSENT "
-        "go "
-        "back to the main screen and open the PRIVACY POLICY menu.";
+        "WARNING! There might be fewer ads available because you haven't gave CONSENT.\n\n"
+        "To CHANGE CONSENT go back to the main screen and open the PRIVACY POLICY menu.";
 
     static constexpr const char* GDPRConsentKey = "GDPRConsent";
     static constexpr const char* ValCurentaKey = "ValCurenta";

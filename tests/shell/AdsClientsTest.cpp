@@ -130,6 +130,23 @@ TEST(AdsClientsTest, TheConsentReachesBothNetworks) {
     }
 }
 
+// The store may hold what no box answer gives: the player is asked again rather than the networks started
+// with a consent nobody gave.
+TEST(AdsClientsTest, AStoredConsentThatIsNoAnswerStartsNothingAndIsKeptUntilAsked) {
+    struct Case {
+        int stored;
+        bool started;
+    } cases[] = {{-2, false}, {0, false}, {4, false}, {1, true}, {3, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        StoreFolder store;
+        AdsScene a(store, [&](AdsScene&) { Settings::SetInt(AdsSystem::GDPRConsentKey, c.stored); });
+        EXPECT_EQ(a.ads->InitsCalledAlready(), c.started);
+        EXPECT_EQ(a.ads->Consent, c.started ? c.stored : 0);
+        EXPECT_EQ(Settings::GetInt(AdsSystem::GDPRConsentKey, -99), c.stored);
+    }
+}
+
 TEST(AdsClientsTest, ANewConsentRefreshesTheSecondNetworkWithoutStartingAgain) {
     StoreFolder store;
     AdsScene a(store);
@@ -221,6 +238,75 @@ TEST(AdsClientsTest, WhichEndsOfAShowPay) {
             c.network == AdsNetwork::Tovira ? a.fromTovira->StateOf(c.type) : a.fromPellix->StateOf(c.type),
             AdState::CanLoad);
     }
+}
+
+// A network may repeat an event or report a show nobody asked for: each show pays at most once, and only a
+// show the client started pays at all.
+TEST(AdsClientsTest, EachShowPaysAtMostOnce) {
+    struct Case {
+        const char* name;
+        AdsNetwork network;
+        AdType type;
+        std::vector<AdEvent> events;
+        int coins;
+    } cases[] = {
+        {"Tovira static closed twice",
+         AdsNetwork::Tovira,
+         AdType::Static,
+         {AdEvent::Opens, AdEvent::Completes, AdEvent::Completes},
+         50},
+        {"Tovira rewarded rewarded twice",
+         AdsNetwork::Tovira,
+         AdType::Rewarded,
+         {AdEvent::Opens, AdEvent::Rewards, AdEvent::Rewards, AdEvent::Completes},
+         250},
+        {"Tovira reward after the close",
+         AdsNetwork::Tovira,
+         AdType::Rewarded,
+         {AdEvent::Opens, AdEvent::Completes, AdEvent::Rewards},
+         250},
+        {"Tovira closed after failing to show",
+         AdsNetwork::Tovira,
+         AdType::Video,
+         {AdEvent::Fails, AdEvent::Completes},
+         0},
+        {"PellixAds completed twice",
+         AdsNetwork::PellixAds,
+         AdType::Rewarded,
+         {AdEvent::Opens, AdEvent::Completes, AdEvent::Completes},
+         250},
+        {"PellixAds completed after failing",
+         AdsNetwork::PellixAds,
+         AdType::Video,
+         {AdEvent::Fails, AdEvent::Completes},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreFolder store;
+        AdsScene a(store, [&](AdsScene& s) {
+            AdAnswer answer;
+            answer.Events = c.events;
+            answer.Error = "NoFill";
+            s.tovira->Shows.SetDefault(answer);
+            s.pellix->Shows.SetDefault(answer);
+            s.ads->StartingAdsNetwork = c.network;
+        });
+        a.LoadOnBoth(c.type);
+        ASSERT_TRUE(a.ads->ShowAd(c.type));
+        a.scene.Frames(2);
+        EXPECT_EQ(a.Coins(), 200 + c.coins);
+    }
+}
+
+TEST(AdsClientsTest, AShowNobodyStartedPaysNothingAndLeavesALoadedAdvertReady) {
+    StoreFolder store;
+    AdsScene a(store);
+    a.LoadOnBoth(AdType::Rewarded);
+    a.fromPellix->OnShowComplete(RewardedPlacement, PellixAdsSdk::CompletionState::Completed);
+    a.scene.Frames(1);
+    EXPECT_EQ(a.Coins(), 200);
+    EXPECT_EQ(a.fromPellix->RewardedAdState(), AdState::CanShow);
 }
 
 // An advert that can no longer be shown would hold its type in CanShow for good.
