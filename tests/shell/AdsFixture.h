@@ -50,6 +50,16 @@ public:
         scene.Frames(2);
     }
 
+    // Before the scene wakes: every show on either network reports these events (a failure as "NoFill"),
+    // and adverts are shown first on `network`.
+    void EveryShowOn(AdsNetwork network, const std::vector<AdEvent>& events) {
+        AdAnswer answer;
+        answer.Events = events;
+        answer.Error = "NoFill";
+        tovira->Shows.SetDefault(answer);
+        pellix->Shows.SetDefault(answer);
+        ads->StartingAdsNetwork = network;
+    }
     // Loads the type on both networks (as the schedule would) and lets the answers arrive.
     void LoadOnBoth(AdType type) {
         fromTovira->LoadAd(type);
