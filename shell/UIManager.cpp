@@ -806,3 +806,59 @@ void UIManager::SetNumWings(int current, int total, int purchased) {
     if (total >= 0) Settings::SetInt(TotalWingsKey, total);
     if (purchased >= 0) Settings::SetInt(PurchasedWingsKey, purchased);
 }
+
+void UIManager::RewardedAdsContainer::ShowAfterReward(const std::string& largeText,
+                                                      const std::string& smallText) {
+    afterRewardLargeText = largeText;
+    afterRewardSmallText = smallText;
+    Log::Debug("Reward banner: {} / {}", largeText, smallText);
+}
+
+void UIManager::RewardedAdsContainer::EnableDisableInfoAdsNetwork(const std::string& errorText) {
+    infoText = errorText;
+    if (GameObject* info = InfoAdNetwork.get()) info->SetActive(!errorText.empty());
+    if (engine::UILabel* label = InfoAdNetworkLabel.get(); label && !errorText.empty())
+        label->SetText(errorText);
+}
+
+void UIManager::RewardedAdsContainer::LogAdsNetworkEvent(const std::string& eventText) {
+    ++crtLogIndex;
+    Log::Debug("Advert log {}. {}", crtLogIndex, eventText);
+}
+
+bool UIManager::RefreshRewardedAdsMode() {
+    return RewardedAds.RefreshMode(AdsSystem.get(), true);
+}
+
+void UIManager::AfterAdShown(::AdsSystem::AdType adType, int numWingsReward) {
+    using AdType = ::AdsSystem::AdType;
+    std::string smallText;
+    if (adType == AdType::Rewarded) {
+        ++analyticsAdsRewarded;
+        smallText = "FROM REWARDED AD";
+    } else if (adType == AdType::Video) {
+        smallText = "FROM VIDEO AD";
+        if (numWingsReward == 0) {
+            RefreshRewardedAdsMode();
+            int left = AdsSystem ? AdsSystem->SelPackCrtNumAds() : 0;
+            if (left <= 0)
+                RewardedAds.ShowAfterReward("ADS-PACK", "COMPLETED");
+            else
+                RewardedAds.ShowAfterReward(engine::Format("{0} ADS LEFT", left), "FROM ADS-PACK");
+        }
+        ++analyticsAdsVideo;
+    } else {
+        smallText = "FROM SKIPPABLE AD";
+        ++analyticsAdsInters;
+    }
+    if (numWingsReward > 0)
+        RewardedAds.ShowAfterReward(engine::Format("YOU GOT +{0}", numWingsReward), smallText);
+}
+
+void UIManager::SetAdsNetworkError(const std::string& errorText) {
+    RewardedAds.EnableDisableInfoAdsNetwork(errorText);
+}
+
+void UIManager::LogAdsNetworkEvent(const std::string& eventText) {
+    RewardedAds.LogAdsNetworkEvent(eventText);
+}

@@ -10,9 +10,9 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/math/Math.h"
+#include "shell/AdsSystem.h"
 
 enum class FFParamType : int;
-class AdsSystem;
 class ButtonsGroup;
 class FollowCams;
 class MenuBase;
@@ -43,17 +43,30 @@ public:
     // menu. The manager refreshes it every frame and hides a banner still waiting when the game shows.
     struct RewardedAdsContainer {
         engine::Ref<engine::GameObject> AfterRewardContainer;  // the reward banner
+        engine::Ref<engine::GameObject> InfoAdNetwork;         // the networks' error or consent warning
+        engine::Ref<engine::UILabel> InfoAdNetworkLabel;
 
         template <class V>
         void Fields(V& v) {
             v("AfterRewardContainer", AfterRewardContainer);
+            v("InfoAdNetwork", InfoAdNetwork);
+            v("InfoAdNetworkLabel", InfoAdNetworkLabel);
         }
 
         // True when an advert pack has just ended.
         bool RefreshMode(::AdsSystem* adsSystem, bool reset);
         // The banner's tween ended, or the banner is to go now (forceHide) if it is still waiting.
         void AfterRewardTweenCompleted(bool forceHide);
+        // The banner's two lines after a paid advert.
+        void ShowAfterReward(const std::string& largeText, const std::string& smallText);
+        // No text hides the information; a text shows it.
+        void EnableDisableInfoAdsNetwork(const std::string& errorText);
+        // One numbered line of the developer's advert log.
+        void LogAdsNetworkEvent(const std::string& eventText);
+
         bool waitingToAppear = false;
+        int crtLogIndex = 0;  // number of the last log line
+        std::string infoText, afterRewardLargeText, afterRewardSmallText;
     };
 
     enum class TypeAnalyticsClicks : int {
@@ -135,9 +148,9 @@ public:
     // Shows and stores the coin balances (plain); -1 leaves the total or bought one as it is. The coins menu
     // shows them once it comes; until then they are stored.
     void SetNumWings(int current, int total, int purchased);
-    static constexpr const char* CurrentWingsKey = "ValCurenta";
-    static constexpr const char* TotalWingsKey = "ValTotala";
-    static constexpr const char* PurchasedWingsKey = "ValCumparata";
+    static constexpr const char* CurrentWingsKey = ::AdsSystem::ValCurentaKey;
+    static constexpr const char* TotalWingsKey = ::AdsSystem::ValTotalaKey;
+    static constexpr const char* PurchasedWingsKey = ::AdsSystem::ValCumparataKey;
     // Whether a free-flight item applies to the named vehicle (null: no mission record).
     virtual bool UseCustomItem(FFParamType itemType, const std::string* controllableName);
     virtual void ExecuteStartMenuMission();
@@ -199,6 +212,14 @@ public:
     // Shows the rating prompt when it is due; only successes that reach the pause count.
     bool TryRate(bool missionSuccess);
 
+    // ---- The rewarded-ads box.
+    // True when an advert pack has just ended.
+    bool RefreshRewardedAdsMode();
+    // Counts a paid advert and shows the reward banner.
+    void AfterAdShown(::AdsSystem::AdType adType, int numWingsReward);
+    void SetAdsNetworkError(const std::string& errorText);
+    void LogAdsNetworkEvent(const std::string& eventText);
+
     // ---- Run-time state, for the menus and tests.
     float FadeOutTime() const { return fadeOutTime; }
     bool IsStarting() const { return isStarting; }
@@ -214,6 +235,9 @@ public:
     int AnalyticsNumStarts() const { return analyticsNumStarts; }
     int AnalyticsNumRestarts() const { return analyticsNumRestarts; }
     const std::string& AnalyticsLastMission() const { return analyticsLastMission; }
+    int AnalyticsAdsInters() const { return analyticsAdsInters; }
+    int AnalyticsAdsRewarded() const { return analyticsAdsRewarded; }
+    int AnalyticsAdsVideo() const { return analyticsAdsVideo; }
     // Empty: the counters stay in memory.
     void SendFinalAnalytics() {}
 
