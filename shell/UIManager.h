@@ -21,7 +21,10 @@ class MenuBaseMissions;
 class MenuCoins;
 class MenuControls;
 class MenuEndMission;
+class MenuInfo;
+class MenuMap;
 class MenuPauseMission;
+class MenuPrivacyPolicy;
 class MenuSettings;
 class Mission;
 class MissionsManager;
@@ -104,10 +107,19 @@ public:
     engine::Ref<MenuSettings> SettingsMenu;
     engine::Ref<MenuControls> ControlsMenu;
     engine::Ref<MenuCoins> CoinsMenu;
+    engine::Ref<MenuMap> MapMenu;
+    engine::Ref<MenuPrivacyPolicy> PrivacyPolicyMenu;
+    engine::Ref<MenuInfo> InfoMenu;
     engine::Ref<ButtonsGroup> MainBttns, SelectMissionBttns, PauseMissionBttns, EndMissionBttns,
         PrivacyPolicyBttns;
     engine::Ref<engine::GameObject> MessageQuit, MessageRateQuit, MessageRate;
     int BeginRateAtMissionIdx = 0;
+    engine::Ref<engine::GameObject> MessageUnlock;
+    engine::Ref<engine::UILabel> TitleMessageUnlock, CostMessageUnlock;
+    engine::Ref<engine::GameObject> MessageCantUnlock;
+    engine::Ref<engine::UILabel> TitleMessageCantUnlock, LabelMessageCantUnlock;
+    engine::Ref<engine::GameObject> MessageReimburse;
+    engine::Ref<engine::UILabel> ValueMessageReimburse;
     engine::Ref<engine::GameObject> MessageGDPR, MessageATT;
     engine::Ref<engine::GameObject> OneTimeVersionInfo;  // the what-is-new box
     engine::Ref<engine::AudioClip> ButtonSound;
@@ -124,6 +136,8 @@ public:
     template <class V>
     void Fields(V& v);
     static void Messages(engine::MessageTable<UIManager>& m);
+    // The menus' tick boxes and the message boxes' buttons (in UIManagerMenus.cpp).
+    static void MenuMessages(engine::MessageTable<UIManager>& m);
 
     void Awake() override;
     void Start() override;
@@ -143,6 +157,7 @@ public:
     virtual void ExecuteStartMenuMission();
     virtual void OnPause();
     virtual void OnRestart();
+    virtual void OnReimburse();
     virtual std::string GetBackToMenuName();
     virtual engine::Color GetBackToMenuColor();
 
@@ -191,6 +206,27 @@ public:
     void ActivateCoins(bool notEnoughFunds);
     void OnReturnToRelatedMenu();
     void SetBackButtonFunction(MenuBaseMain* menu);
+    // The tick boxes of the menus report their state here (+-2 the player, +-1 code).
+    void OnActivateSettings(int state);
+    void OnActivateControls(int state);
+    void OnActivateInfo(int state);
+    void OnActivateCoins(int state);
+    void OnActivateMissions(int state);
+    void OnActivatePauseMission(int state);
+    void OnActivateEndMission(int state);
+    void OnActivateMap(int state);
+    void OnActivatePrivacyPolicy(int state);
+    void OnActivateNothing(int state);
+    void ShowMessageUnlock(const std::string& itemCategory, const std::string& itemName, int unlockCost);
+    void ShowMessageCantUnlock(const std::string& message);
+    void ShowMessageUseDependency(const std::string& message);
+    void ShowMessageReimburse(int unlockCost);
+    void AfterReimbursement(int numWingsReimbursed);
+    void OnPrivacyPolicy();
+    // One tap on a hidden hot spot (1 the information menu's name, 2 the logo, 3 a side area).
+    void AddDevSequenceItem(int item);
+    int DevSequenceLength() const { return crtIdxDevSequence; }
+    const std::array<int, SizeSequence>& DevSequence() const { return devSequence; }
     void RecordClickForAnalytics(MenuBase* menu);
     void RecordClickForAnalytics(TypeAnalyticsClicks typeClick);
     void OnCloseMsg();
@@ -221,6 +257,12 @@ public:
     static constexpr float FadeInSeconds = 1;
     // A video advert shown as the fade-in begins keeps the screen black this much longer.
     static constexpr float FadeAdvertSeconds = 2;
+
+protected:
+    // For the editions: a video advert before the next start, the group that start ends in, the box closed.
+    void QueueVideoAdvert() { toShowAds = 1; }
+    void SetNextGroup(ButtonsGroup* group);
+    void HideCrtMessage();
 
 private:
     void LogCreation(int step, std::string_view what) const;
