@@ -640,6 +640,7 @@ bool UIManager::GoToMenu(MenuBase* menu) {
     SetBackButtonFunction(dynamic_cast<MenuBaseMain*>(menu));
     if (menu) {
         bool wasInactive = !menu->ActiveSelf();
+        if (previous) menusLeft.emplace_back(previous);
         // At the frame's end, once every tick box and caller of this frame is done.
         StartRoutine(ActivateMenuAtFrameEnd());
         return wasInactive;
@@ -651,8 +652,11 @@ bool UIManager::GoToMenu(MenuBase* menu) {
 engine::Routine UIManager::ActivateMenuAtFrameEnd() {
     co_await engine::WaitForEndOfFrame{};
     if (MenuBase* menu = crtMenu.get(); menu && !menu->ActiveSelf()) menu->SetActive(true);
-    if (MenuBase* previous = prevMenu.get(); previous && previous != crtMenu.get())
-        previous->SetActive(false);
+    std::vector<engine::Ref<MenuBase>> left;
+    left.swap(menusLeft);
+    for (const engine::Ref<MenuBase>& m : left)
+        if (MenuBase* previous = m.get(); previous && previous != crtMenu.get() && previous->ActiveSelf())
+            previous->SetActive(false);
 }
 
 bool UIManager::GoToGroup(ButtonsGroup* group) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
@@ -226,6 +227,7 @@ public:
     // One tap on a hidden hot spot (1 the information menu's name, 2 the logo, 3 a side area).
     void AddDevSequenceItem(int item);
     int DevSequenceLength() const { return crtIdxDevSequence; }
+    bool RecentCalibrated() const { return recentCalibrated; }
     const std::array<int, SizeSequence>& DevSequence() const { return devSequence; }
     void RecordClickForAnalytics(MenuBase* menu);
     void RecordClickForAnalytics(TypeAnalyticsClicks typeClick);
@@ -279,6 +281,8 @@ private:
     engine::Routine ActivateMenuAtFrameEnd();
 
     engine::Ref<MenuBase> crtMenu, prevMenu;
+    // Every menu left since the last frame end: all of them hide there, not only the last one left.
+    std::vector<engine::Ref<MenuBase>> menusLeft;
     engine::Ref<ButtonsGroup> crtGroup, prevGroup, nextGroup;
     engine::Ref<engine::GameObject> crtMessage;
     engine::Ref<engine::AudioSource> audioSrc;
