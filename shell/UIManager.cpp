@@ -26,6 +26,7 @@
 #include "missions/MissionsManager.h"
 #include "shell/AdsSystem.h"
 #include "shell/MenuBaseMissions.h"
+#include "shell/MenuBriefing.h"
 #include "shell/MenuCoins.h"
 #include "shell/MenuControls.h"
 #include "shell/MenuEndMission.h"
@@ -74,6 +75,7 @@ void UIManager::Fields(V& v) {
     v("MapMenu", MapMenu);
     v("PrivacyPolicyMenu", PrivacyPolicyMenu);
     v("InfoMenu", InfoMenu);
+    v("BriefingMenu", BriefingMenu);
     v("MainBttns", MainBttns);
     v("SelectMissionBttns", SelectMissionBttns);
     v("PauseMissionBttns", PauseMissionBttns);

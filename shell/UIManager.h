@@ -19,6 +19,7 @@ class FollowCams;
 class MenuBase;
 class MenuBaseMain;
 class MenuBaseMissions;
+class MenuBriefing;
 class MenuCoins;
 class MenuControls;
 class MenuEndMission;
@@ -111,6 +112,7 @@ public:
     engine::Ref<MenuMap> MapMenu;
     engine::Ref<MenuPrivacyPolicy> PrivacyPolicyMenu;
     engine::Ref<MenuInfo> InfoMenu;
+    engine::Ref<MenuBriefing> BriefingMenu;
     engine::Ref<ButtonsGroup> MainBttns, SelectMissionBttns, PauseMissionBttns, EndMissionBttns,
         PrivacyPolicyBttns;
     engine::Ref<engine::GameObject> MessageQuit, MessageRateQuit, MessageRate;
@@ -217,7 +219,10 @@ public:
     void OnActivateEndMission(int state);
     void OnActivateMap(int state);
     void OnActivatePrivacyPolicy(int state);
+    void OnActivateBriefing(int state);
     void OnActivateNothing(int state);
+    // Fills the briefing with the mission; unless populateOnly, opens it with the chooser to return to.
+    void ActivateBriefing(Mission* mission, bool populateOnly);
     void ShowMessageUnlock(const std::string& itemCategory, const std::string& itemName, int unlockCost);
     void ShowMessageCantUnlock(const std::string& message);
     void ShowMessageUseDependency(const std::string& message);

@@ -7,6 +7,7 @@
 #include "gameui/ButtonsGroup.h"
 #include "missions/MissionsManager.h"
 #include "shell/MenuBaseMissions.h"
+#include "shell/MenuBriefing.h"
 #include "shell/MenuCoins.h"
 #include "shell/MenuControls.h"
 #include "shell/MenuEndMission.h"
@@ -50,6 +51,7 @@ void UIManager::MenuMessages(engine::MessageTable<UIManager>& m) {
     m.On("OnActivateEndMission", &UIManager::OnActivateEndMission);
     m.On("OnActivateMap", &UIManager::OnActivateMap);
     m.On("OnActivatePrivacyPolicy", &UIManager::OnActivatePrivacyPolicy);
+    m.On("OnActivateBriefing", &UIManager::OnActivateBriefing);
     m.On("OnActivateNothing", &UIManager::OnActivateNothing);
     m.On("OnReimburse", &UIManager::OnReimburse);
     m.On("OnPrivacyPolicy", &UIManager::OnPrivacyPolicy);
@@ -91,6 +93,15 @@ void UIManager::OnActivateMap(int state) {
 
 void UIManager::OnActivatePrivacyPolicy(int state) {
     GenericMenuActivation(state, PrivacyPolicyMenu.get(), nullptr);
+}
+
+void UIManager::OnActivateBriefing(int state) {
+    GenericMenuActivation(state, BriefingMenu.get(), MissionsMenu.get());
+}
+
+void UIManager::ActivateBriefing(Mission* mission, bool populateOnly) {
+    if (MenuBriefing* briefing = BriefingMenu.get()) briefing->Populate(mission);
+    if (!populateOnly) GenericMenuActivation(StateMenuExternal, BriefingMenu.get(), MissionsMenu.get());
 }
 
 void UIManager::OnActivateNothing(int state) {

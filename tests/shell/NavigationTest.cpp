@@ -6,6 +6,7 @@
 #include "freeflight/MenuFreeFlightEx.h"
 #include "gameui/UIButtonMessage.h"
 #include "shell/MenuAircraft.h"
+#include "shell/MenuBriefing.h"
 #include "shell/MenuCoins.h"
 #include "shell/MenuControls.h"
 #include "shell/MenuEndMission.h"
@@ -218,6 +219,27 @@ TEST_F(NavigationTest, ClickCountersCountTheirMenusUpToNineAndNoneNever) {
     for (int i = 0; i < 20; ++i) s.ui->RecordClickForAnalytics(UIManager::TypeAnalyticsClicks::Info);
     s.ui->RecordClickForAnalytics(UIManager::TypeAnalyticsClicks::None);
     EXPECT_EQ(s.ui->AnalyticsClicks(), "1191010000-E");
+}
+
+TEST_F(NavigationTest, TheBriefingOpensThroughTheBoxOfTheLayoutInUseAndReturnsToTheChooser) {
+    MenuBriefing* briefing = s.ui->BriefingMenu.get();
+    Mission* t01 = s.Find("T-01");
+    EXPECT_EQ(briefing->GetMenuCheckbox(), s.Object("UI/Menus/BriefBox")->GetComponent<UICheckbox>())
+        << "the first box that shows";
+    s.ui->ActivateBriefing(t01, true);
+    EndFrame();
+    EXPECT_EQ(briefing->ShownMission(), t01);
+    EXPECT_FALSE(briefing->ActiveSelf()) << "only filled";
+    s.ui->ActivateBriefing(s.Find("T-02"), false);
+    EndFrame();
+    EXPECT_EQ(briefing->ShownMission(), s.Find("T-02"));
+    EXPECT_EQ(s.ui->CrtMenu(), briefing);
+    EXPECT_TRUE(briefing->ActiveSelf());
+    // The chooser has no tick box in this scene: unticking the briefing's closes it.
+    briefing->GetMenuCheckbox()->OnClick();
+    EndFrame();
+    EXPECT_EQ(s.ui->CrtMenu(), nullptr);
+    EXPECT_FALSE(briefing->ActiveSelf());
 }
 
 // ---- Message boxes.

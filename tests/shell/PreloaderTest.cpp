@@ -113,7 +113,9 @@ TEST_F(PreloaderTest, AStalledLoadIsLetThroughAfterFifteenSecondsOfScaledFrameTi
     op->allowSceneActivation = false;
     while (op->progress() < Preloader::ProgressHeld) {
         world.Frame(0.1);
-        if (op->progress() < Preloader::ProgressHeld) EXPECT_FLOAT_EQ(ThumbX(), ExpectedThumb());
+        if (op->progress() < Preloader::ProgressHeld) {
+            EXPECT_FLOAT_EQ(ThumbX(), ExpectedThumb());
+        }
     }
     EXPECT_EQ(loader->Loading(), -1);
     EXPECT_FLOAT_EQ(ThumbX(), 300);
