@@ -140,8 +140,7 @@ int RunDesktop(const DesktopRunOptions& options) {
     } else {
         SceneSystem& scenes = world.GetSystem<SceneSystem>();
         std::string name = options.sceneName;
-        if (name.empty() && !scenes.sceneNames().empty())
-            name = scenes.sceneNames().size() > 1 ? scenes.sceneNames()[1] : scenes.sceneNames()[0];
+        if (name.empty() && !scenes.sceneNames().empty()) name = scenes.sceneNames()[0];  // the loader
         if (!scenes.LoadScene(name)) return 1;
     }
 

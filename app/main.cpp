@@ -37,7 +37,7 @@ constexpr const char* kUsage =
     "  --mission    start mission CODE of the main scene as the menus do and fly it with a scripted pilot\n"
     "               on the player's keys to its end; one status line per second, a line per checkpoint\n"
     "               and the outcome; gives up after --seconds of game time (default 1800)\n"
-    "  --scene      scene name from content/Scenes.json (default: the one at build index 1, else 0)\n"
+    "  --scene      scene name from content/Scenes.json (default: the one at build index 0, the loader)\n"
     "  --seconds    simulated seconds to run (default 10)\n"
     "  --frame-dt   real duration of one frame in seconds (default 1/60, at most 0.16)\n"
     "  --log-level  lowest level printed to stderr (default info)\n"
@@ -178,7 +178,8 @@ int main(int argc, char** argv) {
             std::fputs("islandflight: no scenes listed in Scenes.json\n", stderr);
             return 1;
         }
-        sceneName = names.size() > 1 ? names[1] : names[0];
+        // The loader, which brings in the main scene.
+        sceneName = names[0];
     }
     auto wallStart = std::chrono::steady_clock::now();
     bool loaded = scenes.LoadScene(sceneName);
@@ -199,6 +200,8 @@ int main(int argc, char** argv) {
         "loading)\n",
         sceneName.c_str(), frames, world.clock().fixedStepCount, world.clock().time, wall,
         world.objectCount(), engine::Log::errorCount(), loadErrors);
+    if (loaded && scenes.activeScene().name != sceneName)
+        std::printf("now in scene %s\n", scenes.activeScene().name.c_str());
     world.Shutdown();
     return loaded && engine::Log::errorCount() == 0 ? 0 : 1;
 }

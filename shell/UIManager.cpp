@@ -26,9 +26,13 @@
 #include "missions/MissionsManager.h"
 #include "shell/AdsSystem.h"
 #include "shell/MenuBaseMissions.h"
+#include "shell/MenuBriefing.h"
 #include "shell/MenuCoins.h"
 #include "shell/MenuControls.h"
 #include "shell/MenuEndMission.h"
+#include "shell/MenuInfo.h"
+#include "shell/MenuMap.h"
+#include "shell/MenuPrivacyPolicy.h"
 #include "shell/MenuSettings.h"
 
 ENGINE_COMPONENT(UIManager);
@@ -68,6 +72,10 @@ void UIManager::Fields(V& v) {
     v("SettingsMenu", SettingsMenu);
     v("ControlsMenu", ControlsMenu);
     v("CoinsMenu", CoinsMenu);
+    v("MapMenu", MapMenu);
+    v("PrivacyPolicyMenu", PrivacyPolicyMenu);
+    v("InfoMenu", InfoMenu);
+    v("BriefingMenu", BriefingMenu);
     v("MainBttns", MainBttns);
     v("SelectMissionBttns", SelectMissionBttns);
     v("PauseMissionBttns", PauseMissionBttns);
@@ -77,6 +85,14 @@ void UIManager::Fields(V& v) {
     v("MessageRateQuit", MessageRateQuit);
     v("MessageRate", MessageRate);
     v("BeginRateAtMissionIdx", BeginRateAtMissionIdx);
+    v("MessageUnlock", MessageUnlock);
+    v("TitleMessageUnlock", TitleMessageUnlock);
+    v("CostMessageUnlock", CostMessageUnlock);
+    v("MessageCantUnlock", MessageCantUnlock);
+    v("TitleMessageCantUnlock", TitleMessageCantUnlock);
+    v("LabelMessageCantUnlock", LabelMessageCantUnlock);
+    v("MessageReimburse", MessageReimburse);
+    v("ValueMessageReimburse", ValueMessageReimburse);
     v("MessageGDPR", MessageGDPR);
     v("MessageATT", MessageATT);
     v("OneTimeVersionInfo", OneTimeVersionInfo);
@@ -110,6 +126,7 @@ void UIManager::Messages(engine::MessageTable<UIManager>& m) {
     m.On("OnReturnToRelatedMenu", &UIManager::OnReturnToRelatedMenu);
     m.On("OnCloseMsg", &UIManager::OnCloseMsg);
     m.On("OnCloseOneTimeVersionInfo", &UIManager::OnCloseOneTimeVersionInfo);
+    MenuMessages(m);
 }
 
 namespace {
@@ -625,6 +642,7 @@ bool UIManager::GoToMenu(MenuBase* menu) {
     SetBackButtonFunction(dynamic_cast<MenuBaseMain*>(menu));
     if (menu) {
         bool wasInactive = !menu->ActiveSelf();
+        if (previous) menusLeft.emplace_back(previous);
         // At the frame's end, once every tick box and caller of this frame is done.
         StartRoutine(ActivateMenuAtFrameEnd());
         return wasInactive;
@@ -636,8 +654,11 @@ bool UIManager::GoToMenu(MenuBase* menu) {
 engine::Routine UIManager::ActivateMenuAtFrameEnd() {
     co_await engine::WaitForEndOfFrame{};
     if (MenuBase* menu = crtMenu.get(); menu && !menu->ActiveSelf()) menu->SetActive(true);
-    if (MenuBase* previous = prevMenu.get(); previous && previous != crtMenu.get())
-        previous->SetActive(false);
+    std::vector<engine::Ref<MenuBase>> left;
+    left.swap(menusLeft);
+    for (const engine::Ref<MenuBase>& m : left)
+        if (MenuBase* previous = m.get(); previous && previous != crtMenu.get() && previous->ActiveSelf())
+            previous->SetActive(false);
 }
 
 bool UIManager::GoToGroup(ButtonsGroup* group) {
@@ -717,12 +738,15 @@ std::string UIManager::GetBackToMenuName() {
     if (!related) return {};
     if (related == static_cast<MenuBase*>(PauseMissionMenu.get())) return "TO PAUSE";
     if (related == static_cast<MenuBase*>(MissionsMenu.get())) return "TO LEVELS";
+    if (related == static_cast<MenuBase*>(PrivacyPolicyMenu.get())) return "TO POLICY";
     return {};
 }
 
 engine::Color UIManager::GetBackToMenuColor() {
-    bool pause = crtMenu && crtMenu.get() == static_cast<MenuBase*>(PauseMissionMenu.get());
-    return pause ? ImportantColor : WarningColor;
+    MenuBase* crt = crtMenu.get();
+    bool important = crt && (crt == static_cast<MenuBase*>(PauseMissionMenu.get()) ||
+                             crt == static_cast<MenuBase*>(MapMenu.get()));
+    return important ? ImportantColor : WarningColor;
 }
 
 void UIManager::RecordClickForAnalytics(MenuBase* menu) {
@@ -733,6 +757,8 @@ void UIManager::RecordClickForAnalytics(MenuBase* menu) {
         type = TypeAnalyticsClicks::Controls;
     else if (menu == static_cast<MenuBase*>(SettingsMenu.get()))
         type = TypeAnalyticsClicks::Settings;
+    else if (menu == static_cast<MenuBase*>(InfoMenu.get()))
+        type = TypeAnalyticsClicks::Info;
     else if (menu == static_cast<MenuBase*>(CoinsMenu.get()))
         type = TypeAnalyticsClicks::Coins;
     else if (menu == static_cast<MenuBase*>(MissionsMenu.get()))

@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
@@ -18,10 +19,14 @@ class FollowCams;
 class MenuBase;
 class MenuBaseMain;
 class MenuBaseMissions;
+class MenuBriefing;
 class MenuCoins;
 class MenuControls;
 class MenuEndMission;
+class MenuInfo;
+class MenuMap;
 class MenuPauseMission;
+class MenuPrivacyPolicy;
 class MenuSettings;
 class Mission;
 class MissionsManager;
@@ -117,10 +122,20 @@ public:
     engine::Ref<MenuSettings> SettingsMenu;
     engine::Ref<MenuControls> ControlsMenu;
     engine::Ref<MenuCoins> CoinsMenu;
+    engine::Ref<MenuMap> MapMenu;
+    engine::Ref<MenuPrivacyPolicy> PrivacyPolicyMenu;
+    engine::Ref<MenuInfo> InfoMenu;
+    engine::Ref<MenuBriefing> BriefingMenu;
     engine::Ref<ButtonsGroup> MainBttns, SelectMissionBttns, PauseMissionBttns, EndMissionBttns,
         PrivacyPolicyBttns;
     engine::Ref<engine::GameObject> MessageQuit, MessageRateQuit, MessageRate;
     int BeginRateAtMissionIdx = 0;
+    engine::Ref<engine::GameObject> MessageUnlock;
+    engine::Ref<engine::UILabel> TitleMessageUnlock, CostMessageUnlock;
+    engine::Ref<engine::GameObject> MessageCantUnlock;
+    engine::Ref<engine::UILabel> TitleMessageCantUnlock, LabelMessageCantUnlock;
+    engine::Ref<engine::GameObject> MessageReimburse;
+    engine::Ref<engine::UILabel> ValueMessageReimburse;
     engine::Ref<engine::GameObject> MessageGDPR, MessageATT;
     engine::Ref<engine::GameObject> OneTimeVersionInfo;  // the what-is-new box
     engine::Ref<engine::AudioClip> ButtonSound;
@@ -137,6 +152,8 @@ public:
     template <class V>
     void Fields(V& v);
     static void Messages(engine::MessageTable<UIManager>& m);
+    // The menus' tick boxes and the message boxes' buttons (in UIManagerMenus.cpp).
+    static void MenuMessages(engine::MessageTable<UIManager>& m);
 
     void Awake() override;
     void Start() override;
@@ -156,6 +173,7 @@ public:
     virtual void ExecuteStartMenuMission();
     virtual void OnPause();
     virtual void OnRestart();
+    virtual void OnReimburse();
     virtual std::string GetBackToMenuName();
     virtual engine::Color GetBackToMenuColor();
 
@@ -204,6 +222,31 @@ public:
     void ActivateCoins(bool notEnoughFunds);
     void OnReturnToRelatedMenu();
     void SetBackButtonFunction(MenuBaseMain* menu);
+    // The tick boxes of the menus report their state here (+-2 the player, +-1 code).
+    void OnActivateSettings(int state);
+    void OnActivateControls(int state);
+    void OnActivateInfo(int state);
+    void OnActivateCoins(int state);
+    void OnActivateMissions(int state);
+    void OnActivatePauseMission(int state);
+    void OnActivateEndMission(int state);
+    void OnActivateMap(int state);
+    void OnActivatePrivacyPolicy(int state);
+    void OnActivateBriefing(int state);
+    void OnActivateNothing(int state);
+    // Fills the briefing with the mission; unless populateOnly, opens it with the chooser to return to.
+    void ActivateBriefing(Mission* mission, bool populateOnly);
+    void ShowMessageUnlock(const std::string& itemCategory, const std::string& itemName, int unlockCost);
+    void ShowMessageCantUnlock(const std::string& message);
+    void ShowMessageUseDependency(const std::string& message);
+    void ShowMessageReimburse(int unlockCost);
+    void AfterReimbursement(int numWingsReimbursed);
+    void OnPrivacyPolicy();
+    // One tap on a hidden hot spot (1 the information menu's name, 2 the logo, 3 a side area).
+    void AddDevSequenceItem(int item);
+    int DevSequenceLength() const { return crtIdxDevSequence; }
+    bool RecentCalibrated() const { return recentCalibrated; }
+    const std::array<int, SizeSequence>& DevSequence() const { return devSequence; }
     void RecordClickForAnalytics(MenuBase* menu);
     void RecordClickForAnalytics(TypeAnalyticsClicks typeClick);
     void OnCloseMsg();
@@ -246,6 +289,12 @@ public:
     // A video advert shown as the fade-in begins keeps the screen black this much longer.
     static constexpr float FadeAdvertSeconds = 2;
 
+protected:
+    // For the editions: a video advert before the next start, the group that start ends in, the box closed.
+    void QueueVideoAdvert() { toShowAds = 1; }
+    void SetNextGroup(ButtonsGroup* group);
+    void HideCrtMessage();
+
 private:
     void LogCreation(int step, std::string_view what) const;
     void LogStartUp(int step, std::string_view what) const;
@@ -261,6 +310,8 @@ private:
     engine::Routine ActivateMenuAtFrameEnd();
 
     engine::Ref<MenuBase> crtMenu, prevMenu;
+    // Every menu left since the last frame end: all of them hide there, not only the last one left.
+    std::vector<engine::Ref<MenuBase>> menusLeft;
     engine::Ref<ButtonsGroup> crtGroup, prevGroup, nextGroup;
     engine::Ref<engine::GameObject> crtMessage;
     engine::Ref<engine::AudioSource> audioSrc;

@@ -1,5 +1,6 @@
-// What the game asks of the operating system beyond the window: sending the app to the background. The
-// asks are recorded (tests read them); the desktop window may act on them through a hook.
+// What the game asks of the operating system beyond the window: sending the app to the background, the
+// screen's sleep time-out and the sensors' turn with the screen. The asks are recorded (tests read them);
+// the desktop window may act on them through a hook.
 #pragma once
 #include <functional>
 
@@ -17,7 +18,18 @@ public:
     // Set by the desktop window (to iconify itself); nothing else happens without one.
     void SetMoveTaskToBackHook(std::function<void()> hook) { moveTaskToBackHook_ = std::move(hook); }
 
+    // The screen's sleep time-out: seconds, or one of the two special values.
+    static constexpr int NeverSleep = -1;
+    static constexpr int SystemSetting = -2;  // as the device has it; nobody asked
+    void SetSleepTimeout(int value) { sleepTimeout_ = value; }
+    int sleepTimeout() const { return sleepTimeout_; }
+    // The accelerometer's axes follow the screen's orientation.
+    void SetCompensateSensors(bool value) { compensateSensors_ = value; }
+    bool compensateSensors() const { return compensateSensors_; }
+
 private:
+    int sleepTimeout_ = SystemSetting;
+    bool compensateSensors_ = false;
     int moveTaskToBackRequests_ = 0;
     std::function<void()> moveTaskToBackHook_;
 };

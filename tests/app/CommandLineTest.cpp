@@ -58,4 +58,27 @@ TEST(CommandLineTest, AFrameAtTheCapSimulatesTheSecondsAsked) {
         << run.output;
 }
 
+// Without a scene the game starts as a player's does: in the loader, which brings in the main scene; a
+// scene named on the command line is started directly.
+TEST(CommandLineTest, TheLoaderStartsTheGameAndANamedSceneStartsItself) {
+    struct Case {
+        const char* name;
+        const char* args;
+        const char* firstScene;
+        bool movesOn;
+    };
+    const Case cases[] = {
+        {"no scene named", "--headless --seconds 2", "scene Loader:", true},
+        {"the main scene named", "--headless --scene Main --seconds 2", "scene Main:", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameRun run = RunGame(c.args);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_NE(run.output.find(c.firstScene), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("now in scene Main") != std::string::npos, c.movesOn) << run.output;
+        EXPECT_NE(run.output.find("UIManager: the main screen shows"), std::string::npos) << run.output;
+    }
+}
+
 }  // namespace

@@ -110,8 +110,8 @@ TEST(MissionFlowTest, PausingDependsOnTheKindOfMissionAndItsOutcome) {
         {"running", Type::Route, 0, "PauseMission", false},
         {"failed", Type::Route, -1, "EndMission", false},
         {"passed: the rating prompt comes", Type::Route, 1, "EndMission", true},
-        {"generic flight: the edition opens its group", Type::Generic, 0, nullptr, false},
-        {"free flight: the edition opens its group", Type::FreeFlight, 0, nullptr, false},
+        {"generic flight: the edition opens its group", Type::Generic, 0, "PauseGeneric", false},
+        {"free flight: the edition opens its group", Type::FreeFlight, 0, "PauseFreeFlight", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

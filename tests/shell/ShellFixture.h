@@ -41,7 +41,9 @@ public:
     // `before` runs once the store and the device are set and the scene is built, before it wakes up: the
     // place to store settings of an earlier start or to change the device. The player gave consent before
     // (no consent box at the end of the first fade-in) unless `before` deletes it.
-    explicit ShellScene(const StoreFolder& store, const std::function<void(ShellScene&)>& before = {})
+    // `edition`: the UI manager's type the scene carries.
+    explicit ShellScene(const StoreFolder& store, const std::function<void(ShellScene&)>& before = {},
+                        std::string_view edition = "UIManagerQV")
         : input(world) {
         store.OpenIn(world);
         DeviceProfile& d = input.device();
@@ -51,6 +53,7 @@ public:
         std::string text;
         ReadTextFile(
             (std::filesystem::path(__FILE__).parent_path() / "fixtures" / "ShellScene.json").string(), text);
+        if (edition != "UIManagerQV") ToEdition(text, edition);
         file = std::make_unique<ObjectFile>(world, "ShellScene.json", text, ObjectFile::Mode::Scene, 1);
         file->Build();
         file->Resolve();
@@ -60,6 +63,23 @@ public:
         file->Activate();
     }
     ~ShellScene() { world.Shutdown(); }
+
+    // The scene's manager becomes the other edition's, without the fields only this edition has.
+    static void ToEdition(std::string& text, std::string_view edition) {
+        constexpr std::string_view own = "UIManagerQV", onlyHere = "// this edition only";
+        std::string out;
+        for (size_t from = 0; from < text.size();) {
+            size_t end = text.find('\n', from);
+            end = end == std::string::npos ? text.size() : end + 1;
+            std::string line = text.substr(from, end - from);
+            from = end;
+            if (line.find(onlyHere) != std::string::npos) continue;
+            if (size_t at = line.find(std::string("\"") + std::string(own) + "\""); at != std::string::npos)
+                line.replace(at + 1, own.size(), edition);
+            out += line;
+        }
+        text = std::move(out);
+    }
 
     void Frames(int n) {
         for (int i = 0; i < n; ++i) world.Frame(frameDt);

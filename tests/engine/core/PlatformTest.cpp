@@ -22,4 +22,14 @@ TEST(PlatformTest, MovingTheTaskToTheBackIsRecordedHandedToTheWindowAndEndsNothi
     EXPECT_FALSE(world.isQuitting());
 }
 
+TEST(PlatformTest, TheSleepTimeOutAndTheSensorsStayAsTheDeviceHasThemUntilAsked) {
+    World world;
+    EXPECT_EQ(Platform::System().sleepTimeout(), PlatformSystem::SystemSetting);
+    EXPECT_FALSE(Platform::System().compensateSensors());
+    Platform::System().SetSleepTimeout(PlatformSystem::NeverSleep);
+    Platform::System().SetCompensateSensors(true);
+    EXPECT_EQ(Platform::System().sleepTimeout(), PlatformSystem::NeverSleep);
+    EXPECT_TRUE(Platform::System().compensateSensors());
+}
+
 }  // namespace

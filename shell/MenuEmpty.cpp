@@ -1,0 +1,3 @@
+#include "shell/MenuEmpty.h"
+
+ENGINE_COMPONENT(MenuEmpty);

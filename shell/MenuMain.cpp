@@ -1,0 +1,3 @@
+#include "shell/MenuMain.h"
+
+ENGINE_COMPONENT(MenuMain);

@@ -1,0 +1,3 @@
+#include "shell/MenuMainQZ.h"
+
+ENGINE_COMPONENT(MenuMainQZ);

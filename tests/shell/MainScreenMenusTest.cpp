@@ -1,0 +1,123 @@
+// The game as it starts: from the loader into the main scene, then the player taps through the info, map
+// and privacy-policy menus of the main screen and back each time.
+#include <gtest/gtest.h>
+
+#include "displays/MapDisplay.h"
+#include "engine/data/SceneManager.h"
+#include "engine/ui/UILabel.h"
+#include "foundation/Useful.h"
+#include "gameui/UIButtonMessage.h"
+#include "shell/MenuInfo.h"
+#include "shell/MenuMainQV.h"
+#include "shell/MenuMap.h"
+#include "shell/MenuPrivacyPolicy.h"
+#include "shell/UIManagerQV.h"
+#include "tests/shell/ShellFixture.h"
+
+using namespace engine;
+using namespace shelltest;
+
+namespace {
+
+class MainScreenMenusTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        store.OpenIn(world);
+        // Consent given at an earlier start: no box over the main screen.
+        Settings::SetInt(AdsSystem::GDPRConsentKey, 3);
+        ASSERT_TRUE(world.GetSystem<SceneSystem>().LoadScene("Loader"));
+        ASSERT_GT(FramesUntil([] { return SceneManager::GetActiveScene().name == "Main"; }, 600), 0)
+            << "the loader never brought in the main scene";
+        ui = dynamic_cast<UIManagerQV*>(Useful::UseUIManager.get());
+        ASSERT_NE(ui, nullptr);
+        ASSERT_GT(FramesUntil([&] { return ui->FadeOutTime() == 0 && ui->CrtMenu() == MainMenu(); }, 600), 0)
+            << "the main screen never showed its main menu";
+    }
+    void TearDown() override { world.Shutdown(); }
+
+    int FramesUntil(const std::function<bool()>& done, int limit) {
+        for (int i = 1; i <= limit; ++i) {
+            world.Frame(0.05);
+            if (done()) return i;
+        }
+        return -1;
+    }
+    // The player's tap on a tick box or a button, then the frame in which the menus change.
+    void TapBox(const char* path) {
+        auto* box = Obj(path)->GetComponent<UICheckbox>();
+        ASSERT_NE(box, nullptr) << path;
+        box->OnClick();
+        world.Frame(0.05);
+    }
+    void TapButton(const char* path) {
+        auto* button = Obj(path)->GetComponent<UIButtonMessage>();
+        ASSERT_NE(button, nullptr) << path;
+        button->Click();
+        world.Frame(0.05);
+    }
+    void Back() {
+        ui->BackButton->Click();
+        world.Frame(0.05);
+    }
+    // Active or not, below the user interface's root.
+    GameObject* Obj(const char* pathBelowUI) const {
+        Transform* t = ui->transform()->Find(pathBelowUI);
+        return t ? t->gameObject() : nullptr;
+    }
+    MenuBase* MainMenu() const { return ui ? ui->MainMenuQV.get() : nullptr; }
+    std::string BackSmall() const { return ui->BackLabelSmall->text; }
+
+    StoreFolder store;
+    World world;
+    UIManagerQV* ui = nullptr;
+};
+
+TEST_F(MainScreenMenusTest, TapsThroughInfoMapAndPolicyAndBackToTheMainScreen) {
+    EXPECT_EQ(ui->CrtGroup(), ui->MainBttns.get());
+    EXPECT_TRUE(MainMenu()->ActiveSelf());
+
+    TapBox("Menus/Groups/Main/InfoBox");
+    MenuInfo* info = ui->InfoMenu.get();
+    EXPECT_EQ(ui->CrtMenu(), info);
+    EXPECT_TRUE(info->ActiveSelf());
+    EXPECT_FALSE(MainMenu()->ActiveSelf());
+    EXPECT_TRUE(Obj("Menus/Info/HowTo")->activeSelf()) << "the first showing opens how-to";
+    EXPECT_EQ(BackSmall(), "TO MAIN");
+    TapBox("Menus/Info/HotTopicsBox");
+    EXPECT_TRUE(Obj("Menus/Info/HotTopics")->activeSelf());
+    EXPECT_FALSE(Obj("Menus/Info/HowTo")->activeSelf());
+    Back();
+    EXPECT_EQ(ui->CrtMenu(), MainMenu());
+    EXPECT_TRUE(MainMenu()->ActiveSelf());
+    EXPECT_FALSE(info->ActiveSelf());
+
+    TapBox("Menus/Groups/Main/MapBox");
+    MenuMap* map = ui->MapMenu.get();
+    EXPECT_EQ(ui->CrtMenu(), map);
+    EXPECT_TRUE(map->Map->IsShown()) << "the map runs while its menu shows";
+    EXPECT_EQ(ui->BackLabelLarge->color, ui->ImportantColor);
+    Back();
+    EXPECT_EQ(ui->CrtMenu(), MainMenu());
+    EXPECT_FALSE(map->Map->IsShown());
+    EXPECT_EQ(ui->BackLabelLarge->color, ui->WarningColor);
+
+    TapButton("Menus/Groups/Main/PolicyBttn");
+    MenuPrivacyPolicy* policy = ui->PrivacyPolicyMenu.get();
+    EXPECT_EQ(ui->CrtGroup(), ui->PrivacyPolicyBttns.get());
+    EXPECT_EQ(ui->CrtMenu(), policy);
+    ASSERT_NE(policy->PolicyText(), nullptr) << "the text is built while the menu shows";
+    EXPECT_EQ(policy->PolicyText()->transform()->parent(), Obj("Menus/PrivacyPolicy/Text")->transform());
+    EXPECT_FALSE(ui->VersionUpdateInfo->activeSelf());
+    EXPECT_EQ(ui->BackButton->functionName, "OnGoToMain");
+    EXPECT_EQ(BackSmall(), "TO MAIN");
+    Back();
+    EXPECT_EQ(ui->CrtGroup(), ui->MainBttns.get());
+    EXPECT_EQ(ui->CrtMenu(), MainMenu());
+    EXPECT_TRUE(MainMenu()->ActiveSelf());
+    EXPECT_FALSE(policy->ActiveSelf());
+    EXPECT_EQ(policy->PolicyText(), nullptr) << "and goes when it hides";
+    EXPECT_TRUE(ui->VersionUpdateInfo->activeSelf());
+    EXPECT_EQ(Log::errorCount(), 0);
+}
+
+}  // namespace
