@@ -99,6 +99,9 @@ private:
     static T* Match(Component* c) {
         if constexpr (std::is_same_v<T, Component>)
             return c;
+        else if constexpr (std::is_final_v<T>)
+            // A final type has no subtypes: its one type record names it, without walking the hierarchy.
+            return c->type_ == &TypeOf<T>() ? static_cast<T*>(c) : nullptr;
         else
             return dynamic_cast<T*>(c);
     }

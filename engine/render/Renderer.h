@@ -34,6 +34,8 @@ public:
     virtual Mesh* MeshForCamera(const Camera& camera);
     // Nothing to draw now (a particle system without particles): no camera draws it.
     virtual bool IsEmpty() const { return false; }
+    // A line is drawn with its camera pass's dynamic geometry, not as a mesh.
+    virtual bool IsLine() const { return false; }
     // Set by the last frame's cameras (or a manual render): some camera drew it.
     bool isVisible() const { return visible_; }
 
