@@ -1,12 +1,16 @@
-// The fixed step of the first aircraft as the game runs it: a fleet flying over the test ground (put back
-// over it before it runs off the edge, so every step's ground ray meets ground), and one aircraft on its
-// gear, parked with its brakes on or taxiing down the runway.
+// The fixed step of the first aircraft as the game runs it: a fleet flying over the test ground's boxes or
+// over an island's height field (put back before it runs off the edge, so every step's ground ray meets
+// ground), and one aircraft on its gear, parked with its brakes on or taxiing down the runway.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <vector>
 
 #include "engine/core/World.h"
+#include "engine/data/Resources.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/TerrainCollider.h"
 #include "tests/flight/AircraftTestSupport.h"
 
 using namespace flighttest;
@@ -15,20 +19,38 @@ namespace {
 
 constexpr double kStep = 0.02;
 
+// The timed frame, out of line so that a profiler can tell it from the setup's frames.
+[[gnu::noinline]] void TimedFrame(World& world) {
+    world.Frame(kStep);
+}
+
 // Flies the fleet for a while between restarts: at 400 km/h an aircraft goes 2.2 km in 20 s.
 constexpr int kStepsBetweenRestarts = 1000;
+
+// The main island's heights (20 km square, up to 1,500 m high) beside the test ground, centred on x 20 km:
+// its sea floor and hills are the ground there.
+void AddIsland(World& world) {
+    GameObject* island = world.Create("Island");
+    island->SetLayer(LayerMask::NameToLayer("Terrains"));
+    island->transform()->SetPosition(Vector3(20000, 0, 0));
+    island->AddComponent<TerrainCollider>()->terrainData =
+        Resources::Load<TerrainData>("Terrains/MainIsland");
+}
 
 struct OverGround {
     World world;
     std::vector<Built> aircraft;
     std::vector<Vector3> starts;
-    explicit OverGround(int n) {
+    OverGround(int n, bool island) {
         LoadTestGround(world);
-        // Over the land and the sea (x -4000 to 6000, z -3000 to 5000), 200 m apart at one altitude; the
-        // rows fly +z.
+        if (island) AddIsland(world);
+        // Over the test ground's land and sea (x -4000 to 6000, z -3000 to 5000), or over the island's
+        // west half (x 10 to 18 km, z -9 to 7 km) above its highest hill, 200 m apart at one altitude;
+        // the rows fly +z.
         const int across = std::min(n, 40);
+        const Vector3 corner = island ? Vector3(10100, 2000, -8900) : Vector3(-3900, 1500, -2900);
         for (int i = 0; i < n; ++i) {
-            Vector3 start((i % across) * 200.0f - 3900, 1500, (i / across) * 200.0f - 2900);
+            Vector3 start = corner + Vector3((i % across) * 200.0f, 0, (i / across) * 200.0f);
             Built b = LoadTemplate(world, start);
             b.ap->SetInFlight(400, -1);
             Wake(b);
@@ -46,12 +68,16 @@ struct OverGround {
     }
 };
 
-void BM_FixedStepOverGround(benchmark::State& state) {
+void FlyFleet(benchmark::State& state, bool island) {
     const int n = static_cast<int>(state.range(0));
-    OverGround fleet(n);
+    OverGround fleet(n, island);
+    // Some ground under every aircraft (the ray starts below the fleet's own colliders).
+    for (const Built& b : fleet.aircraft)
+        if (!Physics::Raycast(b.body->position() - Vector3(0, 50, 0), Vector3::down, 5000))
+            state.SkipWithError("an aircraft is not over ground");
     int steps = 0;
     for (auto _ : state) {
-        fleet.world.Frame(kStep);
+        TimedFrame(fleet.world);
         if (++steps % kStepsBetweenRestarts == 0) {
             state.PauseTiming();
             fleet.Restart();
@@ -63,7 +89,15 @@ void BM_FixedStepOverGround(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()) * n,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+void BM_FixedStepOverGround(benchmark::State& state) {
+    FlyFleet(state, false);
+}
 BENCHMARK(BM_FixedStepOverGround)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_FixedStepOverTerrain(benchmark::State& state) {
+    FlyFleet(state, true);
+}
+BENCHMARK(BM_FixedStepOverTerrain)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // Holds a taxi speed down the runway with the throttle and the brakes.
 class TaxiPilot : public Behaviour {
@@ -102,7 +136,7 @@ void BM_FixedStepOnGear(benchmark::State& state) {
     OnGear g(rolling);
     int steps = 0;
     for (auto _ : state) {
-        g.world.Frame(kStep);
+        TimedFrame(g.world);
         // A taxi of 8 m/s runs 2 km of runway in 250 s: back to its start well before.
         if (rolling && ++steps % 5000 == 0) {
             state.PauseTiming();
