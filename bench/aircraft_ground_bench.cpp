@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -22,6 +23,34 @@ constexpr double kStep = 0.02;
 // The timed frame, out of line so that a profiler can tell it from the setup's frames.
 [[gnu::noinline]] void TimedFrame(World& world) {
     world.Frame(kStep);
+}
+
+// Times the fixed step alone within each frame, in this thread's processor time (as the benchmark's CPU
+// column), from the frame's first stage to the end of its fixed steps: the frame's updates, animation,
+// particles, drawing and sound are left out. Made after the world's own services, so it starts after
+// their input sampling.
+class StepClock final : public WorldSystem {
+public:
+    explicit StepClock(World&) {}
+    void BeginFrame() override { start_ = Now(); }
+    void AfterFixedSteps() override { total += Now() - start_; }
+    double total = 0;  // seconds
+
+private:
+    static double Now() {
+        timespec t;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    }
+    double start_ = 0;
+};
+
+// The frame's cost per aircraft, and its fixed step's alone.
+void CountPerAircraft(benchmark::State& state, const StepClock& clock, int aircraft) {
+    const double frames = static_cast<double>(state.iterations()) * aircraft;
+    state.counters["per_aircraft"] =
+        benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["step_us_per_aircraft"] = clock.total * 1e6 / frames;
 }
 
 // Flies the fleet for a while between restarts: at 400 km/h an aircraft goes 2.2 km in 20 s.
@@ -61,7 +90,8 @@ struct OverGround {
             aircraft.push_back(b);
             starts.push_back(start);
         }
-        world.Frame(kStep);
+        // Past the gear's retraction (its last tenth of a second): the timed steps are the cruise.
+        for (int i = 0; i < 10; ++i) world.Frame(kStep);
     }
     void Restart() {
         for (size_t i = 0; i < aircraft.size(); ++i) aircraft[i].body->SetPosition(starts[i]);
@@ -75,19 +105,20 @@ void FlyFleet(benchmark::State& state, bool island) {
     for (const Built& b : fleet.aircraft)
         if (!Physics::Raycast(b.body->position() - Vector3(0, 50, 0), Vector3::down, 5000))
             state.SkipWithError("an aircraft is not over ground");
+    StepClock& clock = fleet.world.GetSystem<StepClock>();
     int steps = 0;
     for (auto _ : state) {
         TimedFrame(fleet.world);
         if (++steps % kStepsBetweenRestarts == 0) {
             state.PauseTiming();
+            auto kept = clock.total;
             fleet.Restart();
             fleet.world.Frame(kStep);
+            clock.total = kept;
             state.ResumeTiming();
         }
     }
-    state.counters["per_aircraft"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * n,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    CountPerAircraft(state, clock, n);
 }
 void BM_FixedStepOverGround(benchmark::State& state) {
     FlyFleet(state, false);
@@ -134,17 +165,21 @@ struct OnGear {
 void BM_FixedStepOnGear(benchmark::State& state) {
     const bool rolling = state.range(0) != 0;
     OnGear g(rolling);
+    StepClock& clock = g.world.GetSystem<StepClock>();
     int steps = 0;
     for (auto _ : state) {
         TimedFrame(g.world);
         // A taxi of 8 m/s runs 2 km of runway in 250 s: back to its start well before.
         if (rolling && ++steps % 5000 == 0) {
             state.PauseTiming();
+            auto kept = clock.total;
             g.aircraft.body->SetPosition(Vector3(0, g.aircraft.body->position().y, 30));
             g.world.Frame(kStep);
+            clock.total = kept;
             state.ResumeTiming();
         }
     }
+    CountPerAircraft(state, clock, 1);
     state.SetLabel(rolling ? "rolling at 8 m/s" : "parked, brakes on");
 }
 BENCHMARK(BM_FixedStepOnGear)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
