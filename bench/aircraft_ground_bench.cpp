@@ -1,12 +1,17 @@
-// The fixed step of the first aircraft as the game runs it: a fleet flying over the test ground (put back
-// over it before it runs off the edge, so every step's ground ray meets ground), and one aircraft on its
-// gear, parked with its brakes on or taxiing down the runway.
+// The fixed step of the first aircraft as the game runs it: a fleet flying over the test ground's boxes or
+// over an island's height field (put back before it runs off the edge, so every step's ground ray meets
+// ground), and one aircraft on its gear, parked with its brakes on or taxiing down the runway.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <vector>
 
 #include "engine/core/World.h"
+#include "engine/data/Resources.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/TerrainCollider.h"
 #include "tests/flight/AircraftTestSupport.h"
 
 using namespace flighttest;
@@ -15,20 +20,66 @@ namespace {
 
 constexpr double kStep = 0.02;
 
+// The timed frame, out of line so that a profiler can tell it from the setup's frames.
+[[gnu::noinline]] void TimedFrame(World& world) {
+    world.Frame(kStep);
+}
+
+// Times the fixed step alone within each frame, in this thread's processor time (as the benchmark's CPU
+// column), from the frame's first stage to the end of its fixed steps: the frame's updates, animation,
+// particles, drawing and sound are left out. Made after the world's own services, so it starts after
+// their input sampling.
+class StepClock final : public WorldSystem {
+public:
+    explicit StepClock(World&) {}
+    void BeginFrame() override { start_ = Now(); }
+    void AfterFixedSteps() override { total += Now() - start_; }
+    double total = 0;  // seconds
+
+private:
+    static double Now() {
+        timespec t;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    }
+    double start_ = 0;
+};
+
+// The frame's cost per aircraft, and its fixed step's alone.
+void CountPerAircraft(benchmark::State& state, const StepClock& clock, int aircraft) {
+    const double frames = static_cast<double>(state.iterations()) * aircraft;
+    state.counters["per_aircraft"] =
+        benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["step_us_per_aircraft"] = clock.total * 1e6 / frames;
+}
+
 // Flies the fleet for a while between restarts: at 400 km/h an aircraft goes 2.2 km in 20 s.
 constexpr int kStepsBetweenRestarts = 1000;
+
+// The main island's heights (20 km square, up to 1,500 m high) beside the test ground, centred on x 20 km:
+// its sea floor and hills are the ground there.
+void AddIsland(World& world) {
+    GameObject* island = world.Create("Island");
+    island->SetLayer(LayerMask::NameToLayer("Terrains"));
+    island->transform()->SetPosition(Vector3(20000, 0, 0));
+    island->AddComponent<TerrainCollider>()->terrainData =
+        Resources::Load<TerrainData>("Terrains/MainIsland");
+}
 
 struct OverGround {
     World world;
     std::vector<Built> aircraft;
     std::vector<Vector3> starts;
-    explicit OverGround(int n) {
+    OverGround(int n, bool island) {
         LoadTestGround(world);
-        // Over the land and the sea (x -4000 to 6000, z -3000 to 5000), 200 m apart at one altitude; the
-        // rows fly +z.
+        if (island) AddIsland(world);
+        // Over the test ground's land and sea (x -4000 to 6000, z -3000 to 5000), or over the island's
+        // west half (x 10 to 18 km, z -9 to 7 km) above its highest hill, 200 m apart at one altitude;
+        // the rows fly +z.
         const int across = std::min(n, 40);
+        const Vector3 corner = island ? Vector3(10100, 2000, -8900) : Vector3(-3900, 1500, -2900);
         for (int i = 0; i < n; ++i) {
-            Vector3 start((i % across) * 200.0f - 3900, 1500, (i / across) * 200.0f - 2900);
+            Vector3 start = corner + Vector3((i % across) * 200.0f, 0, (i / across) * 200.0f);
             Built b = LoadTemplate(world, start);
             b.ap->SetInFlight(400, -1);
             Wake(b);
@@ -39,31 +90,45 @@ struct OverGround {
             aircraft.push_back(b);
             starts.push_back(start);
         }
-        world.Frame(kStep);
+        // Past the gear's retraction (its last tenth of a second): the timed steps are the cruise.
+        for (int i = 0; i < 10; ++i) world.Frame(kStep);
     }
     void Restart() {
         for (size_t i = 0; i < aircraft.size(); ++i) aircraft[i].body->SetPosition(starts[i]);
     }
 };
 
-void BM_FixedStepOverGround(benchmark::State& state) {
+void FlyFleet(benchmark::State& state, bool island) {
     const int n = static_cast<int>(state.range(0));
-    OverGround fleet(n);
+    OverGround fleet(n, island);
+    // Some ground under every aircraft (the ray starts below the fleet's own colliders).
+    for (const Built& b : fleet.aircraft)
+        if (!Physics::Raycast(b.body->position() - Vector3(0, 50, 0), Vector3::down, 5000))
+            state.SkipWithError("an aircraft is not over ground");
+    StepClock& clock = fleet.world.GetSystem<StepClock>();
     int steps = 0;
     for (auto _ : state) {
-        fleet.world.Frame(kStep);
+        TimedFrame(fleet.world);
         if (++steps % kStepsBetweenRestarts == 0) {
             state.PauseTiming();
+            auto kept = clock.total;
             fleet.Restart();
             fleet.world.Frame(kStep);
+            clock.total = kept;
             state.ResumeTiming();
         }
     }
-    state.counters["per_aircraft"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * n,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    CountPerAircraft(state, clock, n);
+}
+void BM_FixedStepOverGround(benchmark::State& state) {
+    FlyFleet(state, false);
 }
 BENCHMARK(BM_FixedStepOverGround)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_FixedStepOverTerrain(benchmark::State& state) {
+    FlyFleet(state, true);
+}
+BENCHMARK(BM_FixedStepOverTerrain)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // Holds a taxi speed down the runway with the throttle and the brakes.
 class TaxiPilot : public Behaviour {
@@ -100,17 +165,21 @@ struct OnGear {
 void BM_FixedStepOnGear(benchmark::State& state) {
     const bool rolling = state.range(0) != 0;
     OnGear g(rolling);
+    StepClock& clock = g.world.GetSystem<StepClock>();
     int steps = 0;
     for (auto _ : state) {
-        g.world.Frame(kStep);
+        TimedFrame(g.world);
         // A taxi of 8 m/s runs 2 km of runway in 250 s: back to its start well before.
         if (rolling && ++steps % 5000 == 0) {
             state.PauseTiming();
+            auto kept = clock.total;
             g.aircraft.body->SetPosition(Vector3(0, g.aircraft.body->position().y, 30));
             g.world.Frame(kStep);
+            clock.total = kept;
             state.ResumeTiming();
         }
     }
+    CountPerAircraft(state, clock, 1);
     state.SetLabel(rolling ? "rolling at 8 m/s" : "parked, brakes on");
 }
 BENCHMARK(BM_FixedStepOnGear)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

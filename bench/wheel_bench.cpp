@@ -1,24 +1,40 @@
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/HeightField.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/TerrainCollider.h"
 #include "engine/physics/WheelCollider.h"
 
 using namespace engine;
 
 namespace {
 
-// 100 four-wheeled 1,200 kg cars on one ground box, rolling gently so that none sleeps.
-void BuildFleet(World& world, int count) {
+// The timed frame, out of line so that a profiler can tell it from the setup's frames.
+[[gnu::noinline]] void TimedFrame(World& world) {
+    world.Frame(0.02);
+}
+
+// Four-wheeled 1,200 kg cars on one ground box, or on a flat height field of 10 m cells, rolling gently so
+// that none sleeps.
+void BuildFleet(World& world, int count, bool heightField = false) {
     world.MakeCurrent();
-    auto* ground = world.Create("Ground")->AddComponent<BoxCollider>();
-    ground->size = Vector3(4000, 1, 4000);
-    ground->center = Vector3(0, -0.5f, 0);
+    if (heightField) {
+        constexpr int kSide = 401;  // 4 km
+        world.Create("Ground")->AddComponent<TerrainCollider>()->heightField = std::make_shared<HeightField>(
+            kSide, kSide, 10.0f, 10.0f, std::vector<float>(kSide * kSide, 0.0f));
+    } else {
+        auto* ground = world.Create("Ground")->AddComponent<BoxCollider>();
+        ground->size = Vector3(4000, 1, 4000);
+        ground->center = Vector3(0, -0.5f, 0);
+    }
     for (int i = 0; i < count; ++i) {
         GameObject* car = world.Create("Car");
         car->transform()->SetPosition(Vector3((i % 10) * 10.0f, 0.8f, (i / 10) * 10.0f));
@@ -43,10 +59,18 @@ void BuildFleet(World& world, int count) {
 void BM_FixedStepWithWheels(benchmark::State& state) {
     World world;
     BuildFleet(world, static_cast<int>(state.range(0)));
-    for (auto _ : state) world.Frame(0.02);
+    for (auto _ : state) TimedFrame(world);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_FixedStepWithWheels)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+void BM_FixedStepWithWheelsOnHeightField(benchmark::State& state) {
+    World world;
+    BuildFleet(world, static_cast<int>(state.range(0)), true);
+    for (auto _ : state) TimedFrame(world);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FixedStepWithWheelsOnHeightField)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 // The wheel stage alone: rays, sprung masses, the tyre solve and the queued forces.
 void BM_WheelStage(benchmark::State& state) {

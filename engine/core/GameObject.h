@@ -71,6 +71,8 @@ public:
     Component* componentAt(int i) const {
         return i == 0 ? const_cast<Transform*>(&transform_) : components_[i - 1].get();
     }
+    // Changes whenever a component is added or removed: a component may keep what it looked up beside it.
+    uint32_t componentsVersion() const { return componentsVersion_; }
 
     // Calls the handler of that name on every component that has one (disabled ones too); an object
     // inactive in the hierarchy receives nothing. No receiver is no error.
@@ -104,8 +106,7 @@ private:
         if constexpr (std::is_same_v<T, Component>)
             return c;
         else if constexpr (std::is_final_v<T>)
-            // A final type is matched by its type record: no walk of the class tree (renderers look up
-            // their mesh filter for every camera, every frame).
+            // A final type has no subtypes: its one type record names it, without walking the hierarchy.
             return c->type_ == &TypeOf<T>() ? static_cast<T*>(c) : nullptr;
         else
             return dynamic_cast<T*>(c);
@@ -123,6 +124,7 @@ private:
     size_t slot_ = 0;  // index in the world's object table
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    uint32_t componentsVersion_ = 0;
 };
 
 template <class T>

@@ -44,7 +44,11 @@ void Transform::MarkWatched() {
 }
 
 uint64_t Transform::UpdateWorld() const {
+    // No pose anywhere was written since this node last looked: its chain need not be walked again (a
+    // frame's readers share the ancestors, so each node is checked once between writes).
+    if (checkedAt_ == g_poseCounter) return worldVersion_;
     uint64_t version = parent_ ? std::max(localVersion_, parent_->UpdateWorld()) : localVersion_;
+    checkedAt_ = g_poseCounter;
     if (version == worldVersion_) return version;
     Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
     if (parent_) {

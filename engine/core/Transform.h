@@ -117,6 +117,7 @@ private:
     bool watchedBelow_ = false;  // this node or one below it is watched (kept after a watched node leaves)
 
     mutable uint64_t worldVersion_ = ~0ull;  // of the cached world pose; none yet
+    mutable uint64_t checkedAt_ = ~0ull;     // the newest pose version when the cache was last checked
     mutable Vector3 worldPosition_;
     mutable Quaternion worldRotation_;
     mutable Vector3 lossyScale_ = Vector3::one;

@@ -116,6 +116,7 @@ Component* World::AttachComponent(GameObject& go, const TypeInfo& type) {
     c->type_ = &type;
     Component* raw = c.get();
     go.components_.push_back(std::move(c));
+    ++go.componentsVersion_;
     return raw;
 }
 
@@ -507,6 +508,7 @@ void World::DestroyComponentNow(Component& c) {
     DisableComponent(c);
     if (c.type_->isBehaviour) StopAllRoutines(static_cast<Behaviour&>(c));
     c.destroyed_ = true;
+    ++c.gameObject_->componentsVersion_;
     if (c.awoken_) c.OnDestroy();
     c.DetachAnchor();
     auto& comps = c.gameObject_->components_;

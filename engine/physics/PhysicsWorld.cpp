@@ -44,6 +44,11 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
     return !(impl_->layerMatrix[a] & (1u << b));
 }
 
+int PhysicsWorld::CollisionMask(int layer) const {
+    if (layer < 0 || layer > 31) return 0;
+    return static_cast<int>(impl_->layerMatrix[layer]);
+}
+
 void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
     std::pair<uint64_t, uint64_t> key = std::minmax(a.GetInstanceID(), b.GetInstanceID());
     if (ignore)

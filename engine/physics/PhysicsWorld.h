@@ -27,6 +27,8 @@ public:
 
     void IgnoreLayerCollision(int a, int b, bool ignore);
     bool GetIgnoreLayerCollision(int a, int b) const;
+    // The layers a layer collides with, one bit each.
+    int CollisionMask(int layer) const;
     void IgnoreCollision(Collider& a, Collider& b, bool ignore);
     bool GetIgnoreCollision(const Collider& a, const Collider& b) const;
 

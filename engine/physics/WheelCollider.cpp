@@ -88,7 +88,6 @@ void WheelSystem::BeforeFixedStep(float dt) {
         groupsDirty_ = false;
         groupedTopology_ = topology;
     }
-    for (int& m : masks_) m = kUnknownMask;
     for (WheelCollider* w : bodiless_) w->grounded_ = false;
     // Wheels of one body are solved together; bodies in the order their first wheel was enabled.
     for (BodyWheels& g : groups_) StepBody(*g.body, g.wheels, dt);
@@ -114,15 +113,10 @@ wheel::WheelMount MountOf(const WheelCollider& w) {
 // The ground: the closest hit on a layer the wheel collides with that is not part of its own body.
 bool WheelSystem::FindGround(const WheelCollider& w, const Rigidbody& body, const wheel::WheelMount& mount,
                              RaycastHit& ground) {
-    int layer = w.gameObject()->layer() & 31;
-    int& mask = masks_[layer];
-    if (mask == kUnknownMask) {
-        mask = 0;
-        for (int l = 0; l < 32; ++l)
-            if (!Physics::GetIgnoreLayerCollision(layer, l)) mask |= 1 << l;
-    }
-    return PhysicsWorld::Of(world_).Raycast(mount.origin, -mount.up, mount.travel + mount.radius, mask,
-                                            QueryTriggerInteraction::Ignore, &ground, &body);
+    PhysicsWorld& physics = PhysicsWorld::Of(world_);
+    return physics.Raycast(mount.origin, -mount.up, mount.travel + mount.radius,
+                           physics.CollisionMask(w.gameObject()->layer() & 31),
+                           QueryTriggerInteraction::Ignore, &ground, &body);
 }
 
 void WheelSystem::StepBody(Rigidbody& rb, std::vector<WheelCollider*>& wheels, float dt) {

@@ -111,9 +111,6 @@ private:
     std::vector<Rigidbody*> groundBodies_;
     std::vector<Vector2> positions_;
     std::vector<float> shares_;
-    // Layers each wheel layer collides with, rebuilt every step (the matrix may change between steps).
-    static constexpr int kUnknownMask = 0x5a5a5a5a;
-    int masks_[32];
 };
 
 }  // namespace engine

@@ -33,6 +33,7 @@ public:
     std::vector<Vector3> WorldPositions() const;
 
     Bounds bounds() const override;
+    bool IsLine() const override { return true; }
     // Two triangles per segment, facing a camera at `eye`, appended to `out`.
     void AppendRibbon(const Vector3& eye, std::vector<DynamicVertex>& out) const;
 

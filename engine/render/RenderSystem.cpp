@@ -92,7 +92,7 @@ void RenderSystem::GatherDynamic(Camera& camera, std::vector<DynamicBatch>& out)
         if (!batch.vertices.empty()) out.push_back(std::move(batch));
     }
     for (Renderer* r : renderers_) {
-        auto* line = dynamic_cast<LineRenderer*>(r);
+        auto* line = r->IsLine() ? static_cast<LineRenderer*>(r) : nullptr;
         if (!line || !line->isActiveAndEnabled() || !((mask >> line->gameObject()->layer()) & 1u)) continue;
         DynamicBatch batch;
         batch.kind = DynamicBatch::Kind::Lines;
@@ -228,7 +228,7 @@ void RenderSystem::RenderCamera(Camera& camera) {
         if (!((static_cast<unsigned>(camera.cullingMask) >> layer) & 1u)) continue;
         if (!Camera::TestPlanesAABB(planes, r->bounds())) continue;
         r->visible_ = true;
-        if (dynamic_cast<LineRenderer*>(r)) continue;  // drawn with the pass's dynamic geometry
+        if (r->IsLine()) continue;  // drawn with the pass's dynamic geometry
         Mesh* mesh = r->MeshForCamera(camera);
         int subMeshes = mesh ? std::max(1, mesh->subMeshCount()) : 1;
         int n = std::min(subMeshes, static_cast<int>(r->materials_.size()));

@@ -66,9 +66,18 @@ Bounds Renderer::bounds() const {
     return Bounds(transform()->position(), Vector3::zero);
 }
 
+MeshFilter* Renderer::filter() const {
+    uint32_t version = gameObject()->componentsVersion();
+    if (version != filterVersion_) {
+        filter_ = GetComponent<MeshFilter>();
+        filterVersion_ = version;
+    }
+    return filter_;
+}
+
 Mesh* Renderer::MeshForCamera(const Camera&) {
-    auto* filter = GetComponent<MeshFilter>();
-    return filter ? filter->sharedMesh() : nullptr;
+    MeshFilter* f = filter();
+    return f ? f->sharedMesh() : nullptr;
 }
 
 void Renderer::OnEnable() {
@@ -97,8 +106,8 @@ Mesh* MeshFilter::mesh() {
 }
 
 Bounds MeshRenderer::bounds() const {
-    auto* filter = GetComponent<MeshFilter>();
-    Mesh* mesh = filter ? filter->sharedMesh() : nullptr;
+    MeshFilter* f = filter();
+    Mesh* mesh = f ? f->sharedMesh() : nullptr;
     if (!mesh) return Renderer::bounds();
     // The box of the transformed box: centre moved, extents through the absolute matrix.
     const Matrix4x4& m = transform()->localToWorldMatrix();

@@ -10,6 +10,7 @@
 namespace engine {
 
 class Camera;
+class MeshFilter;
 
 enum class ShadowCastingMode { Off = 0, On = 1, TwoSided = 2, ShadowsOnly = 3 };
 enum class LightProbeUsage { Off = 0, BlendProbes = 1 };
@@ -34,6 +35,8 @@ public:
     virtual Mesh* MeshForCamera(const Camera& camera);
     // Nothing to draw now (a particle system without particles): no camera draws it.
     virtual bool IsEmpty() const { return false; }
+    // A line is drawn with its camera pass's dynamic geometry, not as a mesh.
+    virtual bool IsLine() const { return false; }
     // Set by the last frame's cameras (or a manual render): some camera drew it.
     bool isVisible() const { return visible_; }
 
@@ -53,8 +56,14 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+protected:
+    // The mesh filter beside this renderer, looked up again only when the object's components change.
+    MeshFilter* filter() const;
+
 private:
     friend class RenderSystem;
+    mutable MeshFilter* filter_ = nullptr;
+    mutable uint32_t filterVersion_ = ~0u;
     std::vector<Ref<Material>> materials_;
     std::vector<bool> owned_;  // this slot holds the renderer's own copy
     bool visible_ = false;

@@ -202,6 +202,24 @@ TEST_F(RenderTest, MeshFilterCopiesTheSharedMeshOnFirstRead) {
     EXPECT_EQ(go->AddComponent<MeshRenderer>()->bounds().size(), Vector3(8, 4, 0));
 }
 
+// A renderer keeps the filter beside it between frames: a filter removed or added later must be seen.
+TEST_F(RenderTest, RendererBoundsFollowTheMeshFilterAddedOrRemovedLater) {
+    GameObject* go = world.Create("Go");
+    go->transform()->SetPosition({10, 0, 0});
+    auto* r = go->AddComponent<MeshRenderer>();
+    EXPECT_EQ(r->bounds().size(), Vector3::zero) << "no filter yet: a point at the node";
+    auto* f = go->AddComponent<MeshFilter>();
+    f->SetSharedMesh(Mesh::Primitive("Box"));
+    EXPECT_EQ(r->bounds().size(), Vector3::one);
+    EXPECT_EQ(r->bounds().center, Vector3(10, 0, 0));
+    world.DestroyImmediate(f);
+    EXPECT_EQ(r->bounds().size(), Vector3::zero) << "the destroyed filter is not read";
+    auto* again = go->AddComponent<MeshFilter>();
+    again->SetSharedMesh(Mesh::Primitive("Box"));
+    go->transform()->SetLocalScale({3, 1, 1});
+    EXPECT_EQ(r->bounds().size(), Vector3(3, 1, 1));
+}
+
 TEST_F(RenderTest, ProceduralMeshesFaceOutward) {
     for (const char* kind : {"Box", "Sphere", "Cylinder", "Capsule", "Plane"}) {
         Mesh* m = Mesh::Primitive(kind);
