@@ -1,5 +1,6 @@
 // The demo flight from the captain's seat: the seat's preset screens and the HUD in the captain's glass
-// all the way, the HUD's speed reading the flight's; the outside head-up view then takes the HUD.
+// all the way, the HUD's speed reading the flight's; the outside head-up view then takes the HUD. With
+// the engine page in the seat's second slot, the levers and the page follow the engines and the gear.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "displays/ScreenECAM.h"
+#include "engine/math/Mathf.h"
 #include "tests/displays/CockpitFixture.h"
 
 using namespace engine;
@@ -36,6 +39,55 @@ TEST_F(CockpitFixture, TheDemoFlightFromTheCaptainsSeat) {
     Frames(1);
     EXPECT_EQ(Container()->transform()->parent(), SlotPivot(Pivot::Outside));
     EXPECT_EQ(Shown(), (std::vector<std::string>{"", ""}));
+}
+
+TEST_F(CockpitFixture, TheDemoFlightsLeversAndEnginePage) {
+    missions->VehiclesPrep[0].ScreensPresets[0].Indices = {0, 8};
+    ASSERT_EQ(cockpit->ScreensPrefabsNames[8], "Templates/Screens/ECAM");
+    ASSERT_TRUE(cams->SelectCamPivot(F::Cockpit_Captain, true, CamPivot::Grouping::Any));
+    Frames(2);
+    ASSERT_EQ(Shown(), (std::vector<std::string>{"PFD", "ECAM"}));
+    auto* page = cockpit->SlotsCockpitScreens[1].Pivot->GetChild(0)->gameObject()->GetComponent<ScreenECAM>();
+    ASSERT_NE(page, nullptr);
+    const Transform* thrust = cockpit->ThrustLevers[0].get();
+    const Transform* gear = cockpit->GearLever.get();
+    DemoFlightPilot pilot(world.GetSystem<InputSystem>(), *aircraft);
+    int rollSeconds = 0, leverOff = 0, gearLeverOff = 0, lightOff = 0;
+    float firstPower = -1, lastRollPower = -1, lowestLever = 1e9f;
+    auto line = [&](const std::string& status) {
+        float t = 0;
+        if (std::sscanf(status.c_str(), "t=%f", &t) != 1 || t < 1) return;
+        const float x = Mathf::DeltaAngle(0, thrust->localEulerAngles().x);
+        const float gearX = Mathf::DeltaAngle(0, gear->localEulerAngles().x);
+        const bool down = AircraftCockpit::IsGearLeverDown(aircraft->GearStateByAnimation());
+        if (pilot.phase() == DemoFlightPilot::Phase::TakeOffRoll) {
+            ++rollSeconds;
+            // The lever runs at 120 degrees a second: it keeps within a frame or two of its engine.
+            leverOff += std::fabs(x - cockpit->ThrustLeverTarget(0)) > 5;
+            lowestLever = std::min(lowestLever, x);
+            const float power = std::stof(page->EnginesDispPrms[0].PowerLabel->text);
+            if (firstPower < 0) firstPower = power;
+            lastRollPower = power;
+        }
+        // A lever settles within half a second of the gear's move.
+        if (pilot.GearUpAt() < 0 || t > pilot.GearUpAt() + 0.5f)
+            gearLeverOff +=
+                std::fabs(gearX - (down ? cockpit->GearDownAngleX : cockpit->GearUpAngleX)) > 0.5f;
+        lightOff +=
+            cockpit->GearDownLight->gameObject()->activeSelf() != (aircraft->GearStateByAnimation() == 1);
+    };
+    ASSERT_TRUE(RunDemoFlight(world, *aircraft, line, &pilot));
+    EXPECT_GT(rollSeconds, 5);
+    EXPECT_EQ(leverOff, 0);
+    EXPECT_LT(lowestLever,
+              cockpit->ThrustIdleAngleX - 0.5f * (cockpit->ThrustIdleAngleX - cockpit->ThrustFullAngleX))
+        << "the throttle goes forward on the roll";
+    EXPECT_GT(lastRollPower, firstPower) << "the page's power rises with the spool";
+    EXPECT_EQ(gearLeverOff, 0);
+    EXPECT_EQ(lightOff, 0);
+    EXPECT_GT(pilot.GearUpAt(), 0);
+    EXPECT_NEAR(Mathf::DeltaAngle(0, gear->localEulerAngles().x), cockpit->GearUpAngleX, 0.5f);
+    EXPECT_FALSE(cockpit->GearDownLight->gameObject()->activeSelf()) << "the light went out with the gear";
 }
 
 }  // namespace
