@@ -18,6 +18,7 @@ public:
         BaseTrafficItem::Fields(v);
         v("PhysTypeSys", PhysTypeSys);
         v("PhysSystem", PhysSystem);
+        v("Relation", Relation);
     }
 
     // Visible on the map until game time + timeRemainVisible, when the item allows it.
@@ -27,6 +28,14 @@ public:
     bool IsMostlyDestroyed() const;
     virtual float ForwardSpeed() const;
     virtual float Velo() const;
+    bool IsEnemy() const { return Relation == MarkersDisplay::Relation::Enemy; }
+    // Degrees clockwise from +Z: the body's, or the item's own forward without a body.
+    float Heading() const;
+    // Shown for good: its visible-until time is the largest float.
+    bool IsAlwaysVisibleOnMap() const;
+    bool IsNowFullyVisibleOnMap() const;
+    // Its body is the one the player controls.
+    bool IsCrtControllable() const;
 
 protected:
     virtual bool IsAllowedToChangeTimeVisibleOnMap() const { return true; }

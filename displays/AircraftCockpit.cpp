@@ -20,31 +20,6 @@ namespace {
 // A glass within this of its target has arrived.
 constexpr float GlassArrivedDegrees = 0.01f;
 
-void SetAngleX(Transform* t, float angle) {
-    if (!t) return;
-    Vector3 e = t->localEulerAngles();
-    e.x = angle;
-    t->SetLocalEulerAngles(e);
-}
-
-void SetAngleY(Transform* t, float angle) {
-    if (!t) return;
-    Vector3 e = t->localEulerAngles();
-    e.y = angle;
-    t->SetLocalEulerAngles(e);
-}
-
-void SetLocalZ(Transform* t, float z) {
-    if (!t) return;
-    Vector3 p = t->localPosition();
-    p.z = z;
-    t->SetLocalPosition(p);
-}
-
-void Show(engine::Component* c, bool on) {
-    if (c && c->gameObject()->activeSelf() != on) c->gameObject()->SetActive(on);
-}
-
 }  // namespace
 
 // ---- The glass slots.
@@ -96,6 +71,9 @@ bool AircraftCockpit::SlotHUD::UpdateDeployRetract(float deltaAngle) {
 AircraftPhysics* AircraftCockpit::Aircraft() const {
     return aircraft.get();
 }
+bool AircraftCockpit::HasHUD() const {
+    return HUD.get() != nullptr;
+}
 
 void AircraftCockpit::ExplicitInit() {
     // A mission initialises its objects before it activates them, and the activation initialises
@@ -115,13 +93,7 @@ void AircraftCockpit::ExplicitInit() {
         insideHUDValPerInterval = hud->GyroTapeValPerInterval;
         insideHUDTextMidLineIdx = hud->GyroTapeTextMidLineIdx;
     }
-    Show(GearDownLight.get(), false);
-    Show(GearUnlockLight.get(), false);
-    hasLinearPitch = StickAngSpeedX < 0;
-    hasTandemControls = !TandemGearBrakesFlapsLevers.empty();
-    const size_t seats = hasTandemControls ? 2 : 1;
-    singleThrustLever = aircraft && aircraft->Engines.size() > 1 && ThrustLevers.size() == seats;
-    defaultPedalsZPos = !Pedals.empty() && Pedals[0] ? Pedals[0]->localPosition().z : 0;
+    InitControls();
 }
 
 AircraftCockpit::SlotHUD* AircraftCockpit::SlotHoldingHUD() {
@@ -138,7 +110,19 @@ int AircraftCockpit::HUDCrtState() const {
 }
 
 void AircraftCockpit::RefreshCockpit() {
-    UpdateHUDGlasses(static_cast<float>(engine::Time::deltaTime()));
+    const float dt = engine::Time::deltaTime();
+    if (isInside && aircraft) {
+        UpdateHandles(dt);
+        UpdatePedals(dt);
+        UpdateTillers(dt);
+        UpdateThrustAndEngineLevers(dt);
+        UpdateGear(dt);
+        UpdateParkingBrake(dt);
+        UpdateFlaps(dt);
+    }
+    // The glasses move whatever the view: a glass folded from the outside head-up view would
+    // otherwise stay half-way until the view came back inside.
+    UpdateHUDGlasses(dt);
 }
 
 void AircraftCockpit::UpdateHUDGlasses(float dt) {
@@ -174,46 +158,6 @@ void AircraftCockpit::SwitchHUDAndScreens(HUDPivot pivotType) {
         }
     }
     Cockpit::SwitchHUDAndScreens(pivotType);
-}
-
-Transform* AircraftCockpit::Tandem(const std::vector<engine::Ref<Transform>>& list, size_t i) const {
-    if (!hasTandemControls || !aircraft) return nullptr;
-    const size_t k = aircraft->Engines.size() + i;
-    return k < list.size() ? list[k].get() : nullptr;
-}
-
-void AircraftCockpit::PrepareForInsideView(bool inside) {
-    Cockpit::PrepareForInsideView(inside);
-    if (inside && aircraft) {
-        // The per-frame animation starts from where the running aircraft has its controls.
-        const size_t n = aircraft->Engines.size();
-        for (size_t i = 0; i < n; ++i) {
-            const bool running = aircraft->Engines[i].RPM > 0;
-            if (!running && !singleThrustLever)
-                for (Transform* lever :
-                     {i < ThrustLevers.size() ? ThrustLevers[i].get() : nullptr, Tandem(ThrustLevers, i)}) {
-                    if (ThrustLeversMotion == LeverMotion::LinearZ)
-                        SetLocalZ(lever, ThrustIdleAngleX);
-                    else
-                        SetAngleX(lever, ThrustIdleAngleX);
-                }
-            const float angle = running ? EngineOnAngle : EngineOffAngle;
-            for (Transform* lever : {i < EngineButtonLevers.size() ? EngineButtonLevers[i].get() : nullptr,
-                                     Tandem(EngineButtonLevers, i)}) {
-                if (EnginesSequence == EngineSequence::C130Sequence)
-                    SetAngleY(lever, angle);
-                else
-                    SetAngleX(lever, angle);
-            }
-        }
-        const float gear = IsGearLeverDown(aircraft->GearStateByAnimation()) ? GearDownAngleX : GearUpAngleX;
-        SetAngleX(GearLever.get(), gear);
-        if (!TandemGearBrakesFlapsLevers.empty()) SetAngleX(TandemGearBrakesFlapsLevers[0].get(), gear);
-    }
-    Show(GearDownLight.get(), inside);
-    Show(GearUnlockLight.get(), inside);
-    for (const auto& light : TandemGearDownUnlockLights) Show(light.get(), inside);
-    if (VariousButtons && VariousButtons->activeSelf() != inside) VariousButtons->SetActive(inside);
 }
 
 void AircraftCockpit::OnToggleHUD() {

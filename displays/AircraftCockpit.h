@@ -152,7 +152,7 @@ public:
     }
 
     void ExplicitInit() override;
-    bool HasHUD() const override { return HUD.object() != nullptr; }  // needs no complete HUD type
+    bool HasHUD() const override;
     int HUDCrtState() const override;
     void RefreshCockpit() override;
     void SwitchHUDAndScreens(HUDPivot pivotType) override;
@@ -170,8 +170,23 @@ public:
     bool HasTandemControls() const { return hasTandemControls; }
     bool SingleThrustLever() const { return singleThrustLever; }
 
+    // The lever's target for one engine: it never leads the engine's own spool.
+    float ThrustLeverTarget(size_t engine) const;
+    float EngineLeverTarget(size_t engine) const;
+    // The parking-brake lever's share between off and on.
+    float ParkingBrakeShare() const;
+
 protected:
-    // The glasses' movement each frame; the rest of the controls come with their animation.
+    // What the controls take from the authored cockpit once.
+    void InitControls();
+    // The per-frame stages of the controls, in order.
+    void UpdateHandles(float dt);
+    void UpdatePedals(float dt);
+    void UpdateTillers(float dt);
+    void UpdateThrustAndEngineLevers(float dt);
+    void UpdateGear(float dt);
+    void UpdateParkingBrake(float dt);
+    void UpdateFlaps(float dt);
     void UpdateHUDGlasses(float dt);
     // The second seat's copy of a control list entry, if the list has one.
     engine::Transform* Tandem(const std::vector<engine::Ref<engine::Transform>>& list, size_t i) const;

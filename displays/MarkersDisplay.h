@@ -126,6 +126,8 @@ public:
                                    bool drawWhenOutside, bool rotate);
 
     int Count() const { return markers.Count(); }
+    // The colour of a relation, or none (reported once) when the table has none for it.
+    const engine::Color* RelationColor(Relation relation);
     const Marker& At(int index) const { return markers[index]; }
 
 private:
@@ -133,7 +135,6 @@ private:
     void PlaceMarker(Marker& marker);
     void ScaleIcon(Marker& marker, engine::Transform* icon, float depth);
     void LeanIcon(Marker& marker, engine::Transform* icon);
-    const engine::Color* RelationColor(Relation relation);
 
     ArrayR<Marker> markers{0, 4};
     int nextUniqueId = 0;

@@ -24,6 +24,10 @@ public:
 
     // Run time: what the wheels and the engine report.
     float CrtAbsSpeedFromWheels = 0;  // m/s
+    float MaxSteerAngle = 35;         // degrees
+    float crtSteerAngle = 0;          // degrees
+    float SteerInput = 0;             // -1..1
+    float BrakesInput = 0;            // 0..1
     float CrtEngineRPMNormalized = 0;
     EngineState crtEngineState = EngineState::ON;
     float ThrottleInput = 0;  // -1..1

@@ -18,6 +18,7 @@
 #include "missions/UnlockAcquisition.h"
 
 class Checkpoint;
+class CheckpointTrigger;
 class FollowCams;
 class Mission;
 class UIManager;
@@ -180,6 +181,8 @@ public:
     // Run time.
     std::string NameTempMissionObject;
     engine::Ref<Mission> CrtMission;
+    // The player's map marker; the maps show it while it is visible.
+    engine::Ref<CheckpointTrigger> MarkerCP;
     // After each checkpoint step: the checkpoint just handled and those active now.
     engine::Event<Checkpoint*, const ArrayR<engine::Ref<Checkpoint>>&> OnCheckpointsEvent;
     int MissionOver = 0;  // 0 running, 1 success, -1 failure

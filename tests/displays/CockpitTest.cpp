@@ -89,7 +89,7 @@ TEST_F(CockpitFixture, AShortPresetOrAnIndexPastTheTemplatesLeavesTheSlotEmpty) 
     cockpit->SwitchHUDAndScreens(Pivot::Copilot);
     EXPECT_EQ(Shown(), (Names{"", "PFD"}));
     EXPECT_TRUE(log.Contains("entries for 2 slots"));
-    EXPECT_TRUE(log.Contains("past the 8 screen templates"));
+    EXPECT_TRUE(log.Contains("past the 10 screen templates"));
 }
 
 TEST_F(CockpitFixture, TheThreatScreenGivesTheSlotBackOnlyIfItStillShowsIt) {

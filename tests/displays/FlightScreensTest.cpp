@@ -357,7 +357,8 @@ TEST_F(ScreenFixture, EveryScreenTemplateMakesItsScreen) {
     GameObject* car = world.Create("Car");
     car->SetActive(false);
     auto* vehicle = car->AddComponent<VehiclePhysics>();
-    for (const char* name : {"PFD", "PFDCompass", "PFDTape", "GYRO", "HSI", "DMG", "LVL", "MAP", "PLAN"}) {
+    for (const char* name :
+         {"PFD", "PFDCompass", "PFDTape", "GYRO", "HSI", "DMG", "LVL", "MAP", "PLAN", "ECAM", "NAV"}) {
         SCOPED_TRACE(name);
         EXPECT_NE(ScreenCockpit::CreateScreen(std::string("Templates/Screens/") + name, pivot, aircraft),
                   nullptr);
