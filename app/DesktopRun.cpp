@@ -167,6 +167,9 @@ int RunDesktop(const DesktopRunOptions& options) {
         dt = window->Present();
         wall += dt;
     }
+    // A screenshot asked for in the last frame is drawn and written before the window goes.
+    RenderSystem& render = world.GetSystem<RenderSystem>();
+    if (render.pendingScreenshots() > 0) render.Render();
     const FrameLimiter& limiter = window->limiter();
     long long frames = std::max(1LL, limiter.frames());
     std::printf(

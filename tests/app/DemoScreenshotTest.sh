@@ -17,6 +17,6 @@ status=0
 timeout 120 "$exe" --demo-flight --event-script "$dir/events" >"$dir/out" 2>"$dir/err" || status=$?
 cat "$dir/err" >&2
 [ "$status" -eq 0 ] || { echo "FAILED: exit code $status" >&2; exit 1; }
-shot="$(ls "$dir"/data/Captures/islandflight-*.png 2>/dev/null | head -n1)"
+shot="$(ls "$dir"/data/Captures/islandflight-*.png 2>/dev/null | head -n1 || true)"
 [ -n "$shot" ] || { echo "FAILED: F3 wrote no screenshot" >&2; exit 1; }
 SCREENSHOT_PNG="$shot" "$checker" --gtest_filter='DemoScreenshot.*' --gtest_fail_if_no_test_selected

@@ -146,8 +146,10 @@ TEST_F(LifecycleTest, DelayedDestroyWaitsForGameTime) {
 // Asked inside a fixed step, a delay counts on the fixed clock: 0.1 s after the step at 0.02 s is the step
 // at 0.12 s, whatever the frames (0.045 s here, so the frame clock runs ahead of the fixed one).
 TEST_F(LifecycleTest, ADelayedDestroyAskedInAFixedStepCountsOnTheFixedClock) {
+    // The time is kept outside the component: it is freed once destroyed.
+    static double destroyedAt;
+    destroyedAt = -1;
     struct Doomed : Behaviour {
-        double destroyedAt = -1;
         void OnDestroy() override { destroyedAt = Time::timeAsDouble(); }
     };
     struct Killer : Behaviour {
@@ -159,7 +161,7 @@ TEST_F(LifecycleTest, ADelayedDestroyAskedInAFixedStepCountsOnTheFixedClock) {
         }
     };
     GameObject* victim = world.Create("Victim");
-    auto* doomed = victim->AddComponent<Doomed>();
+    victim->AddComponent<Doomed>();
     auto* killer = world.Create("Killer")->AddComponent<Killer>();
     killer->victim = victim;
     for (int i = 0; i < 8; ++i) world.Frame(0.045);
@@ -167,7 +169,7 @@ TEST_F(LifecycleTest, ADelayedDestroyAskedInAFixedStepCountsOnTheFixedClock) {
     // Gone at the first stage end of the step at 0.12 s, before its FixedUpdate.
     ASSERT_EQ(killer->sawAlive.size(), 5u) << "the steps from 0.02 s to 0.10 s";
     EXPECT_NEAR(killer->sawAlive.back(), 0.10, 1e-9);
-    EXPECT_NEAR(doomed->destroyedAt, 0.12, 1e-9);
+    EXPECT_NEAR(destroyedAt, 0.12, 1e-9);
 }
 
 TEST_F(LifecycleTest, DestroyImmediateRunsCallbacksInsideTheCall) {
