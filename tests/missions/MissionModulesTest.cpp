@@ -5,12 +5,16 @@
 #include <cmath>
 #include <string>
 
+#include "ai/AircraftAIInput.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "flight/AircraftPhysics.h"
+#include "flight/AircraftUserInput.h"
 #include "missions/Mission.h"
 #include "missions/MissionsManager.h"
+#include "missions/checkpoints/CheckpointFlag.h"
 #include "missions/checkpoints/CheckpointTrigger.h"
+#include "missions/modules/ModAIRoute.h"
 #include "missions/modules/ModCheckpointsAnim.h"
 #include "missions/modules/ModEmergencyLanding.h"
 #include "tests/support/LogLines.h"
@@ -127,6 +131,60 @@ TEST_F(ModulesTest, TheEmergencyLandingPublishesTheHorizontalDistanceToItsDestin
     plane->transform()->SetPosition({300, 50, 100});
     world.Frame(kDt);
     EXPECT_NEAR(manager->Param01Mission, 300, 1e-3);
+}
+
+TEST_F(ModulesTest, TheAIRouteTakesTheAircraftAtItsStartAndSettlesTheEndTriggerOnceTheAIHasStopped) {
+    CheckpointTrigger* start = Cp(1, {0, 0, 0});
+    CheckpointTrigger* end = Cp(2, {0, 0, 500});
+    end->Trigger = CheckpointTrigger::TriggerType::External;
+    auto* flagObj = world.Create("Cp3", mission->transform());
+    flagObj->AddComponent<CheckpointFlag>()->Id = 3;
+    GameObject* plane = world.Create("Plane");
+    plane->SetActive(false);
+    auto* ai = plane->AddComponent<AircraftAIInput>();
+    auto* user = plane->AddComponent<AircraftUserInput>();
+    user->ExplicitInit();  // finds the AI beside it
+    Mission::MsObj rec(3, "Plane");
+    rec.GameObjReference = plane;
+    mission->MissionObjects.Add(rec);
+    struct Case {
+        const char* name;
+        const char* data;
+        bool endSettled;
+    };
+    const Case cases[] = {
+        {"with an end trigger", "3; 1; 2", true},
+        {"two integers: no end", "3; 1", false},
+        {"an end that is no trigger", "3; 1; 3", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        user->SetStateUI(ControlStatusUI::Full);
+        ai->ShouldFollowScriptedRoute = false;
+        ai->ReachedFullStop = false;
+        end->Trigger = CheckpointTrigger::TriggerType::External;
+        start->SetNextState(true);
+        auto* mod = Module<ModAIRoute>(c.data);
+        start->SetIsCollected(Checkpoint::Collected::No);
+        mission->NotifyCheckpointListeners(start);
+        EXPECT_FALSE(ai->ShouldFollowScriptedRoute) << "a missed start does nothing";
+        start->SetNextState(true);
+        start->SetIsCollected(Checkpoint::Collected::Yes);
+        mission->NotifyCheckpointListeners(start);
+        EXPECT_TRUE(ai->ShouldFollowScriptedRoute);
+        EXPECT_EQ(user->State(), ControlStatus::ExternalInput);
+        EXPECT_EQ(user->StateUI(), ControlStatusUI::ExclusiveAI);
+        world.Frame(kDt);
+        EXPECT_EQ(end->Trigger, CheckpointTrigger::TriggerType::External) << "still flying the route";
+        ai->ReachedFullStop = true;
+        world.Frame(kDt);
+        EXPECT_EQ(end->Trigger == CheckpointTrigger::TriggerType::ExternalReached, c.endSettled);
+        EXPECT_EQ(mod->TriggerEndRouteId(), -1);
+        world.DestroyImmediate(mod->gameObject());  // its listener goes with it
+        ai->ShouldFollowScriptedRoute = false;
+        mission->NotifyCheckpointListeners(start);
+        EXPECT_FALSE(ai->ShouldFollowScriptedRoute);
+    }
 }
 
 TEST_F(ModulesTest, AModuleWithoutItsDataSwitchesOff) {
