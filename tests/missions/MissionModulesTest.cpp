@@ -17,6 +17,7 @@
 #include "missions/modules/ModAIRoute.h"
 #include "missions/modules/ModCheckpointsAnim.h"
 #include "missions/modules/ModEmergencyLanding.h"
+#include "missions/modules/ModMenuMissionHack.h"
 #include "tests/support/LogLines.h"
 
 using namespace engine;
@@ -185,6 +186,30 @@ TEST_F(ModulesTest, TheAIRouteTakesTheAircraftAtItsStartAndSettlesTheEndTriggerO
         mission->NotifyCheckpointListeners(start);
         EXPECT_FALSE(ai->ShouldFollowScriptedRoute);
     }
+}
+
+TEST_F(ModulesTest, TheMenuFlightStartsItsEnginesAfter25SecondsAndItsRouteEightSecondsLater) {
+    GameObject* plane = world.Create("MenuPlane");
+    plane->SetActive(false);  // parked: only what the module switches matters
+    auto* ap = plane->AddComponent<AircraftPhysics>();
+    ap->Engines.resize(2);
+    auto* ai = plane->AddComponent<AircraftAIInput>();
+    Mission::MsObj rec(4, "MenuPlane");
+    rec.GameObjReference = plane;
+    mission->MissionObjects.Add(rec);
+    auto* mod = Module<ModMenuMissionHack>("4");
+    ASSERT_TRUE(mod->enabled());
+    float enginesAt = -1, routeAt = -1;
+    for (int i = 1; i <= 40 * 50; ++i) {
+        world.Frame(kDt);
+        if (enginesAt < 0 && ap->Engines[0].RPM > 0) enginesAt = i * kDt;  // turning over
+        if (routeAt < 0 && ai->ShouldFollowScriptedRoute) routeAt = i * kDt;
+    }
+    EXPECT_NEAR(enginesAt, 25, kDt * 1.5f);
+    EXPECT_NEAR(routeAt, 33, kDt * 1.5f);
+    EXPECT_TRUE(ai->Active()) << "no user input: the AI itself takes over";
+    EXPECT_FALSE(mod->enabled());
+    EXPECT_FALSE(Module<ModMenuMissionHack>("99")->enabled()) << "an id naming no AI aircraft";
 }
 
 TEST_F(ModulesTest, AModuleWithoutItsDataSwitchesOff) {
