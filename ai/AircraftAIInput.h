@@ -19,6 +19,8 @@ public:
     std::vector<ChasePoint::RoutePoint> Route;
     bool ShouldFollowScriptedRoute = false;
     bool ShouldFollowScriptedRouteUntilStop = false;
+    // The route follower has come to a full stop (speed below 0.1, throttle below 0.001).
+    bool ReachedFullStop = false;
     bool AutoPilotMode = false;
     float APSpeed = 0;  // m/s
     bool CanAutoReturn = false;

@@ -1,14 +1,19 @@
 #pragma once
 #include "engine/core/Behaviour.h"
 
-// An item that can be loaded into a cargo bay, hooked or dropped. So far what a mission sets of it.
+// An item that can be loaded into a cargo bay, hooked or dropped. So far what missions set and read of it.
 class CargoItem : public engine::Behaviour {
 public:
+    // Flag while the item lies inside a landing zone that marks the cargo brought in.
+    static constexpr int InsideTriggerFlag = 1;
+
     bool CanBeAirdropped = false;
+    int Flag = 0;
 
     // Its body moves on its own from the start, also while it rides in a bay.
     void SetStandaloneRigidAtStart() { standaloneAtStart = true; }
     bool StandaloneRigidAtStart() const { return standaloneAtStart; }
+    virtual bool IsFullyDestroyed() const { return false; }
 
 private:
     bool standaloneAtStart = false;

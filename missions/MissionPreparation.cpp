@@ -41,6 +41,7 @@
 #include "missions/Mission.h"
 #include "missions/SignalDetector.h"
 #include "missions/checkpoints/Checkpoint.h"
+#include "missions/checkpoints/CheckpointLanding.h"
 #include "missions/checkpoints/CheckpointNormal.h"
 #include "missions/modules/ModMission.h"
 #include "world/TimeWeatherManager.h"
@@ -72,6 +73,16 @@ constexpr int kRouteFollowedUntilStop = 2;
 const MsParam* FirstParam(const MsObj& mo, PT type) {
     int i = mo.FindParamIdx(type);
     return i < 0 ? nullptr : &mo.Params[static_cast<size_t>(i)];
+}
+
+// A runway zone shows whether to stop or slow down in it; a ground stop zone (cargo aside) the stop marker.
+GameObject* LandingMarker(const MissionsManager& m, const CheckpointLanding& zone) {
+    if (!zone.GroundOnly)
+        return zone.StopToCollect() ? m.PrefabRouteFinishLandingStop.get()
+                                    : m.PrefabRouteFinishLandingSlow.get();
+    if (zone.StopToCollect() && zone.RestrictedTo != PhysTypeSystem::CargoItem)
+        return m.PrefabRouteStop.get();
+    return nullptr;
 }
 
 // Number n of a parameter's numbers, or the fallback when it has fewer.
@@ -153,12 +164,18 @@ void Mission::LoadCheckpoints() {
             Log::Warning(
                 "Mission '{}': gate {} '{}' has no size (extents {}; {}; {}): it can never be reached",
                 MissionCode, gate->Id, gate->name(), gate->Extents().x, gate->Extents().y, gate->Extents().z);
+        if (auto* zone = dynamic_cast<CheckpointLanding*>(cp); zone && !zone->HasGroundExtents())
+            Log::Warning(
+                "Mission '{}': landing zone {} '{}' has no size (extents {}; {}): it can never be reached",
+                MissionCode, zone->Id, zone->name(), zone->Extents().x, zone->Extents().z);
         if (cp->IsSilent()) continue;
         ++counted;
         if (!m) continue;
         GameObject* marker = nullptr;
         switch (cp->TypeCheckpoint) {
-            case Checkpoint::CheckType::Landing:  // landing zones choose theirs once they exist
+            case Checkpoint::CheckType::Landing:
+                if (auto* zone = dynamic_cast<CheckpointLanding*>(cp)) marker = LandingMarker(*m, *zone);
+                break;
             case Checkpoint::CheckType::Trigger:
             case Checkpoint::CheckType::Flag:
                 break;

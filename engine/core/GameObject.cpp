@@ -49,6 +49,12 @@ void GameObject::SetLayer(int layer) {
     world_->NotifyLayerChanged(*this);
 }
 
+bool GameObject::HandlesMessage(std::string_view name) const {
+    for (const auto& c : components_)
+        if (!c->destroyed_ && !c->type_->messages.empty() && c->type_->messages.Find(name)) return true;
+    return false;
+}
+
 void GameObject::SendMessageArg(std::string_view name, const MessageArg& arg) {
     if (!activeInHierarchy_) return;
     // The receivers as they are now, each with its handler: a handler may destroy or add components.

@@ -88,6 +88,8 @@ public:
         BroadcastMessageArg(name, MessageArg::From(arg));
     }
     void SendMessageArg(std::string_view name, const MessageArg& arg);
+    // Whether any live component here has a handler of that name (active or not).
+    bool HandlesMessage(std::string_view name) const;
     void BroadcastMessageArg(std::string_view name, const MessageArg& arg);
     // Whether a send of that name would reach a handler here (with includeChildren: here or on an active
     // descendant); an object inactive in the hierarchy has none. For callers that report a name nobody

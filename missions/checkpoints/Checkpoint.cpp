@@ -4,13 +4,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/math/Mathf.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/text/Format.h"
 #include "engine/text/Strings.h"
 #include "foundation/PhysSystem.h"
 #include "foundation/Useful.h"
+#include "missions/Mission.h"
+#include "missions/MissionsManager.h"
 
 using engine::Vector3;
 
@@ -23,10 +28,46 @@ constexpr float kCapsuleRadiusFactor = 1.2f;
 
 }  // namespace
 
+Checkpoint* Checkpoint::Instantiate(engine::Ref<engine::GameObject> MissionsManager::*prefab,
+                                    const char* kind, CheckType type, int id, const Vector3& position,
+                                    const engine::Quaternion& rotation, Checkpoint* prevCheckpoint,
+                                    Mission& mission, MissionsManager* manager) {
+    MissionsManager* m = manager ? manager : mission.MissionsMng();
+    engine::GameObject* tpl = m ? (m->*prefab).get() : nullptr;
+    if (!tpl) return nullptr;
+    engine::GameObject* go = mission.world().Instantiate(*tpl, position, rotation, mission.transform());
+    go->SetName(std::string("Cp") + kind + engine::Format("{0:00}", id));
+    auto* cp = go->GetComponent<Checkpoint>();
+    if (!cp) return nullptr;
+    cp->Previous = prevCheckpoint;
+    cp->Id = id;
+    cp->TypeCheckpoint = type;
+    return cp;
+}
+
 void Checkpoint::SetExtents(const Vector3& halfSizes) {
     extents = halfSizes;
     maxExtentSq = extents.sqrMagnitude();
     maxExtent = std::sqrt(maxExtentSq);
+}
+
+float Checkpoint::StepBurst(float timeInv, const Vector3& speedEffect, float auxSpeed, float auxSpeedMax,
+                            Vector3& offset) {
+    const float prev = anim;
+    anim += engine::Time::deltaTime() * timeInv;
+    float stepTime = engine::Time::deltaTime();
+    if (anim >= 1 - AnimEndSlack) {
+        anim = 1;
+        crtState = State::Inactive;
+        ChangeVisibility(false);
+        stepTime = (1 - prev) / timeInv;  // the time that was left
+    }
+    offset = Vector3::zero;
+    if (speedEffect.sqrMagnitude() > 0) {
+        const float aux = engine::Mathf::Lerp(auxSpeed, auxSpeedMax, anim);
+        offset = (speedEffect + speedEffect.normalized() * aux) * stepTime;
+    }
+    return stepTime;
 }
 
 void Checkpoint::StepState(bool reset) {

@@ -13,6 +13,8 @@
 #include "engine/math/Math.h"
 #include "foundation/PhysTypeSystem.h"
 
+class Mission;
+class MissionsManager;
 class PhysSystem;
 
 class Checkpoint : public engine::Behaviour {
@@ -93,13 +95,27 @@ public:
     void Start() override { CalculateExtents(); }
 
 protected:
+    // A copy of the manager's template (a null manager: the mission's) under the mission, named "Cp", the
+    // kind and the id in two digits at least, with its chain link, id and kind set; null without template.
+    static Checkpoint* Instantiate(engine::Ref<engine::GameObject> MissionsManager::*prefab, const char* kind,
+                                   CheckType type, int id, const engine::Vector3& position,
+                                   const engine::Quaternion& rotation, Checkpoint* prevCheckpoint,
+                                   Mission& mission, MissionsManager* manager);
     void SetExtents(const engine::Vector3& halfSizes);
+    // One frame of the leaving burst that lasts 1 / timeInv s: anim grows, and on its last frame the
+    // checkpoint becomes inactive and hidden. Returns the time the frame covers; offset is the pieces' shift
+    // along the body's path (speedEffect), growing from auxSpeed to auxSpeedMax, or zero without a path.
+    float StepBurst(float timeInv, const engine::Vector3& speedEffect, float auxSpeed, float auxSpeedMax,
+                    engine::Vector3& offset);
+    // Frame times summed in float fall a hair short of 1 on the frame that should end an animation.
+    static constexpr float AnimEndSlack = 1e-5f;
     // The plain state step of the kinds without an animation of their own.
     void StepState(bool reset);
 
     State crtState = State::Inactive;
     Collected isCollected = Collected::TBD;
     bool isVisibleNow = false;
+    float anim = 0;  // progress 0..1 of the running animation
     engine::Vector3 extents;
     float maxExtent = 0;
     float maxExtentSq = 0;

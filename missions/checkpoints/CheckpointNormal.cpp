@@ -19,13 +19,6 @@ using engine::Vector3;
 
 ENGINE_COMPONENT(CheckpointNormal);
 
-namespace {
-
-// Frame times summed in float fall a hair short of 1 on the frame that should end an animation.
-constexpr float kAnimEndSlack = 1e-5f;
-
-}  // namespace
-
 float CheckpointNormal::Scale() const {
     Transform* first = Pieces.empty() ? nullptr : Pieces[0].get();
     return first ? first->localScale().x : 1.0f;
@@ -86,7 +79,7 @@ void CheckpointNormal::Update() {
     if (crtState == State::Active) {
         anim += dt * AnimRotateTimeInv;
         float stepTime = dt;
-        bool last = anim >= 1 - kAnimEndSlack;
+        bool last = anim >= 1 - AnimEndSlack;
         if (last) {
             anim = 1;
             stepTime = (1 - prev) / AnimRotateTimeInv;  // exactly 180 degrees over the turn-in
@@ -95,19 +88,9 @@ void CheckpointNormal::Update() {
         if (last && isVisibleNow)
             if (MissionsManager* m = Manager()) m->SetCheckpointHighlight(this, true);
     } else if (crtState == State::Disabled) {
-        anim += dt * AnimDissociateTimeInv;
-        float stepTime = dt;
-        if (anim >= 1 - kAnimEndSlack) {
-            anim = 1;
-            crtState = State::Inactive;
-            ChangeVisibility(false);
-            stepTime = (1 - prev) / AnimDissociateTimeInv;
-        }
         Vector3 offset;
-        if (speedEffect.sqrMagnitude() > 0) {
-            float aux = engine::Mathf::Lerp(AnimDissociateSpeedAux, AnimDissociateSpeedAuxMax, anim);
-            offset = (speedEffect + speedEffect.normalized() * aux) * stepTime;
-        }
+        const float stepTime = StepBurst(AnimDissociateTimeInv, speedEffect, AnimDissociateSpeedAux,
+                                         AnimDissociateSpeedAuxMax, offset);
         DissociatePieces(stepTime * AnimDissociateSpeed, offset);
     }
 }
@@ -168,18 +151,9 @@ CheckpointNormal* CheckpointNormal::CreateGate(engine::Ref<engine::GameObject> M
                                                const Vector3& position, const Quaternion& rotation,
                                                Checkpoint* prevCheckpoint, Mission& mission, float scale,
                                                MissionsManager* manager) {
-    const bool atRuntime = manager == nullptr;
-    MissionsManager* m = atRuntime ? mission.MissionsMng() : manager;
-    engine::GameObject* tpl = m ? (m->*prefab).get() : nullptr;
-    if (!tpl) return nullptr;
-    engine::GameObject* go = mission.world().Instantiate(*tpl, position, rotation, mission.transform());
-    go->SetName(std::string("Cp") + kind + engine::Format("{0:00}", id));
-    auto* gate = go->GetComponent<CheckpointNormal>();
-    if (!gate) return nullptr;
-    gate->Previous = prevCheckpoint;
-    gate->Id = id;
-    gate->TypeCheckpoint = type;
-    gate->SetScale(scale, atRuntime);
+    auto* gate = dynamic_cast<CheckpointNormal*>(
+        Instantiate(prefab, kind, type, id, position, rotation, prevCheckpoint, mission, manager));
+    if (gate) gate->SetScale(scale, manager == nullptr);
     return gate;
 }
 

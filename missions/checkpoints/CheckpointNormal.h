@@ -68,6 +68,5 @@ protected:
     static float Side(int i) { return i < 2 ? -1.0f : 1.0f; }
     static float Level(int i) { return i % 2 == 0 ? -1.0f : 1.0f; }
 
-    float anim = 0;
     engine::Vector3 speedEffect;
 };

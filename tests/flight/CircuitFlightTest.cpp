@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/data/Resources.h"
 #include "flight/Damageable.h"
 #include "flight/FuelSystem.h"
 #include "foundation/Useful.h"
+#include "missions/checkpoints/CheckpointLanding.h"
 #include "tests/flight/CircuitPilot.h"
 
 using namespace flighttest;
@@ -51,6 +53,51 @@ TEST(CircuitFlightTest, StartsTaxiesFliesACircuitAndStopsOnTheRunway) {
     EXPECT_LE(used, fuel->ConsRateFull * flight.seconds);
     EXPECT_GE(used, fuel->ConsRateIdle * fuel->ConsRateMaxAltCoef * flight.seconds * 0.5f);
     EXPECT_TRUE(fuel->HasTenMinReserveFuel());
+}
+
+// A landing zone over the runway past the touch-down point: the take-off and landing rolls cross it, but it
+// is reached only once the aircraft has stopped in it.
+TEST(CircuitFlightTest, ALandingZoneOnTheRunwayIsReachedOnceTheAircraftHasStoppedInIt) {
+    World world;
+    Useful::UseTouchControls = false;
+    CircuitFlight flight;
+    CheckpointLanding* zone = nullptr;
+    float reachedAt = -1, speedThen = -1, alongThen = 0;
+    bool wasAirborne = false;
+    flight.eachFrame = [&](AircraftPhysics& ap, float t) {
+        if (!zone) {
+            auto* tpl = Resources::Load<GameObject>("Templates/Checkpoints/CpLanding");
+            ASSERT_NE(tpl, nullptr);
+            zone = world.Instantiate(*tpl, Vector3(0, 0, 1100), Quaternion::identity)
+                       ->GetComponent<CheckpointLanding>();
+            zone->SetWidth(40);
+            zone->SetLength(1500);
+            zone->SetScale(1, true);
+            zone->CalculateExtents();
+            zone->SetNextState(true);
+            zone->SetNextState(false);
+            return;
+        }
+        wasAirborne = wasAirborne || ap.GroundDist() > 20;
+        PhysSystem* body = &ap;
+        if (reachedAt < 0 &&
+            zone->CheckCollected(std::span<PhysSystem* const>(&body, 1), 0) == Checkpoint::Collected::Yes) {
+            reachedAt = t;
+            speedThen = ap.FwdAndBackSpeedAbs;
+            alongThen = ap.Position().z - zone->Position().z;
+        }
+    };
+    ASSERT_TRUE(FlyCircuit(world, flight));
+    ASSERT_EQ(flight.phase, CircuitPilot::Phase::Stopped) << "t=" << flight.seconds;
+    ASSERT_NE(zone, nullptr);
+    EXPECT_TRUE(wasAirborne);
+    ASSERT_GE(reachedAt, 0) << "stopped at z=" << flight.aircraft.ap->Position().z;
+    std::printf("zone reached at t=%.1f s, %.2f m/s, %.0f m from its centre\n", reachedAt, speedThen,
+                alongThen);
+    EXPECT_LT(speedThen, 1);
+    EXPECT_LE(std::fabs(alongThen), zone->Extents().z + flight.aircraft.ap->Dimensions().z);
+    EXPECT_GT(reachedAt, flight.seconds - 30) << "at the end of the landing roll, not on the take-off";
+    EXPECT_EQ(zone->IsCollected(), Checkpoint::Collected::Yes);
 }
 
 }  // namespace

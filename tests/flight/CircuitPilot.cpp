@@ -222,8 +222,12 @@ bool FlyCircuit(World& world, CircuitFlight& out) {
     for (; t < 900 && pilot.phase != CircuitPilot::Phase::Stopped && !b.ap->IsMostlyDestroyed; t += dt) {
         pilot.Think(t);
         world.Frame(dt);
+        if (out.eachFrame) out.eachFrame(*b.ap, t);
     }
-    for (int i = 0; i < 100; ++i) world.Frame(dt);  // parked
+    for (int i = 0; i < 100; ++i) {  // parked
+        world.Frame(dt);
+        if (out.eachFrame) out.eachFrame(*b.ap, t);
+    }
 
     out.aircraft = b;
     out.phase = pilot.phase;

@@ -2,6 +2,7 @@
 // desktop keys through the player's input: both engines started, a taxi, take-off, gear and flaps up, a
 // left-hand circuit, flaps and gear down, and a landing stopped on the runway by the brakes and reversers.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,8 @@ private:
 void AddButtonCommands(AircraftUserInput& user);
 
 struct CircuitFlight {
+    // Called after every frame of the flight, once the aircraft is ready (before the engines start).
+    std::function<void(AircraftPhysics&, float t)> eachFrame;
     Built aircraft;
     CircuitPilot::Phase phase = CircuitPilot::Phase::StartEngines;
     float seconds = 0;  // flown until stopped, crashed or out of time

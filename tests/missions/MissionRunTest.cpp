@@ -15,6 +15,8 @@
 #include "flight/Damageable.h"
 #include "foundation/PhysSystem.h"
 #include "gameui/MessageDisplay.h"
+#include "missions/checkpoints/CheckpointFlag.h"
+#include "missions/checkpoints/CheckpointLanding.h"
 #include "missions/checkpoints/CheckpointTrigger.h"
 #include "tests/missions/MissionsFixture.h"
 
@@ -47,6 +49,13 @@ public:
     }
 };
 ENGINE_COMPONENT(RunCp);
+
+// A landing zone of a given size, without corner meshes.
+class SizedZone : public CheckpointLanding {
+public:
+    void CalculateExtents() override { SetExtents(Vector3(20, 0, 100)); }
+};
+ENGINE_COMPONENT(SizedZone);
 
 // The player's seat in a body of the mission.
 class RunSeat : public testsupport::PlayerSeat {
@@ -216,6 +225,62 @@ TEST(MissionRunTest, NoMessageOfItsOwnShowsTheNextOnesTimeZeroWithoutTextsHidesT
     EXPECT_EQ(s.manager->MissionOverMsg, "The course is flown");
     EXPECT_EQ(s.box->Title->text, "LEVEL COMPLETED");
     EXPECT_GE(s.box->MessageTimer(), MessageDisplay::PersistentMessageTime);
+}
+
+TEST(MissionRunTest, ARouteEndsInSuccessOnceItsBodyHasStoppedInTheLandingZoneAtItsEnd) {
+    RunScene s;
+    RunCp* a = s.Cp("R-01", 1);
+    auto* zone = s.world.Create("CpLanding02", s.Find("R-01")->transform())->AddComponent<SizedZone>();
+    zone->Id = 2;
+    zone->Previous = a;
+    Mission* m = s.Start("R-01");
+    auto* body = m->GetComponentOfMissionObject<PhysSystem>(0);
+    ASSERT_NE(body, nullptr);
+    const Vector3 far = body->Position() + Vector3(0, 0, 5000);
+    zone->transform()->SetPosition(far);
+    a->Answer = Collected::Yes;
+    s.Frames(1);
+    EXPECT_EQ(s.Active(m), (std::vector<Checkpoint*>{zone}));
+    EXPECT_EQ(s.box->Title->text, "PREPARE FOR LANDING");
+    EXPECT_EQ(s.box->Msg->text, "Land and stop on the runway.");
+    s.Frames(10);
+    EXPECT_EQ(s.manager->MissionOver, 0) << "not there yet";
+    zone->transform()->SetPosition(body->Position());  // stopped in it
+    s.Frames(1);
+    EXPECT_EQ(zone->IsCollected(), Collected::Yes);
+    EXPECT_EQ(s.manager->MissionOver, 1);
+    EXPECT_EQ(s.manager->MissionOverTitle, "LEVEL COMPLETED");
+    EXPECT_EQ(s.manager->NumCheckpointsReached, 2);
+}
+
+TEST(MissionRunTest, RealFlagsReachedTogetherSettleOnConsecutiveFramesAndTheLastEndsTheMission) {
+    RunScene s;
+    std::vector<CheckpointFlag*> flags;
+    for (int id : {1, 2, 3}) {
+        GameObject* go = s.world.Create("CpFlag0" + std::to_string(id), s.Find("R-01")->transform());
+        s.world.Create("Flag", go->transform());
+        auto* flag = go->AddComponent<CheckpointFlag>();
+        flag->Flag = go->transform()->Find("Flag");
+        flag->Id = id;
+        flags.push_back(flag);
+    }
+    Mission* m = s.Start("R-01");
+    EXPECT_EQ(s.Active(m).size(), 3u) << "all flags at once";
+    auto* body = m->GetComponentOfMissionObject<PhysSystem>(0);
+    ASSERT_NE(body, nullptr);
+    flags[0]->transform()->SetPosition(body->Position() + Vector3(0, 0, 5));
+    flags[1]->transform()->SetPosition(body->Position() + Vector3(0, 5, 0));
+    flags[2]->transform()->SetPosition(body->Position() + Vector3(0, 0, 3000));
+    s.Frames(1);
+    EXPECT_EQ(s.manager->NumCheckpointsReached, 1);
+    s.Frames(1);
+    EXPECT_EQ(s.manager->NumCheckpointsReached, 2);
+    EXPECT_EQ(s.Active(m), (std::vector<Checkpoint*>{flags[2]}));
+    EXPECT_EQ(flags[0]->CrtState(), Checkpoint::State::Disabled);
+    EXPECT_EQ(s.manager->MissionOver, 0);
+    flags[2]->transform()->SetPosition(body->Position());
+    s.Frames(1);
+    EXPECT_EQ(s.manager->MissionOver, 1) << "none left";
 }
 
 TEST(MissionRunTest, AMissedLastCheckpointStillEndsInSuccessAndTheFirstEndWins) {

@@ -91,6 +91,20 @@ TEST(MessagesTest, MismatchAndUnknownNamesCallNothing) {
     EXPECT_TRUE(log.Contains(LogLevel::Debug, "OnInt"));
 }
 
+TEST(MessagesTest, AnObjectHandlesTheNamesItsComponentsOfferIncludingTheirBasesUntilDestroyed) {
+    World world;
+    GameObject* go = world.Create("Target");
+    EXPECT_FALSE(go->HandlesMessage("Ping")) << "no components";
+    auto* r = go->AddComponent<LoudReceiver>();
+    EXPECT_TRUE(go->HandlesMessage("Ping")) << "the base's handler";
+    EXPECT_TRUE(go->HandlesMessage("Shout"));
+    EXPECT_FALSE(go->HandlesMessage("NoSuchMessage"));
+    go->SetActive(false);
+    EXPECT_TRUE(go->HandlesMessage("Shout")) << "an inactive object still has the handler";
+    world.DestroyImmediate(r);
+    EXPECT_FALSE(go->HandlesMessage("Shout"));
+}
+
 TEST(MessagesTest, InactiveObjectsGetNothingAndDisabledComponentsDo) {
     World world;
     GameObject* go = world.Create("Target");
