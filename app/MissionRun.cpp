@@ -12,6 +12,7 @@
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
 #include "engine/input/InputSystem.h"
+#include "engine/render/RenderSystem.h"
 #include "flight/AircraftPhysics.h"
 #include "flight/Controllable.h"
 #include "flight/DemoFlight.h"
@@ -94,6 +95,9 @@ std::string TypeName(Mission::TypeGameplay type) {
 int RunMission(const MissionRunOptions& options) {
     auto wallStart = std::chrono::steady_clock::now();
     engine::World world;
+    // Nothing looks at the frames' draws: the cameras only cull.
+    if (engine::NullRenderBackend* null = world.GetSystem<engine::RenderSystem>().nullBackend())
+        null->recordDraws = false;
     if (!world.GetSystem<engine::SceneSystem>().LoadScene("Main")) return 1;
     MissionsManager* manager = Useful::UseMissionsMng.get();
     Mission* mission = manager ? manager->FindMission(options.code, true) : nullptr;

@@ -1,5 +1,5 @@
 // Content files the audio module reads: clip descriptions ("kind": "AudioClip"), rendered into samples
-// when first loaded, so no sound files ship.
+// when first played, so no sound files ship and a run that plays nothing renders nothing.
 #include <memory>
 
 #include "engine/audio/AudioClip.h"
@@ -27,7 +27,10 @@ struct AudioLoaders {
                 for (const std::string& e : errors) Log::Error("{}: {}", source.file, e);
                 size_t slash = source.path.find_last_of('/');
                 std::string name = slash == std::string::npos ? source.path : source.path.substr(slash + 1);
-                return AudioClip::FromSamples(std::move(name), recipe.Render(), 1, recipe.frequency);
+                size_t frames = recipe.Frames();
+                int frequency = recipe.frequency;
+                return AudioClip::Deferred(std::move(name), frames, 1, frequency,
+                                           [recipe = std::move(recipe)] { return recipe.Render(); });
             });
     }
 };

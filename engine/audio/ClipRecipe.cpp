@@ -214,7 +214,7 @@ ClipRecipe ClipRecipe::Read(const DataValue& value, std::vector<std::string>& er
 }
 
 std::vector<float> ClipRecipe::Render() const {
-    const size_t frames = static_cast<size_t>(std::lround(static_cast<double>(length) * frequency));
+    const size_t frames = Frames();
     // A loop renders a little past its end and folds that tail over its start.
     const size_t seam = loop ? std::min(frames / 4, static_cast<size_t>(kLoopSeamSeconds * frequency)) : 0;
     std::vector<float> out(frames + seam, 0.0f);

@@ -2,6 +2,8 @@
 // layers of tones with harmonics, noise bands, note sequences (beeps, and tone patterns standing in for
 // spoken call-outs) and clicks, each with its own start, end and envelope, summed into one mono clip.
 #pragma once
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -43,8 +45,12 @@ public:
     // Reads a description; problems go to `errors` (one line each), the rest is kept with defaults.
     static ClipRecipe Read(const DataValue& value, std::vector<std::string>& errors);
 
-    // Mono samples at `frequency`, length × frequency of them.
+    // Mono samples at `frequency`, Frames() of them.
     std::vector<float> Render() const;
+    // length × frequency, rounded.
+    size_t Frames() const {
+        return static_cast<size_t>(std::lround(static_cast<double>(length) * frequency));
+    }
 
     // Longest accepted clip: generated clips are short effects and loops.
     static constexpr float kMaxLength = 30;

@@ -221,6 +221,7 @@ void RenderSystem::RenderCamera(Camera& camera) {
     pass.sun = sun();
     backend_->BeginCamera(pass);
     auto planes = camera.frustumPlanes();
+    const bool draws = backend_->takesDraws();
     std::vector<DrawItem> items;
     for (Renderer* r : renderers_) {
         if (!r->isActiveAndEnabled() || r->IsEmpty()) continue;
@@ -228,7 +229,8 @@ void RenderSystem::RenderCamera(Camera& camera) {
         if (!((static_cast<unsigned>(camera.cullingMask) >> layer) & 1u)) continue;
         if (!Camera::TestPlanesAABB(planes, r->bounds())) continue;
         r->visible_ = true;
-        if (r->IsLine()) continue;  // drawn with the pass's dynamic geometry
+        // Lines are drawn with the pass's dynamic geometry.
+        if (!draws || r->IsLine()) continue;
         Mesh* mesh = r->MeshForCamera(camera);
         int subMeshes = mesh ? std::max(1, mesh->subMeshCount()) : 1;
         int n = std::min(subMeshes, static_cast<int>(r->materials_.size()));
@@ -248,7 +250,7 @@ void RenderSystem::RenderCamera(Camera& camera) {
     pass.drawCount = static_cast<int>(items.size());
     backend_->DrawList(pass, items);
     std::vector<DynamicBatch> dynamic;
-    GatherDynamic(camera, dynamic);
+    if (draws) GatherDynamic(camera, dynamic);
     if (!dynamic.empty()) backend_->DrawDynamic(pass, dynamic);
     backend_->EndCamera(pass);
     ++renderCount_;

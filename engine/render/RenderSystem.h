@@ -87,6 +87,9 @@ public:
     virtual void EndCamera(const CameraPass& pass) = 0;
     // Whether this backend draws the widget toolkit (building it costs time a recorder need not spend).
     virtual bool drawsOverlay() const { return false; }
+    // Whether it takes draw lists at all: without, the cameras still cull (renderers learn whether they
+    // are seen) and run their hooks, but no list or dynamic geometry is built.
+    virtual bool takesDraws() const { return true; }
     // After every camera: the overlay over the whole target (null: the screen) of that size.
     virtual void DrawOverlay(const RenderTexture* /*target*/, int /*width*/, int /*height*/,
                              const std::vector<OverlayBatch>& /*batches*/) {}
@@ -115,6 +118,9 @@ public:
     }
     void EndCamera(const CameraPass& pass) override { passes.push_back(pass); }
     bool ReadPixels(const RenderTexture* target, const Rect& pixels, std::vector<uint8_t>& rgb) override;
+    bool takesDraws() const override { return recordDraws; }
+    // A run that looks at no draws (the headless game) turns this off.
+    bool recordDraws = true;
     std::vector<CameraPass> passes;
     std::vector<DrawItem> draws;
     std::vector<DynamicBatch> dynamic;

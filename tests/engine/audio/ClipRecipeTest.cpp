@@ -181,6 +181,8 @@ TEST(ContentClipsTest, EveryClipLoadsAudibleAndUnclipped) {
         EXPECT_EQ(clip->name(), name);
         ASSERT_TRUE(clip->hasData());
         EXPECT_GT(clip->length(), 0.01f);
+        // The length is known before the samples are made: it must be theirs.
+        EXPECT_EQ(clip->samples(), static_cast<int>(clip->data().size()));
         EXPECT_GT(Rms(clip->data()), 0.01);
         float peak = 0;
         for (float v : clip->data()) peak = std::max(peak, std::fabs(v));
@@ -189,6 +191,23 @@ TEST(ContentClipsTest, EveryClipLoadsAudibleAndUnclipped) {
     }
     EXPECT_GE(count, 20);
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+// A generated clip costs nothing until asked for its samples, then renders them once, whoever asks.
+TEST(DeferredClipTest, RendersOnceOnFirstAsking) {
+    int renders = 0;
+    auto clip = AudioClip::Deferred("beep", 4, 1, 8, [&renders] {
+        ++renders;
+        return std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f};
+    });
+    EXPECT_EQ(renders, 0);
+    EXPECT_FLOAT_EQ(clip->length(), 0.5f);
+    EXPECT_EQ(clip->samples(), 4);
+    EXPECT_TRUE(clip->hasData());
+    EXPECT_EQ(clip->data().size(), 4u);
+    ASSERT_NE(clip->sharedData(), nullptr);
+    EXPECT_FLOAT_EQ(clip->sharedData()->back(), 0.4f);
+    EXPECT_EQ(renders, 1);
 }
 
 // Whatever content names a clip by resource path ("Audio/...") finds it.

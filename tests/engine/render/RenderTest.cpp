@@ -89,6 +89,26 @@ TEST_F(RenderTest, CamerasRenderByDepthWithTheirHooksAndTheNullBackendRecords) {
     EXPECT_EQ(null->passes.size(), 2u);
 }
 
+// A run that looks at no draws still culls: renderers learn whether they are seen and the hooks run, but
+// no list is kept.
+TEST_F(RenderTest, WithoutRecordedDrawsTheCamerasStillCullAndRunTheirHooks) {
+    NullRenderBackend* null = rs.nullBackend();
+    null->recordDraws = false;
+    AddCamera("Main", 0);
+    Material mat("Hull");
+    MeshRenderer* ahead = AddBox("Ahead", {0, 0, 10}, &mat);
+    MeshRenderer* behind = AddBox("Behind", {0, 0, -10}, &mat);
+    world.Frame(0.02);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"Main.PreCull", "onPreCull:Main", "Main.PostRender",
+                                               "onPostRender:Main"}));
+    EXPECT_TRUE(ahead->isVisible());
+    EXPECT_FALSE(behind->isVisible());
+    ASSERT_EQ(null->passes.size(), 1u);
+    EXPECT_EQ(null->passes[0].drawCount, 0);
+    EXPECT_TRUE(null->draws.empty());
+    EXPECT_EQ(rs.renderCount(), 1);
+}
+
 // The frame as a backend sees it: begin with the screen, per camera its pass and one list, end.
 class SeamRecorder final : public RenderBackend {
 public:
