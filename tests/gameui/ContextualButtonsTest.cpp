@@ -96,6 +96,9 @@ struct Equipment {
     HUDScreensDisplay* Screens() {
         GameObject* go = s.world.Create("Screens");
         auto* screens = go->AddComponent<HUDScreensDisplay>();
+        // The row always shows one screen: a plain one until told otherwise.
+        screens->Screens.emplace_back(
+            s.world.Create("Plain", go->transform())->AddComponent<ScreenCockpit>());
         screens->Screens.emplace_back(s.world.Create("DTC", go->transform())->AddComponent<ScreenDTC>());
         screens->Screens.emplace_back(s.world.Create("MAP", go->transform())->AddComponent<ScreenMAP>());
         screens->Screens.emplace_back(s.world.Create("NAV", go->transform())->AddComponent<ScreenNAV>());
