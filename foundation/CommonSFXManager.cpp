@@ -222,6 +222,10 @@ std::shared_ptr<CommonSFXManager::SoundData> CommonSFXManager::AddSoundSource(Au
     data->VolumeSelf = volumeSelf;
     data->IsMusic = isMusic;
     soundData.push_back(data);
+    // A second registration of a source stays behind its first; an entry left by a dead source at the
+    // same address gives way.
+    SoundData*& first = bySource[audioSrc];
+    if (!first || first->Source.get() != audioSrc) first = data.get();
     DebugNumSoundDataInst = static_cast<int>(soundData.size());
     return data;
 }
@@ -236,15 +240,20 @@ void CommonSFXManager::RegisterSoundSource(AudioSource* audioSrc) {
 void CommonSFXManager::UnregisterSoundSource(AudioSource* audioSrc) {
     int i = IndexOf(audioSrc);
     if (i < 0) return;
-    soundData.erase(soundData.begin() + i);
-    DebugNumSoundDataInst = static_cast<int>(soundData.size());
+    EraseAt(i);
+}
+
+CommonSFXManager::SoundData* CommonSFXManager::Find(const AudioSource* audioSrc) const {
+    if (!audioSrc) return nullptr;
+    auto it = bySource.find(audioSrc);
+    // A dead source's registration reads null: a new source at its address is not registered by it.
+    if (it == bySource.end() || it->second->Source.get() != audioSrc) return nullptr;
+    return it->second;
 }
 
 int CommonSFXManager::IndexOf(const AudioSource* audioSrc) const {
-    if (!audioSrc) return -1;
-    for (size_t i = 0; i < soundData.size(); ++i)
-        if (soundData[i]->Source == audioSrc) return static_cast<int>(i);
-    return -1;
+    const SoundData* d = Find(audioSrc);
+    return d ? IndexOf(d) : -1;
 }
 
 int CommonSFXManager::IndexOf(const SoundData* data) const {
@@ -253,18 +262,41 @@ int CommonSFXManager::IndexOf(const SoundData* data) const {
     return -1;
 }
 
+// Erasing is rare next to the per-frame look-ups, so it may scan.
+void CommonSFXManager::EraseAt(int index) {
+    const SoundData* gone = soundData[index].get();
+    soundData.erase(soundData.begin() + index);
+    DebugNumSoundDataInst = static_cast<int>(soundData.size());
+    if (const AudioSource* src = gone->Source.get()) {
+        auto it = bySource.find(src);
+        if (it == bySource.end() || it->second != gone) return;
+        // The source's next registration, if it has one, becomes its first.
+        auto next =
+            std::find_if(soundData.begin(), soundData.end(),
+                         [src](const std::shared_ptr<SoundData>& d) { return d->Source.get() == src; });
+        if (next == soundData.end())
+            bySource.erase(it);
+        else
+            it->second = next->get();
+        return;
+    }
+    std::erase_if(bySource, [gone](const auto& entry) { return entry.second == gone; });
+}
+
 void CommonSFXManager::RemoveSoundSourceAt(int index) {
     if (index < 0 || index >= static_cast<int>(soundData.size())) return;
-    if (AudioSource* src = soundData[index]->Source.get()) {
+    AudioSource* src = soundData[index]->Source.get();
+    // Erased before the source goes, so that its entry is found by its address.
+    EraseAt(index);
+    if (src) {
         src->Stop();
         world().Destroy(src);
     }
-    soundData.erase(soundData.begin() + index);
-    DebugNumSoundDataInst = static_cast<int>(soundData.size());
 }
 
 // A source destroyed by its owner without removing it leaves a registration that reads null.
 void CommonSFXManager::DropDeadRegistrations() {
+    std::erase_if(bySource, [](const auto& entry) { return entry.second->Source.get() != entry.first; });
     std::erase_if(soundData, [](const std::shared_ptr<SoundData>& d) { return !d->Source; });
     DebugNumSoundDataInst = static_cast<int>(soundData.size());
 }
@@ -292,18 +324,18 @@ AudioSource* CommonSFXManager::FindSoundSourceByClip(AudioClip* clip) {
 }
 
 float CommonSFXManager::GetSoundSourceVolumeSelf(AudioSource* audioSrc) const {
-    int i = IndexOf(audioSrc);
-    return i < 0 ? 0.0f : soundData[i]->VolumeSelf;
+    const SoundData* d = Find(audioSrc);
+    return d ? d->VolumeSelf : 0.0f;
 }
 
 void CommonSFXManager::ChangeSoundSourceVolumeSelf(AudioSource* audioSrc, float volumeSelf) {
     if (!audioSrc) return;
-    int i = IndexOf(audioSrc);
-    if (i < 0) {
+    SoundData* found = Find(audioSrc);
+    if (!found) {
         audioSrc->volume = SoundMasterVolume() * volumeSelf;
         return;
     }
-    SoundData& d = *soundData[i];
+    SoundData& d = *found;
     audioSrc->volume = (d.IsMusic ? MusicMasterVolume() : SoundMasterVolume()) * volumeSelf;
     d.VolumeSelf = volumeSelf;
 }
@@ -315,9 +347,8 @@ void CommonSFXManager::ChangeSoundSourceVolumeSelf(AudioClip* clip, float volume
 void CommonSFXManager::FadeOutSoundSourceVolumeSelf(AudioSource* audioSrc, float lerp) {
     if (!audioSrc) return;
     float t = std::clamp(lerp, 0.0f, 1.0f);
-    int i = IndexOf(audioSrc);
-    if (i >= 0) {
-        SoundData& d = *soundData[i];
+    if (SoundData* found = Find(audioSrc)) {
+        SoundData& d = *found;
         d.VolumeSelf *= 1 - t;
         audioSrc->volume = d.VolumeSelf * (d.IsMusic ? MusicMasterVolume() : SoundMasterVolume());
     } else {

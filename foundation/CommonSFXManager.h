@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -131,14 +132,19 @@ private:
                      float pitch, float pan2D, float dopplerLevel, float minDist, float maxDist);
     engine::AudioSource* NewSource(engine::GameObject* owner);
     std::shared_ptr<SoundData> AddSoundSource(engine::AudioSource* audioSrc, float volumeSelf, bool isMusic);
+    SoundData* Find(const engine::AudioSource* audioSrc) const;
     int IndexOf(const engine::AudioSource* audioSrc) const;
     int IndexOf(const SoundData* data) const;
+    void EraseAt(int index);
     void RemoveSoundSourceAt(int index);
     void DropDeadRegistrations();
     void RefreshInsideAttenuation(float realDt);
     void RefreshTimedSounds(float now);
 
     std::vector<std::shared_ptr<SoundData>> soundData;
+    // Each live source's first registration, so that the per-frame volume changes of a large fleet do not
+    // scan every registration; a dead source's entry stays until its registration goes.
+    std::unordered_map<const engine::AudioSource*, SoundData*> bySource;
     std::vector<TimedSoundData> timedSoundData;
     float timeNextTimedSound = 0;
     engine::Ref<engine::AudioMixerGroup> insideMixerGroup;

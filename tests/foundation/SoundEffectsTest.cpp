@@ -356,6 +356,29 @@ TEST_F(SoundEffectsTest, RemovingSources) {
     EXPECT_FALSE(b->destroyPending());
 }
 
+// A source registered twice answers by its first registration until that one goes, then by the next.
+TEST_F(SoundEffectsTest, ASourceRegisteredTwiceAnswersByItsFirstRegistration) {
+    Useful::SoundMasterVolume = 0.5f;
+    AudioSource* src = owner->AddComponent<AudioSource>();
+    src->volume = 0.4f;
+    sfx->RegisterSoundSource(src);  // own volume 0.4, now playing at 0.2
+    sfx->RegisterSoundSource(src);  // takes the 0.2 as its own
+    EXPECT_FLOAT_EQ(sfx->GetSoundSourceVolumeSelf(src), 0.4f);
+
+    sfx->UnregisterSoundSource(src);
+    EXPECT_FLOAT_EQ(sfx->GetSoundSourceVolumeSelf(src), 0.2f);
+    sfx->ChangeSoundSourceVolumeSelf(src, 0.6f);
+    EXPECT_FLOAT_EQ(src->volume, 0.3f);
+    EXPECT_FLOAT_EQ(sfx->Registrations().front()->VolumeSelf, 0.6f);
+
+    sfx->UnregisterSoundSource(src);
+    EXPECT_TRUE(sfx->Registrations().empty());
+    EXPECT_FLOAT_EQ(sfx->GetSoundSourceVolumeSelf(src), 0.0f);
+    sfx->ChangeSoundSourceVolumeSelf(src, 1);  // no longer registered: the master volume alone
+    EXPECT_FLOAT_EQ(src->volume, 0.5f);
+    EXPECT_TRUE(sfx->Registrations().empty());
+}
+
 TEST_F(SoundEffectsTest, DestroyedRegisteredSourcesAreSkippedAndDropped) {
     Useful::SoundMasterVolume = 0.5f;
     AudioSource* dead = sfx->AddSoundEffect(owner, &boom, false, 1, 1, false, -99, 0, 5, 50);
