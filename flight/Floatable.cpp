@@ -157,6 +157,11 @@ void Floatable::Awake() {
 
 // ---- States.
 
+void Floatable::AddAccelerationAtPosition(Rigidbody& rb, const Vector3& acceleration,
+                                          const Vector3& worldPoint) {
+    rb.AddForceAtPosition(acceleration * rb.mass, worldPoint, ForceMode::Force);
+}
+
 Rigidbody* Floatable::OwnRigid() const {
     return ownRigid.get();
 }
@@ -235,8 +240,7 @@ void Floatable::FixedUpdate() {
                                : Vector3::Lerp(im.far, im.lowest, 1 - f.Attenuation);
         rb->AddForceAtPosition(Vector3::up * (volume * kWaterDensity * Useful::Gravity), at);
         if (f.HDecelCoef > 0 && hDecel != Vector3::zero)
-            rb->AddForceAtPosition(hDecel * (im.section * f.diagonalSectionInv * f.HDecelCoef), at,
-                                   ForceMode::Acceleration);
+            AddAccelerationAtPosition(*rb, hDecel * (im.section * f.diagonalSectionInv * f.HDecelCoef), at);
         sinkSum += f.SinkRate;
         if (TryApplyDamage(f, damaged, vSpeed, hSpeed) && im.depth < deepestBroken) deepestBroken = im.depth;
         crtMassDisplaced += volume * kWaterDensity;

@@ -160,6 +160,10 @@ public:
     float CrtMassDisplaced() const { return crtMassDisplaced; }
     float AdditionalSinkRate() const { return additionalSinkRate; }
     float MaxRadius() const { return maxRadius; }
+    // An acceleration of the whole body pushed at a point: the turn it gives follows the body's inertia.
+    static void AddAccelerationAtPosition(engine::Rigidbody& rb, const engine::Vector3& acceleration,
+                                          const engine::Vector3& worldPoint);
+
     float TimeLastAddedSFX() const { return timeLastAddedSFX; }
     float TimeAddedWreckHitCollider() const { return timeAddedWreckHitCollider; }
     engine::Rigidbody* OwnRigid() const;

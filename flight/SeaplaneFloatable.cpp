@@ -52,8 +52,7 @@ void SeaplaneFloatable::FixedUpdate() {
         if (MinAccForceRudder > a && ap->EnginesActiveRatio > EnginesRatioMinRudderForce)
             a = MinAccForceRudder;
         const Vector3 at = rudder ? rudder->position() : transform()->position();
-        rb->AddForceAtPosition(transform()->right() * (Mathf::Sign(crtRudderAngle) * f * a), at,
-                               ForceMode::Acceleration);
+        AddAccelerationAtPosition(*rb, transform()->right() * (Mathf::Sign(crtRudderAngle) * f * a), at);
     }
     if (Floater* hull = HullFloater()) {
         float y = originalFloaterLiftedHullY;

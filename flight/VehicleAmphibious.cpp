@@ -119,8 +119,8 @@ void VehicleAmphibious::Propel(float dt) {
     const float factor = v->Reverse ? -ReverseThrustShare * throttle : throttle;
     const Transform* t = transform();
     const Vector3 dir = Quaternion::AngleAxis(crtRudderAngle, t->up()) * t->forward();
-    rb->AddForceAtPosition(dir * (factor * propulsionCoef * propulsionSum * v->MaxAcceleration),
-                           t->TransformPoint(ThrusterLocalPos), ForceMode::Acceleration);
+    AddAccelerationAtPosition(*rb, dir * (factor * propulsionCoef * propulsionSum * v->MaxAcceleration),
+                              t->TransformPoint(ThrusterLocalPos));
     const float spin = dt * rpm * kRpmToDegreesPerSecond;
     for (WaterDevice& d : WaterDevices) {
         if (d.DeviceType != WaterDeviceType::Propeller) break;
