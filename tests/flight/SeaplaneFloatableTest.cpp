@@ -40,6 +40,16 @@ Seaplane MakeSeaplane(World& world) {
     return s;
 }
 
+// The test ground with the seaplane on its sea.
+struct SeaplaneOnTheSea {
+    MissionWorld mw;
+    Seaplane s;
+    SeaplaneOnTheSea() {
+        if (LoadTestGround(mw.world)) s = MakeSeaplane(mw.world);
+    }
+    bool Ready() const { return s.floatable != nullptr; }
+};
+
 void RunFor(World& world, float seconds) {
     for (int i = 0, n = static_cast<int>(seconds / 0.02f); i < n; ++i) world.Frame(0.02);
 }
@@ -52,11 +62,10 @@ TEST(SeaplaneFloatableTest, TheWaterRudderTurnsItThePedalsWay) {
     } cases[] = {{"right pedal", 1, 1}, {"left pedal", -1, -1}, {"none", 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        MissionWorld mw;
-        World& world = mw.world;
-        ASSERT_TRUE(LoadTestGround(world));
-        Seaplane s = MakeSeaplane(world);
-        ASSERT_NE(s.floatable, nullptr);
+        SeaplaneOnTheSea sea;
+        ASSERT_TRUE(sea.Ready());
+        World& world = sea.mw.world;
+        Seaplane& s = sea.s;
         RunFor(world, 5);
         ASSERT_TRUE(s.floatable->InWater());
         const float heading0 = s.b.ap->Heading();
@@ -91,11 +100,10 @@ TEST(SeaplaneFloatableTest, TheHullFloaterGoesDownWithSpeed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        MissionWorld mw;
-        World& world = mw.world;
-        ASSERT_TRUE(LoadTestGround(world));
-        Seaplane s = MakeSeaplane(world);
-        ASSERT_NE(s.floatable, nullptr);
+        SeaplaneOnTheSea sea;
+        ASSERT_TRUE(sea.Ready());
+        World& world = sea.mw.world;
+        Seaplane& s = sea.s;
         Transform* hull = s.floatable->HullFloater()->Trans.get();
         const float authored = hull->localPosition().y;
         RunFor(world, 2);
