@@ -34,11 +34,14 @@ public:
         }
         bool IsUsableNow() const { return crtDoorState < DoorState::JammedClosed; }
         bool IsClosedOrClosing() const {
-            return crtDoorState == DoorState::Closed || crtDoorState == DoorState::Closing;
+            return crtDoorState == DoorState::Closed || crtDoorState == DoorState::Closing ||
+                   crtDoorState == DoorState::JammedClosed;
         }
+        // Jammed open or torn off counts as open (water comes in); jammed shut as closed.
         bool IsOpenOrOpening() const {
             return crtDoorState == DoorState::Open || crtDoorState == DoorState::Opening ||
-                   crtDoorState == DoorState::ToOpen;
+                   crtDoorState == DoorState::ToOpen ||
+                   static_cast<int>(crtDoorState) > static_cast<int>(DoorState::JammedClosed);
         }
         // Open at once, without the animation: how a mission sets a door before the body starts.
         void ForceSetOpen() { crtDoorState = DoorState::Open; }
@@ -74,3 +77,6 @@ public:
 private:
     unsigned visibleReasons = 0;
 };
+
+ENGINE_ENUM(Interior::DoorState, {"Closed", 0}, {"Closing", 1}, {"Open", 10}, {"Opening", 11}, {"ToOpen", 12},
+            {"JammedClosed", 20}, {"JammedOpen", 21}, {"Removed", 30});

@@ -1,4 +1,5 @@
-// A wheeled ground vehicle's body: so far its top speed, its reverse gear and what its dials read.
+// A wheeled ground vehicle's body: so far its top speed, its reverse gear, its engine's state and what
+// its dials read.
 #pragma once
 #include "foundation/PhysSystem.h"
 
@@ -12,6 +13,7 @@ public:
     float EngineRPMIdle = 800;
     float EngineRPMMax = 4000;
     float InfoSpeed80PercentKMH = 50;
+    float MaxAcceleration = 3;  // m/s² at full throttle
 
     template <class V>
     void Fields(V& v) {
@@ -20,6 +22,7 @@ public:
         v("EngineRPMIdle", EngineRPMIdle);
         v("EngineRPMMax", EngineRPMMax);
         v("InfoSpeed80PercentKMH", InfoSpeed80PercentKMH);
+        v("MaxAcceleration", MaxAcceleration);
     }
 
     // Run time: what the wheels and the engine report.
@@ -31,6 +34,13 @@ public:
     float CrtEngineRPMNormalized = 0;
     EngineState crtEngineState = EngineState::ON;
     float ThrottleInput = 0;  // -1..1
+
+    EngineState CrtEngineState() const { return crtEngineState; }
+    // A defective engine stays so.
+    void SetCrtEngineState(EngineState state) {
+        if (state == crtEngineState || crtEngineState == EngineState::DEFECTIVE) return;
+        crtEngineState = state;
+    }
 
     float MaxSpeedMS() const { return MaxSpeed * 0.2777778f; }
     float CrtEngineRPM() const {

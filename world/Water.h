@@ -1,4 +1,5 @@
-// Marks an object as water (the sea, a lake); it has no data and no behaviour.
+// Marks an object as water (the sea, a lake). Aircraft and vehicles pass through its surface: what holds
+// them up there is their buoyancy, and rays still find the water.
 #pragma once
 #include "engine/core/Behaviour.h"
 
@@ -6,4 +7,6 @@ class Water : public engine::Behaviour {
 public:
     template <class V>
     void Fields(V&) {}
+
+    void Awake() override;
 };

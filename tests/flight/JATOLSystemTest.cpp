@@ -60,6 +60,8 @@ protected:
                 fuel = root.AddComponent<FuelSystem>();
                 fuel->PhysSystem = &a;
                 floatable = root.AddComponent<Floatable>();
+                // The rig stands at the water's height: the tests set the floating states themselves.
+                floatable->SetEnabled(false);
                 ai = root.AddComponent<AircraftAIInput>();
                 jato = root.AddComponent<JATOLSystem>();
                 jato->JatoContainer = container;
