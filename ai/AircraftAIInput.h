@@ -31,6 +31,7 @@ public:
         actionParameter = parameter;
     }
     int ActionFromStart() const { return actionFromStart; }
+    void ArmAutoReturn() { CanAutoReturn = true; }
     void DisarmAutoReturn(bool atStart) {
         CanAutoReturn = false;
         autoReturnDisarmedAtStart = atStart;
