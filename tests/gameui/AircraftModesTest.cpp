@@ -8,11 +8,11 @@
 
 #include "ai/AircraftAIInput.h"
 #include "combat/AimController.h"
-#include "displays/WarningsDisplay.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
 #include "gameui/ModuleAircraftCommonUI.h"
 #include "tests/gameui/FlightPanelFixture.h"
+#include "tests/gameui/WarningsProbe.h"
 
 namespace gameuitest {
 namespace {
@@ -113,12 +113,7 @@ public:
     ModesScene() : FlightPanelScene("Templates/Aircraft/TwinTurbopropJATO", false) {
         if (!loaded) return;
         ai = plane->GetComponent<AircraftAIInput>();
-        GameObject* w = world.Create("Warnings");
-        warnings = w->AddComponent<WarningsDisplay>();
-        warnings->MessageLabels.emplace_back(world.Create("Label", w->transform())->AddComponent<UILabel>());
-        warnings->FrameSprites.emplace_back(world.Create("Frame", w->transform())->AddComponent<UISprite>());
-        warnings->OneTimeInit();
-        panel->WarnDisplay = warnings;
+        warnings = AddWarningsProbe(world, *panel);
         panel->UIBlocks.resize(PanelGame::UIBlockCount);
         controls = world.Create("RollPitchBlock");
         panel->UIBlocks[static_cast<int>(PanelGame::UIBlock::RollPitch)] = controls;
@@ -129,11 +124,7 @@ public:
         common->OneTimeInit(panel);
     }
 
-    bool Warned(WarningsDisplay::WarnType type) const {
-        for (const auto& m : warnings->MsgInstances())
-            if (m.Warning == type) return true;
-        return false;
-    }
+    bool Warned(WarningsDisplay::WarnType type) const { return gameuitest::Warned(*warnings, type); }
 
     AircraftAIInput* ai = nullptr;
     WarningsDisplay* warnings = nullptr;

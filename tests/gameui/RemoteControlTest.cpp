@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "ai/AircraftAIInput.h"
-#include "displays/WarningsDisplay.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILabel.h"
@@ -18,6 +17,7 @@
 #include "gameui/ModuleCommonUI.h"
 #include "ground/ProxyColliders.h"
 #include "tests/gameui/PanelFixture.h"
+#include "tests/gameui/WarningsProbe.h"
 
 namespace gameuitest {
 namespace {
@@ -107,11 +107,7 @@ public:
         button = bttn->AddComponent<UIButton>();
         common->ControlByRemoteBttn = bttn->AddComponent<ButtonGeneric>();
         common->RemoteRollerIncrementSize = incrementSize;
-        GameObject* w = world.Create("Warnings");
-        warnings = w->AddComponent<WarningsDisplay>();
-        warnings->MessageLabels.emplace_back(world.Create("Label", w->transform())->AddComponent<UILabel>());
-        warnings->FrameSprites.emplace_back(world.Create("Frame", w->transform())->AddComponent<UISprite>());
-        panel->WarnDisplay = warnings;
+        warnings = AddWarningsProbe(world, *panel);
     }
     ~RemoteScene() { Useful::UseUIScreenHeight = 0; }
 
@@ -120,11 +116,7 @@ public:
     void Drag(float uiUnits, VoSimpleDrag::DragFlag flag = VoSimpleDrag::DragFlag::Normal) {
         common->OnChooseToControlByRemote({0, 0, 0, uiUnits / 720, flag});
     }
-    bool Warned(WarningsDisplay::WarnType type) const {
-        for (const auto& m : warnings->MsgInstances())
-            if (m.Warning == type) return true;
-        return false;
-    }
+    bool Warned(WarningsDisplay::WarnType type) const { return gameuitest::Warned(*warnings, type); }
 
     std::vector<TestSeat*> seats;
     std::vector<AircraftAIInput*> ais;
