@@ -22,7 +22,10 @@ public:
     // The route follower has come to a full stop (speed below 0.1, throttle below 0.001).
     bool ReachedFullStop = false;
     bool AutoPilotMode = false;
-    float APSpeed = 0;  // m/s
+    float APSpeed = 0;           // m/s
+    float APAltitude = 0;        // m
+    float APHeading = 0;         // degrees
+    float APOffsetAltitude = 0;  // m, between the path pivot and the aircraft's origin
     bool CanAutoReturn = false;
 
     // 0 none, 1 take off, 2 land: what the AI does first once it flies.
@@ -31,10 +34,15 @@ public:
         actionParameter = parameter;
     }
     int ActionFromStart() const { return actionFromStart; }
+    void ArmAutoReturn() { CanAutoReturn = true; }
     void DisarmAutoReturn(bool atStart) {
         CanAutoReturn = false;
         autoReturnDisarmedAtStart = atStart;
     }
+
+    // The targets become what the aircraft does now, at least at full-lift speed; the path itself is
+    // flown by the route follower.
+    void SetMonotonePath(bool destroyTransitData);
 
     virtual bool Active() const { return active; }
     virtual void SetActive(bool value) { active = value; }

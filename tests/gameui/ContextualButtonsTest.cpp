@@ -34,6 +34,7 @@
 #include "missions/MissionsManager.h"
 #include "tests/gameui/ClickCounter.h"
 #include "tests/gameui/FlightPanelFixture.h"
+#include "tests/gameui/WarningsProbe.h"
 
 namespace gameuitest {
 namespace {
@@ -411,15 +412,7 @@ TEST(ContextualButtonsTest, TheRocketButtonBoostsWhileHeldAndWarnsWhenTheRockets
         ASSERT_TRUE(s.loaded);
         auto* jato = s.plane->GetComponentInChildren<JATOLSystem>(true);
         jato->SetIsAvailable(true);
-        // A warnings display with one slot, to see what the refusal raises.
-        GameObject* w = s.world.Create("Warnings");
-        auto* warnings = w->AddComponent<WarningsDisplay>();
-        warnings->MessageLabels.emplace_back(
-            s.world.Create("Label", w->transform())->AddComponent<UILabel>());
-        warnings->FrameSprites.emplace_back(
-            s.world.Create("Frame", w->transform())->AddComponent<UISprite>());
-        warnings->OneTimeInit();
-        s.panel->WarnDisplay = warnings;
+        WarningsDisplay* warnings = AddWarningsProbe(s.world, *s.panel);
         s.ctrls->ContextButtons.resize(1);
         Params rockets = Candidate(Kind::JATOLBoost, P, R, "OnContextualJATOL", 0);
         rockets.FunctionHoldPressed = true;
@@ -435,10 +428,7 @@ TEST(ContextualButtonsTest, TheRocketButtonBoostsWhileHeldAndWarnsWhenTheRockets
         s.aircraft->IsBodyDestroyed = destroyed;
         UIButtonMessage* message = b.Bttn->BttnMessage.get();
         message->OnPress(true);
-        bool warned = false;
-        for (const auto& m : warnings->MsgInstances())
-            warned = warned || m.Warning == WarningsDisplay::WarnType::JatoCantUseNow;
-        EXPECT_EQ(warned, destroyed);
+        EXPECT_EQ(Warned(*warnings, WarningsDisplay::WarnType::JatoCantUseNow), destroyed);
         EXPECT_EQ(jato->ManualBoostOn(), !destroyed);
         if (destroyed) {
             EXPECT_FLOAT_EQ(b.CrtUsedTimeAllowChange, 0) << "a refused press keeps nothing";

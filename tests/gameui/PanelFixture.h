@@ -88,7 +88,9 @@ private:
 
 class PanelScene {
 public:
-    explicit PanelScene(Mission::TypeGameplay type = Mission::TypeGameplay::Route) {
+    // makePanel: another kind of game panel on the panel's object.
+    explicit PanelScene(Mission::TypeGameplay type = Mission::TypeGameplay::Route,
+                        PanelGame* (*makePanel)(GameObject&) = nullptr) {
         UIButtonMessage::ClearPressAndReleaseRecords();
         world.Create("RealDT")->AddComponent<RealDTUpdate>();
         camObject = world.Create("MainCamera");
@@ -104,7 +106,7 @@ public:
         mission->TypeOfMission = type;
         panelObject = world.Create("Panel");
         panelObject->SetActive(false);
-        panel = panelObject->AddComponent<PanelGame>();
+        panel = makePanel ? makePanel(*panelObject) : panelObject->AddComponent<PanelGame>();
     }
 
     // A body with a pivot for each flavour (the first is floating), the player's seat on it, added to

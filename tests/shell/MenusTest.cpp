@@ -141,4 +141,23 @@ TEST(MenusTest, TheMenusPanelMovesItsSideItemsToTheScreenEdgesAndBySideOffsets) 
     Useful::UseUIBottomOffsetMenu = 0;
 }
 
+TEST(MenusTest, TheMenusPanelShiftsItsSideItemsOnlyBeyondAFourByThreeArea) {
+    struct Case {
+        const char* name;
+        float aspect, shift;
+    };
+    for (const Case c : {Case{"4:3", 4.0f / 3, 0}, Case{"16:9", 16.0f / 9, 160}, Case{"5:4", 5.0f / 4, 0}}) {
+        SCOPED_TRACE(c.name);
+        World world;
+        auto* panel = world.Create("Menus")->AddComponent<PanelMenus>();
+        Transform* left = world.Create("Left", panel->transform())->transform();
+        left->SetLocalPosition({-400, 0, 0});
+        panel->ItemsLeftAnchor.emplace_back(left);
+        Useful::UseUIScreenHeight = 720;
+        Useful::UseScreenAspect = c.aspect;
+        panel->OneTimeInit();
+        EXPECT_NEAR(left->localPosition().x, -400 - c.shift, 1e-3);
+    }
+}
+
 }  // namespace

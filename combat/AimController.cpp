@@ -1,0 +1,3 @@
+#include "combat/AimController.h"
+
+ENGINE_COMPONENT(AimController);

@@ -1,0 +1,3 @@
+#include "combat/BrakkorFireCtrl.h"
+
+ENGINE_COMPONENT(BrakkorFireCtrl);
