@@ -37,7 +37,10 @@ protected:
         LogCapture log;
         ASSERT_TRUE(world.GetSystem<SceneSystem>().LoadScene("Main"));
         world.Frame(0.02);
-        ASSERT_EQ(log.Count(LogLevel::Error), 0) << (log.entries().empty() ? "" : log.entries()[0].text);
+        std::string errors;
+        for (const LogEntry& e : log.entries())
+            if (e.level == LogLevel::Error) errors += e.text + "\n";
+        ASSERT_EQ(log.Count(LogLevel::Error), 0) << errors;
         container = Useful::UseWorldContainer.get();
         ASSERT_NE(container, nullptr);
         ASSERT_EQ(container->Airports.size(), 2u);
