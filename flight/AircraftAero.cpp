@@ -4,10 +4,20 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/math/Mathf.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "flight/AircraftPhysics.h"
 #include "foundation/Useful.h"
 
 using namespace engine;
+
+namespace {
+
+Vector3 BodyGravity(const Rigidbody& body) {
+    return body.useGravity ? Physics::gravity() : Vector3::zero;
+}
+
+}  // namespace
 
 bool AircraftPhysics::IsStalling() const {
     return ForwardSpeed() < StallSpeed || AngleOfAttack >= AngleOfAttackMax ||
@@ -86,8 +96,8 @@ void AircraftPhysics::CalculateDrag(float s) {
     double v = Velo();
     double drag = dynamicDragFactor * v * v * f;
     if (DragVersion != 0) drag += staticDragFactor;
-    rigid->SetDrag(static_cast<float>(drag));
-    rigid->SetAngularDrag(std::max(MinimumAngularDrag, originalAngularDrag * ForwardSpeed()));
+    rigid->drag = static_cast<float>(drag);
+    rigid->angularDrag = std::max(MinimumAngularDrag, originalAngularDrag * ForwardSpeed());
 }
 
 float AircraftPhysics::CalculateLiftFactor() {
@@ -191,7 +201,7 @@ bool AircraftPhysics::CalculateWind(float) {
 void AircraftPhysics::ApplyForces(float liftFactor) {
     DebugForces = Vector3::zero;
     if (!rigid) return;
-    const float mass = rigid->mass();
+    const float mass = rigid->mass;
     float t = GetAdjustedThrustAcc();
     float sign = reverserState == 1 ? -1.0f : 1.0f;
     Vector3 central;
@@ -222,7 +232,7 @@ void AircraftPhysics::ApplyForces(float liftFactor) {
         DebugForces += central;
         DebugUpDir = RealForceUp;
     } else if (IsFullyDestroyed()) {
-        rigid->AddForce(rigid->gravity() * (2 * mass));
+        rigid->AddForce(BodyGravity(*rigid) * (2 * mass));
     }
 }
 
@@ -266,6 +276,6 @@ void AircraftPhysics::ApplyTorque(float aeroFactor) {
                 .normalized();
         control += axis * (turn * bankedTurnAmount * BankedTurnEffect);
     }
-    rigid->AddTorque((control + vib) * (MassFractionUsedForTorque * rigid->mass()));
+    rigid->AddTorque((control + vib) * (MassFractionUsedForTorque * rigid->mass));
     DebugTorque = control;
 }

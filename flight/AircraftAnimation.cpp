@@ -5,6 +5,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/math/Mathf.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
 #include "flight/AircraftPhysics.h"
 #include "foundation/Useful.h"
 

@@ -6,8 +6,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/math/Mathf.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "flight/AircraftPhysics.h"
-#include "foundation/PhysBridge.h"
 #include "foundation/Useful.h"
 
 using namespace engine;
@@ -79,8 +81,9 @@ float AircraftPhysics::CheckImpactAhead(const Vector3& u, bool movingBackwards) 
     Vector3 origin = self->TransformPoint(Vector3(loc.x, loc.y, loc.z));
     if (movingBackwards) origin -= self->forward() * (1.5f * Length);
 
-    PhysHit hit;
-    if (!PhysBridge::Get().SphereCast(origin, loc.w, u, probeLength, layerMaskFull, false, hit))
+    RaycastHit hit;
+    if (!Physics::SphereCast(origin, loc.w, u, hit, probeLength, layerMaskFull,
+                             QueryTriggerInteraction::Ignore))
         return probeLength;
 
     const float d = hit.distance;
@@ -95,8 +98,7 @@ float AircraftPhysics::CheckImpactAhead(const Vector3& u, bool movingBackwards) 
                 SendWarningEventMessage(kWarning);
         } else if (layer >= 0 &&
                    (layer == Layers::NameToLayer("Aircraft") || layer == Layers::NameToLayer("Vehicles"))) {
-            bool movingAway =
-                hit.rigidbody && Vector3::Dot(u, PhysBridge::Get().Velocity(hit.rigidbody)) > 1e-6f;
+            bool movingAway = hit.rigidbody && Vector3::Dot(u, hit.rigidbody->velocity()) > 1e-6f;
             if (!movingAway) SendWarningEventMessage(kWarning);
         } else if (layer >= 0 && layer == waterLayer) {
             if (!IsSeaPlane || ForwardSpeed() > FullLiftSpeed) SendWarningEventMessage(kPullUp);

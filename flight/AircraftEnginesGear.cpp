@@ -8,6 +8,8 @@
 #include "engine/core/Log.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
 #include "flight/AircraftPhysics.h"
 #include "foundation/Useful.h"
 
@@ -315,7 +317,7 @@ void AircraftPhysics::Gear(int down) {
         // Switching colliders can upset the body; it keeps the motion it had.
         Vector3 v = rigid ? rigid->velocity() : Vector3::zero;
         for (int i = 0, n = static_cast<int>(wheelColliders.size()); i < n; ++i)
-            if (GetMalfunction(kNoseGear, i) == 0) wheelColliders[i]->SetWheelEnabled(GearDown);
+            if (GetMalfunction(kNoseGear, i) == 0) wheelColliders[i]->SetEnabled(GearDown);
         if (rigid) rigid->SetVelocity(v);
         ResetRigidbodyParams();
     }
@@ -343,10 +345,10 @@ float AircraftPhysics::GetSpeedLimitForSteer(float steerAngleRadians) const {
     return std::sqrt(WheelBase * 6 * std::tan(Mathf::PI * 0.5f - a));
 }
 
-float AircraftPhysics::ComputeSuspensionCompression(const Vector3& contact, const FlightWheel& wheel) const {
-    Transform* t = wheel.wheelTransform();
-    if (!t) return 0;
-    return wheel.suspensionDistance() - (Vector3::Dot(contact - t->position(), -t->up()) - wheel.radius());
+float AircraftPhysics::ComputeSuspensionCompression(const Vector3& contact,
+                                                    const WheelCollider& wheel) const {
+    const Transform* t = wheel.transform();
+    return wheel.suspensionDistance - (Vector3::Dot(contact - t->position(), -t->up()) - wheel.radius);
 }
 
 void AircraftPhysics::UpdateLandingGear(float dt, const Vector3& groundPoint) {
@@ -387,22 +389,20 @@ void AircraftPhysics::UpdateLandingGear(float dt, const Vector3& groundPoint) {
         wheelAnim = {};
         for (int i = static_cast<int>(wheelColliders.size()) - 1; i >= 0; --i) {
             if (GetMalfunction(kNoseGear, i) < 0) continue;
-            FlightWheel* w = wheelColliders[i];
-            FlightGroundHit hit;
-            bool touch = w->wheelEnabled() && w->GetGroundHit(hit);
+            WheelCollider* w = wheelColliders[i];
+            WheelHit hit;
+            bool touch = w->enabled() && w->gameObject()->activeInHierarchy() && w->GetGroundHit(hit);
             float compression = 0;
             if (touch) {
                 ++touching;
-                w->SetMotorTorque(g > 0 ? g : 0.0f);
-                w->SetBrakeTorque(g > 0 ? 0.0f : -g);
+                w->motorTorque = g > 0 ? g : 0.0f;
+                w->brakeTorque = g > 0 ? 0.0f : -g;
                 compression = ComputeSuspensionCompression(hit.point, *w);
                 if (evaluateHits && compression != 0)
-                    damageable->EvaluateCollision(dynamic_cast<Collider*>(w->component()),
-                                                  dynamic_cast<Collider*>(hit.collider), 0, Vector3::zero,
-                                                  nullptr);
+                    damageable->EvaluateCollision(w, hit.collider, 0, Vector3::zero, nullptr);
             } else {
-                w->SetMotorTorque(0);
-                w->SetBrakeTorque(0);
+                w->motorTorque = 0;
+                w->brakeTorque = 0;
             }
             if (i == 0 && steeringUsable && w == steerableWheel) {
                 float maxAngle = MaxSteerAngle;
@@ -411,15 +411,15 @@ void AircraftPhysics::UpdateLandingGear(float dt, const Vector3& groundPoint) {
                         std::min(MaxSteerAngle,
                                  90 - std::atan2(v * v * CentrifugalAccLimitInv, WheelBase) * kRadToDeg);
                 SteerAngle = Mathf::MoveTowards(SteerAngle, YawInput * maxAngle, ChangeSteerAngleRate * dt);
-                w->SetSteerAngle(SteerAngle);
-                w->SetSidewaysStiffness(Mathf::Lerp(SideStiffnessSteerWheel.x, SideStiffnessSteerWheel.y,
-                                                    v * SideStiffnessSteerWheel.z));
+                w->steerAngle = SteerAngle;
+                w->sidewaysFriction.stiffness = Mathf::Lerp(
+                    SideStiffnessSteerWheel.x, SideStiffnessSteerWheel.y, v * SideStiffnessSteerWheel.z);
             }
             float speed;
             if (compression > 0) {
                 speed = FwdAndBackSpeed * kRadToDeg;
             } else {
-                float p = w->radius() * w->rpm() * 6;
+                float p = w->radius * w->rpm() * 6;
                 speed = p > 0 ? Mathf::Lerp(0.0f, FwdAndBackSpeed * kRadToDeg, p) : p;
             }
             WheelAnimInput& slot = wheelAnim[std::min(i, 2)];

@@ -6,6 +6,8 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/math/Mathf.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
 
 using namespace engine;
 
@@ -17,6 +19,14 @@ namespace {
 
 constexpr float kKmhToMs = 0.2777778f;
 constexpr float kDegToRad = 0.017453292f;
+
+// The wheel a reference names: the wheel collider itself, or any component on the wheel's object.
+WheelCollider* WheelOf(Component* c, const std::vector<WheelCollider*>& wheels) {
+    if (!c) return nullptr;
+    for (WheelCollider* w : wheels)
+        if (w == c || w->transform() == c->transform()) return w;
+    return nullptr;
+}
 
 int MaskOf(std::initializer_list<const char*> names) {
     int mask = 0;
@@ -82,10 +92,9 @@ void AircraftPhysics::ExplicitInit() {
     layerMaskFull = layerMaskStationary | MaskOf({"Aircraft", "Vehicles", "Wrecks"});
     waterLayer = Layers::NameToLayer("Water");
 
-    Component* rigidComponent = nullptr;
-    rigid = FlightLink::FindRigid(*gameObject(), rigidComponent, rigidAdapter);
-    ownRigid = rigidComponent;
-    staticDragFactor = rigid ? rigid->drag() : 0;
+    rigid = gameObject()->GetComponent<Rigidbody>();
+    ownRigid = rigid;
+    staticDragFactor = rigid ? rigid->drag : 0;
     if (DragVersion != 0) {
         const float limit = 0.8f * MaxThrustAcc / MaxSpeed;
         if (staticDragFactor > limit) {
@@ -98,7 +107,7 @@ void AircraftPhysics::ExplicitInit() {
         dynamicDragFactor =
             static_cast<double>(MaxThrustAcc) / (static_cast<double>(MaxSpeed) * MaxSpeed * MaxSpeed);
     }
-    originalAngularDrag = rigid ? rigid->angularDrag() : 0;
+    originalAngularDrag = rigid ? rigid->angularDrag : 0;
 
     flapsIndex = 0;
     AutoFlaps = true;
@@ -120,22 +129,21 @@ void AircraftPhysics::Awake() {
     ExplicitInit();
 
     // Wheel order: steering wheel, left main wheel, right main wheel.
-    FlightLink::FindWheels(*gameObject(), wheelColliders, wheelAdapters);
-    Component* steerRef = SteerableWheel.get();
-    steerableWheel = FlightLink::WheelOf(steerRef, wheelColliders);
+    wheelColliders = gameObject()->GetComponentsInChildren<WheelCollider>(true);
+    steerableWheel = WheelOf(SteerableWheel.get(), wheelColliders);
     Transform* self = transform();
-    auto localOf = [self](FlightWheel* w) {
-        return self->InverseTransformPoint(w->wheelTransform()->position());
+    auto localOf = [self](WheelCollider* w) {
+        return self->InverseTransformPoint(w->transform()->position());
     };
     for (int i = static_cast<int>(wheelColliders.size()) - 1; i >= 0; --i) {
-        FlightWheel* w = wheelColliders[i];
+        WheelCollider* w = wheelColliders[i];
         int wanted;
         if (w == steerableWheel) {
             wanted = 0;
         } else if (localOf(w).x < 0) {
             wanted = 1;
             backWheelCollidersLocalZ = localOf(w).z;
-            backWheelCollidersSuspDist = w->suspensionDistance();
+            backWheelCollidersSuspDist = w->suspensionDistance;
             WheelBase = steerableWheel ? std::fabs(localOf(steerableWheel).z - localOf(w).z) : 0;
         } else {
             wanted = 2;
@@ -143,8 +151,6 @@ void AircraftPhysics::Awake() {
         if (wanted != i && wanted < static_cast<int>(wheelColliders.size()))
             std::swap(wheelColliders[i], wheelColliders[wanted]);
     }
-    wheelComponents.clear();
-    for (FlightWheel* w : wheelColliders) wheelComponents.push_back(w->component());
     steeringUsable = steerableWheel != nullptr;
     if (!wheelColliders.empty() && !steeringUsable)
         Log::Debug("{}: no steerable wheel among the wheel colliders: no steering and no wheel base",
@@ -207,9 +213,9 @@ void AircraftPhysics::ResetRigidbodyParams() {
     if (rigid) {
         rigid->SetCenterOfMass(Vector3::zero);
         rigid->SetInertiaTensorRotation(Quaternion::LookRotation(axisAoALocal));
-        rigid->SetInertiaTensor(InertiaTensor * rigid->mass());
+        rigid->SetInertiaTensor(InertiaTensor * rigid->mass);
     }
-    for (FlightWheel* w : wheelColliders) w->SetWheelDampingRate(WheelsDampRotation);
+    for (WheelCollider* w : wheelColliders) w->wheelDampingRate = WheelsDampRotation;
 }
 
 void AircraftPhysics::SendWarningEventMessage(int warnType) {
@@ -221,7 +227,7 @@ void AircraftPhysics::SetIsFullyDestroyed(bool) {
     IsBodyDestroyed = true;
     IsMostlyDestroyed = true;
     YawInputEffect = BankedTurnEffect = RollInputEffect = PitchInputEffect = 0;
-    if (rigid) rigid->SetDrag(0.05f);
+    if (rigid) rigid->drag = 0.05f;
 }
 
 Vector3 AircraftPhysics::Velocity() const {
@@ -256,9 +262,8 @@ float AircraftPhysics::SetInFlightNow(const Vector3& pos, const Vector3& forward
     float throttle = SetInFlight(speedKmph, -1);
     transform()->SetPositionAndRotation(pos, Quaternion::LookRotation(forward, Vector3::up));
     if (!rigid) {
-        Component* c = nullptr;
-        rigid = FlightLink::FindRigid(*gameObject(), c, rigidAdapter);
-        ownRigid = c;
+        rigid = gameObject()->GetComponent<Rigidbody>();
+        ownRigid = rigid;
     }
     if (rigid) rigid->SetVelocity(forward * setInFlightSpeed);
     return throttle;
@@ -278,10 +283,8 @@ float AircraftPhysics::ComputeThrottleForSpeed(float speedMps) const {
     double a = std::min(1.0, static_cast<double>(r));
     double drag = staticDragFactor;
     if (!initialized) {
-        Component* c = nullptr;
-        std::unique_ptr<FlightRigid> scratch;
-        FlightRigid* body = FlightLink::FindRigid(*gameObject(), c, scratch);
-        drag = body ? body->drag() : 0;
+        const Rigidbody* body = gameObject()->GetComponent<Rigidbody>();
+        drag = body ? body->drag : 0;
     }
     double t = (a * a * a * MaxThrustAcc + (1 - a * a) * drag * speedMps) / MaxThrustAcc;
     return static_cast<float>(Mathf::Clamp01(t));

@@ -2,7 +2,6 @@
 // that turns control values into thrust, lift, drag, wind and torque.
 #pragma once
 #include <array>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,9 +11,13 @@
 #include "engine/render/Animation.h"
 #include "engine/render/ParticleSystem.h"
 #include "flight/Damageable.h"
-#include "flight/FlightLink.h"
 #include "foundation/PhysSystem.h"
 #include "foundation/UsefulEventReceivers.h"
+
+namespace engine {
+class Rigidbody;
+class WheelCollider;
+}  // namespace engine
 
 class AircraftPhysics : public PhysSystem {
 public:
@@ -318,7 +321,7 @@ public:
     bool SteeringUsable() const { return steeringUsable; }
     double DynamicDragFactor() const { return dynamicDragFactor; }
     float StaticDragFactor() const { return staticDragFactor; }
-    FlightRigid* Rigid() const { return rigid; }
+    engine::Rigidbody* Rigid() const { return rigid; }
 
     // ---- PhysSystem.
     PhysTypeSystem PhysType() const override { return PhysTypeSystem::Aircraft; }
@@ -336,10 +339,10 @@ public:
     // By the running engines, the altitude and the throttle (or the reversers); a dry tank sets OutOfFuel
     // and shuts the engines down, fuel back above nothing clears it.
     float GetConsumptionRate(FuelSystem* fuel) override;
-    const std::vector<engine::Component*>* GetWheelCollidersInOrder() const override {
-        return &wheelComponents;
+    const std::vector<engine::WheelCollider*>* GetWheelCollidersInOrder() const override {
+        return &wheelColliders;
     }
-    const std::vector<FlightWheel*>& WheelColliders() const { return wheelColliders; }
+    const std::vector<engine::WheelCollider*>& WheelColliders() const { return wheelColliders; }
 
     // ---- Lifecycle.
     void ExplicitInit() override;
@@ -455,7 +458,8 @@ public:
     engine::AnimationState* GearAnimState() const;
     bool ParkingBrakes() const;
     float GetSpeedLimitForSteer(float steerAngleRadians) const;
-    float ComputeSuspensionCompression(const engine::Vector3& contact, const FlightWheel& wheel) const;
+    float ComputeSuspensionCompression(const engine::Vector3& contact,
+                                       const engine::WheelCollider& wheel) const;
     // Full sets every working entry; a lost back, wing also fail the tail, the wing tip.
     void SetMalfunction(Damageable::DamageType type, int index, float value);
 
@@ -481,12 +485,11 @@ protected:
     void CheckTemplate();
     float FlapsFraction(int index) const;
 
-    FlightRigid* rigid = nullptr;
-    std::unique_ptr<FlightRigid> rigidAdapter;
-    std::vector<FlightWheel*> wheelColliders;
-    std::vector<engine::Component*> wheelComponents;
-    std::vector<std::unique_ptr<FlightWheel>> wheelAdapters;
-    FlightWheel* steerableWheel = nullptr;
+    // The body and wheels of this aircraft's own object and children (ownRigid keeps the weak handle);
+    // wheels in the order steering, left main, right main.
+    engine::Rigidbody* rigid = nullptr;
+    std::vector<engine::WheelCollider*> wheelColliders;
+    engine::WheelCollider* steerableWheel = nullptr;
     engine::Ref<Damageable> damageable;
 
     float heading = 0;

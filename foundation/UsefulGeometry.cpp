@@ -3,7 +3,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "foundation/PhysBridge.h"
+#include "engine/physics/Rigidbody.h"
 #include "foundation/Useful.h"
 
 using namespace engine;
@@ -453,13 +453,12 @@ Vector3 Useful::ComputeInterceptionPos(bool& interceptPossible, const Vector3& o
         return targetPos;
     }
     if (targetPos == Vector3::zero) targetPos = target->position();
-    PhysBridge& phys = PhysBridge::Get();
-    Component* body = phys.FindRigidbody(*target->gameObject());
-    if (!body || phys.IsKinematic(body)) {
+    const Rigidbody* body = target->gameObject()->GetComponent<Rigidbody>();
+    if (!body || body->isKinematic) {
         interceptPossible = true;
         return targetPos;
     }
-    return ComputeInterceptionPos(interceptPossible, ownPos, ownSpeed, targetPos, phys.Velocity(body), -1);
+    return ComputeInterceptionPos(interceptPossible, ownPos, ownSpeed, targetPos, body->velocity(), -1);
 }
 
 bool Useful::Area::CheckInsidePlanar(const Vector3& worldPos) const {

@@ -39,7 +39,7 @@ TEST_F(AircraftFlightTest, TheTemplateLoadsWithEveryValueItReads) {
     EXPECT_NEAR(b.ap->MaxSpeed, 550 / 3.6f, 1e-3f);
     EXPECT_EQ(b.ap->Engines.size(), 2u);
     ASSERT_EQ(b.ap->WheelColliders().size(), 3u);
-    EXPECT_EQ(b.ap->WheelColliders()[0]->wheelTransform()->name(), "WheelNose");
+    EXPECT_EQ(b.ap->WheelColliders()[0]->gameObject()->name(), "WheelNose");
     EXPECT_EQ(b.body->mass, 20000);
 }
 

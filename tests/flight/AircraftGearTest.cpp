@@ -220,12 +220,12 @@ TEST_F(AircraftGearTest, SwitchingTheWheelsKeepsTheBodysVelocity) {
     b.body->SetVelocity(v);
     b.ap->Gear(0);
     EXPECT_EQ(b.body->velocity(), v);
-    for (FlightWheel* w : b.ap->WheelColliders()) EXPECT_FALSE(w->wheelEnabled());
+    for (WheelCollider* w : b.ap->WheelColliders()) EXPECT_FALSE(w->enabled());
     other.Frame(0.02);
     EXPECT_LT((b.body->velocity() - v).magnitude(), 1e-3f) << "a step after the switch";
     b.ap->Gear(1);
     EXPECT_LT((b.body->velocity() - v).magnitude(), 1e-3f);
-    for (FlightWheel* w : b.ap->WheelColliders()) EXPECT_TRUE(w->wheelEnabled());
+    for (WheelCollider* w : b.ap->WheelColliders()) EXPECT_TRUE(w->enabled());
     other.Frame(0.02);
     EXPECT_LT((b.body->velocity() - v).magnitude(), 1e-3f);
     EXPECT_FLOAT_EQ(b.ap->timerMinimumCalls, 0.6f);

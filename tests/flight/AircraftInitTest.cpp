@@ -115,9 +115,9 @@ TEST_F(AircraftInitTest, WheelsAreOrderedSteeringLeftRight) {
     Wake(b);
     const auto& wheels = b.ap->WheelColliders();
     ASSERT_EQ(wheels.size(), 3u);
-    EXPECT_EQ(wheels[0]->component(), nose);
-    EXPECT_EQ(wheels[1]->component(), left);
-    EXPECT_EQ(wheels[2]->component(), right);
+    EXPECT_EQ(wheels[0], nose);
+    EXPECT_EQ(wheels[1], left);
+    EXPECT_EQ(wheels[2], right);
     ASSERT_NE(b.ap->GetWheelCollidersInOrder(), nullptr);
     EXPECT_EQ(b.ap->GetWheelCollidersInOrder()->at(0), nose);
     EXPECT_FLOAT_EQ(b.ap->WheelBase, 8);
@@ -194,7 +194,7 @@ TEST_F(TemplateCheckTest, NoFullStiffnessSpeedKeepsTheSideStiffnessConstant) {
                  },
                  true, "SideStiffnessSteerWheel has no speed"});
     EXPECT_FLOAT_EQ(LastBuilt.ap->SideStiffnessSteerWheel.z, 0);
-    auto* nose = dynamic_cast<WheelCollider*>(LastBuilt.ap->WheelColliders()[0]->component());
+    WheelCollider* nose = LastBuilt.ap->WheelColliders()[0];
     ASSERT_NE(nose, nullptr);
     EXPECT_FLOAT_EQ(nose->sidewaysFriction.stiffness, 1);
 }

@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "cargo/CargoBay.h"
+#include "engine/core/Layers.h"
 #include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "foundation/KinematicRods.h"
 #include "foundation/StaticPhysSystem.h"
 #include "ground/ProxyColliders.h"
@@ -69,28 +72,10 @@ TEST(PhysSystemTest, HeadingOfTheFlatForward) {
     EXPECT_TRUE(body->IsBodyDestroyed && body->IsMostlyDestroyed);
 }
 
-// Fakes the physics queries: one proxy below, a list of proxies around.
-class FakePhys : public PhysBridge {
-public:
-    Component* below = nullptr;
-    std::vector<Component*> around;
-    int NameToLayer(const char*) override { return 9; }
-    bool Raycast(const Vector3&, const Vector3&, float, int mask, bool, PhysHit& hit) override {
-        if (!below || mask != 1 << 9) return false;
-        hit.rigidbody = below;
-        return true;
-    }
-    void OverlapSphere(const Vector3&, float, int, bool, std::vector<Component*>& out) override {
-        out = around;
-    }
-};
-
 class CargoBayFixture : public ::testing::Test {
 protected:
-    void SetUp() override { previous = PhysBridge::Install(&phys); }
-    void TearDown() override { PhysBridge::Install(previous); }
-
-    // A carrier whose hold opens toward -Z from its pivot at the origin.
+    // A carrier whose hold opens toward -Z from its pivot at the origin, with its proxy (a kinematic box
+    // on the proxy layer) parked far away until a test places it.
     ProxyColliders* Carrier(const char* name, Interior::DoorState flat) {
         GameObject* go = world.Create(name);
         auto* bay = go->AddComponent<CargoBay>();
@@ -99,14 +84,23 @@ protected:
         bay->LengthRamp = 4;
         bay->HasFlatDoor = true;
         bay->FlatDoorState = flat;
-        auto* proxy = world.Create(std::string(name) + " proxy")->AddComponent<ProxyColliders>();
+        GameObject* proxyObject = world.Create(std::string(name) + " proxy");
+        proxyObject->SetActive(false);
+        proxyObject->SetLayer(Layers::NameToLayer(PhysSystem::ProxyCollidersLayerName));
+        proxyObject->AddComponent<BoxCollider>()->size = Vector3(4, 1, 4);
+        proxyObject->AddComponent<Rigidbody>()->isKinematic = true;
+        auto* proxy = proxyObject->AddComponent<ProxyColliders>();
         proxy->LinkedCargoBay = bay;
+        Place(proxy, kFarAway);
+        proxyObject->SetActive(true);
         return proxy;
     }
+    static void Place(ProxyColliders* proxy, const Vector3& position) {
+        proxy->transform()->SetPosition(position);
+    }
 
+    static constexpr Vector3 kFarAway{500, 0, 0};
     World world;
-    FakePhys phys;
-    PhysBridge* previous = nullptr;
 };
 
 TEST_F(CargoBayFixture, ObstructionRules) {
@@ -135,14 +129,14 @@ TEST_F(CargoBayFixture, LeavingAVehicleWhereItBlocksABay) {
 
     EXPECT_TRUE(body->CanBeLeftHere()) << "nothing around";
 
-    phys.below = opening->gameObject()->transform()->GetComponent<ProxyColliders>();  // stood on
+    Place(opening, {0, -0.5f, -7});  // stood on
     EXPECT_FALSE(body->CanBeLeftHere()) << "the proxy stood on blocks whatever its doors";
     EXPECT_EQ(body->CheckOnProxy(), opening);
 
-    phys.below = nullptr;
-    phys.around = {opening};
+    Place(opening, {10, -0.5f, -7});  // beside, within reach
+    EXPECT_EQ(body->CheckOnProxy(), nullptr);
     EXPECT_TRUE(body->CanBeLeftHere()) << "flat door opening counts as open";
-    phys.around = {closed, opening};
+    Place(closed, {-10, -0.5f, -7});
     EXPECT_FALSE(body->CanBeLeftHere());
     EXPECT_EQ(body->CheckObstructsCargoBayEntrance(nullptr), closed);
     closed->LinkedCargoBay->FlatDoorState = Interior::DoorState::Removed;
