@@ -35,7 +35,11 @@ void BM_AircraftMove(benchmark::State& state) {
     Fleet fleet(1);
     AircraftPhysics* ap = fleet.aircraft[0].ap;
     for (auto _ : state) {
-        ap->Move(0.02f, 0.1f, -0.05f, 0, 0.8f, 0, false, 0, 2);
+        ap->Move(0.02f, {.roll = 0.1f,
+                         .pitch = -0.05f,
+                         .throttle = 0.8f,
+                         .rollAbsolute = false,
+                         .pitchAbsolute = FlightControls::PitchMode::Rate});
         benchmark::ClobberMemory();
     }
 }

@@ -43,12 +43,13 @@ AircraftPhysics::ModeAutoBrakes AircraftPhysics::AutoBrakesMode() const {
     return ModeAutoBrakes::TAXI;
 }
 
-void AircraftPhysics::AdjustPitchRollYawInputs(bool rollAbsolute, int pitchAbsolute) {
+void AircraftPhysics::AdjustPitchRollYawInputs(bool rollAbsolute, FlightControls::PitchMode pitchAbsolute) {
+    using PitchMode = FlightControls::PitchMode;
     if (rollAbsolute) RollInput = EasedRate(RollInput, RollAngle, AbsoluteRollSlowAng, AbsoluteSmallDifAng);
     RollInputRaw = RollInput;
-    if (pitchAbsolute >= 1) {
+    if (pitchAbsolute != PitchMode::Rate) {
         float wanted = PitchInput;
-        float slow = pitchAbsolute == 2 ? AbsoluteElevationSlowAng : AbsolutePitchSlowAng;
+        float slow = pitchAbsolute == PitchMode::Elevation ? AbsoluteElevationSlowAng : AbsolutePitchSlowAng;
         PitchInput = EasedRate(wanted, PitchAngle, slow, AbsoluteSmallDifAng);
         PitchElevation = wanted;
     }
@@ -61,7 +62,7 @@ void AircraftPhysics::AdjustPitchRollYawInputs(bool rollAbsolute, int pitchAbsol
     }
     YawInputRaw = YawInput;
 
-    if (pitchAbsolute <= 1) {
+    if (pitchAbsolute != PitchMode::Elevation) {
         PitchInputRaw = PitchInput;
         bool following = formationMode != ModeFormation::None;
         if (PitchInput == 0 && !GearDown && ForwardSpeed() > TakeOffSpeed &&

@@ -11,6 +11,7 @@
 #include "engine/render/Animation.h"
 #include "engine/render/ParticleSystem.h"
 #include "flight/Damageable.h"
+#include "flight/FlightControls.h"
 #include "foundation/PhysSystem.h"
 #include "foundation/UsefulEventReceivers.h"
 
@@ -358,8 +359,10 @@ public:
     void SetZeroThrottleInput(bool setThrottleAlso);
 
     // ---- The fixed step.
+    void Move(float dt, const FlightControls& controls);
     void Move(float dt, float rollInput, float pitchInput, float yawInput, float throttleInput,
-              float brakesInput, bool rollAbsolute, int pitchAbsolute, int throttleState);
+              float brakesInput, bool rollAbsolute, FlightControls::PitchMode pitchAbsolute,
+              FlightControls::ThrottleState throttleState);
     engine::Vector3 CalculateAltitudeAndGroundDist();
 
     // ---- Sub-steps (virtual where variants replace them).
@@ -393,7 +396,7 @@ public:
 
     // ---- Parts of the step completed by the assistance, engines and gear, emergencies and damage code.
     void CalculateEnginesActiveRatio();
-    void AdjustPitchRollYawInputs(bool rollAbsolute, int pitchAbsolute);
+    void AdjustPitchRollYawInputs(bool rollAbsolute, FlightControls::PitchMode pitchAbsolute);
     void AutoSpeedBrakes();
     void UpdateLandingGear(float dt, const engine::Vector3& groundPoint);
     void UpdatePropFans(float dt);

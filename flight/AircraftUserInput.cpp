@@ -24,6 +24,7 @@ constexpr float kForceDown = 0.7853982f;
 // The thrust-angle keys move the slider from forward to hover in 2 s.
 constexpr float kThrustAngleSliderRate = 0.5f;
 using Method = Useful::MobileControlMethod;
+using PitchMode = FlightControls::PitchMode;
 }  // namespace
 
 void AircraftUserInput::Messages(engine::MessageTable<AircraftUserInput>& m) {
@@ -124,8 +125,7 @@ float AircraftUserInput::TiltPitchDegrees(engine::Vector3 tilt) {
 void AircraftUserInput::FixedUpdate() {
     Controls& c = lastControls;
     if (!ComputeControls(c)) return;
-    aircraftPhys->Move(engine::Time::fixedDeltaTime(), c.roll, c.pitch, c.yaw, c.throttle, c.brakes,
-                       c.rollAbsolute, c.pitchAbsolute, c.throttleState);
+    aircraftPhys->Move(engine::Time::fixedDeltaTime(), c);
 }
 
 void AircraftUserInput::Update() {
@@ -153,9 +153,9 @@ bool AircraftUserInput::ComputeControls(Controls& out) {
     float a = aircraft->IsGrounded ? 0 : aircraft->PitchAngleInFlightOffset();
     float roll = 0, pitch = 0, yaw = 0, throttle = 0, brakes = 0;
     bool rollAbsolute = true;
-    int pitchAbsolute = 1;
-    int throttleKind = 2;  // 2 touch (absolute), 1 keys (a rate)
-    int throttleSign = 1;
+    PitchMode pitchAbsolute = PitchMode::Angle;
+    bool throttleAbsolute = true;  // touch: the slider's value; keys: a rate
+    bool throttleMoved = true;
     bool handsOff = false, elevationUsed = false;
     bool touch = Useful::UseTouchControls;
 
@@ -183,16 +183,16 @@ bool AircraftUserInput::ComputeControls(Controls& out) {
         float e = (a + pitchOut) * kDegToRad;
         if (Useful::PitchOutputType == Method::Elevation) {
             pitch = Useful::GetAverageElevationInput(e, LerpElevationInput);
-            pitchAbsolute = 2;
+            pitchAbsolute = PitchMode::Elevation;
             elevationUsed = true;
         } else if (Useful::PitchOutputType == Method::Angle) {
             pitch = e;
-            pitchAbsolute = 1;
+            pitchAbsolute = PitchMode::Angle;
         } else {
             pitch = pitchOut;
-            pitchAbsolute = 0;
+            pitchAbsolute = PitchMode::Rate;
         }
-        throttleSign = ThrottleInUseNow ? 1 : -1;
+        throttleMoved = ThrottleInUseNow;
         brakes = brakesReceived;
         yaw = yawReceived;
         throttle = throttleReceived;
@@ -204,9 +204,9 @@ bool AircraftUserInput::ComputeControls(Controls& out) {
         throttle = engine::Input::GetAxis("Throttle");
         brakes = std::max(engine::Input::GetAxis("Brakes"), brakesReceived);
         rollAbsolute = false;
-        pitchAbsolute = 0;
-        throttleKind = 1;
-        throttleSign = throttle != 0 ? 1 : -1;
+        pitchAbsolute = PitchMode::Rate;
+        throttleAbsolute = false;
+        throttleMoved = throttle != 0;
     }
 
     if (state == ControlStatus::NoUserInput || handsOff) {
@@ -215,22 +215,17 @@ bool AircraftUserInput::ComputeControls(Controls& out) {
         roll = 0;
         rollAbsolute = true;
         pitch = a * kDegToRad;
-        pitchAbsolute = 1;
-        throttleSign = -1;
-        if (touch) {
-            throttle = throttleReceived;
-            throttleKind = 2;
-        } else {
-            throttle = 0;
-            throttleKind = 1;
-        }
+        pitchAbsolute = PitchMode::Angle;
+        throttleMoved = false;
+        throttleAbsolute = touch;
+        throttle = touch ? throttleReceived : 0.0f;
     }
 
     if (!elevationUsed) Useful::ResetAverageElevationInput();
 
     LimitedControl lim = Limited();
     if (lim == LimitedControl::RollOnly) {
-        pitchAbsolute = 2;
+        pitchAbsolute = PitchMode::Elevation;
         pitch = a * kDegToRad;
         yaw = 0;
     } else if (lim != LimitedControl::Unlimited) {
@@ -240,19 +235,26 @@ bool AircraftUserInput::ComputeControls(Controls& out) {
         }
         if (HasAny(lim, LimitedControl::NoPitch)) {
             pitch = a * kDegToRad;
-            pitchAbsolute = 1;
+            pitchAbsolute = PitchMode::Angle;
         } else if (HasAny(lim, LimitedControl::ForcePitchUp)) {
             pitch = aircraft->Velo() > aircraft->FullLiftSpeed ? kForceUpAboveLift : kForceUpBelowLift;
-            pitchAbsolute = 1;
+            pitchAbsolute = PitchMode::Angle;
         } else if (HasAny(lim, LimitedControl::ForcePitchDown)) {
             pitch = kForceDown;
-            pitchAbsolute = 1;
+            pitchAbsolute = PitchMode::Angle;
         }
         if (HasAny(lim, LimitedControl::NoYaw)) yaw = 0;
         if (IsForcedStop(lim)) brakes = 1;
     }
 
-    out = {roll, pitch, yaw, throttle, brakes, rollAbsolute, pitchAbsolute, throttleSign * throttleKind};
+    out = {.roll = roll,
+           .pitch = pitch,
+           .yaw = yaw,
+           .throttle = throttle,
+           .brakes = brakes,
+           .rollAbsolute = rollAbsolute,
+           .pitchAbsolute = pitchAbsolute,
+           .throttleState = FlightControls::Throttle(throttleAbsolute, throttleMoved)};
     return true;
 }
 

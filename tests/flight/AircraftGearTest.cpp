@@ -246,7 +246,8 @@ TEST_F(AircraftGearTest, AnAirborneStartRetractsTheGearAtOnce) {
     SystemsAircraft air = MakeSystemsAircraft(other, true, [](AircraftPhysics& ap) {
         ap.SetInFlightNow({0, 500, 0}, Vector3::forward, 300);
     });
-    air.ap->Move(0.02f, 0, 0, 0, 0.5f, 0, false, 0, 2);
+    air.ap->Move(0.02f,
+                 {.throttle = 0.5f, .rollAbsolute = false, .pitchAbsolute = FlightControls::PitchMode::Rate});
     EXPECT_FALSE(air.ap->GearDown);
     EXPECT_EQ(air.ap->GearStateByAnimation(), -1);
     EXPECT_FALSE(air.wheels[0]->enabled());

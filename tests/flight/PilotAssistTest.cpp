@@ -12,6 +12,7 @@ namespace {
 
 using Mode = AircraftPhysics::ModeAutoBrakes;
 using Formation = AircraftPhysics::ModeFormation;
+using PitchMode = FlightControls::PitchMode;
 
 constexpr float kDeg = 0.017453292f;
 constexpr float kKmh = 1 / 3.6f;
@@ -28,7 +29,7 @@ protected:
         return f;
     }
     // Hands the inputs to the assistance as the step would.
-    void Adjust(float roll, float pitch, float yaw, bool rollAbsolute, int pitchAbsolute) {
+    void Adjust(float roll, float pitch, float yaw, bool rollAbsolute, PitchMode pitchAbsolute) {
         ap->RollInput = roll;
         ap->PitchInput = pitch;
         ap->YawInput = yaw;
@@ -53,7 +54,7 @@ TEST_F(PilotAssistTest, AbsoluteRollAndPitchBecomeRatesTowardsTheWantedAngle) {
     for (const Case& c : rolls) {
         SCOPED_TRACE(c.name);
         ap->RollAngle = c.actual * kDeg;
-        Adjust(c.wanted * kDeg, 0.2f, 0, true, 0);
+        Adjust(c.wanted * kDeg, 0.2f, 0, true, PitchMode::Rate);
         EXPECT_NEAR(ap->RollInput, c.rate, 1e-4f);
         EXPECT_FLOAT_EQ(ap->RollInputRaw, ap->RollInput);
     }
@@ -66,7 +67,7 @@ TEST_F(PilotAssistTest, AbsoluteRollAndPitchBecomeRatesTowardsTheWantedAngle) {
     for (const Case& c : pitches) {
         SCOPED_TRACE(c.name);
         ap->PitchAngle = c.actual * kDeg;
-        Adjust(0.3f, c.wanted * kDeg, 0, false, 1);
+        Adjust(0.3f, c.wanted * kDeg, 0, false, PitchMode::Angle);
         EXPECT_NEAR(ap->PitchInput, c.rate, 1e-4f);
         EXPECT_FLOAT_EQ(ap->PitchElevation, c.wanted * kDeg);
     }
@@ -89,12 +90,12 @@ TEST_F(PilotAssistTest, HandsOffRollLevelsTheWings) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ap->RollAngle = c.bank * kDeg;
-        Adjust(0, c.pitchInput, 0, false, 0);
+        Adjust(0, c.pitchInput, 0, false, PitchMode::Rate);
         EXPECT_NEAR(ap->RollInput, c.roll, 1e-5f);
     }
     // Any roll input of the pilot is left alone.
     ap->RollAngle = 20 * kDeg;
-    Adjust(0.01f, 0, 0, false, 0);
+    Adjust(0.01f, 0, 0, false, PitchMode::Rate);
     EXPECT_FLOAT_EQ(ap->RollInput, 0.01f);
 }
 
@@ -121,7 +122,7 @@ TEST_F(PilotAssistTest, HandsOffPitchHoldsTheLevelFlightAttitudeOnlyAtSpeedWithG
         ap->SetForwardSpeed(c.speedKmh * kKmh);
         ap->ThrustAcc = c.thrust * ap->MaxThrustAcc;
         ap->PitchAngle = c.errorDeg * kDeg - offset;
-        Adjust(0.1f, c.pilotPitch, 0, false, 0);
+        Adjust(0.1f, c.pilotPitch, 0, false, PitchMode::Rate);
         EXPECT_NEAR(ap->PitchInput, c.pitch, 1e-5f);
         EXPECT_FLOAT_EQ(ap->PitchInputRaw, c.pilotPitch);
     }
@@ -144,7 +145,7 @@ TEST_F(PilotAssistTest, BankedTurnActsUpTo126DegreesAndNotWhilePushing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ap->RollAngle = c.bank * kDeg;
-        Adjust(0.2f, c.pitch, 0, false, 0);
+        Adjust(0.2f, c.pitch, 0, false, PitchMode::Rate);
         EXPECT_NEAR(ap->BankedTurnAmount(), c.amount, 1e-5f);
         if (c.upLerp >= 0) {
             EXPECT_NEAR(ap->BankedTurnUpAxisLerp(), c.upLerp, 1e-5f);
@@ -207,7 +208,7 @@ TEST_F(PilotAssistTest, ElevationModeTurnsTheBankIntoPitchAndYaw) {
     // Wings level: the wanted elevation's rate passes as pitch, the pilot's yaw as yaw.
     Attitude(0);
     ap->PitchAngle = 4 * kDeg;
-    Adjust(0, 0, 0.25f, false, 2);
+    Adjust(0, 0, 0.25f, false, PitchMode::Elevation);
     const float climb = -0.25f;  // 4 deg short of level with an 8 deg slow angle, eased
     EXPECT_NEAR(ap->PitchInput, climb, 2e-3f);
     EXPECT_NEAR(ap->YawInput, 0.25f, 2e-3f);
@@ -219,7 +220,7 @@ TEST_F(PilotAssistTest, ElevationModeTurnsTheBankIntoPitchAndYaw) {
     for (float bank : {45.0f, -45.0f}) {
         SCOPED_TRACE(bank);
         Attitude(bank);
-        Adjust(ap->RollAngle, 0, 0, false, 2);
+        Adjust(ap->RollAngle, 0, 0, false, PitchMode::Elevation);
         EXPECT_NEAR(ap->PitchInput, -share / 1.5f, 2e-3f) << "a pull into the turn";
         EXPECT_NEAR(std::fabs(ap->YawInput), share, 2e-3f);
         EXPECT_EQ(ap->BankedTurnAmount(), 0);
@@ -229,14 +230,14 @@ TEST_F(PilotAssistTest, ElevationModeTurnsTheBankIntoPitchAndYaw) {
 
     // 90 deg: all pitch.
     Attitude(90);
-    Adjust(ap->RollAngle, 0, 0, false, 2);
+    Adjust(ap->RollAngle, 0, 0, false, PitchMode::Elevation);
     EXPECT_NEAR(ap->PitchInput, -1, 2e-3f);
     EXPECT_NEAR(ap->YawInput, 0, 2e-3f);
 
     // Near the G limit the yaw shrinks with the limited pitch.
     Attitude(45);
     ap->GFactor = 8;
-    Adjust(ap->RollAngle, 0, 0, false, 2);
+    Adjust(ap->RollAngle, 0, 0, false, PitchMode::Elevation);
     const float limited = -share / 1.5f - 0.05f * (5.5f - 8) / 5.5f;
     EXPECT_NEAR(ap->PitchInput, limited, 2e-3f);
     EXPECT_NEAR(std::fabs(ap->YawInput), share * limited / (-share / 1.5f), 2e-3f);
@@ -244,7 +245,7 @@ TEST_F(PilotAssistTest, ElevationModeTurnsTheBankIntoPitchAndYaw) {
     // On the ground the yaw stays the pilot's.
     ap->GFactor = 1;
     ap->IsGrounded = true;
-    Adjust(ap->RollAngle, 0, 0.1f, false, 2);
+    Adjust(ap->RollAngle, 0, 0.1f, false, PitchMode::Elevation);
     EXPECT_FLOAT_EQ(ap->YawInput, 0.1f);
 }
 
@@ -509,10 +510,10 @@ TEST_F(FormationTest, PitchLevellingAlsoActsAtLowThrustWhileFollowing) {
     ap->SetForwardSpeed(400 * kKmh);
     ap->ThrustAcc = 0.2f * ap->MaxThrustAcc;
     ap->PitchAngle = 2 * kDeg - ap->AngleOfAttackInFlight * kDeg;
-    Adjust(0.1f, 0, 0, false, 0);
+    Adjust(0.1f, 0, 0, false, PitchMode::Rate);
     EXPECT_EQ(ap->PitchInput, 0);
     ASSERT_TRUE(ap->SetFormationAutoBrakes(leadItem, Formation::Follow, 0));
-    Adjust(0.1f, 0, 0, false, 0);
+    Adjust(0.1f, 0, 0, false, PitchMode::Rate);
     EXPECT_NEAR(ap->PitchInput, -(3 / 5.0f) * 0.1f, 1e-5f);
 }
 
