@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/World.h"
-#include "tests/flight/AircraftTestSupport.h"
+#include "tests/support/AircraftTestSupport.h"
 
 using namespace flighttest;
 

@@ -9,7 +9,7 @@
 #include "flight/AircraftUserInput.h"
 #include "foundation/Useful.h"
 #include "shell/UIManager.h"
-#include "tests/flight/AircraftTestSupport.h"
+#include "tests/support/AircraftTestSupport.h"
 #include "tests/support/TempSettingsStore.h"
 
 namespace flighttest {

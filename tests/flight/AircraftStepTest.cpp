@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "tests/flight/AircraftTestSupport.h"
+#include "tests/support/AircraftTestSupport.h"
 
 using namespace flighttest;
 

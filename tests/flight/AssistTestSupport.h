@@ -12,7 +12,7 @@
 #include "foundation/Useful.h"
 #include "missions/Mission.h"
 #include "missions/MissionsManager.h"
-#include "tests/flight/AircraftTestSupport.h"
+#include "tests/support/AircraftTestSupport.h"
 #include "tests/support/PlayerSeat.h"
 
 namespace flighttest {

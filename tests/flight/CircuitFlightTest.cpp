@@ -11,7 +11,7 @@
 #include "flight/FuelSystem.h"
 #include "foundation/Useful.h"
 #include "missions/checkpoints/CheckpointLanding.h"
-#include "tests/flight/CircuitPilot.h"
+#include "tests/support/CircuitPilot.h"
 
 using namespace flighttest;
 

@@ -8,7 +8,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "flight/DemoFlight.h"
 #include "foundation/Useful.h"
-#include "tests/flight/CircuitPilot.h"
+#include "tests/support/CircuitPilot.h"
 
 using namespace flighttest;
 

@@ -12,7 +12,7 @@
 #include "engine/render/Animation.h"
 #include "flight/AircraftUserInput.h"
 #include "flight/JATOLSystem.h"
-#include "tests/flight/AircraftTestSupport.h"
+#include "tests/support/AircraftTestSupport.h"
 
 using namespace flighttest;
 

@@ -15,7 +15,7 @@
 #include "flight/AircraftUserInput.h"
 #include "flight/TiltWingPhysics.h"
 #include "flight/VTOLPhysics.h"
-#include "tests/flight/AircraftTestSupport.h"
+#include "tests/support/AircraftTestSupport.h"
 
 using namespace flighttest;
 

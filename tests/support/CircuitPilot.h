@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/input/InputSystem.h"
-#include "tests/flight/AircraftTestSupport.h"
+#include "tests/support/AircraftTestSupport.h"
 
 class AircraftUserInput;
 

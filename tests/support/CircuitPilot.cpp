@@ -1,4 +1,4 @@
-#include "tests/flight/CircuitPilot.h"
+#include "tests/support/CircuitPilot.h"
 
 #include <algorithm>
 #include <cmath>
