@@ -15,6 +15,7 @@
 #include "foundation/RealDTUpdate.h"
 #include "foundation/Useful.h"
 #include "gameui/PanelGame.h"
+#include "tests/support/UsefulSettingsGuard.h"
 
 using namespace engine;
 
@@ -31,8 +32,6 @@ protected:
     static constexpr float kDt = 0.02f;
 
     void SetUp() override {
-        savedSound = Useful::SoundMasterVolume;
-        savedUnits = Useful::UnitsMeasureStandard;
         Useful::SoundMasterVolume = 1;
         Useful::UnitsMeasureStandard = Useful::UnitsStandard::Metric;
         world.Create("RealDT")->AddComponent<RealDTUpdate>();
@@ -75,13 +74,6 @@ protected:
         display->SetMasterWarningsVolume(1);
         Frame(kDt);
     }
-    void TearDown() override {
-        Useful::SoundMasterVolume = savedSound;
-        Useful::UnitsMeasureStandard = savedUnits;
-        Useful::UseFollowCams = nullptr;
-        Useful::UseGamePanel = nullptr;
-    }
-
     AudioClip* Clip(const std::string& name, float length) {
         clips.push_back(std::make_unique<AudioClip>(name, length));
         return clips.back().get();
@@ -125,13 +117,13 @@ protected:
             if (AudioSource* s = VoiceSrc(V(v))) s->Stop();
     }
 
+    // First, so that it puts the settings back after the world (and its quitting flag) is gone.
+    testsupport::UsefulSettingsGuard settings;
     World world;
     CommonSFXManager* sfx = nullptr;
     WarningsDisplay* display = nullptr;
     UISprite* lights = nullptr;
     std::vector<std::unique_ptr<AudioClip>> clips;
-    float savedSound = 0;
-    Useful::UnitsStandard savedUnits = Useful::UnitsStandard::Metric;
 };
 
 struct RowCase {

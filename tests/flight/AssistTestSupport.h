@@ -14,6 +14,7 @@
 #include "missions/MissionsManager.h"
 #include "tests/support/AircraftTestSupport.h"
 #include "tests/support/PlayerSeat.h"
+#include "tests/support/UsefulSettingsGuard.h"
 
 namespace flighttest {
 
@@ -86,16 +87,11 @@ private:
 class MissionWorld {
 public:
     MissionWorld() {
-        savedWarnTime_ = Useful::CollisionWarnTime;
         GameObject* mng = world.Create("Missions");
         manager = mng->AddComponent<MissionsManager>();
         mission = mng->AddComponent<Mission>();
         manager->CrtMission = mission;
         Useful::UseMissionsMng = manager;
-    }
-    ~MissionWorld() {
-        Useful::UseMissionsMng = nullptr;
-        Useful::CollisionWarnTime = savedWarnTime_;
     }
 
     struct Flown {
@@ -128,12 +124,11 @@ public:
         return item;
     }
 
+    // First, so that it puts the settings back after the world (and its quitting flag) is gone.
+    testsupport::UsefulSettingsGuard settings;
     World world;
     MissionsManager* manager = nullptr;
     Mission* mission = nullptr;
-
-private:
-    float savedWarnTime_ = 0;
 };
 
 // Reaches state that only the damage and formation code writes.

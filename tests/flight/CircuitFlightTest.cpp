@@ -12,12 +12,14 @@
 #include "foundation/Useful.h"
 #include "missions/checkpoints/CheckpointLanding.h"
 #include "tests/support/CircuitPilot.h"
+#include "tests/support/UsefulSettingsGuard.h"
 
 using namespace flighttest;
 
 namespace {
 
 TEST(CircuitFlightTest, StartsTaxiesFliesACircuitAndStopsOnTheRunway) {
+    testsupport::UsefulSettingsGuard settings;
     World world;
     Useful::UseTouchControls = false;
     CircuitFlight flight;

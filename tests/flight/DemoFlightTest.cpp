@@ -10,6 +10,7 @@
 #include "flight/DemoFlight.h"
 #include "flight/ObjectLights.h"
 #include "foundation/Useful.h"
+#include "tests/support/UsefulSettingsGuard.h"
 
 using namespace engine;
 
@@ -17,6 +18,7 @@ namespace {
 
 TEST(DemoFlightTest, ClimbsTo500mWithinThreeMinutesAndTurnsRight90) {
     // The same set-up as `islandflight --headless --demo-flight`.
+    testsupport::UsefulSettingsGuard settings;
     World world;
     Useful::UseTouchControls = false;
     AircraftPhysics* ap = SetUpDemoFlight(world);

@@ -9,6 +9,7 @@
 #include "flight/DemoFlight.h"
 #include "foundation/Useful.h"
 #include "tests/support/CircuitPilot.h"
+#include "tests/support/UsefulSettingsGuard.h"
 
 using namespace flighttest;
 
@@ -69,6 +70,7 @@ uint64_t HashBodies(const World& world) {
 }
 
 uint64_t DemoFlightHash() {
+    testsupport::UsefulSettingsGuard settings;
     World world;
     Useful::UseTouchControls = false;
     AircraftPhysics* ap = SetUpDemoFlight(world);
@@ -78,6 +80,7 @@ uint64_t DemoFlightHash() {
 }
 
 uint64_t CircuitFlightHash() {
+    testsupport::UsefulSettingsGuard settings;
     World world;
     Useful::UseTouchControls = false;
     CircuitFlight flight;

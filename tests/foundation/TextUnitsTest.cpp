@@ -6,6 +6,7 @@
 #include "engine/text/Format.h"
 #include "engine/text/StringBuilder.h"
 #include "foundation/Useful.h"
+#include "tests/support/UsefulSettingsGuard.h"
 
 using namespace engine;
 
@@ -15,9 +16,7 @@ using US = Useful::UnitsStandard;
 
 class TextUnitsTest : public ::testing::Test {
 protected:
-    void SetUp() override { saved = Useful::UnitsMeasureStandard; }
-    void TearDown() override { Useful::UnitsMeasureStandard = saved; }
-    US saved;
+    testsupport::UsefulSettingsGuard settings;
 };
 
 struct CommaPunct : std::numpunct<char> {
