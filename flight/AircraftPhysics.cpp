@@ -8,6 +8,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
+#include "foundation/Useful.h"
 
 using namespace engine;
 
@@ -16,9 +17,6 @@ ENGINE_COMPONENT(AircraftPhysics);
 const std::array<int, 11> AircraftPhysics::Minimums{10, 20, 30, 40, 50, 100, 200, 300, 400, 500, 550};
 
 namespace {
-
-constexpr float kKmhToMs = 0.2777778f;
-constexpr float kDegToRad = 0.017453292f;
 
 // The wheel a reference names: the wheel collider itself, or any component on the wheel's object.
 WheelCollider* WheelOf(Component* c, const std::vector<WheelCollider*>& wheels) {
@@ -68,19 +66,20 @@ void AircraftPhysics::ExplicitInit() {
     for (float* f : {&MaxSpeed, &TakeOffSpeed, &LandingSpeed, &StallSpeed, &StallRecoveryFallSpeed,
                      &FullLiftSpeed, &ApproachSpeed, &FlapsWarningSpeed, &CriticalSpeed, &GroundShakeSpeed,
                      &GearUpWarningSpeed, &GearDownLimitSpeed, &MinTurnAutoSpeed})
-        *f *= kKmhToMs;
-    VibrationsSpeed = VibrationsSpeed <= 0 ? MaxSpeed : VibrationsSpeed * kKmhToMs;
-    for (Vector2& p : GearSpeedBrakesEffect) p.x *= kKmhToMs;
+        *f *= Useful::KMHtoMS;
+    VibrationsSpeed = VibrationsSpeed <= 0 ? MaxSpeed : VibrationsSpeed * Useful::KMHtoMS;
+    for (Vector2& p : GearSpeedBrakesEffect) p.x *= Useful::KMHtoMS;
 
     // The reciprocal of the speed at which the steering wheel reaches its full-speed stiffness; none (0)
     // keeps the stiffness at its value at rest.
-    SideStiffnessSteerWheel.z = SideStiffnessSteerWheel.z > 0 ? 3.6f / SideStiffnessSteerWheel.z : 0;
+    SideStiffnessSteerWheel.z =
+        SideStiffnessSteerWheel.z > 0 ? Useful::MStoKMH / SideStiffnessSteerWheel.z : 0;
 
     beforeCriticalSpeed = Mathf::Lerp(VibrationsSpeed, CriticalSpeed, 0.9f);
     for (float* f :
          {&RollAngleForMaxTurn, &AbsoluteRollSlowAng, &AbsolutePitchSlowAng, &AbsoluteElevationSlowAng,
           &AbsoluteSmallDifAng, &AutoRollMaxAngle, &AutoPitchMaxAngle, &WarnBankAngle, &WarnSinkRateAngle})
-        *f *= kDegToRad;
+        *f *= Mathf::Deg2Rad;
     offsetStallSpeed = StallSpeed * 0.85f;
     warnSinkRateCosine = std::cos(WarnSinkRateAngle);
 
@@ -234,6 +233,10 @@ Vector3 AircraftPhysics::Velocity() const {
     return rigid ? rigid->velocity() : Vector3::zero;
 }
 
+float AircraftPhysics::MaxSpeedKmph() const {
+    return MaxSpeed * Useful::MStoKMH;
+}
+
 Vector3 AircraftPhysics::VeloNorm() const {
     Vector3 v = Velocity();
     float velo = Velo();
@@ -242,7 +245,7 @@ Vector3 AircraftPhysics::VeloNorm() const {
 
 float AircraftPhysics::SetInFlight(float speedKmph, float throttle) {
     IsGrounded = false;
-    setInFlightSpeed = speedKmph / 3.6f;
+    setInFlightSpeed = speedKmph / Useful::MStoKMH;
     if (throttle < 0) throttle = ComputeThrottleForSpeed(setInFlightSpeed);
     ThrottleInput = Throttle = throttle;
     Transform* t = transform();
@@ -270,7 +273,7 @@ float AircraftPhysics::SetInFlightNow(const Vector3& pos, const Vector3& forward
 }
 
 float AircraftPhysics::SetInMotion(float speedKmph, float throttle) {
-    setInMotionSpeed = speedKmph / 3.6f;
+    setInMotionSpeed = speedKmph / Useful::MStoKMH;
     if (throttle < 0) throttle = ComputeThrottleForSpeed(setInMotionSpeed);
     ThrottleInput = Throttle = throttle;
     return throttle;
@@ -278,7 +281,7 @@ float AircraftPhysics::SetInMotion(float speedKmph, float throttle) {
 
 float AircraftPhysics::ComputeThrottleForSpeed(float speedMps) const {
     if (!(MaxSpeed > 0) || !(MaxThrustAcc > 0)) return 0;
-    float r = initialized ? speedMps / MaxSpeed : speedMps * 3.6f / MaxSpeed;
+    float r = initialized ? speedMps / MaxSpeed : speedMps * Useful::MStoKMH / MaxSpeed;
     if (DragVersion == 0) return Mathf::Clamp01(r * r * r);
     double a = std::min(1.0, static_cast<double>(r));
     double drag = staticDragFactor;

@@ -291,7 +291,7 @@ public:
     float ThrustNormalized() const { return MaxThrustAcc > 0 ? ThrustAcc / MaxThrustAcc : 0; }
     engine::Vector3 ForwardAxisAoA() const { return axisAoAWorld; }
     engine::Vector3 VeloNorm() const;
-    float MaxSpeedKmph() const { return MaxSpeed * 3.6f; }
+    float MaxSpeedKmph() const;
     float WindLandingSpeed() const { return LandingSpeed + std::fabs(LateralWind) * LandingSpeedWindCoef; }
     virtual float LandingSpeedRequiredNow() const;
     bool MightBeLanding() const;

@@ -68,7 +68,7 @@ void AircraftPhysics::CalculateGeneralValues(float dt) {
     SetVelo(v.magnitude());
     SetAcceleration(dt > 0 ? (v - prevVelocity) / dt : Vector3::zero);
     prevVelocity = v;
-    vibration = std::fmod(vibration + FrequencyVibration * dt, 6.2831855f);
+    vibration = std::fmod(vibration + FrequencyVibration * dt, Mathf::TwoPI);
     axisAoAWorld = transform()->TransformDirection(axisAoALocal);
     axisWings = axisThrust = axisAoAWorld;
 }

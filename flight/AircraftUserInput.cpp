@@ -16,7 +16,6 @@
 ENGINE_COMPONENT(AircraftUserInput);
 
 namespace {
-constexpr float kDegToRad = 0.017453292f;
 constexpr float kRadToDeg = 57.29578f;
 constexpr float kForceUpAboveLift = -0.6981317f;  // -40 degrees, nose up
 constexpr float kForceUpBelowLift = -0.34906584f;
@@ -174,13 +173,13 @@ bool AircraftUserInput::ComputeControls(Controls& out) {
             pitchOut = Useful::GetPitchOutput(-pitchValue);
         }
         if (Useful::RollOutputType == Method::Circular) {
-            roll = rollOut * kDegToRad;
+            roll = rollOut * engine::Mathf::Deg2Rad;
             rollAbsolute = true;
         } else {
             roll = rollOut;
             rollAbsolute = false;
         }
-        float e = (a + pitchOut) * kDegToRad;
+        float e = (a + pitchOut) * engine::Mathf::Deg2Rad;
         if (Useful::PitchOutputType == Method::Elevation) {
             pitch = Useful::GetAverageElevationInput(e, LerpElevationInput);
             pitchAbsolute = PitchMode::Elevation;
@@ -214,7 +213,7 @@ bool AircraftUserInput::ComputeControls(Controls& out) {
         yaw = 0;
         roll = 0;
         rollAbsolute = true;
-        pitch = a * kDegToRad;
+        pitch = a * engine::Mathf::Deg2Rad;
         pitchAbsolute = PitchMode::Angle;
         throttleMoved = false;
         throttleAbsolute = touch;
@@ -226,7 +225,7 @@ bool AircraftUserInput::ComputeControls(Controls& out) {
     LimitedControl lim = Limited();
     if (lim == LimitedControl::RollOnly) {
         pitchAbsolute = PitchMode::Elevation;
-        pitch = a * kDegToRad;
+        pitch = a * engine::Mathf::Deg2Rad;
         yaw = 0;
     } else if (lim != LimitedControl::Unlimited) {
         if (HasAny(lim, LimitedControl::NoRoll)) {
@@ -234,7 +233,7 @@ bool AircraftUserInput::ComputeControls(Controls& out) {
             rollAbsolute = true;
         }
         if (HasAny(lim, LimitedControl::NoPitch)) {
-            pitch = a * kDegToRad;
+            pitch = a * engine::Mathf::Deg2Rad;
             pitchAbsolute = PitchMode::Angle;
         } else if (HasAny(lim, LimitedControl::ForcePitchUp)) {
             pitch = aircraft->Velo() > aircraft->FullLiftSpeed ? kForceUpAboveLift : kForceUpBelowLift;

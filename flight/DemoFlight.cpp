@@ -118,7 +118,7 @@ void DemoFlightPilot::Think(float time) {
 std::string DemoFlightPilot::StatusLine(float time) const {
     char text[160];
     std::snprintf(text, sizeof text, "t=%.0f speed_kmh=%.1f alt_m=%.1f hdg=%.1f pitch=%.1f roll=%.1f", time,
-                  aircraft_.ForwardSpeed() * 3.6f, aircraft_.Altitude, aircraft_.Heading(),
+                  aircraft_.ForwardSpeed() * Useful::MStoKMH, aircraft_.Altitude, aircraft_.Heading(),
                   -aircraft_.PitchAngle * kRadToDeg, aircraft_.RollAngle * kRadToDeg);
     return text;
 }
