@@ -27,6 +27,7 @@ namespace {
 // Both again when the test ground got its hangar: its static colliders change the order in which Bullet
 // meets the pairs in contact, though no flight comes near it.
 // The values of the three together.
+// The circuit's again when its pilot learned to fly the pitch smoothly.
 constexpr uint64_t kDemoFlightHash = 0xb0c7d2235f362151ull;
 constexpr uint64_t kCircuitFlightHash = 0xa9db5b07acb9e04eull;
 

@@ -44,6 +44,10 @@ void CircuitPilot::Think(float t) {
     const Vector3 vel = ap_.Velocity();
     const float speed = ap_.ForwardSpeed();
     maxHeight = std::max(maxHeight, ap_.Altitude);
+    const float pitch = -ap_.PitchAngle * kRadToDeg;
+    pitchRate_ = t > lastT_ ? (pitch - pitch_) / (t - lastT_) : 0;
+    pitch_ = pitch;
+    lastT_ = t;
     Phase before = phase;
     switch (phase) {
         case Phase::StartEngines:
@@ -168,11 +172,15 @@ void CircuitPilot::Throttle(float target) {
 void CircuitPilot::HoldSpeed(float mps) {
     Throttle(std::clamp(0.45f + (mps - ap_.ForwardSpeed()) * 0.08f, 0.05f, 1.0f));
 }
-// Pitch keys with a dead band: "Pitch" positive (S) pulls the nose up.
+// "Pitch" positive (S) pulls the nose up. The stick the pilot wants follows the pitch error, led by the
+// pitch rate so that it eases off before the nose gets there; the keys then hold the ramping axis at that
+// stick, as a hand on a keyboard would by tapping.
 void CircuitPilot::Pitch(float degrees) {
-    float err = degrees + ap_.PitchAngle * kRadToDeg;
-    Key(KeyCode::S, err > 0.5f);
-    Key(KeyCode::W, err < -0.5f);
+    const float err = degrees - pitch_;
+    const float stick = std::clamp(err * kPitchGain - pitchRate_ * kPitchDamping, -1.0f, 1.0f);
+    const float axis = input_.GetAxis("Pitch");
+    Key(KeyCode::S, axis < stick - kStickBand);
+    Key(KeyCode::W, axis > stick + kStickBand);
 }
 void CircuitPilot::Level(float bank) {
     float err = bank - ap_.RollAngle * kRadToDeg;
