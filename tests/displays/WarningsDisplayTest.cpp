@@ -657,7 +657,7 @@ TEST_F(WarningsTest, TheGearLightsBlinkForTheBaseTimeAndStayLit) {
     }
     int changes = 0;
     for (size_t i = 1; i < seen.size(); ++i) changes += seen[i] != seen[i - 1];
-    EXPECT_GE(changes, 3);
+    EXPECT_EQ(changes, 4) << "off and on twice";
     Run(1.1f);
     EXPECT_LT(display->LandingGearTimer(), 0);
     EXPECT_FLOAT_EQ(lights->alpha(), 1);

@@ -189,7 +189,8 @@ TEST_F(AircraftEnginesTest, ReversersSpoolToTheReverserRPM) {
     ap.Throttle = 1;
     Spool(20);
     EXPECT_FLOAT_EQ(ap.Engines[0].RPM, ap.EngineReverserRPM());
-    EXPECT_FLOAT_EQ(ap.EngineReverserRPM(), 700 + (2400 - 700) * ap.ReverserPercentage * 2);
+    ASSERT_FLOAT_EQ(ap.ReverserPercentage, 0.2f);
+    EXPECT_FLOAT_EQ(ap.EngineReverserRPM(), 1380) << "40 % of the way from idle 700 to full 2400";
 }
 
 TEST_F(AircraftEnginesTest, ActiveRatios) {

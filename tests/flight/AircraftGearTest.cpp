@@ -334,14 +334,16 @@ TEST_F(AircraftGearTest, SteeringFollowsTheRudderAtItsRateAndIsLimitedWithSpeed)
     EXPECT_NEAR(ap.SteerAngle, 7.5f, 1e-4f) << "75 degrees per second";
     EXPECT_NEAR(s.wheels[0]->steerAngle, 7.5f, 1e-4f);
 
+    // Limited, the nose wheel turns no tighter than a turn of 3 m/s² sideways allows: a radius of v²/3
+    // on the 8 m wheel base is a steer angle of atan(8 × 3 / v²).
     struct Case {
         bool limit;
         float speed, angle;
     } cases[] = {
         {false, 10, 55},
         {true, 0, 55},
-        {true, 10, 90 - std::atan2(100 / 3.0f, 8.0f) * Mathf::Rad2Deg},
-        {true, 30, 90 - std::atan2(900 / 3.0f, 8.0f) * Mathf::Rad2Deg},
+        {true, 10, 13.4957f},  // atan(0.24)
+        {true, 30, 1.5275f},   // atan(0.02667)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.limit << " at " << c.speed);
@@ -353,8 +355,8 @@ TEST_F(AircraftGearTest, SteeringFollowsTheRudderAtItsRateAndIsLimitedWithSpeed)
     }
 
     EXPECT_EQ(ap.GetSpeedLimitForSteer(0), ap.MaxSpeed);
-    EXPECT_NEAR(ap.GetSpeedLimitForSteer(30 * Mathf::Deg2Rad),
-                std::sqrt(8 * 6 * std::tan(60 * Mathf::Deg2Rad)), 1e-3f);
+    // Steered 30 degrees the turn's radius is 8 / tan 30 = 13.86 m; at 6 m/s² sideways that is 9.118 m/s.
+    EXPECT_NEAR(ap.GetSpeedLimitForSteer(30 * Mathf::Deg2Rad), 9.118f, 1e-3f);
     EXPECT_FLOAT_EQ(ap.GetSpeedLimitForSteer(-80 * Mathf::Deg2Rad),
                     ap.GetSpeedLimitForSteer(55 * Mathf::Deg2Rad))
         << "beyond the steering's reach the limit stays";

@@ -44,7 +44,7 @@ TEST_F(PilotAssistTest, AbsoluteRollAndPitchBecomeRatesTowardsTheWantedAngle) {
         const char* name;
         float wanted, actual, rate;  // degrees, degrees, input
     } rolls[] = {
-        {"1 deg of error: squared fades to the power 1.5", 1, 0, std::pow(1 / 30.0f, 1.5f)},
+        {"1 deg of error: squared fades to the power 1.5", 1, 0, 0.0060858f},  // (1/30)^1.5
         {"15 deg: half the slow angle, squared", 15, 0, 0.25f},
         {"from 30 deg up: full rate", 30, 0, 1},
         {"beyond the slow angle", 80, 0, 1},
@@ -62,7 +62,7 @@ TEST_F(PilotAssistTest, AbsoluteRollAndPitchBecomeRatesTowardsTheWantedAngle) {
     Case pitches[] = {
         {"5 deg of pitch error: half the slow angle", 5, 0, 0.25f},
         {"beyond the slow angle", -20, 0, -1},
-        {"1 deg", 1, 0, std::pow(0.1f, 1.5f)},
+        {"1 deg", 1, 0, 0.0316228f},  // (1/10)^1.5
     };
     for (const Case& c : pitches) {
         SCOPED_TRACE(c.name);

@@ -113,7 +113,7 @@ TEST(GeometryTest, TangentCircles) {
     // A 60-degree turn with a given distance keeps it: the lines meet at 120 degrees, radius = d tan(60).
     dist = 50;
     float r = Useful::TangentCirclePlanar(pos, dir, posLine, Vector3(std::sqrt(3.0f) / 2, 0, 0.5f), dist);
-    EXPECT_NEAR(r, 50 * std::tan(60 * Mathf::Deg2Rad), 1e-3);
+    EXPECT_NEAR(r, 86.6025f, 1e-3);  // 50 tan 60
     EXPECT_FLOAT_EQ(dist, 50);
     dist = 0;
     EXPECT_FLOAT_EQ(Useful::TangentCirclePlanar(pos, dir, {5, 0, 0}, {0, 0, 1}, dist), -1) << "parallel";
