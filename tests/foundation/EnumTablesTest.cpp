@@ -11,7 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "combat/AimPoint.h"
+#include "displays/CamPivot.h"
+#include "displays/Cockpit.h"
 #include "displays/FollowCams.h"
+#include "displays/MarkersDisplay.h"
 #include "displays/WarningsDisplay.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Fields.h"
@@ -22,6 +26,9 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SceneRenderSettings.h"
+#include "engine/render/ShapeMesh.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/UIAnchor.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UICamera.h"
@@ -31,11 +38,28 @@
 #include "engine/ui/UITweener.h"
 #include "engine/ui/UIWidget.h"
 #include "flight/AircraftPhysics.h"
+#include "flight/AircraftSoundsPlus.h"
 #include "flight/ControlStatusUI.h"
 #include "flight/Damageable.h"
+#include "flight/JATOLSystem.h"
 #include "flight/LimitedControl.h"
 #include "flight/VoJoystick.h"
 #include "flight/VoSimpleDrag.h"
+#include "gameui/PanelGame.h"
+#include "gameui/UIButtonMessage.h"
+#include "missions/ActionUnlock.h"
+#include "missions/Checkpoint.h"
+#include "missions/CheckpointTrigger.h"
+#include "missions/LockState.h"
+#include "missions/Mission.h"
+#include "missions/MissionsManager.h"
+#include "shell/AdsSystem.h"
+#include "shell/UIManager.h"
+#include "world/Airport.h"
+#include "world/Runway.h"
+#include "world/TimeWeatherManager.h"
+#include "world/WorldContainer.h"
+#include "world/paths/Path.h"
 
 namespace {
 
@@ -51,9 +75,9 @@ constexpr std::string_view EnumeratorName() {
     return scope == std::string_view::npos ? s : s.substr(scope + 2);
 }
 
-// The values scanned for enumerators: most enums stay below 64; the warning numbers reach 249 and
-// the control flags 128, the interface states 100. Each scan costs compile time, so only the wide enums get
-// the wide one.
+// The values scanned for enumerators: most enums stay below 64; those numbered beyond (warning numbers,
+// flags, groups of views) get the wide scan, and the test says when one needs it. Each scan costs
+// compile time, so only the wide enums get the wide one.
 constexpr int kLowest = -2;
 constexpr int kNarrow = 66;
 constexpr int kWide = 260;
@@ -133,6 +157,38 @@ TEST(EnumTablesTest, EveryTableNamesEveryEnumeratorAsTheEnumDoes) {
         SCAN(CamPivot::Category),
         SCAN(WarningsDisplay::Voice),
         SCAN_WIDE(WarningsDisplay::WarnType),
+        SCAN_WIDE(CamPivot::Grouping),
+        SCAN(CamPivot::Customize),
+        SCAN(Cockpit::HUDPivot),
+        SCAN(MarkersDisplay::Relation),
+        SCAN(MarkersDisplay::TargetType),
+        SCAN(AimPoint::TypeAim),
+        SCAN_WIDE(Checkpoint::CheckType),
+        SCAN_WIDE(CheckpointTrigger::TriggerType),
+        SCAN_WIDE(Path::AgentType),
+        SCAN(ActionUnlock),
+        SCAN(LockState),
+        SCAN(Mission::TypeGameplay),
+        SCAN_WIDE(Mission::MsTypeParam),
+        SCAN_WIDE(Mission::Reward::TypeCondition),
+        SCAN_WIDE(MissionsManager::PrefabType),
+        SCAN(PanelGame::UIMode),
+        SCAN(UIButtonMessage::Trigger),
+        SCAN_WIDE(UIManager::TypeAnalyticsClicks),
+        SCAN(AdsSystem::AdType),
+        SCAN(TimeWeatherManager::Season),
+        SCAN(WorldContainer::IslandsEnum),
+        SCAN(engine::FilterMode),
+        SCAN(engine::TextureWrapMode),
+        SCAN(engine::FogMode),
+        SCAN(engine::AmbientMode),
+        SCAN(engine::ShapeMesh::Shape),
+        SCAN(engine::ShapeMesh::Axis),
+        SCAN(Runway::ApproachType),
+        SCAN_WIDE(Airport::SpecialLocType),
+        SCAN(AircraftSoundsPlus::EffectSource),
+        SCAN(JATOLSystem::Mode),
+        SCAN(JATOLSystem::JatoGroupType),
     };
     ASSERT_FALSE(engine::EnumTables().empty());
     for (const engine::EnumTable& table : engine::EnumTables()) {
