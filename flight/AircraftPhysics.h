@@ -541,6 +541,7 @@ private:
 
 template <class V>
 void AircraftPhysics::Fields(V& v) {
+    PhysSystem::Fields(v);
     v("ProxyCollidersName", ProxyCollidersName);
     v("DisableProxyWhenDamaged", DisableProxyWhenDamaged);
     v("IsSeaPlane", IsSeaPlane);

@@ -40,7 +40,7 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("InitializationOrder", InitializationOrder);
+        ExplicitInitBehaviour::Fields(v);
         v("AuxiliaryCommands", AuxiliaryCommands);
         v("Limited", limited);
         v("StateUI", stateUI);

@@ -32,6 +32,13 @@ public:
     bool IsMostlyDestroyed = false;
     int ActiveLOD = 0;
 
+    // Every body's visitor names these first.
+    template <class V>
+    void Fields(V& v) {
+        ExplicitInitBehaviour::Fields(v);
+        v("InfoPrefabName", InfoPrefabName);
+    }
+
     virtual PhysTypeSystem PhysType() const = 0;
     virtual float Heading() const;
     virtual void SetHeading(float) {}

@@ -5,12 +5,17 @@
 
 #include "cargo/CargoBay.h"
 #include "engine/core/Layers.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/data/ObjectFile.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "flight/AircraftPhysics.h"
 #include "foundation/KinematicRods.h"
 #include "foundation/StaticPhysSystem.h"
 #include "ground/ProxyColliders.h"
+#include "missions/MissionsManager.h"
+#include "tests/support/UsefulSettingsGuard.h"
 
 using namespace engine;
 
@@ -47,6 +52,51 @@ TEST(ExplicitInitTest, InactiveObjectsInitialiseByOrderOnceBeforeActivation) {
     g_inits.clear();
     world.Create("Scene object")->AddComponent<Probe>()->Label = "ignored";  // initialises when created
     EXPECT_EQ(g_inits.size(), 1u);
+}
+
+// The bases' authored values load for every kind: a body's template names its order of initialisation and
+// the name its vehicle preparation record goes by.
+TEST(ExplicitInitTest, EveryKindAuthorsItsBasesValues) {
+    testsupport::UsefulSettingsGuard settings;
+    World world;
+    auto* missions = world.Create("Missions")->AddComponent<MissionsManager>();
+    for (const char* name : {"Other", "TwinTurboprop"}) {
+        MissionsManager::VehiclePrepPrms record;
+        record.NamePrefabData = name;
+        missions->VehiclesPrep.push_back(record);
+    }
+    struct Case {
+        const char* type;
+        bool body;  // a PhysSystem, with a preparation name
+    } cases[] = {
+        {"AircraftPhysics", true}, {"StaticPhysSystem", true},   {"MissilePhysics", true},
+        {"PersonPhysics", true},   {"AircraftUserInput", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        const std::string fields = std::string(R"("InitializationOrder": 42)") +
+                                   (c.body ? R"(, "InfoPrefabName": "TwinTurboprop")" : "");
+        const std::string text = std::string(R"({"objects": [{"name": "Body", "components": [{"type": ")") +
+                                 c.type + R"(", "fields": {)" + fields + "}}]}]}";
+        LogCapture log;
+        ObjectFile file(world, "Body.json", text, ObjectFile::Mode::Scene, 1);
+        file.Build();
+        file.Resolve();
+        file.Activate();
+        EXPECT_EQ(file.errorCount(), 0) << (log.entries().empty() ? "" : log.entries()[0].text);
+        GameObject* go = world.Find("Body");
+        ASSERT_NE(go, nullptr);
+        auto* init = go->GetComponent<ExplicitInitBehaviour>();
+        ASSERT_NE(init, nullptr);
+        EXPECT_EQ(init->InitializationOrder, 42);
+        if (c.body) {
+            auto* body = go->GetComponent<PhysSystem>();
+            ASSERT_NE(body, nullptr);
+            EXPECT_EQ(body->InfoPrefabName, "TwinTurboprop");
+            EXPECT_EQ(body->PrepPrms(), &missions->VehiclesPrep[1]);
+        }
+        world.DestroyImmediate(go);
+    }
 }
 
 class Box : public PhysSystem {
