@@ -6,15 +6,19 @@
 #include <vector>
 
 #include "displays/FollowCams.h"
+#include "displays/MarkersDisplay.h"
 #include "displays/WarningsDisplay.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/data/ObjectFile.h"
+#include "flight/Controllable.h"
 #include "foundation/CommonSFXManager.h"
 #include "foundation/RealDTUpdate.h"
 #include "foundation/Useful.h"
 #include "gameui/PanelGame.h"
+#include "missions/Mission.h"
 #include "tests/support/UsefulSettingsGuard.h"
 
 using namespace engine;
@@ -705,6 +709,96 @@ TEST_F(WarningsTest, ABodysReservedReceiverIsPointedAtTheDisplay) {
     panel->OneTimeInit();
     Useful::UseWarningMessage(static_cast<int>(W::NoNeedToRefuel));
     EXPECT_EQ(Shown(), (std::vector<W>{W::NoNeedToRefuel}));
+}
+
+// A controllable whose warnings go where its own receivers say.
+class WarnedSeat : public Controllable {
+public:
+    std::vector<EventReceivers> receivers{{nullptr, "_Reserved_WarningsDisplay_"}};
+    void ExplicitInit() override { initialized = true; }
+    ControlStatus State() const override { return ControlStatus::Active; }
+    void SetState(ControlStatus) override {}
+    std::vector<EventReceivers>* WarningEventReceivers() override { return &receivers; }
+};
+ENGINE_COMPONENT(WarnedSeat);
+
+// The UI manager's start runs the game panel's one-time set-up, which registers the panel and sets up its
+// warnings display; the panel's authored references name both displays.
+TEST(GamePanelTest, TheUIManagersStartSetsUpThePanelAndItsWarningsDisplay) {
+    testsupport::UsefulSettingsGuard settings;
+    World world;
+    LogCapture log;
+    const char* text = R"({"objects": [
+        {"name": "UI", "components": [{"type": "UIManager", "fields": {"GamePanel": "Panel"}}]},
+        {"name": "Panel", "components": [{"type": "PanelGame",
+            "fields": {"WarnDisplay": "Panel/Warnings", "MarkDisplay": "Panel/Markers"}}],
+         "children": [
+            {"name": "Warnings", "components": [{"type": "WarningsDisplay",
+                "fields": {"MessageLabels": ["Panel/Warnings/Label"], "FrameSprites": ["Panel/Warnings/Frame"]}}],
+             "children": [{"name": "Label", "components": [{"type": "UILabel"}]},
+                          {"name": "Frame", "components": [{"type": "UISprite"}]}]},
+            {"name": "Markers", "components": [{"type": "MarkersDisplay"}]}]}]})";
+    ObjectFile file(world, "Panel.json", text, ObjectFile::Mode::Scene, 1);
+    file.Build();
+    file.Resolve();
+    file.Activate();
+    ASSERT_EQ(file.errorCount(), 0) << (log.entries().empty() ? "" : log.entries()[0].text);
+    auto* panel = world.Find("Panel")->GetComponent<PanelGame>();
+    auto* display = world.Find("Panel/Warnings")->GetComponent<WarningsDisplay>();
+    ASSERT_EQ(panel->WarnDisplay.get(), display);
+    ASSERT_EQ(panel->MarkDisplay.get(), world.Find("Panel/Markers")->GetComponent<MarkersDisplay>());
+    EXPECT_TRUE(display->MsgInstances().empty()) << "nothing set up before the manager starts";
+    world.Frame(0.02);
+    EXPECT_EQ(Useful::UseGamePanel.get(), panel);
+    EXPECT_EQ(Useful::UseWarnDisplay().get(), display);
+    EXPECT_EQ(display->MsgInstances().size(), 1u) << "one slot per label";
+    Useful::UseWarningMessage(static_cast<int>(W::Stall));
+    ASSERT_FALSE(display->MsgInstances().empty());
+    EXPECT_EQ(display->MsgInstances().front().Warning, W::Stall);
+}
+
+TEST_F(WarningsTest, LinkingAMissionPointsEachControllablesWarningsAtTheDisplayUnlinkingClearsIt) {
+    auto* panel = world.Create("Panel")->AddComponent<PanelGame>();
+    panel->OneTimeInit();
+    panel->WarnDisplay = display;
+    GameObject* mng = world.Create("Missions");
+    auto* mission = mng->AddComponent<Mission>();
+    auto* first = world.Create("First")->AddComponent<WarnedSeat>();
+    auto* second = world.Create("Second")->AddComponent<WarnedSeat>();
+    for (WarnedSeat* seat : {first, second}) {
+        Mission::MsObj record;
+        record.GameObjReference = seat->gameObject();
+        mission->MissionObjects.Add(std::move(record));
+    }
+    panel->LinkToMission(mission);
+    for (WarnedSeat* seat : {first, second}) {
+        SCOPED_TRACE(seat->gameObject()->name());
+        EXPECT_EQ(seat->receivers[0].ReceiverObject.get(), display->gameObject());
+        EXPECT_EQ(seat->receivers[0].CallbackFunction, "OnDisplayWarning");
+    }
+    Raise(W::SinkRate);
+    ASSERT_EQ(Shown().size(), 1u);
+    panel->LinkToMission(nullptr);
+    EXPECT_TRUE(Shown().empty()) << "unlinked: every slot is reset";
+}
+
+TEST_F(WarningsTest, TheRegistryShortcutsNeedNoPanelAndReachAHiddenOne) {
+    Useful::UseGamePanel = nullptr;
+    EXPECT_EQ(Useful::UseWarnDisplay().get(), nullptr);
+    EXPECT_EQ(Useful::UseMarkDisplay().get(), nullptr);
+    EXPECT_EQ(Useful::UseColorBadStandard(), PanelGame::DefaultColorBad);
+    {
+        LogCapture log;
+        Useful::UseWarningMessage(static_cast<int>(W::Stall));
+        EXPECT_TRUE(log.Contains(LogLevel::Debug, "No warnings display"));
+    }
+    // A hidden panel still shows what it is told: the call is direct, not a message to active objects.
+    auto* panel = world.Create("Panel")->AddComponent<PanelGame>();
+    panel->OneTimeInit();
+    panel->WarnDisplay = display;
+    display->gameObject()->SetActive(false);
+    Useful::UseWarningMessage(static_cast<int>(W::Stall));
+    EXPECT_EQ(Shown(), std::vector<W>{W::Stall});
 }
 
 }  // namespace
