@@ -430,12 +430,10 @@ Vector3 Useful::ComputeInterceptionPos(bool& interceptPossible, const Vector3& o
         }
         f = -d2 / (2 * p);
     } else {
+        // A slower pursuer that cannot reach the target still gets a lead point: with no root the two
+        // meet as one, p / k along the target's track.
         float disc = 4 * p * p + 4 * k * d2;
-        if (disc < 0) {
-            interceptPossible = false;
-            return targetPos;
-        }
-        float e = std::sqrt(disc);
+        float e = disc > 0 ? std::sqrt(disc) : 0.0f;
         float f1 = (2 * p + e) / (2 * k), f2 = (2 * p - e) / (2 * k);
         // The earliest meeting ahead of now.
         float lo = std::min(f1, f2), hi = std::max(f1, f2);
