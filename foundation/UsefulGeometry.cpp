@@ -458,22 +458,3 @@ Vector3 Useful::ComputeInterceptionPos(bool& interceptPossible, const Vector3& o
     }
     return ComputeInterceptionPos(interceptPossible, ownPos, ownSpeed, targetPos, body->velocity(), -1);
 }
-
-bool Useful::Area::CheckInsidePlanar(const Vector3& worldPos) const {
-    Transform* t = CenterTrans.get();
-    if (!t) return false;
-    Vector3 v = worldPos - t->position();
-    return std::fabs(DotPlanar(v, t->right())) < Extents.x &&
-           std::fabs(DotPlanar(v, t->forward())) < Extents.z;
-}
-
-Useful::QuadDataFloat Useful::Area::ComputeMinMax() const {
-    Transform* t = CenterTrans.get();
-    if (!t) return {};
-    Vector3 c = t->position();
-    Vector3 ax = t->right() * Extents.x, ay = t->up() * Extents.y, az = t->forward() * Extents.z;
-    // A tilted box reaches further out with its height too: every corner counts.
-    float hx = std::fabs(ax.x) + std::fabs(ay.x) + std::fabs(az.x);
-    float hz = std::fabs(ax.z) + std::fabs(ay.z) + std::fabs(az.z);
-    return {c.x - hx, c.x + hx, c.z - hz, c.z + hz};
-}
