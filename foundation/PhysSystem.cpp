@@ -5,6 +5,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "flight/Controllable.h"
 #include "foundation/Useful.h"
 #include "ground/ProxyColliders.h"
 
@@ -48,10 +49,10 @@ MissionsManager::VehiclePrepPrms* PhysSystem::PrepPrms() const {
     return Useful::UseMissionsMng ? Useful::UseMissionsMng->FindVehiclePrep(InfoPrefabName) : nullptr;
 }
 
+// The controllable may sit elsewhere than its body (a remote, a person's input): its body decides.
 bool PhysSystem::IsCrtControllable() const {
-    // The controllable lives on the body's own object.
-    Object* crt = Useful::UseCrtControllable().object();
-    return crt && static_cast<Component*>(crt)->gameObject() == gameObject();
+    const Controllable* crt = Useful::UseCrtControllable().get();
+    return crt && crt->GetPhysSystem() == this;
 }
 
 Component* PhysSystem::IsOnProxyLinkedToRigid() const {

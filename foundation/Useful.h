@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/math/Math.h"
 #include "engine/text/StringBuilder.h"
@@ -351,7 +352,8 @@ private:
     // ==== Event receivers, tags, layers, sound forwarding (UsefulReceivers.cpp, UsefulSound.cpp).
 public:
     using EventReceivers = UsefulEventReceivers;
-    using SimpleEventHandler = void (*)();
+    // Callbacks without arguments or result, run in the order they were added.
+    using SimpleEventHandler = engine::Event<>;
     // Index of the first entry with that callback name, -1 when none.
     static int FindReceiverByFunctionName(std::span<const EventReceivers> evReceivers,
                                           std::string_view funcNameSearch);

@@ -21,6 +21,38 @@ TEST_F(AircraftUserInputTest, CreationLeavesHandsOffUnlessTheDataSaysExternal) {
     EXPECT_EQ(user->State(), ControlStatus::ExternalInput);
 }
 
+TEST_F(AircraftInputFixture, TheAIPilotLetsThePlayerTakeOverByItsTwoConditions) {
+    Build(true);
+    ai->SetActive(true);
+    struct Case {
+        const char* name;
+        bool onlyWhenStopped, scriptedRoute, routeStopped;
+        float speed;  // m/s
+        bool canOverride;
+    } cases[] = {
+        {"no condition", false, false, false, 30, true},
+        {"stop first, still rolling", true, false, false, 5, false},
+        {"stop first, stopped", true, true, false, 0.05f, true},
+        {"scripted route before its full stop", false, true, false, 0, false},
+        {"scripted route at its full stop", false, true, true, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ai->OverrideOnlyWhenStopped = c.onlyWhenStopped;
+        ai->OnScriptedRoute = c.scriptedRoute;
+        ai->ScriptedRouteFullStop = c.routeStopped;
+        aircraft->FwdAndBackSpeedAbs = c.speed;
+        EXPECT_EQ(ai->CanOverrideNow(), c.canOverride);
+        if (c.onlyWhenStopped && c.canOverride) {
+            EXPECT_FALSE(ai->OverrideOnlyWhenStopped) << "the condition is done with";
+            EXPECT_FALSE(ai->OnScriptedRoute) << "and the route with it";
+        }
+    }
+    ai->SetActive(false);
+    ai->OnScriptedRoute = true;
+    EXPECT_TRUE(ai->CanOverrideNow()) << "an idle AI pilot holds nothing";
+}
+
 struct HandOverCase {
     const char* name;
     bool withAI;

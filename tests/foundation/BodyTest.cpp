@@ -11,9 +11,12 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "flight/AircraftPhysics.h"
+#include "flight/Controllable.h"
 #include "foundation/KinematicRods.h"
+#include "foundation/PhysAttachement.h"
 #include "foundation/StaticPhysSystem.h"
 #include "ground/ProxyColliders.h"
+#include "missions/Mission.h"
 #include "missions/MissionsManager.h"
 #include "tests/support/UsefulSettingsGuard.h"
 
@@ -194,6 +197,65 @@ TEST_F(CargoBayFixture, LeavingAVehicleWhereItBlocksABay) {
 
     body->IsMostlyDestroyed = true;
     EXPECT_TRUE(body->CanBeLeftHere()) << "a wreck can always be left";
+}
+
+// A controllable that steers the body it is given, wherever it sits.
+class RemoteSeat : public Controllable {
+public:
+    void ExplicitInit() override { initialized = true; }
+    ControlStatus State() const override { return ControlStatus::Active; }
+    void SetState(ControlStatus) override {}
+    std::vector<EventReceivers>* WarningEventReceivers() override { return nullptr; }
+};
+ENGINE_COMPONENT(RemoteSeat);
+
+TEST(PhysSystemTest, TheCurrentControllableIsTheOneWhoseBodyItIs) {
+    testsupport::UsefulSettingsGuard settings;
+    World world;
+    GameObject* mng = world.Create("Missions");
+    auto* missions = mng->AddComponent<MissionsManager>();
+    auto* mission = mng->AddComponent<Mission>();
+    missions->CrtMission = mission;
+    auto* car = world.Create("Car")->AddComponent<Box>();
+    auto* person = world.Create("Person")->AddComponent<Box>();
+    // The person's object holds the seat, and the seat drives the car.
+    auto* seat = person->gameObject()->AddComponent<RemoteSeat>();
+    seat->SetPhysSystem(car);
+    mission->crtControllable = seat;
+    EXPECT_TRUE(car->IsCrtControllable());
+    EXPECT_FALSE(person->IsCrtControllable()) << "sharing the seat's object is not enough";
+    mission->crtControllable = nullptr;
+    EXPECT_FALSE(car->IsCrtControllable());
+}
+
+TEST(PhysAttachementTest, APersonStandsOnALinkThatMayGrowOrGo) {
+    World world;
+    auto* person = world.Create("Person")->AddComponent<Box>();
+    person->transform()->SetPosition({3, 0, 4});
+    auto* carrier = world.Create("Carrier")->AddComponent<Box>();
+    auto* proxy = world.Create("Proxy")->AddComponent<ProxyColliders>();
+    Transform* floor = world.Create("Floor")->transform();
+    floor->SetPosition({0, 1, 0});
+    Transform* follows = world.Create("Follows")->transform();
+    proxy->Links.push_back({floor, follows});
+
+    // 2 m out from the collider's origin towards the person (3, 4 across), 0.5 m up.
+    PhysAttachement a(person, carrier, proxy, 0, 2, 0.5f);
+    EXPECT_NEAR(a.PosAttached.x, 1.2f, 1e-5f);
+    EXPECT_NEAR(a.PosAttached.z, 1.6f, 1e-5f);
+    EXPECT_EQ(a.GetDesiredPosWS(), floor->TransformPoint(a.PosAttached));
+    EXPECT_EQ(a.GetLinkTransform(), follows);
+
+    for (int i = 0; i < 20; ++i) proxy->Links.push_back({});  // the list moves in memory
+    EXPECT_EQ(a.GetLinkTransform(), follows) << "still the same link";
+    a.CurrentPhase = 2;
+    EXPECT_EQ(a.GetDesiredPosWS(), Vector3::zero);
+    a.CurrentPhase = 0;
+    world.DestroyImmediate(proxy->gameObject());
+    EXPECT_EQ(a.ProxyLinkAttachedTo(), nullptr) << "the proxy colliders went";
+    EXPECT_EQ(a.GetLinkTransform(), nullptr);
+    EXPECT_EQ(a.GetDesiredPosWS(), Vector3::zero);
+    EXPECT_EQ(PhysAttachement(person, carrier, nullptr, 0, 2, 0).PosAttached, Vector3(0, 0, 0));
 }
 
 TEST(CargoBayTest, RampOrFlatDoorOpen) {

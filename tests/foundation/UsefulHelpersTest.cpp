@@ -60,6 +60,26 @@ TEST(AveragerTest, DataRecordsTakeTheirValuesInOrder) {
     EXPECT_FLOAT_EQ(q.Data4, 4);
 }
 
+std::vector<int> g_calls;
+void First() {
+    g_calls.push_back(1);
+}
+void Second() {
+    g_calls.push_back(2);
+}
+
+TEST(AveragerTest, ASimpleEventRunsEveryCallbackInTheOrderAdded) {
+    g_calls.clear();
+    Useful::SimpleEventHandler event;
+    event.Add(&Second);
+    event.Add(&First);
+    event.Invoke();
+    EXPECT_EQ(g_calls, (std::vector<int>{2, 1}));
+    event.Remove(&Second);
+    event.Invoke();
+    EXPECT_EQ(g_calls, (std::vector<int>{2, 1, 1}));
+}
+
 TEST(AreaTest, InsideInTheTransformsSpaceOrOnTheGroundPlan) {
     World world;
     Useful::Area area;
