@@ -335,6 +335,7 @@ private:
     float AlarmVolumeSelf(int idx) const;
     float VoiceVolumeSelf(Voice voice) const;
     engine::AudioClip* VoiceClip(Voice voice) const;
+    void StartVoice(Voice voice, engine::AudioSource& src, float delay);
 
     std::list<MsgInstance> msgInstances;
     std::vector<float> alarmsSoundTimers;

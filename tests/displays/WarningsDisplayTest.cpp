@@ -574,21 +574,31 @@ TEST_F(WarningsTest, MasterVolumeZeroSilencesVoicesAndAlarmsButNotClicksOrCheckp
     EXPECT_FLOAT_EQ(VoiceSrc(V::CheckpointCollected)->volume, 0.5f);
 }
 
-TEST_F(WarningsTest, TheWarningsVolumeSurvivesAChangeOfTheSoundVolume) {
+TEST_F(WarningsTest, VoicesAndAlarmsSoundAtTheWarningsVolumeWhateverTheSoundVolume) {
     display->SetMasterWarningsVolume(0.5f);
-    Raise(W::Warning);  // alarm 0 sounding
     Useful::ChangeSoundMasterVolume(0.8f);
-    EXPECT_FLOAT_EQ(VoiceSrc(V::Warning)->volume, 0.9f * 0.5f * 0.8f);
-    EXPECT_FLOAT_EQ(display->AlarmSource(1)->volume, 0.6f * 0.5f * 0.8f);
-    EXPECT_FLOAT_EQ(VoiceSrc(V::CheckpointCollected)->volume, 0.5f * 0.8f);
-    // The sounding alarm keeps both volumes frame after frame.
+    Raise(W::Warning);  // its voice and alarm 0
+    EXPECT_FLOAT_EQ(VoiceSrc(V::Warning)->volume, 0.9f * 0.5f) << "VoicesVolume x warnings master";
+    EXPECT_FLOAT_EQ(display->AlarmSource(0)->volume, 0.8f * 0.5f) << "AlarmsVolumes[0] x warnings master";
     Run(0.5f);
     EXPECT_TRUE(display->AlarmSource(0)->isPlaying());
-    EXPECT_FLOAT_EQ(display->AlarmSource(0)->volume, 0.8f * 0.5f * 0.8f);
+    EXPECT_FLOAT_EQ(display->AlarmSource(0)->volume, 0.8f * 0.5f) << "and so frame after frame";
+    // The sound effects follow their master: the denied click, the checkpoint sounds, the call-outs.
     Raise(W::GearOnGround);
     Raise(W::Minimums10);
     EXPECT_FLOAT_EQ(OneShots(display->DeniedClip).back()->volume, 0.7f * 0.8f);
     EXPECT_FLOAT_EQ(OneShots(display->Minimums[0]).back()->volume, 0.9f * 0.5f * 0.8f);
+    EXPECT_FLOAT_EQ(VoiceSrc(V::CheckpointCollected)->volume, 0.5f * 0.8f);
+
+    // Muting the sound effects does not silence the alarms or the voices.
+    Useful::ChangeSoundMasterVolume(0);
+    Frame(kDt);
+    EXPECT_TRUE(display->AlarmSource(0)->isPlaying());
+    EXPECT_FLOAT_EQ(display->AlarmSource(0)->volume, 0.8f * 0.5f);
+    StopVoices();
+    Raise(W::Stall);
+    Run(0.1f);
+    EXPECT_FLOAT_EQ(VoiceSrc(V::Stall)->volume, 0.9f * 0.5f);
 
     // Silenced warnings stay silent when the sound volume moves.
     display->SetMasterWarningsVolume(0);
