@@ -20,10 +20,6 @@ namespace {
 using WarnType = WarningsDisplay::WarnType;
 using DamageType = Damageable::DamageType;
 
-// Malfunction rows the damage enum does not name yet.
-constexpr auto kAllEngines = static_cast<DamageType>(22);
-constexpr auto kNoseGear = static_cast<DamageType>(32);
-
 constexpr float kRadToDeg = 57.29578f;
 
 }  // namespace
@@ -184,7 +180,7 @@ bool AircraftPhysics::ToggleReverserState(bool canIssueWarning) {
         if (canIssueWarning) SendWarningEventMessage(static_cast<int>(w));
         return false;
     };
-    if (GetMalfunction(kAllEngines, 0) < 0) return refuse(WarnType::ReversersInoperable);
+    if (GetMalfunction(DamageType::AllEngines, 0) < 0) return refuse(WarnType::ReversersInoperable);
     if (reverserState == 1) {
         reverserState = 0;
         return true;
@@ -317,7 +313,7 @@ void AircraftPhysics::Gear(int down) {
         // Switching colliders can upset the body; it keeps the motion it had.
         Vector3 v = rigid ? rigid->velocity() : Vector3::zero;
         for (int i = 0, n = static_cast<int>(wheelColliders.size()); i < n; ++i)
-            if (GetMalfunction(kNoseGear, i) == 0) wheelColliders[i]->SetEnabled(GearDown);
+            if (GetMalfunction(DamageType::NoseGear, i) == 0) wheelColliders[i]->SetEnabled(GearDown);
         if (rigid) rigid->SetVelocity(v);
         ResetRigidbodyParams();
     }
@@ -388,7 +384,7 @@ void AircraftPhysics::UpdateLandingGear(float dt, const Vector3& groundPoint) {
 
         wheelAnim = {};
         for (int i = static_cast<int>(wheelColliders.size()) - 1; i >= 0; --i) {
-            if (GetMalfunction(kNoseGear, i) < 0) continue;
+            if (GetMalfunction(DamageType::NoseGear, i) < 0) continue;
             WheelCollider* w = wheelColliders[i];
             WheelHit hit;
             bool touch = w->enabled() && w->gameObject()->activeInHierarchy() && w->GetGroundHit(hit);

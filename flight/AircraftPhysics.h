@@ -133,7 +133,7 @@ public:
     static constexpr float TimeMinimumCalls = 0.2f;
     static constexpr float CentrifugalAccLimit = 3;
     static constexpr float CentrifugalAccLimitInv = 1.0f / 3.0f;
-    static constexpr int MalfunctionsCount = 100;
+    static constexpr int MalfunctionsCount = static_cast<int>(Damageable::DamageType::Num);
     static const std::array<int, 11> Minimums;
 
     // ---- Authored: general and speeds (km/h converted to m/s once, at initialisation).

@@ -12,8 +12,8 @@ using namespace flighttest;
 namespace {
 
 using W = WarningsDisplay::WarnType;
-constexpr auto kAllEngines = static_cast<Damageable::DamageType>(22);
-constexpr auto kNoseGear = static_cast<Damageable::DamageType>(32);
+constexpr auto kAllEngines = Damageable::DamageType::AllEngines;
+constexpr auto kNoseGear = Damageable::DamageType::NoseGear;
 
 int N(W w) {
     return static_cast<int>(w);

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Log.h"
+#include "flight/Damageable.h"
 #include "tests/support/AircraftTestSupport.h"
 
 using namespace flighttest;
@@ -101,6 +104,61 @@ TEST_F(AircraftInitTest, ThrottleForSpeedIsZeroAtRestAndNeverAboveOne) {
             EXPECT_FLOAT_EQ(b.ap->ComputeThrottleForSpeed(b.ap->MaxSpeed), 1);
         }
         EXPECT_NEAR(b.ap->ComputeThrottleForSpeed(b.ap->MaxSpeed), 1, 1e-5f);
+    }
+}
+
+// Other parts store and send these numbers, and the malfunctions are indexed by them.
+TEST(DamageTypesTest, KeepTheirStoredNumbers) {
+    using D = Damageable::DamageType;
+    const std::pair<D, int> cases[] = {{D::Tail, 31},
+                                       {D::Nose, 29},
+                                       {D::Back, 30},
+                                       {D::NoseGear, 32},
+                                       {D::RightGear, 34},
+                                       {D::AllLandingGear, 39},
+                                       {D::AllEngines, 22},
+                                       {D::Engine4, 17},
+                                       {D::Wheel06, 45},
+                                       {D::AllWheels, 59},
+                                       {D::Door8, 67},
+                                       {D::Radar, 98},
+                                       {D::Num, AircraftPhysics::MalfunctionsCount}};
+    for (auto [type, number] : cases)
+        EXPECT_EQ(static_cast<int>(type), number) << EnumNames<D>::Get()->NameOf(number);
+}
+
+// The damage model reports the belly-landing speed in m/s from its whole-body records; the aircraft keeps
+// 1 m/s under it, or under its landing speed without one.
+TEST_F(AircraftInitTest, TheBellyLandingSpeedComesFromTheDamageModelInMetresPerSecond) {
+    using D = Damageable::DamageType;
+    struct Record {
+        D type;
+        float unsafeSpeed;  // m/s
+    };
+    struct Case {
+        const char* name;
+        std::vector<Record> records;
+        float reported, bellySpeed;
+    } cases[] = {
+        {"no damage model records", {}, 0, 240 / 3.6f - 1},
+        {"the largest whole-body unsafe speed", {{D::Tail, 99}, {D::Full, 30}, {D::Full, 47.2f}}, 47.2f, 46.2f},
+        {"a negative unsafe speed counts as none", {{D::Full, -5}}, 0, 240 / 3.6f - 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        Built b = MakeAircraft(world, [&](AircraftPhysics& ap, Rigidbody&) {
+            auto* damage = ap.gameObject()->AddComponent<Damageable>();
+            for (const Record& r : c.records) {
+                Damageable::WreckDetails& w = damage->WreckTypes.emplace_back();
+                w.Name = EnumNames<D>::Get()->NameOf(static_cast<int>(r.type));
+                w.DamageType = r.type;
+                w.ImpactUnsafeSpeed = r.unsafeSpeed;
+            }
+        });
+        Wake(b);
+        EXPECT_FLOAT_EQ(b.root->GetComponent<Damageable>()->GetBellyLandingSpeed(), c.reported);
+        EXPECT_NEAR(b.ap->BellyLandingSpeed, c.bellySpeed, 1e-4f);
     }
 }
 
