@@ -6,13 +6,129 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/math/Mathf.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/ShapeMesh.h"
 #include "foundation/Useful.h"
 
 using namespace engine;
 
 ENGINE_COMPONENT(AircraftPhysics);
+
+template <class V>
+void AircraftPhysics::Fields(V& v) {
+    PhysSystem::Fields(v);
+    v("ProxyCollidersName", ProxyCollidersName);
+    v("DisableProxyWhenDamaged", DisableProxyWhenDamaged);
+    v("IsSeaPlane", IsSeaPlane);
+    v("MaxThrustAcc", MaxThrustAcc);
+    v("MaxSpeed", MaxSpeed);
+    v("TakeOffSpeed", TakeOffSpeed);
+    v("LandingSpeed", LandingSpeed);
+    v("StallSpeed", StallSpeed);
+    v("StallRecoveryFallSpeed", StallRecoveryFallSpeed);
+    v("FullLiftSpeed", FullLiftSpeed);
+    v("ApproachSpeed", ApproachSpeed);
+    v("FlapsWarningSpeed", FlapsWarningSpeed);
+    v("GearUpWarningSpeed", GearUpWarningSpeed);
+    v("GearDownLimitSpeed", GearDownLimitSpeed);
+    v("VibrationsSpeed", VibrationsSpeed);
+    v("CriticalSpeed", CriticalSpeed);
+    v("GroundShakeSpeed", GroundShakeSpeed);
+    v("MinTurnAutoSpeed", MinTurnAutoSpeed);
+    v("LandingSpeedWindCoef", LandingSpeedWindCoef);
+    v("GroundShakeDist", GroundShakeDist);
+    v("MaxAltitude", MaxAltitude);
+    v("RollInputEffect", RollInputEffect);
+    v("PitchInputEffect", PitchInputEffect);
+    v("YawInputEffect", YawInputEffect);
+    v("BankedTurnEffect", BankedTurnEffect);
+    v("BankedTurnOwnUpAxisLerp", BankedTurnOwnUpAxisLerp);
+    v("RollAngleForMaxTurn", RollAngleForMaxTurn);
+    v("AbsoluteRollSlowAng", AbsoluteRollSlowAng);
+    v("AbsolutePitchSlowAng", AbsolutePitchSlowAng);
+    v("AbsoluteElevationSlowAng", AbsoluteElevationSlowAng);
+    v("AbsoluteSmallDifAng", AbsoluteSmallDifAng);
+    v("AdjustSlowPitchEffect", AdjustSlowPitchEffect);
+    v("AutoRollLevel", AutoRollLevel);
+    v("AutoRollMaxAngle", AutoRollMaxAngle);
+    v("AutoRollLevelSmall", AutoRollLevelSmall);
+    v("AutoPitchLevel", AutoPitchLevel);
+    v("AutoPitchMaxAngle", AutoPitchMaxAngle);
+    v("StallAutoRecover", StallAutoRecover);
+    v("AngleOfAttackInFlight", AngleOfAttackInFlight);
+    v("AngleOfAttackTakeOff", AngleOfAttackTakeOff);
+    v("AngleOfAttackOptimal", AngleOfAttackOptimal);
+    v("AngleOfAttackMax", AngleOfAttackMax);
+    v("AngleOfAttackMaxDragFactor", AngleOfAttackMaxDragFactor);
+    v("AngleDeflectionMax", AngleDeflectionMax);
+    v("IdxFlapsTakeOff", IdxFlapsTakeOff);
+    v("IdxFlapsLanding", IdxFlapsLanding);
+    v("IdxFlapsFull", IdxFlapsFull);
+    v("FullFlapsDragFactor", FullFlapsDragFactor);
+    v("ControlSurfaces", ControlSurfaces);
+    v("DragVersion", DragVersion);
+    v("MinimumAngularDrag", MinimumAngularDrag);
+    v("AerodynamicEffect", AerodynamicEffect);
+    v("AerodynamicEffectVariance", AerodynamicEffectVariance);
+    v("MassFractionUsedForTorque", MassFractionUsedForTorque);
+    v("InertiaTensor", InertiaTensor);
+    v("ThrottleChangeRate", ThrottleChangeRate);
+    v("ReverserPercentage", ReverserPercentage);
+    v("ReverseMoveDragFactor", ReverseMoveDragFactor);
+    v("SpoilersEffect", SpoilersEffect);
+    v("PropsEffect", PropsEffect);
+    v("GearSpeedBrakesEffect", GearSpeedBrakesEffect);
+    v("GearAddedDragFactor", GearAddedDragFactor);
+    v("GearEventReceivers", GearEventReceivers);
+    v("GearParentObjects", GearParentObjects);
+    v("GearAnimClipName", GearAnimClipName);
+    v("SteerableWheel", SteerableWheel);
+    v("SideStiffnessSteerWheel", SideStiffnessSteerWheel);
+    v("WheelsDampRotation", WheelsDampRotation);
+    v("SmallMotorTorque", SmallMotorTorque);
+    v("MaxSteerAngle", MaxSteerAngle);
+    v("ChangeSteerAngleRate", ChangeSteerAngleRate);
+    v("WheelsModels", WheelsModels);
+    v("TireSkidCallbackFunction", TireSkidCallbackFunction);
+    v("GroundRollCallbackFunction", GroundRollCallbackFunction);
+    v("GroundClearance", GroundClearance);
+    v("MainFuselageMeshes", MainFuselageMeshes);
+    v("Engines", Engines);
+    v("EngineIdleRPM", EngineIdleRPM);
+    v("EngineFullRPM", EngineFullRPM);
+    v("BladeAngleIdle", BladeAngleIdle);
+    v("BladeAngleForward", BladeAngleForward);
+    v("BladeAngleReverse", BladeAngleReverse);
+    v("BladeAngleShowcase", BladeAngleShowcase);
+    v("PropsInterlinked", PropsInterlinked);
+    v("GLimitPositive", GLimitPositive);
+    v("GLimitNegative", GLimitNegative);
+    v("GLimitPositiveDeltaFactor", GLimitPositiveDeltaFactor);
+    v("GLimitNegativeDeltaFactor", GLimitNegativeDeltaFactor);
+    v("GLimitPositivePitchInputReduce", GLimitPositivePitchInputReduce);
+    v("GLimitNegativePitchInputReduce", GLimitNegativePitchInputReduce);
+    v("FrequencyVibration", FrequencyVibration);
+    v("AmplitudeVibration", AmplitudeVibration);
+    v("LimitVibrationSpeed", LimitVibrationSpeed);
+    v("VibrationDmgTypes", VibrationDmgTypes);
+    v("WindForce", WindForce);
+    v("WarnBankAngle", WarnBankAngle);
+    v("WarnSinkRateAngle", WarnSinkRateAngle);
+    v("WarningEventReceivers", WarningEventReceivers);
+    v("LocatorsCheckImpacts", LocatorsCheckImpacts);
+    v("IndexCenterLocCheckImpacts", IndexCenterLocCheckImpacts);
+    v("InfoLength", InfoLength);
+    v("InfoWidth", InfoWidth);
+    v("InfoHeight", InfoHeight);
+    v("InfoTakeoffDist", InfoTakeoffDist);
+    v("InfoLandingDist", InfoLandingDist);
+    v("InfoSpeed80PercentKMH", InfoSpeed80PercentKMH);
+}
+template void AircraftPhysics::Fields(FieldVisitor&);
 
 const std::array<int, 11> AircraftPhysics::Minimums{10, 20, 30, 40, 50, 100, 200, 300, 400, 500, 550};
 
@@ -24,6 +140,30 @@ WheelCollider* WheelOf(Component* c, const std::vector<WheelCollider*>& wheels) 
     for (WheelCollider* w : wheels)
         if (w == c || w->transform() == c->transform()) return w;
     return nullptr;
+}
+
+// The box of a simple collider in its own space; false for shapes without one (wheels, meshes).
+bool ShapeBox(const Collider& c, Bounds& out) {
+    const ColliderShape s = c.Shape();
+    switch (s.kind) {
+        case ColliderShape::Kind::Box:
+            out = Bounds(s.center, s.size);
+            return true;
+        case ColliderShape::Kind::Sphere:
+            out = Bounds(s.center, Vector3::one * (2 * s.radius));
+            return true;
+        case ColliderShape::Kind::Capsule: {
+            Vector3 size = Vector3::one * (2 * s.radius);
+            const float length = std::max(s.height, 2 * s.radius);
+            if (s.direction == 0) size.x = length;
+            if (s.direction == 1) size.y = length;
+            if (s.direction == 2) size.z = length;
+            out = Bounds(s.center, size);
+            return true;
+        }
+        default:
+            return false;
+    }
 }
 
 int MaskOf(std::initializer_list<const char*> names) {
@@ -124,8 +264,49 @@ float AircraftPhysics::FlapsFraction(int index) const {
     return flapsUsable ? static_cast<float>(index) / IdxFlapsFull : 0.0f;
 }
 
+// From an empty box at the origin enclosing the fuselage meshes' bounds (mesh space, placed along the
+// aircraft by the first mesh's object); an aircraft authored without them is measured by its colliders.
+void AircraftPhysics::MeasureSize() {
+    Bounds box(Vector3::zero, Vector3::zero);
+    float offsetZ = 0;
+    bool measured = false;
+    for (const Ref<MeshFilter>& ref : MainFuselageMeshes) {
+        const MeshFilter* filter = ref.get();
+        const Mesh* mesh = filter ? filter->sharedMesh() : nullptr;
+        // A mesh made of shapes is built as its object wakes, which may be after this one.
+        if (const ShapeMesh* shapes = filter && !mesh ? filter->GetComponent<ShapeMesh>() : nullptr)
+            mesh = ShapeMesh::MeshFor(shapes->Parts);
+        if (!mesh) continue;
+        if (!measured) offsetZ = filter->transform()->localPosition().z;
+        box.Encapsulate(mesh->bounds());
+        measured = true;
+    }
+    if (!measured) {
+        const Transform* self = transform();
+        for (const Collider* c : gameObject()->GetComponentsInChildren<Collider>(true)) {
+            Bounds local;
+            if (c->isTrigger || !ShapeBox(*c, local)) continue;
+            const Transform* t = c->transform();
+            for (int corner = 0; corner < 8; ++corner) {
+                const Vector3 e = local.extents;
+                const Vector3 p = local.center + Vector3(corner & 1 ? e.x : -e.x, corner & 2 ? e.y : -e.y,
+                                                         corner & 4 ? e.z : -e.z);
+                box.Encapsulate(self->InverseTransformPoint(t->TransformPoint(p)));
+            }
+        }
+    }
+    const Vector3 size = box.size();
+    Length = size.z;
+    WingSpan = size.x;
+    SizeExtent = size.magnitude() * 0.5f;
+    const float middle = box.center.z + offsetZ;
+    FrontMostZCoord = middle + Length / 2;
+    RearMostZCoord = middle - Length / 2;
+}
+
 void AircraftPhysics::Awake() {
     ExplicitInit();
+    MeasureSize();
 
     // Wheel order: steering wheel, left main wheel, right main wheel.
     wheelColliders = gameObject()->GetComponentsInChildren<WheelCollider>(true);

@@ -16,6 +16,7 @@
 #include "foundation/UsefulEventReceivers.h"
 
 namespace engine {
+class MeshFilter;
 class Rigidbody;
 class WheelCollider;
 }  // namespace engine
@@ -218,6 +219,7 @@ public:
     std::string TireSkidCallbackFunction;
     std::string GroundRollCallbackFunction;
     float GroundClearance = 4.3f;
+    std::vector<engine::Ref<engine::MeshFilter>> MainFuselageMeshes;  // their bounds give the size
     std::vector<EnginePropFan> Engines;
     float EngineIdleRPM = 0;
     float EngineFullRPM = 0;
@@ -251,6 +253,7 @@ public:
     float InfoLandingDist = 420;
     float InfoSpeed80PercentKMH = 716;
 
+    // Named beside the registration, where every type they refer to is complete.
     template <class V>
     void Fields(V& v);
 
@@ -486,6 +489,7 @@ public:
 protected:
     // The template check: each value that would divide by zero is logged once and given a safe meaning.
     void CheckTemplate();
+    void MeasureSize();
     float FlapsFraction(int index) const;
 
     // The body and wheels of this aircraft's own object and children (ownRigid keeps the weak handle);
@@ -538,116 +542,6 @@ private:
     // The record's further malfunctions, and with wreckColliders the wheels among what it disables.
     void ApplyWreckMalfunctions(const Damageable::WreckDetails* wreck, bool wreckColliders);
 };
-
-template <class V>
-void AircraftPhysics::Fields(V& v) {
-    PhysSystem::Fields(v);
-    v("ProxyCollidersName", ProxyCollidersName);
-    v("DisableProxyWhenDamaged", DisableProxyWhenDamaged);
-    v("IsSeaPlane", IsSeaPlane);
-    v("MaxThrustAcc", MaxThrustAcc);
-    v("MaxSpeed", MaxSpeed);
-    v("TakeOffSpeed", TakeOffSpeed);
-    v("LandingSpeed", LandingSpeed);
-    v("StallSpeed", StallSpeed);
-    v("StallRecoveryFallSpeed", StallRecoveryFallSpeed);
-    v("FullLiftSpeed", FullLiftSpeed);
-    v("ApproachSpeed", ApproachSpeed);
-    v("FlapsWarningSpeed", FlapsWarningSpeed);
-    v("GearUpWarningSpeed", GearUpWarningSpeed);
-    v("GearDownLimitSpeed", GearDownLimitSpeed);
-    v("VibrationsSpeed", VibrationsSpeed);
-    v("CriticalSpeed", CriticalSpeed);
-    v("GroundShakeSpeed", GroundShakeSpeed);
-    v("MinTurnAutoSpeed", MinTurnAutoSpeed);
-    v("LandingSpeedWindCoef", LandingSpeedWindCoef);
-    v("GroundShakeDist", GroundShakeDist);
-    v("MaxAltitude", MaxAltitude);
-    v("RollInputEffect", RollInputEffect);
-    v("PitchInputEffect", PitchInputEffect);
-    v("YawInputEffect", YawInputEffect);
-    v("BankedTurnEffect", BankedTurnEffect);
-    v("BankedTurnOwnUpAxisLerp", BankedTurnOwnUpAxisLerp);
-    v("RollAngleForMaxTurn", RollAngleForMaxTurn);
-    v("AbsoluteRollSlowAng", AbsoluteRollSlowAng);
-    v("AbsolutePitchSlowAng", AbsolutePitchSlowAng);
-    v("AbsoluteElevationSlowAng", AbsoluteElevationSlowAng);
-    v("AbsoluteSmallDifAng", AbsoluteSmallDifAng);
-    v("AdjustSlowPitchEffect", AdjustSlowPitchEffect);
-    v("AutoRollLevel", AutoRollLevel);
-    v("AutoRollMaxAngle", AutoRollMaxAngle);
-    v("AutoRollLevelSmall", AutoRollLevelSmall);
-    v("AutoPitchLevel", AutoPitchLevel);
-    v("AutoPitchMaxAngle", AutoPitchMaxAngle);
-    v("StallAutoRecover", StallAutoRecover);
-    v("AngleOfAttackInFlight", AngleOfAttackInFlight);
-    v("AngleOfAttackTakeOff", AngleOfAttackTakeOff);
-    v("AngleOfAttackOptimal", AngleOfAttackOptimal);
-    v("AngleOfAttackMax", AngleOfAttackMax);
-    v("AngleOfAttackMaxDragFactor", AngleOfAttackMaxDragFactor);
-    v("AngleDeflectionMax", AngleDeflectionMax);
-    v("IdxFlapsTakeOff", IdxFlapsTakeOff);
-    v("IdxFlapsLanding", IdxFlapsLanding);
-    v("IdxFlapsFull", IdxFlapsFull);
-    v("FullFlapsDragFactor", FullFlapsDragFactor);
-    v("ControlSurfaces", ControlSurfaces);
-    v("DragVersion", DragVersion);
-    v("MinimumAngularDrag", MinimumAngularDrag);
-    v("AerodynamicEffect", AerodynamicEffect);
-    v("AerodynamicEffectVariance", AerodynamicEffectVariance);
-    v("MassFractionUsedForTorque", MassFractionUsedForTorque);
-    v("InertiaTensor", InertiaTensor);
-    v("ThrottleChangeRate", ThrottleChangeRate);
-    v("ReverserPercentage", ReverserPercentage);
-    v("ReverseMoveDragFactor", ReverseMoveDragFactor);
-    v("SpoilersEffect", SpoilersEffect);
-    v("PropsEffect", PropsEffect);
-    v("GearSpeedBrakesEffect", GearSpeedBrakesEffect);
-    v("GearAddedDragFactor", GearAddedDragFactor);
-    v("GearEventReceivers", GearEventReceivers);
-    v("GearParentObjects", GearParentObjects);
-    v("GearAnimClipName", GearAnimClipName);
-    v("SteerableWheel", SteerableWheel);
-    v("SideStiffnessSteerWheel", SideStiffnessSteerWheel);
-    v("WheelsDampRotation", WheelsDampRotation);
-    v("SmallMotorTorque", SmallMotorTorque);
-    v("MaxSteerAngle", MaxSteerAngle);
-    v("ChangeSteerAngleRate", ChangeSteerAngleRate);
-    v("WheelsModels", WheelsModels);
-    v("TireSkidCallbackFunction", TireSkidCallbackFunction);
-    v("GroundRollCallbackFunction", GroundRollCallbackFunction);
-    v("GroundClearance", GroundClearance);
-    v("Engines", Engines);
-    v("EngineIdleRPM", EngineIdleRPM);
-    v("EngineFullRPM", EngineFullRPM);
-    v("BladeAngleIdle", BladeAngleIdle);
-    v("BladeAngleForward", BladeAngleForward);
-    v("BladeAngleReverse", BladeAngleReverse);
-    v("BladeAngleShowcase", BladeAngleShowcase);
-    v("PropsInterlinked", PropsInterlinked);
-    v("GLimitPositive", GLimitPositive);
-    v("GLimitNegative", GLimitNegative);
-    v("GLimitPositiveDeltaFactor", GLimitPositiveDeltaFactor);
-    v("GLimitNegativeDeltaFactor", GLimitNegativeDeltaFactor);
-    v("GLimitPositivePitchInputReduce", GLimitPositivePitchInputReduce);
-    v("GLimitNegativePitchInputReduce", GLimitNegativePitchInputReduce);
-    v("FrequencyVibration", FrequencyVibration);
-    v("AmplitudeVibration", AmplitudeVibration);
-    v("LimitVibrationSpeed", LimitVibrationSpeed);
-    v("VibrationDmgTypes", VibrationDmgTypes);
-    v("WindForce", WindForce);
-    v("WarnBankAngle", WarnBankAngle);
-    v("WarnSinkRateAngle", WarnSinkRateAngle);
-    v("WarningEventReceivers", WarningEventReceivers);
-    v("LocatorsCheckImpacts", LocatorsCheckImpacts);
-    v("IndexCenterLocCheckImpacts", IndexCenterLocCheckImpacts);
-    v("InfoLength", InfoLength);
-    v("InfoWidth", InfoWidth);
-    v("InfoHeight", InfoHeight);
-    v("InfoTakeoffDist", InfoTakeoffDist);
-    v("InfoLandingDist", InfoLandingDist);
-    v("InfoSpeed80PercentKMH", InfoSpeed80PercentKMH);
-}
 
 ENGINE_ENUM(AircraftPhysics::ControlSurface::TypeSurf, {"Flaps", 0}, {"Aileron", 1}, {"Rudder", 2},
             {"Elevator", 3}, {"Spoiler", 4}, {"Reverser", 5}, {"Ruddervator", 6});

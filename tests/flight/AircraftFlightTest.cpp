@@ -41,6 +41,12 @@ TEST_F(AircraftFlightTest, TheTemplateLoadsWithEveryValueItReads) {
     ASSERT_EQ(b.ap->WheelColliders().size(), 3u);
     EXPECT_EQ(b.ap->WheelColliders()[0]->gameObject()->name(), "WheelNose");
     EXPECT_EQ(b.body->mass, 20000);
+    // Its size from its colliders (it lists no fuselage meshes): the 22 m from the nose to the back and
+    // tail, about the origin, and the 27 m from tip to tip.
+    EXPECT_NEAR(b.ap->Length, 22, 1e-3f);
+    EXPECT_NEAR(b.ap->WingSpan, 27, 1e-3f);
+    EXPECT_NEAR(b.ap->FrontMostZCoord, 11, 1e-3f);
+    EXPECT_NEAR(b.ap->RearMostZCoord, -11, 1e-3f);
 }
 
 TEST_F(AircraftFlightTest, FullThrottleLevelsOffAtMaxSpeed) {

@@ -7,6 +7,10 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Asset.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
 #include "flight/Damageable.h"
 #include "tests/support/AircraftTestSupport.h"
 
@@ -104,6 +108,49 @@ TEST_F(AircraftInitTest, ThrottleForSpeedIsZeroAtRestAndNeverAboveOne) {
             EXPECT_FLOAT_EQ(b.ap->ComputeThrottleForSpeed(b.ap->MaxSpeed), 1);
         }
         EXPECT_NEAR(b.ap->ComputeThrottleForSpeed(b.ap->MaxSpeed), 1, 1e-5f);
+    }
+}
+
+// The size measured at creation: a box from the aircraft's origin enclosing its fuselage meshes' bounds
+// (placed along it by the first mesh's object), or its colliders' when it lists no meshes.
+TEST_F(AircraftInitTest, TheSizeComesFromTheFuselageMeshesOrElseTheColliders) {
+    struct Case {
+        const char* name;
+        bool meshes;
+        float length, span, extent, front, rear;
+    } cases[] = {
+        // A 20 m fuselage 2 m ahead of the origin and a 30 m wing: the box is 30 x 3 x 20.
+        {"fuselage meshes", true, 20, 30, 18.0901f, 12, -8},
+        // The 2.8 x 2.8 x 22 hull and a 26 m wing box 1 m up and 4 m behind it.
+        {"colliders", false, 22, 26, 17.0868f, 11, -11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        Built b = MakeAircraft(w, {}, [&](GameObject& root, AircraftPhysics& ap) {
+            GameObject* wing = w.Create("Wing", root.transform());
+            wing->transform()->SetLocalPosition({0, 1, -4});
+            wing->AddComponent<BoxCollider>()->size = Vector3(26, 0.4f, 2);
+            if (!c.meshes) return;
+            Mesh* fuselageMesh = NewAsset<Mesh>("Fuselage");
+            fuselageMesh->SetBounds(Bounds(Vector3::zero, Vector3(3, 3, 20)));
+            Mesh* wingMesh = NewAsset<Mesh>("Wing");
+            wingMesh->SetBounds(Bounds(Vector3::zero, Vector3(30, 0.5f, 3)));
+            GameObject* fuselage = w.Create("Fuselage", root.transform());
+            fuselage->transform()->SetLocalPosition({0, 0, 2});
+            auto* fuselageFilter = fuselage->AddComponent<MeshFilter>();
+            fuselageFilter->SetSharedMesh(fuselageMesh);
+            auto* wingFilter = wing->AddComponent<MeshFilter>();
+            wingFilter->SetSharedMesh(wingMesh);
+            ap.MainFuselageMeshes = {fuselageFilter, wingFilter};
+        });
+        Wake(b);
+        EXPECT_NEAR(b.ap->Length, c.length, 1e-4f);
+        EXPECT_NEAR(b.ap->WingSpan, c.span, 1e-4f);
+        EXPECT_NEAR(b.ap->SizeExtent, c.extent, 1e-3f);
+        EXPECT_NEAR(b.ap->FrontMostZCoord, c.front, 1e-4f);
+        EXPECT_NEAR(b.ap->RearMostZCoord, c.rear, 1e-4f);
+        EXPECT_EQ(b.ap->Dimensions().z, b.ap->Length);
     }
 }
 

@@ -22,7 +22,6 @@ protected:
             a.LocatorsCheckImpacts = {
                 {0, 0, 5, kProbeRadius}, {0, 0, 0, kProbeRadius}, {0, 1, -5, kProbeRadius}};
             a.IndexCenterLocCheckImpacts = 1;
-            a.Length = 20;
         });
         ap = f.b.ap;
         Fly({0, 0, 120}, 500);
@@ -162,7 +161,8 @@ TEST_F(FlightEmergenciesTest, ProbePointsTakeTurnsAndTheCentreOneWhenNotFlyingSt
     EXPECT_NEAR(Check(), (kWallZ - kProbeRadius) / slant, kTolerance) << "still not straight";
     // Moving backwards the origin moves back by 1.5 lengths (here towards the wall).
     f.b.root->transform()->SetRotation(Quaternion::Euler(0, 180, 0));
-    EXPECT_NEAR(Check(), (kWallZ - kProbeRadius - 1.5f * 20) / slant, kTolerance);
+    ASSERT_FLOAT_EQ(ap->Length, 22) << "the test aircraft's hull";
+    EXPECT_NEAR(Check(), (kWallZ - kProbeRadius - 1.5f * 22) / slant, kTolerance);
 }
 
 TEST_F(FlightEmergenciesTest, WithoutProbePointsTheProbeReportsItsFullLength) {

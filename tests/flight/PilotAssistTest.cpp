@@ -250,10 +250,8 @@ TEST_F(PilotAssistTest, ElevationModeTurnsTheBankIntoPitchAndYaw) {
 }
 
 TEST_F(PilotAssistTest, SpeedHoldTargetsByPlaceAndGear) {
-    Make([](AircraftPhysics& a, Rigidbody&) {
-        a.MinTurnAutoSpeed = 20;
-        a.WingSpan = 20;
-    });
+    Make([](AircraftPhysics& a, Rigidbody&) { a.MinTurnAutoSpeed = 20; });
+    ap->WingSpan = 20;  // measured at creation: given here for round numbers
     ASSERT_TRUE(ap->ToggleAutoBrakes(true));
     struct Case {
         const char* name;
@@ -386,9 +384,9 @@ protected:
         own.b.root->transform()->SetPosition({0, 1500, 0});
     }
     // Puts the lead so that its tail is `along` m ahead of the own nose (which is 1.5 m behind the
-    // front-most point, here 0), `side` m to the right.
+    // front-most point, 11 m ahead of the centre of the 22 m hull), `side` m to the right.
     void PlaceLead(float along, float side = 0) {
-        lead.root->transform()->SetPosition({side, 1500, along - 1.5f + 10});
+        lead.root->transform()->SetPosition({side, 1500, along + ap->FrontMostZCoord - 1.5f + 10});
     }
 
     MissionWorld::Flown own;
