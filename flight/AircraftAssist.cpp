@@ -218,7 +218,8 @@ float AircraftPhysics::FormationTargetSpeed() {
     float closing =
         Mathf::Lerp(std::max(LandingSpeed, leadSpeed / k), MaxSpeed, Mathf::InverseLerp(5, 1000, along));
     if (formationMode == ModeFormation::FollowThenCancel) {
-        float ahead = Vector3::Dot(gap, FlatForward);
+        // Along the own (pitched) forward: a steep climb or dive puts the lead to the side.
+        float ahead = Vector3::Dot(gap, transform()->forward());
         float side = gap.sqrMagnitude() - ahead * ahead;
         return (along > -50 && along < 1000 && side < 10000) ? closing : -1.0f;
     }

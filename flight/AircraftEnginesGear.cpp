@@ -310,11 +310,15 @@ bool AircraftPhysics::ToggleLandingGear(bool canIssueWarning) {
 void AircraftPhysics::Gear(int down) {
     GearDown = down > 0;
     if (!wheelColliders.empty()) {
-        // Switching colliders can upset the body; it keeps the motion it had.
-        Vector3 v = rigid ? rigid->velocity() : Vector3::zero;
+        // Switching colliders can upset the body; it keeps the motion it had, turning included.
+        const Vector3 v = rigid ? rigid->velocity() : Vector3::zero;
+        const Vector3 w = rigid ? rigid->angularVelocity() : Vector3::zero;
         for (int i = 0, n = static_cast<int>(wheelColliders.size()); i < n; ++i)
             if (GetMalfunction(DamageType::NoseGear, i) == 0) wheelColliders[i]->SetEnabled(GearDown);
-        if (rigid) rigid->SetVelocity(v);
+        if (rigid) {
+            rigid->SetVelocity(v);
+            rigid->SetAngularVelocity(w);
+        }
         ResetRigidbodyParams();
     }
     timerMinimumCalls = 0.6f;
@@ -348,7 +352,7 @@ float AircraftPhysics::ComputeSuspensionCompression(const Vector3& contact,
 }
 
 void AircraftPhysics::UpdateLandingGear(float dt, const Vector3& groundPoint) {
-    if (!gearAnim && !GearAnimClipName.empty()) gearAnim = gameObject()->GetComponent<Animation>();
+    if (!gearAnim && !GearAnimClipName.empty()) TakeGearAnimation();
     groundPointDot = Vector3::Dot(groundPoint - transform()->position(), transform()->forward());
 
     if (setInFlightSpeed > 0) {

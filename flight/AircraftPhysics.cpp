@@ -360,8 +360,17 @@ void AircraftPhysics::Awake() {
     wingsHealth = 1;
 }
 
+// The gear clip: the animation's default one when the template names none, on the base layer.
+void AircraftPhysics::TakeGearAnimation() {
+    gearAnim = gameObject()->GetComponent<Animation>();
+    if (!gearAnim) return;
+    if (GearAnimClipName.empty() && gearAnim->clip) GearAnimClipName = gearAnim->clip->name();
+    if (AnimationState* s = GearAnimState()) s->layer = 0;
+}
+
 void AircraftPhysics::Start() {
     ResetRigidbodyParams();
+    TakeGearAnimation();
     float rpm = EnginesInitialRPM;
     if (setInFlightSpeed > 0) {
         IsGrounded = false;
@@ -383,8 +392,15 @@ void AircraftPhysics::Start() {
         GearDown = true;
     }
     setInMotionSpeed = 0;
+    // Tyre smoke stays where it was made when the floating origin moves the world.
+    Transform* worldSpace = Useful::UseWorldContainer ? Useful::UseWorldTransform() : nullptr;
+    for (GearWheelsModels& m : WheelsModels)
+        if (ParticleSystem* smoke = m.TiresSmoke.get(); smoke && worldSpace) {
+            smoke->main.simulationSpace = ParticleSimulationSpace::Custom;
+            smoke->main.customSimulationSpace = worldSpace;
+        }
     for (EnginePropFan& e : Engines) {
-        e.BladesAngle = BladeAngleIdle;
+        e.ChangeBladesAngle(BladeAngleIdle, 1);
         e.RPM = rpm;
     }
 }

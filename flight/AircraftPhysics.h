@@ -87,7 +87,7 @@ public:
             v("Blades", Blades);
         }
         float AbsoluteRPM() const { return RPM < 0 ? -RPM : RPM; }
-        bool IsStarted(float idleRPM) const { return RPM >= idleRPM; }
+        bool IsStarted(float idleRPM) const { return RPM > 0 && RPM >= idleRPM; }
         bool IsStarting(float idleRPM) const { return RPM > 0 && RPM < idleRPM; }
         bool IsShuttingDown() const { return RPM < -0.1f; }
         bool IsStopped() const { return AbsoluteRPM() <= InertiaRPM; }
@@ -490,6 +490,7 @@ protected:
     // The template check: each value that would divide by zero is logged once and given a safe meaning.
     void CheckTemplate();
     void MeasureSize();
+    void TakeGearAnimation();
     float FlapsFraction(int index) const;
 
     // The body and wheels of this aircraft's own object and children (ownRigid keeps the weak handle);

@@ -216,10 +216,12 @@ TEST_F(AircraftGearTest, SwitchingTheWheelsKeepsTheBodysVelocity) {
     b.holder->transform()->SetPosition({0, 500, 0});
     Wake(b);
     other.Frame(0.02);
-    const Vector3 v(0, 1, 60);
+    const Vector3 v(0, 1, 60), w(0.1f, -0.2f, 0.3f);
     b.body->SetVelocity(v);
+    b.body->SetAngularVelocity(w);
     b.ap->Gear(0);
     EXPECT_EQ(b.body->velocity(), v);
+    EXPECT_EQ(b.body->angularVelocity(), w) << "turning too";
     for (WheelCollider* w : b.ap->WheelColliders()) EXPECT_FALSE(w->enabled());
     other.Frame(0.02);
     EXPECT_LT((b.body->velocity() - v).magnitude(), 1e-3f) << "a step after the switch";

@@ -460,15 +460,20 @@ TEST_F(FormationTest, FollowThenCancelEndsOutsideItsWindow) {
     struct Case {
         const char* name;
         float along, side;
+        float noseUp;  // degrees
         bool keeps;
     } cases[] = {
-        {"close behind", 500, 50, true},
-        {"too far aside", 500, 150, false},
-        {"past the lead", -60, 0, false},
-        {"far behind", 1100, 0, false},
+        {"close behind", 500, 50, 0, true},
+        {"too far aside", 500, 150, 0, false},
+        {"past the lead", -60, 0, 0, false},
+        {"far behind", 1100, 0, 0, false},
+        // The side distance is taken across the own pitched forward: 500 m ahead at 30 deg nose up is
+        // 250 m aside of it.
+        {"right behind but climbing steeply", 500, 0, 30, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        own.b.root->transform()->SetRotation(Quaternion::Euler(-c.noseUp, 0, 0));
         PlaceLead(c.along, c.side);
         ASSERT_TRUE(ap->SetFormationAutoBrakes(leadItem, Formation::Follow, 0));
         ap->SetFormationToCancel();
