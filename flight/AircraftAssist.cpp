@@ -13,7 +13,6 @@ using namespace engine;
 
 namespace {
 
-constexpr float kRadToDeg = 57.29578f;
 constexpr float kTaxiSpeed = 22.222223f;          // 80 km/h
 constexpr float kLeadMinSpeed = 24.222223f;       // 87.2 km/h
 constexpr float kLeadSearchRange = 8000;          // m
@@ -70,13 +69,13 @@ void AircraftPhysics::AdjustPitchRollYawInputs(bool rollAbsolute, FlightControls
             float e = PitchAngle + AngleOfAttackInFlight * Mathf::Deg2Rad;
             float a = std::fabs(e);
             PitchInput = -Mathf::Sign(e) * std::max(0.0f, (AutoPitchMaxAngle - a) / AutoPitchMaxAngle) *
-                         AutoPitchLevel * Mathf::Clamp01(a * kRadToDeg);
+                         AutoPitchLevel * Mathf::Clamp01(a * Mathf::Rad2Deg);
         }
         float roll = std::fabs(RollAngle);
         if (roll < kBankedTurnMaxRoll && PitchInputRaw <= 0) {
             bankedTurnAmount = std::sin(RollAngle);
             bankedTurnUpAxisLerp =
-                Mathf::Lerp(BankedTurnOwnUpAxisLerp, 0.2f, Mathf::InverseLerp(45, 60, roll * kRadToDeg));
+                Mathf::Lerp(BankedTurnOwnUpAxisLerp, 0.2f, Mathf::InverseLerp(45, 60, roll * Mathf::Rad2Deg));
         } else {
             bankedTurnAmount = 0;
         }

@@ -20,7 +20,8 @@ namespace {
 using WarnType = WarningsDisplay::WarnType;
 using DamageType = Damageable::DamageType;
 
-constexpr float kRadToDeg = 57.29578f;
+// The forward-friction stiffness of a wheel rolling freely under the small motor torque.
+constexpr float kRollingGrip = 0.01f;
 
 }  // namespace
 
@@ -341,7 +342,7 @@ bool AircraftPhysics::ParkingBrakes() const {
 
 float AircraftPhysics::GetSpeedLimitForSteer(float steerAngleRadians) const {
     if (std::fabs(steerAngleRadians) < 1e-6f) return MaxSpeed;
-    float a = std::min(std::fabs(steerAngleRadians), MaxSteerAngle / kRadToDeg);
+    float a = std::min(std::fabs(steerAngleRadians), MaxSteerAngle / Mathf::Rad2Deg);
     return std::sqrt(WheelBase * 6 * std::tan(Mathf::PI * 0.5f - a));
 }
 
@@ -393,23 +394,26 @@ void AircraftPhysics::UpdateLandingGear(float dt, const Vector3& groundPoint) {
             WheelHit hit;
             bool touch = w->enabled() && w->gameObject()->activeInHierarchy() && w->GetGroundHit(hit);
             float compression = 0;
+            // A freely rolling wheel barely grips along its track; a braked one or one in the air grips.
             if (touch) {
                 ++touching;
                 w->motorTorque = g > 0 ? g : 0.0f;
                 w->brakeTorque = g > 0 ? 0.0f : -g;
+                w->forwardFriction.stiffness = g > 0 ? kRollingGrip : 1.0f;
                 compression = ComputeSuspensionCompression(hit.point, *w);
                 if (evaluateHits && compression != 0)
                     damageable->EvaluateCollision(w, hit.collider, 0, Vector3::zero, nullptr);
             } else {
                 w->motorTorque = 0;
                 w->brakeTorque = 0;
+                w->forwardFriction.stiffness = 1;
             }
             if (i == 0 && steeringUsable && w == steerableWheel) {
                 float maxAngle = MaxSteerAngle;
                 if (LimitSteerAngleWithSpeed && WheelBase > 0)
                     maxAngle =
                         std::min(MaxSteerAngle,
-                                 90 - std::atan2(v * v * CentrifugalAccLimitInv, WheelBase) * kRadToDeg);
+                                 90 - std::atan2(v * v * CentrifugalAccLimitInv, WheelBase) * Mathf::Rad2Deg);
                 SteerAngle = Mathf::MoveTowards(SteerAngle, YawInput * maxAngle, ChangeSteerAngleRate * dt);
                 w->steerAngle = SteerAngle;
                 w->sidewaysFriction.stiffness = Mathf::Lerp(
@@ -417,10 +421,10 @@ void AircraftPhysics::UpdateLandingGear(float dt, const Vector3& groundPoint) {
             }
             float speed;
             if (compression > 0) {
-                speed = FwdAndBackSpeed * kRadToDeg;
+                speed = FwdAndBackSpeed * Mathf::Rad2Deg;
             } else {
                 float p = w->radius * w->rpm() * 6;
-                speed = p > 0 ? Mathf::Lerp(0.0f, FwdAndBackSpeed * kRadToDeg, p) : p;
+                speed = p > 0 ? Mathf::Lerp(0.0f, FwdAndBackSpeed * Mathf::Rad2Deg, p) : p;
             }
             WheelAnimInput& slot = wheelAnim[std::min(i, 2)];
             slot.compression = compression;

@@ -389,6 +389,12 @@ void AircraftPhysics::Start() {
             prevVelocity = transform()->forward() * setInMotionSpeed;
             if (rigid) rigid->SetVelocity(prevVelocity);
         }
+        // Played back from a tenth of its length, the clip leaves the gear extended.
+        if (AnimationState* s = GearAnimState()) {
+            s->speed = -1;
+            s->SetTime(s->length() * 0.1f);
+            gearAnim->Play(GearAnimClipName);
+        }
         GearDown = true;
     }
     setInMotionSpeed = 0;

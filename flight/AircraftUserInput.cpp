@@ -1,4 +1,5 @@
 #include "flight/AircraftUserInput.h"
+#include "engine/math/Mathf.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +17,6 @@
 ENGINE_COMPONENT(AircraftUserInput);
 
 namespace {
-constexpr float kRadToDeg = 57.29578f;
 constexpr float kForceUpAboveLift = -0.6981317f;  // -40 degrees, nose up
 constexpr float kForceUpBelowLift = -0.34906584f;
 constexpr float kForceDown = 0.7853982f;
@@ -109,7 +109,7 @@ std::vector<Controllable::EventReceivers>* AircraftUserInput::WarningEventReceiv
 }
 
 float AircraftUserInput::TiltRollDegrees(const engine::Vector3& tilt) {
-    return std::asin(std::clamp(tilt.x, -1.0f, 1.0f)) * kRadToDeg;
+    return std::asin(std::clamp(tilt.x, -1.0f, 1.0f)) * engine::Mathf::Rad2Deg;
 }
 
 float AircraftUserInput::TiltPitchDegrees(engine::Vector3 tilt) {

@@ -21,6 +21,9 @@ int N(W w) {
 
 class AircraftGearTest : public ::testing::Test {
 protected:
+    // A ground start plays the gear clip back from a tenth of its length: done in half a second.
+    void SetUp() override { Frames(0.6f); }
+
     World world;
     SystemsAircraft s = MakeSystemsAircraft(world);
     AircraftPhysics& ap = *s.ap;
@@ -160,6 +163,39 @@ TEST_F(AircraftGearTest, GearRefusals) {
     EXPECT_EQ(s.rec->gearMoves, 2) << "receivers hear of accepted moves only";
 }
 
+TEST_F(AircraftGearTest, AGroundStartPlaysTheGearClipBackFromATenthOnTheBaseLayer) {
+    struct Case {
+        const char* name;
+        bool namedInTheTemplate;
+    } cases[] = {{"the clip the template names", true}, {"no name: the animation's default clip", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World other;
+        SystemsAircraft start = MakeSystemsAircraft(other, true, [&](AircraftPhysics& a) {
+            Animation* anim = a.gameObject()->GetComponent<Animation>();
+            ASSERT_NE(anim, nullptr);
+            ASSERT_FALSE(anim->clips.empty());
+            if (!c.namedInTheTemplate) {
+                anim->clip = anim->clips[0];
+                a.GearAnimClipName.clear();
+            }
+            if (AnimationState* s = anim->GetState("GearTwinTurboprop")) s->layer = 2;
+        });
+        AircraftPhysics& a = *start.ap;
+        EXPECT_EQ(a.GearAnimClipName, "GearTwinTurboprop");
+        AnimationState* state = a.GearAnimState();
+        ASSERT_NE(state, nullptr);
+        EXPECT_EQ(state->layer, 0);
+        EXPECT_EQ(state->speed, -1);
+        EXPECT_NEAR(state->time(), 0.5f - 0.02f, 1e-4f) << "from 10 % of its 5 s, one frame on";
+        EXPECT_EQ(a.GearStateByAnimation(), -2) << "extending";
+        EXPECT_TRUE(a.GearDown);
+        for (int i = 0; i < 30; ++i) other.Frame(0.02);
+        EXPECT_EQ(a.GearStateByAnimation(), 1) << "left extended";
+        EXPECT_TRUE(start.wheels[0]->enabled());
+    }
+}
+
 TEST_F(AircraftGearTest, OnWaterTheGearMovesAtAnyHeight) {
     ap.SetGroundDist(0);
     ap.InWater = true;
@@ -287,13 +323,17 @@ TEST_F(AircraftGearTest, BrakesAndTheParkingBrake) {
         ap.BrakesInput = c.brakes;
         ap.ParkingBrakesOverriden = c.overridden;
         EXPECT_EQ(ap.ParkingBrakes(), c.thrustAcc < 0.01f && !c.overridden && c.speed < 0.4f);
+        s.wheels[2]->forwardFriction.stiffness = 0.5f;
         ap.UpdateLandingGear(0.02f, Vector3::zero);
         for (int i = 0; i < 2; ++i) {
             EXPECT_NEAR(s.wheels[i]->brakeTorque, c.brake, 1e-2f);
             EXPECT_NEAR(s.wheels[i]->motorTorque, c.motor, 1e-6f);
+            // Rolling freely a tyre barely grips along its track; braked it grips fully.
+            EXPECT_FLOAT_EQ(s.wheels[i]->forwardFriction.stiffness, c.motor > 0 ? 0.01f : 1.0f);
         }
         EXPECT_EQ(s.wheels[2]->brakeTorque, 0) << "a wheel in the air is neither braked";
         EXPECT_EQ(s.wheels[2]->motorTorque, 0) << "nor driven";
+        EXPECT_FLOAT_EQ(s.wheels[2]->forwardFriction.stiffness, 1) << "and grips when it lands";
     }
     EXPECT_TRUE(ap.IsGrounded);
     EXPECT_EQ(s.rec->groundRolls.back(), 2);

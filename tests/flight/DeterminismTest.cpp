@@ -28,6 +28,8 @@ namespace {
 // meets the pairs in contact, though no flight comes near it.
 // The values of the three together.
 // The circuit's again when its pilot learned to fly the pitch smoothly.
+// Both again when the gear clip began to play at a ground start, free-rolling tyres stopped gripping
+// along their track, the demo pilot began to fly smoothly and degrees became 180 / pi rounded once.
 constexpr uint64_t kDemoFlightHash = 0xb0c7d2235f362151ull;
 constexpr uint64_t kCircuitFlightHash = 0xa9db5b07acb9e04eull;
 

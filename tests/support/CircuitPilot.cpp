@@ -1,4 +1,5 @@
 #include "tests/support/CircuitPilot.h"
+#include "engine/math/Mathf.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +10,6 @@
 namespace flighttest {
 
 namespace {
-
-constexpr float kRadToDeg = 57.29578f;
 
 float Wrap(float d) {
     while (d > 180) d -= 360;
@@ -44,7 +43,7 @@ void CircuitPilot::Think(float t) {
     const Vector3 vel = ap_.Velocity();
     const float speed = ap_.ForwardSpeed();
     maxHeight = std::max(maxHeight, ap_.Altitude);
-    const float pitch = -ap_.PitchAngle * kRadToDeg;
+    const float pitch = -ap_.PitchAngle * Mathf::Rad2Deg;
     pitchRate_ = t > lastT_ ? (pitch - pitch_) / (t - lastT_) : 0;
     pitch_ = pitch;
     lastT_ = t;
@@ -183,7 +182,7 @@ void CircuitPilot::Pitch(float degrees) {
     Key(KeyCode::W, axis > stick + kStickBand);
 }
 void CircuitPilot::Level(float bank) {
-    float err = bank - ap_.RollAngle * kRadToDeg;
+    float err = bank - ap_.RollAngle * Mathf::Rad2Deg;
     Key(KeyCode::D, err > 1.5f);
     Key(KeyCode::A, err < -1.5f);
 }
@@ -208,7 +207,7 @@ void CircuitPilot::Status(float t, const std::string& what) {
     std::snprintf(text, sizeof text,
                   "t=%.0f %s x=%.0f z=%.0f vy=%.1f alt=%.0f kmh=%.0f hdg=%.0f pitch=%.1f roll=%.1f", t,
                   what.c_str(), p.x, p.z, ap_.Velocity().y, ap_.Altitude, ap_.ForwardSpeed() * 3.6f,
-                  ap_.Heading(), -ap_.PitchAngle * kRadToDeg, ap_.RollAngle * kRadToDeg);
+                  ap_.Heading(), -ap_.PitchAngle * Mathf::Rad2Deg, ap_.RollAngle * Mathf::Rad2Deg);
     log.push_back(text);
 }
 
