@@ -72,15 +72,16 @@ TEST_F(AircraftFlightTest, TheControlSurfacesDeflectThePhysicalWay) {
         for (int i = 0; i < 200; ++i) ap.UpdateControlSurfaces(0.02f);
     };
     settle(1, 0, 0, 0);
-    EXPECT_GT(trailingEdge("Wings/AileronRight").y, 0.1f) << "right aileron up on a right roll";
-    EXPECT_LT(trailingEdge("Wings/AileronLeft").y, -0.1f) << "left aileron down";
+    EXPECT_GT(trailingEdge("Wings/RightWing/RightTip/AileronRight").y, 0.1f)
+        << "right aileron up on a right roll";
+    EXPECT_LT(trailingEdge("Wings/LeftWing/LeftTip/AileronLeft").y, -0.1f) << "left aileron down";
     settle(0, -1, 0, 0);
     EXPECT_GT(trailingEdge("Tail/Elevator").y, 0.1f) << "elevator up on a pull";
     settle(0, 0, 1, 0);
     EXPECT_GT(trailingEdge("Tail/Rudder").x, 0.1f) << "rudder right on a right yaw";
     settle(0, 0, 0, 1);
-    EXPECT_LT(trailingEdge("Wings/FlapLeft").y, -0.1f) << "flaps down";
-    EXPECT_LT(trailingEdge("Wings/FlapRight").y, -0.1f);
+    EXPECT_LT(trailingEdge("Wings/LeftWing/FlapLeft").y, -0.1f) << "flaps down";
+    EXPECT_LT(trailingEdge("Wings/RightWing/FlapRight").y, -0.1f);
 }
 
 // Each blade hangs from its own spread (0, 90, 180 and 270 degrees about the hub), so that its pitch turns

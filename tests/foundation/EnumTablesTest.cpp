@@ -11,7 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "ai/ChasePoint.h"
 #include "combat/AimPoint.h"
+#include "displays/AircraftCockpit.h"
 #include "displays/CamPivot.h"
 #include "displays/Cockpit.h"
 #include "displays/FollowCams.h"
@@ -41,18 +43,21 @@
 #include "flight/AircraftSoundsPlus.h"
 #include "flight/ControlStatusUI.h"
 #include "flight/Damageable.h"
+#include "flight/FuelSystem.h"
 #include "flight/JATOLSystem.h"
 #include "flight/LimitedControl.h"
 #include "flight/VoJoystick.h"
 #include "flight/VoSimpleDrag.h"
 #include "gameui/PanelGame.h"
 #include "gameui/UIButtonMessage.h"
+#include "ground/PersonInteraction.h"
 #include "missions/ActionUnlock.h"
-#include "missions/Checkpoint.h"
-#include "missions/CheckpointTrigger.h"
 #include "missions/LockState.h"
 #include "missions/Mission.h"
 #include "missions/MissionsManager.h"
+#include "missions/SignalDetector.h"
+#include "missions/checkpoints/Checkpoint.h"
+#include "missions/checkpoints/CheckpointTrigger.h"
 #include "shell/AdsSystem.h"
 #include "shell/UIManager.h"
 #include "world/Airport.h"
@@ -189,6 +194,14 @@ TEST(EnumTablesTest, EveryTableNamesEveryEnumeratorAsTheEnumDoes) {
         SCAN(AircraftSoundsPlus::EffectSource),
         SCAN(JATOLSystem::Mode),
         SCAN(JATOLSystem::JatoGroupType),
+        SCAN_WIDE(Damageable::DamageMsgParam),
+        SCAN(Cockpit::LeverMotion),
+        SCAN(ChasePoint::LocationKind),
+        SCAN_WIDE(FuelSystem::RefuelState),
+        SCAN(AircraftCockpit::RollPitchHandle),
+        SCAN(AircraftCockpit::EngineSequence),
+        SCAN_WIDE(PersonInteraction::TypeItem),
+        SCAN(SignalDetector::State),
     };
     ASSERT_FALSE(engine::EnumTables().empty());
     for (const engine::EnumTable& table : engine::EnumTables()) {
