@@ -48,8 +48,10 @@
 #include "flight/LimitedControl.h"
 #include "flight/VoJoystick.h"
 #include "flight/VoSimpleDrag.h"
+#include "gameui/ModuleAircraftCtrlsUI.h"
 #include "gameui/PanelGame.h"
 #include "gameui/UIButtonMessage.h"
+#include "gameui/widgets/MultiDrawerShelves.h"
 #include "ground/PersonInteraction.h"
 #include "missions/ActionUnlock.h"
 #include "missions/LockState.h"
@@ -202,6 +204,12 @@ TEST(EnumTablesTest, EveryTableNamesEveryEnumeratorAsTheEnumDoes) {
         SCAN(AircraftCockpit::EngineSequence),
         SCAN_WIDE(PersonInteraction::TypeItem),
         SCAN(SignalDetector::State),
+        SCAN_WIDE(PanelGame::UIMechanism),
+        SCAN_WIDE(PanelGame::UIBlock),
+        SCAN(AdsSystem::AdState),
+        SCAN_WIDE(AdsSystem::AdsNetwork),
+        SCAN_WIDE(MultiDrawerShelves::ShelfType),
+        SCAN_WIDE(ModuleAircraftCtrlsUI::ContextualKind),
     };
     ASSERT_FALSE(engine::EnumTables().empty());
     for (const engine::EnumTable& table : engine::EnumTables()) {
