@@ -14,6 +14,7 @@
 #include "ai/ChasePoint.h"
 #include "combat/AimPoint.h"
 #include "displays/AircraftCockpit.h"
+#include "displays/AircraftCockpitPlus.h"
 #include "displays/CamPivot.h"
 #include "displays/Cockpit.h"
 #include "displays/FollowCams.h"
@@ -198,6 +199,7 @@ TEST(EnumTablesTest, EveryTableNamesEveryEnumeratorAsTheEnumDoes) {
         SCAN(JATOLSystem::JatoGroupType),
         SCAN_WIDE(Damageable::DamageMsgParam),
         SCAN(Cockpit::LeverMotion),
+        SCAN(AircraftCockpitPlus::InstrDialType),
         SCAN(ChasePoint::LocationKind),
         SCAN_WIDE(FuelSystem::RefuelState),
         SCAN(AircraftCockpit::RollPitchHandle),
