@@ -10,6 +10,7 @@
 #include "displays/WarningsDisplay.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Behaviour.h"
+#include "engine/math/Mathf.h"
 #include "flight/AircraftSoundsPlus.h"
 #include "flight/TiltWingPhysics.h"
 #include "flight/VTOLPhysics.h"
@@ -25,7 +26,6 @@ constexpr float kDt = 0.02f;
 // The throttle as a slider: the pilot's input, or left alone.
 constexpr FlightControls::ThrottleState kMoved = FlightControls::ThrottleState::AbsoluteMoved;
 constexpr FlightControls::ThrottleState kLeft = FlightControls::ThrottleState::AbsoluteLeft;
-constexpr float kRadToDeg = 57.29578f;
 
 class VtolRecorder : public Behaviour {
 public:
@@ -117,7 +117,7 @@ protected:
     float AngleOfThrustFromForward() const {
         Vector3 axis = ap->ThrustAxis();
         Transform* t = root->transform();
-        return std::atan2(Vector3::Dot(axis, t->up()), Vector3::Dot(axis, t->forward())) * kRadToDeg;
+        return std::atan2(Vector3::Dot(axis, t->up()), Vector3::Dot(axis, t->forward())) * Mathf::Rad2Deg;
     }
 
     World world;

@@ -44,15 +44,18 @@
 #include "flight/AircraftSoundsPlus.h"
 #include "flight/ControlStatusUI.h"
 #include "flight/Damageable.h"
+#include "flight/Floatable.h"
 #include "flight/FuelSystem.h"
 #include "flight/JATOLSystem.h"
 #include "flight/LimitedControl.h"
+#include "flight/Parachute.h"
 #include "flight/VoJoystick.h"
 #include "flight/VoSimpleDrag.h"
 #include "gameui/ModuleAircraftCtrlsUI.h"
 #include "gameui/PanelGame.h"
 #include "gameui/UIButtonMessage.h"
 #include "gameui/widgets/MultiDrawerShelves.h"
+#include "ground/Interior.h"
 #include "ground/PersonInteraction.h"
 #include "missions/ActionUnlock.h"
 #include "missions/LockState.h"
@@ -200,6 +203,10 @@ TEST(EnumTablesTest, EveryTableNamesEveryEnumeratorAsTheEnumDoes) {
         SCAN_WIDE(Damageable::DamageMsgParam),
         SCAN(Cockpit::LeverMotion),
         SCAN(AircraftCockpitPlus::InstrDialType),
+        SCAN(Interior::DoorState),
+        SCAN_WIDE(Useful::MajorComponents),
+        SCAN(Floatable::WaterDeviceType),
+        SCAN(Parachute::State),
         SCAN(ChasePoint::LocationKind),
         SCAN_WIDE(FuelSystem::RefuelState),
         SCAN(AircraftCockpit::RollPitchHandle),
