@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeInfo.h"
@@ -18,4 +19,16 @@ void AircraftAIInput::SetMonotonePath(bool /*destroyTransitData*/) {
     APSpeed = std::max(ap->ForwardSpeed(), ap->FullLiftSpeed);
     APAltitude = ap->Altitude;
     APHeading = ap->Heading();
+}
+
+bool AircraftAIInput::CanOverrideNow() {
+    if (!active) return true;
+    if (OverrideOnlyWhenStopped) {
+        const AircraftPhysics* aircraft = gameObject()->GetComponent<AircraftPhysics>();
+        if (aircraft && aircraft->FwdAndBackSpeedAbs > FullStopSpeed) return false;
+        OverrideOnlyWhenStopped = false;
+        OnScriptedRoute = false;
+        return true;
+    }
+    return !OnScriptedRoute || ScriptedRouteFullStop;
 }

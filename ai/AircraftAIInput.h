@@ -9,8 +9,13 @@ class AircraftAIInput : public engine::Behaviour {
 public:
     enum class Intention : int { Landing = 0, TakeOff = 1, Flying = 2, Undefined = 255 };
 
-    // A scripted route the player may not leave until the aircraft has stopped.
+    // The player may take over only once the aircraft has fully stopped.
+    bool OverrideOnlyWhenStopped = false;
+    // A scripted route the player may not leave before the route's own full stop.
     bool OnScriptedRoute = false;
+    bool ScriptedRouteFullStop = false;  // the route has come to its full stop
+
+    static constexpr float FullStopSpeed = 0.1f;  // m/s
 
     // What a mission sets before the aircraft starts.
     int MissionObjectUniqueId = -1;
@@ -46,7 +51,9 @@ public:
 
     virtual bool Active() const { return active; }
     virtual void SetActive(bool value) { active = value; }
-    bool CanOverrideNow() const { return !active || !OnScriptedRoute; }
+    // Whether the player may take the aircraft now. Once the aircraft stands after a stop-only hand-over,
+    // that condition and the scripted route are done with.
+    bool CanOverrideNow();
     virtual bool AutoPilotModeInUse() const { return AutoPilotMode; }
 
     Intention CrtIntention() const { return crtIntention; }

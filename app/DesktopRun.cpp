@@ -73,7 +73,8 @@ DemoRig SetUpWindowedDemo(World& world) {
 // The panel shows what the status lines print.
 void UpdatePanel(const DemoRig& rig) {
     if (!rig.aircraft) return;
-    if (rig.speed) rig.speed->SetText(Format("SPEED {0:0} km/h", rig.aircraft->ForwardSpeed() * 3.6f));
+    if (rig.speed)
+        rig.speed->SetText(Format("SPEED {0:0} km/h", rig.aircraft->ForwardSpeed() * Useful::MStoKMH));
     if (rig.altitude) rig.altitude->SetText(Format("ALTITUDE {0:0} m", rig.aircraft->Altitude));
 }
 
@@ -159,7 +160,7 @@ int RunDesktop(const DesktopRunOptions& options) {
         UpdatePanel(rig);
         if (rig.aircraft && world.clock().time >= nextLine) {
             std::printf("t=%.0f throttle=%.2f speed_kmh=%.1f wheel_rpm=%.1f alt_m=%.1f\n", world.clock().time,
-                        rig.aircraft->Throttle, rig.aircraft->ForwardSpeed() * 3.6f,
+                        rig.aircraft->Throttle, rig.aircraft->ForwardSpeed() * Useful::MStoKMH,
                         MeanWheelRpm(*rig.aircraft), rig.aircraft->Altitude);
             std::fflush(stdout);
             nextLine += 1;

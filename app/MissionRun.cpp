@@ -12,6 +12,7 @@
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
 #include "engine/input/InputSystem.h"
+#include "engine/math/Mathf.h"
 #include "engine/render/RenderSystem.h"
 #include "flight/AircraftPhysics.h"
 #include "flight/Controllable.h"
@@ -31,7 +32,6 @@ namespace {
 constexpr double kFrameDt = 0.02;   // one fixed step a frame: the pilot answers every step
 constexpr double kMenuSeconds = 2;  // the menu mission is up well within this
 constexpr double kStartLimitSeconds = 10;
-constexpr float kRadToDeg = 57.29578f;
 
 // Flies toward the first checkpoint to reach now: banks up to 45 degrees toward its bearing and climbs or
 // sinks to its height, holding a cruise speed with the throttle keys.
@@ -69,12 +69,12 @@ private:
         return d;
     }
     void HoldPitch(float targetDegrees) {
-        float err = targetDegrees - (-aircraft_.PitchAngle * kRadToDeg);
+        float err = targetDegrees - (-aircraft_.PitchAngle * engine::Mathf::Rad2Deg);
         Key(KeyCode::S, err > 0.5f);
         Key(KeyCode::W, err < -0.5f);
     }
     void HoldBank(float targetDegrees) {
-        float err = targetDegrees - aircraft_.RollAngle * kRadToDeg;
+        float err = targetDegrees - aircraft_.RollAngle * engine::Mathf::Rad2Deg;
         Key(KeyCode::D, err > 1.5f);
         Key(KeyCode::A, err < -1.5f);
     }

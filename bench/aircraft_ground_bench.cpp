@@ -12,7 +12,7 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/TerrainCollider.h"
-#include "tests/flight/AircraftTestSupport.h"
+#include "tests/support/AircraftTestSupport.h"
 
 using namespace flighttest;
 
@@ -138,8 +138,10 @@ public:
     void FixedUpdate() override {
         if (!aircraft) return;
         float error = speed - aircraft->ForwardSpeed();
-        aircraft->Move(0.02f, 0, 0, 0, std::clamp(error * 0.3f, 0.0f, 1.0f), std::clamp(-error, 0.0f, 1.0f),
-                       false, 0, 2);
+        aircraft->Move(0.02f, {.throttle = std::clamp(error * 0.3f, 0.0f, 1.0f),
+                               .brakes = std::clamp(-error, 0.0f, 1.0f),
+                               .rollAbsolute = false,
+                               .pitchAbsolute = FlightControls::PitchMode::Rate});
     }
 };
 ENGINE_COMPONENT(TaxiPilot);

@@ -1,11 +1,12 @@
-// The cost of the flight model's step: one Move on its own, and whole fixed steps with 1, 10 and 100
-// aircraft flying over the test ground (the engine's physics step included in the second).
+// The cost of the flight model's step: one Move as the game calls it, and whole fixed steps with 1, 10 and
+// 100 aircraft flying over the test ground (the engine's physics step included in the second).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <vector>
 
 #include "engine/core/World.h"
-#include "tests/flight/AircraftTestSupport.h"
+#include "tests/support/AircraftTestSupport.h"
 
 using namespace flighttest;
 
@@ -31,15 +32,37 @@ struct Fleet {
     }
 };
 
+// The test pilot, timing its one flight-model step inside each real fixed step.
+class TimedPilot : public TestPilot {
+public:
+    double lastSeconds = 0;
+    void FixedUpdate() override {
+        const auto start = std::chrono::steady_clock::now();
+        TestPilot::FixedUpdate();
+        lastSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+};
+ENGINE_COMPONENT(TimedPilot);
+
+// One Move as the game calls it: once per fixed step of a world that steps its physics in between, so the
+// aircraft is in the state the game keeps it in (cruising, trimmed by the pilot), not one where forces
+// pile up on a body that never moves.
 void BM_AircraftMove(benchmark::State& state) {
-    Fleet fleet(1);
-    AircraftPhysics* ap = fleet.aircraft[0].ap;
+    Fleet fleet(0);
+    Built b = LoadTemplate(fleet.world, {0, 1500, 0});
+    b.ap->SetInFlight(400, -1);
+    Wake(b);
+    TimedPilot* pilot = b.root->AddComponent<TimedPilot>();
+    pilot->aircraft = b.ap;
+    pilot->throttle = 0.8f;
+    pilot->holdPitch = true;
+    fleet.world.Frame(0.02);
     for (auto _ : state) {
-        ap->Move(0.02f, 0.1f, -0.05f, 0, 0.8f, 0, false, 0, 2);
-        benchmark::ClobberMemory();
+        fleet.world.Frame(0.02);
+        state.SetIterationTime(pilot->lastSeconds);
     }
 }
-BENCHMARK(BM_AircraftMove);
+BENCHMARK(BM_AircraftMove)->UseManualTime();
 
 void BM_FixedStepWithAircraft(benchmark::State& state) {
     Fleet fleet(static_cast<int>(state.range(0)));

@@ -5,7 +5,7 @@
 
 #include "engine/core/World.h"
 #include "flight/VTOLPhysics.h"
-#include "tests/flight/AircraftTestSupport.h"
+#include "tests/support/AircraftTestSupport.h"
 
 using namespace flighttest;
 

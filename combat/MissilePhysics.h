@@ -8,6 +8,7 @@ public:
 
     template <class V>
     void Fields(V& v) {
+        PhysSystem::Fields(v);
         v("MarkerThreatParam", MarkerThreatParam);
     }
 

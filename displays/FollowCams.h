@@ -379,7 +379,7 @@ private:
     ArrayR<std::shared_ptr<WorldReposReceiver>> worldReposReceivers{0, 16};
     std::vector<std::shared_ptr<CamPosMoveReceiver>> camPosMovePass;  // reused: no allocation per frame
     bool inCamPosMovePass = false;
-    engine::Event<> fixedUpdates;
+    engine::Event<> fixedUpdates;  // a Useful::SimpleEventHandler
     float repositionThresholdSq = 1000 * 1000;
     int numDefaultReposObjects = -1;
     bool deadRootReported = false;

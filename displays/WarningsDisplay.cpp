@@ -297,17 +297,24 @@ void WarningsDisplay::OnDisplayWarning(WarnType warnType) {
     if (warnType == WarnType::GearSpeedExceeded) landingGearTimer = TimeLingerMessage;
 }
 
+// A spoken voice starts at its warnings volume, whatever the sound-effects volume did to its source since;
+// the checkpoint sounds stay with the sound effects.
+void WarningsDisplay::StartVoice(Voice voice, AudioSource& src, float delay) {
+    const int v = static_cast<int>(voice);
+    if (v >= 1 && v <= SpokenVoiceCount) src.volume = VoiceVolumeSelf(voice);
+    if (delay == 0)
+        src.Play();
+    else
+        src.PlayDelayed(delay);
+}
+
 void WarningsDisplay::PlayVoices(MsgInstance& slot, const Params& p) {
     if (p.voice == Voice::None) return;
     AudioSource* first = VoiceSource(p.voice);
-    if (first && first->clip) {
-        if (p.voiceDelay == 0)
-            first->Play();
-        else if (!first->isPlaying())
-            first->PlayDelayed(p.voiceDelay);
-    }
+    if (first && first->clip && (p.voiceDelay == 0 || !first->isPlaying()))
+        StartVoice(p.voice, *first, p.voiceDelay);
     AudioSource* second = VoiceSource(p.voice2);
-    if (second && second->clip && !second->isPlaying()) second->PlayDelayed(p.voice2Delay);
+    if (second && second->clip && !second->isPlaying()) StartVoice(p.voice2, *second, p.voice2Delay);
     slot.TimerCanRepeatSound = p.repeatTime;
 }
 
@@ -326,21 +333,26 @@ void WarningsDisplay::PlayAlarm(int playAlarmIdx, float timeLingerAlarm, float p
         (!src->isPlaying() || pitchAlarmIdx0 == AlarmStallPitch))
         src->pitch = pitchAlarmIdx0;
     if (!src->isPlaying()) {
-        Useful::ChangeSoundSourceVolumeSelf(src, AlarmVolumeSelf(playAlarmIdx));
+        src->volume = AlarmVolumeSelf(playAlarmIdx);
         src->Play();
     }
 }
 
-// The warnings master goes into each source's own volume, so that the sound master's walk over the
-// registered sources keeps it.
+// Voices and alarms sound at their warnings volume, not under the sound-effects master: muting the sound
+// effects leaves the warnings. The warnings master also goes into each source's own volume, so that the
+// sound master's walk over the registered sources never brings muted warnings back.
 void WarningsDisplay::SetMasterWarningsVolume(float newVolume) {
     MasterWarningsVolume = newVolume;
     for (size_t i = 0; i < alarmsSoundSources.size(); ++i)
-        if (AudioSource* src = alarmsSoundSources[i].get())
+        if (AudioSource* src = alarmsSoundSources[i].get()) {
             Useful::ChangeSoundSourceVolumeSelf(src, AlarmVolumeSelf(static_cast<int>(i)));
+            src->volume = AlarmVolumeSelf(static_cast<int>(i));
+        }
     for (int v = 1; v <= SpokenVoiceCount; ++v)
-        if (AudioSource* src = voiceSources[v].get())
+        if (AudioSource* src = voiceSources[v].get()) {
             Useful::ChangeSoundSourceVolumeSelf(src, VoiceVolumeSelf(Voice(v)));
+            src->volume = VoiceVolumeSelf(Voice(v));
+        }
 }
 
 void WarningsDisplay::ResetSlotsAndAlarms() {
@@ -421,8 +433,7 @@ void WarningsDisplay::Update() {
         AudioSource* src = alarmsSoundSources[i].get();
         if (!src) continue;
         float c = Mathf::Clamp01(timer + 1);
-        // Over the own volume, which stays at the alarm's full level for the next start.
-        src->volume = (1 - (1 - c) * (1 - c)) * AlarmVolumeSelf(i) * Useful::SoundMasterVolume;
+        src->volume = (1 - (1 - c) * (1 - c)) * AlarmVolumeSelf(i);
         if (timer <= -1) src->Stop();
     }
 }

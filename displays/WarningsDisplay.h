@@ -19,131 +19,138 @@
 #include "engine/ui/UISprite.h"
 #include "foundation/Useful.h"
 
+// Every warning kind with its number, once: the enum and its name table are both made from this list.
+// Other subsystems store and send these numbers: the values never change.
+#define WARNINGS_DISPLAY_WARN_TYPES(X) \
+    X(None, 0)                         \
+    X(Warning, 1)                      \
+    X(Stall, 2)                        \
+    X(Terrain, 3)                      \
+    X(PullUp, 4)                       \
+    X(TerrainPullUp, 5)                \
+    X(SpeedCritical, 6)                \
+    X(SinkRate, 7)                     \
+    X(BankAngle, 8)                    \
+    X(SystemsDamaged, 10)              \
+    X(Malfunction, 11)                 \
+    X(Inoperable, 12)                  \
+    X(GearOnGround, 19)                \
+    X(GearSpeedExceeded, 20)           \
+    X(GearSlowDown, 21)                \
+    X(GearDeploying, 22)               \
+    X(GearRetracting, 23)              \
+    X(GearInoperable, 24)              \
+    X(NoReversers, 25)                 \
+    X(ReversersInoperable, 26)         \
+    X(SpoilersInoperable, 27)          \
+    X(WheelBrakesInoperable, 28)       \
+    X(SpoilersBrakesInoperable, 29)    \
+    X(EngineStarting, 30)              \
+    X(EngineShuttingDown, 31)          \
+    X(EngineDefective, 32)             \
+    X(OutOfFuel, 38)                   \
+    X(FlapsSpeedExceeded, 40)          \
+    X(FlapsSlowDown, 41)               \
+    X(FlapsInoperable, 42)             \
+    X(AutoBrakesOff, 50)               \
+    X(AutoBrakesThrottleDown, 51)      \
+    X(AutoPilotNotOnGround, 60)        \
+    X(AutoPilotNotOnFinal, 61)         \
+    X(AutoPilotNotWhenLanding, 62)     \
+    X(AutoPilotCantFindPath, 63)       \
+    X(AutoPilotNoParkingSpot, 64)      \
+    X(AutoPilotObstructed, 65)         \
+    X(AutoPilotTooFarOffTaxiway, 66)   \
+    X(AutoPilotNotInPerimeter, 67)     \
+    X(TiltEnginesNoReversers, 80)      \
+    X(SkyhookWarnTooFast, 81)          \
+    X(SkyhookWarnGearDown, 82)         \
+    X(SkyhookCantStoreNoSpace, 83)     \
+    X(SkyhookCantStoreVehicles, 84)    \
+    X(JatoSwitchingOnOff, 88)          \
+    X(JatoCantUseNow, 89)              \
+    X(DoorOverSpeed, 90)               \
+    X(RampOverSpeed, 91)               \
+    X(IncomingMissile, 100)            \
+    X(ExclusionZone, 104)              \
+    X(PersonSkyhookCaught, 120)        \
+    X(PersonSkyhookNotCaught, 121)     \
+    X(PersonSkyhookDropped, 122)       \
+    X(CantCoupleNoTrailer, 170)        \
+    X(CantCoupleNotClose, 171)         \
+    X(CantDecoupleHere, 172)           \
+    X(CantUseRemoteVehInCargo, 178)    \
+    X(CantUseRemoteFalling, 179)       \
+    X(CantDrive, 180)                  \
+    X(CantExitCargoBay, 181)           \
+    X(CantLeaveVehicleHere, 182)       \
+    X(CantLeaveVehicleSpeed, 183)      \
+    X(CantTransferFlatClosed, 184)     \
+    X(CantTransferNotAligned, 185)     \
+    X(CantTransferNoSpace, 186)        \
+    X(CantTransferNoOther, 187)        \
+    X(CantTransferNothing, 188)        \
+    X(CantUseCargoOpOther, 190)        \
+    X(CantAirdropOnGround, 191)        \
+    X(CantAirdropNotFlat, 192)         \
+    X(CantAirdropObstruct, 193)        \
+    X(NoFuelSupplierNear, 196)         \
+    X(NothingToRefuelNear, 197)        \
+    X(NoNeedToRefuel, 198)             \
+    X(NotEnoughFuel, 199)              \
+    X(CantRefuelInMotion, 200)         \
+    X(CantRefuelInThisState, 201)      \
+    X(CantRefuelTooClose, 202)         \
+    X(CantRefuelInFlight, 203)         \
+    X(CantDeployHookLanded, 205)       \
+    X(CantDeployHookCargoBay, 206)     \
+    X(NoItemToHookToNear, 207)         \
+    X(CantUseHoistNow, 210)            \
+    X(CantUseDecoysLanded, 212)        \
+    X(CheckpointReached, 220)          \
+    X(CheckpointMissed, 221)           \
+    X(Success, 230)                    \
+    X(Failure, 231)                    \
+    X(Minimums10, 240)                 \
+    X(Minimums20, 241)                 \
+    X(Minimums30, 242)                 \
+    X(Minimums40, 243)                 \
+    X(Minimums50, 244)                 \
+    X(Minimums100, 245)                \
+    X(Minimums200, 246)                \
+    X(Minimums300, 247)                \
+    X(Minimums400, 248)                \
+    X(Minimums500, 249)
+
+// The clips a warning speaks (the last two are the checkpoint and outcome sounds), once.
+#define WARNINGS_DISPLAY_VOICES(X) \
+    X(None, 0)                     \
+    X(Warning, 1)                  \
+    X(Stall, 2)                    \
+    X(Terrain, 3)                  \
+    X(PullUp, 4)                   \
+    X(Speed, 5)                    \
+    X(SinkRate, 6)                 \
+    X(BankAngle, 7)                \
+    X(Damage, 8)                   \
+    X(Malfunction, 9)              \
+    X(IncomingMissile, 10)         \
+    X(CheckpointCollected, 11)     \
+    X(CheckpointMissed, 12)
+
+#define WARNINGS_DISPLAY_ENUMERATOR(name, value) name = value,
+#define WARNINGS_DISPLAY_NAME(name, value) {#name, value},
+
 class WarningsDisplay : public engine::Behaviour {
 public:
-    // Other subsystems store and send these numbers: the values never change.
-    enum class WarnType : int {
-        None = 0,
-        Warning = 1,
-        Stall = 2,
-        Terrain = 3,
-        PullUp = 4,
-        TerrainPullUp = 5,
-        SpeedCritical = 6,
-        SinkRate = 7,
-        BankAngle = 8,
-        SystemsDamaged = 10,
-        Malfunction = 11,
-        Inoperable = 12,
-        GearOnGround = 19,
-        GearSpeedExceeded = 20,
-        GearSlowDown = 21,
-        GearDeploying = 22,
-        GearRetracting = 23,
-        GearInoperable = 24,
-        NoReversers = 25,
-        ReversersInoperable = 26,
-        SpoilersInoperable = 27,
-        WheelBrakesInoperable = 28,
-        SpoilersBrakesInoperable = 29,
-        EngineStarting = 30,
-        EngineShuttingDown = 31,
-        EngineDefective = 32,
-        OutOfFuel = 38,
-        FlapsSpeedExceeded = 40,
-        FlapsSlowDown = 41,
-        FlapsInoperable = 42,
-        AutoBrakesOff = 50,
-        AutoBrakesThrottleDown = 51,
-        AutoPilotNotOnGround = 60,
-        AutoPilotNotOnFinal = 61,
-        AutoPilotNotWhenLanding = 62,
-        AutoPilotCantFindPath = 63,
-        AutoPilotNoParkingSpot = 64,
-        AutoPilotObstructed = 65,
-        AutoPilotTooFarOffTaxiway = 66,
-        AutoPilotNotInPerimeter = 67,
-        TiltEnginesNoReversers = 80,
-        SkyhookWarnTooFast = 81,
-        SkyhookWarnGearDown = 82,
-        SkyhookCantStoreNoSpace = 83,
-        SkyhookCantStoreVehicles = 84,
-        JatoSwitchingOnOff = 88,
-        JatoCantUseNow = 89,
-        DoorOverSpeed = 90,
-        RampOverSpeed = 91,
-        IncomingMissile = 100,
-        ExclusionZone = 104,
-        PersonSkyhookCaught = 120,
-        PersonSkyhookNotCaught = 121,
-        PersonSkyhookDropped = 122,
-        CantCoupleNoTrailer = 170,
-        CantCoupleNotClose = 171,
-        CantDecoupleHere = 172,
-        CantUseRemoteVehInCargo = 178,
-        CantUseRemoteFalling = 179,
-        CantDrive = 180,
-        CantExitCargoBay = 181,
-        CantLeaveVehicleHere = 182,
-        CantLeaveVehicleSpeed = 183,
-        CantTransferFlatClosed = 184,
-        CantTransferNotAligned = 185,
-        CantTransferNoSpace = 186,
-        CantTransferNoOther = 187,
-        CantTransferNothing = 188,
-        CantUseCargoOpOther = 190,
-        CantAirdropOnGround = 191,
-        CantAirdropNotFlat = 192,
-        CantAirdropObstruct = 193,
-        NoFuelSupplierNear = 196,
-        NothingToRefuelNear = 197,
-        NoNeedToRefuel = 198,
-        NotEnoughFuel = 199,
-        CantRefuelInMotion = 200,
-        CantRefuelInThisState = 201,
-        CantRefuelTooClose = 202,
-        CantRefuelInFlight = 203,
-        CantDeployHookLanded = 205,
-        CantDeployHookCargoBay = 206,
-        NoItemToHookToNear = 207,
-        CantUseHoistNow = 210,
-        CantUseDecoysLanded = 212,
-        CheckpointReached = 220,
-        CheckpointMissed = 221,
-        Success = 230,
-        Failure = 231,
-        Minimums10 = 240,
-        Minimums20 = 241,
-        Minimums30 = 242,
-        Minimums40 = 243,
-        Minimums50 = 244,
-        Minimums100 = 245,
-        Minimums200 = 246,
-        Minimums300 = 247,
-        Minimums400 = 248,
-        Minimums500 = 249
-    };
+    enum class WarnType : int { WARNINGS_DISPLAY_WARN_TYPES(WARNINGS_DISPLAY_ENUMERATOR) };
     static constexpr int MaxWarnNumber = 256;
-    static constexpr int FirstMinimumsNumber = 240;
+    static constexpr int FirstMinimumsNumber = static_cast<int>(WarnType::Minimums10);
 
-    // The clips a warning speaks (the last two are the checkpoint and outcome sounds).
-    enum class Voice : int {
-        None = 0,
-        Warning = 1,
-        Stall = 2,
-        Terrain = 3,
-        PullUp = 4,
-        Speed = 5,
-        SinkRate = 6,
-        BankAngle = 7,
-        Damage = 8,
-        Malfunction = 9,
-        IncomingMissile = 10,
-        CheckpointCollected = 11,
-        CheckpointMissed = 12
-    };
-    static constexpr int VoiceCount = 13;        // including None
-    static constexpr int SpokenVoiceCount = 10;  // those the master warnings volume scales
+    enum class Voice : int { WARNINGS_DISPLAY_VOICES(WARNINGS_DISPLAY_ENUMERATOR) };
+    static constexpr int VoiceCount = static_cast<int>(Voice::CheckpointMissed) + 1;  // including None
+    // Those the master warnings volume scales: every voice up to the incoming missile.
+    static constexpr int SpokenVoiceCount = static_cast<int>(Voice::IncomingMissile);
 
     // One kind of warning as the table file gives it; what a row leaves out takes the usual values.
     struct Row {
@@ -328,6 +335,7 @@ private:
     float AlarmVolumeSelf(int idx) const;
     float VoiceVolumeSelf(Voice voice) const;
     engine::AudioClip* VoiceClip(Voice voice) const;
+    void StartVoice(Voice voice, engine::AudioSource& src, float delay);
 
     std::list<MsgInstance> msgInstances;
     std::vector<float> alarmsSoundTimers;
@@ -342,36 +350,5 @@ private:
     float warningAnim = 0;
 };
 
-ENGINE_ENUM(WarningsDisplay::Voice, {"None", 0}, {"Warning", 1}, {"Stall", 2}, {"Terrain", 3}, {"PullUp", 4},
-            {"Speed", 5}, {"SinkRate", 6}, {"BankAngle", 7}, {"Damage", 8}, {"Malfunction", 9},
-            {"IncomingMissile", 10}, {"CheckpointCollected", 11}, {"CheckpointMissed", 12});
-ENGINE_ENUM(WarningsDisplay::WarnType, {"None", 0}, {"Warning", 1}, {"Stall", 2}, {"Terrain", 3},
-            {"PullUp", 4}, {"TerrainPullUp", 5}, {"SpeedCritical", 6}, {"SinkRate", 7}, {"BankAngle", 8},
-            {"SystemsDamaged", 10}, {"Malfunction", 11}, {"Inoperable", 12}, {"GearOnGround", 19},
-            {"GearSpeedExceeded", 20}, {"GearSlowDown", 21}, {"GearDeploying", 22}, {"GearRetracting", 23},
-            {"GearInoperable", 24}, {"NoReversers", 25}, {"ReversersInoperable", 26},
-            {"SpoilersInoperable", 27}, {"WheelBrakesInoperable", 28}, {"SpoilersBrakesInoperable", 29},
-            {"EngineStarting", 30}, {"EngineShuttingDown", 31}, {"EngineDefective", 32}, {"OutOfFuel", 38},
-            {"FlapsSpeedExceeded", 40}, {"FlapsSlowDown", 41}, {"FlapsInoperable", 42}, {"AutoBrakesOff", 50},
-            {"AutoBrakesThrottleDown", 51}, {"AutoPilotNotOnGround", 60}, {"AutoPilotNotOnFinal", 61},
-            {"AutoPilotNotWhenLanding", 62}, {"AutoPilotCantFindPath", 63}, {"AutoPilotNoParkingSpot", 64},
-            {"AutoPilotObstructed", 65}, {"AutoPilotTooFarOffTaxiway", 66}, {"AutoPilotNotInPerimeter", 67},
-            {"TiltEnginesNoReversers", 80}, {"SkyhookWarnTooFast", 81}, {"SkyhookWarnGearDown", 82},
-            {"SkyhookCantStoreNoSpace", 83}, {"SkyhookCantStoreVehicles", 84}, {"JatoSwitchingOnOff", 88},
-            {"JatoCantUseNow", 89}, {"DoorOverSpeed", 90}, {"RampOverSpeed", 91}, {"IncomingMissile", 100},
-            {"ExclusionZone", 104}, {"PersonSkyhookCaught", 120}, {"PersonSkyhookNotCaught", 121},
-            {"PersonSkyhookDropped", 122}, {"CantCoupleNoTrailer", 170}, {"CantCoupleNotClose", 171},
-            {"CantDecoupleHere", 172}, {"CantUseRemoteVehInCargo", 178}, {"CantUseRemoteFalling", 179},
-            {"CantDrive", 180}, {"CantExitCargoBay", 181}, {"CantLeaveVehicleHere", 182},
-            {"CantLeaveVehicleSpeed", 183}, {"CantTransferFlatClosed", 184}, {"CantTransferNotAligned", 185},
-            {"CantTransferNoSpace", 186}, {"CantTransferNoOther", 187}, {"CantTransferNothing", 188},
-            {"CantUseCargoOpOther", 190}, {"CantAirdropOnGround", 191}, {"CantAirdropNotFlat", 192},
-            {"CantAirdropObstruct", 193}, {"NoFuelSupplierNear", 196}, {"NothingToRefuelNear", 197},
-            {"NoNeedToRefuel", 198}, {"NotEnoughFuel", 199}, {"CantRefuelInMotion", 200},
-            {"CantRefuelInThisState", 201}, {"CantRefuelTooClose", 202}, {"CantRefuelInFlight", 203},
-            {"CantDeployHookLanded", 205}, {"CantDeployHookCargoBay", 206}, {"NoItemToHookToNear", 207},
-            {"CantUseHoistNow", 210}, {"CantUseDecoysLanded", 212}, {"CheckpointReached", 220},
-            {"CheckpointMissed", 221}, {"Success", 230}, {"Failure", 231}, {"Minimums10", 240},
-            {"Minimums20", 241}, {"Minimums30", 242}, {"Minimums40", 243}, {"Minimums50", 244},
-            {"Minimums100", 245}, {"Minimums200", 246}, {"Minimums300", 247}, {"Minimums400", 248},
-            {"Minimums500", 249});
+ENGINE_ENUM(WarningsDisplay::Voice, WARNINGS_DISPLAY_VOICES(WARNINGS_DISPLAY_NAME));
+ENGINE_ENUM(WarningsDisplay::WarnType, WARNINGS_DISPLAY_WARN_TYPES(WARNINGS_DISPLAY_NAME));

@@ -4,10 +4,51 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/math/Mathf.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "flight/AircraftPhysics.h"
 #include "foundation/Useful.h"
 
 using namespace engine;
+
+namespace {
+
+// The tuned shapes of the flight model, each with what it shapes.
+// Spoilers in the air open from this share at the approach speed ...
+constexpr float kSpoilersAtApproach = 0.2f;
+// ... by this much more towards the landing speed (50 % there).
+constexpr float kSpoilersApproachToLanding = 0.3f;
+// The thrust follows its target by this share per step: engines spool up and down over a few steps.
+constexpr float kThrustFollowPerStep = 0.3f;
+// A damaged gear hangs out only partly: this share of its drag.
+constexpr float kDamagedGearDragShare = 0.75f;
+// Flaps short of the wanted step cost lift: 1 - kFlapsShortLoss * (steps short)^kFlapsShortExponent.
+constexpr float kFlapsShortLoss = 0.5f;
+constexpr float kFlapsShortExponent = 0.4f;
+// On the ground the take-off flaps come out above the stall speed, or above this share of it at ...
+constexpr float kTakeOffFlapsStallShare = 0.5f;
+// ... more than this throttle.
+constexpr float kTakeOffFlapsThrottle = 0.75f;
+// Below this thrust share with the gear down, a descent keeps the landing flaps.
+constexpr float kLandingFlapsThrustShare = 0.5f;
+// Lift against the angle of attack: 0 at the in-flight angle, this at the take-off angle, 1 at the
+// optimal angle and kLiftAtStallAngle at the stall angle.
+constexpr float kLiftAtTakeOffAngle = 0.65f;
+constexpr float kLiftAtStallAngle = 0.7f;
+// How lift builds with speed below full lift: 1 - (1 - s)^e, e from the first (a low angle: at once)
+// to the second (a high angle: late) with the angle factor.
+constexpr float kLiftBuildExponentLow = 0.2f;
+constexpr float kLiftBuildExponentHigh = 3.0f;
+// Lift fades to nothing this far above the ceiling (m).
+constexpr float kCeilingFade = 1000;
+// Near the ground above its shake speed the aircraft shakes at this strength.
+constexpr float kGroundShakeStrength = 0.5f;
+
+Vector3 BodyGravity(const Rigidbody& body) {
+    return body.useGravity ? Physics::gravity() : Vector3::zero;
+}
+
+}  // namespace
 
 bool AircraftPhysics::IsStalling() const {
     return ForwardSpeed() < StallSpeed || AngleOfAttack >= AngleOfAttackMax ||
@@ -21,11 +62,12 @@ bool AircraftPhysics::IsStallingHighAbove() const {
 float AircraftPhysics::SpoilerBrakeIntensity() const {
     float speed = ForwardSpeed();
     if (speed < 2) return 0;
-    float b = SpeedHoldBrakes() ? 1.0f : BrakesInput;
-    if (b <= 0) return b;
-    if (IsGrounded) return b;
+    float brakes = SpeedHoldBrakes() ? 1.0f : BrakesInput;
+    if (brakes <= 0) return brakes;
+    if (IsGrounded) return brakes;
     if (speed > ApproachSpeed) return 0;
-    return b * (Mathf::InverseLerp(ApproachSpeed, LandingSpeed, speed) * 0.3f + 0.2f);
+    return brakes * (Mathf::InverseLerp(ApproachSpeed, LandingSpeed, speed) * kSpoilersApproachToLanding +
+                     kSpoilersAtApproach);
 }
 
 float AircraftPhysics::PropsBrakeIntensity() const {
@@ -50,7 +92,7 @@ void AircraftPhysics::CalculateThrust(float dt, bool throttleAbsolute, bool) {
         }
         target = EnginesActiveRatio * Throttle * MaxThrustAcc;
     }
-    ThrustAcc = Mathf::Lerp(ThrustAcc, target, 0.3f);
+    ThrustAcc = Mathf::Lerp(ThrustAcc, target, kThrustFollowPerStep);
 }
 
 float AircraftPhysics::GetAdjustedThrustAcc() const {
@@ -59,72 +101,76 @@ float AircraftPhysics::GetAdjustedThrustAcc() const {
 
 void AircraftPhysics::CalculateAngleOfAttackAndDeflection() {
     if (ForwardSpeed() > 0.1f) {
-        Vector3 u = VeloNorm();
-        AngleOfAttack = Vector3::Angle(transform()->up(), u) - 90;
-        AngleDeflection = 90 - Vector3::Angle(transform()->right(), u);
+        Vector3 flow = VeloNorm();
+        AngleOfAttack = Vector3::Angle(transform()->up(), flow) - 90;
+        AngleDeflection = 90 - Vector3::Angle(transform()->right(), flow);
     } else {
         AngleOfAttack = 180;
         AngleDeflection = 0;
     }
 }
 
-void AircraftPhysics::CalculateDrag(float s) {
+void AircraftPhysics::CalculateDrag(float suplimentaryDragFactor) {
     if (IsFullyDestroyed() || !rigid) return;
-    double f = AdditionalDragFactor + s;
+    double dragFactor = AdditionalDragFactor + suplimentaryDragFactor;
     if (SpeedHoldBrakes() || BrakesInput > 0) {
-        f += SpoilerBrakeIntensity() * SpoilersEffect;
-        f += PropsBrakeIntensity() * PropsEffect;
+        dragFactor += SpoilerBrakeIntensity() * SpoilersEffect;
+        dragFactor += PropsBrakeIntensity() * PropsEffect;
     }
-    if (GearDown) f += GearAddedDragFactor * (GearDamagedShortcut() ? 0.75f : 1.0f);
-    if (flapsIndex >= 1) f += FlapsPosition * FullFlapsDragFactor;
+    if (GearDown) dragFactor += GearAddedDragFactor * (GearDamagedShortcut() ? kDamagedGearDragShare : 1.0f);
+    if (flapsIndex >= 1) dragFactor += FlapsPosition * FullFlapsDragFactor;
     if (FwdAndBackSpeed < 0)
-        f += static_cast<double>(FwdAndBackSpeed) * FwdAndBackSpeed * ReverseMoveDragFactor;
+        dragFactor += static_cast<double>(FwdAndBackSpeed) * FwdAndBackSpeed * ReverseMoveDragFactor;
     if (AngleOfAttack > AngleOfAttackTakeOff) {
-        float k = Mathf::InverseLerp(AngleOfAttackTakeOff, AngleOfAttackMax, AngleOfAttack);
-        f += k * k * AngleOfAttackMaxDragFactor;
+        float pastTakeOff = Mathf::InverseLerp(AngleOfAttackTakeOff, AngleOfAttackMax, AngleOfAttack);
+        dragFactor += pastTakeOff * pastTakeOff * AngleOfAttackMaxDragFactor;
     }
-    double v = Velo();
-    double drag = dynamicDragFactor * v * v * f;
+    double speed = Velo();
+    double drag = dynamicDragFactor * speed * speed * dragFactor;
     if (DragVersion != 0) drag += staticDragFactor;
-    rigid->SetDrag(static_cast<float>(drag));
-    rigid->SetAngularDrag(std::max(MinimumAngularDrag, originalAngularDrag * ForwardSpeed()));
+    rigid->drag = static_cast<float>(drag);
+    rigid->angularDrag = std::max(MinimumAngularDrag, originalAngularDrag * ForwardSpeed());
 }
 
 float AircraftPhysics::CalculateLiftFactor() {
     float airSpeed = ForwardSpeed();
     int optimal = ComputeOptimalFlaps(airSpeed);
-    float flaps = 1;
+    float flapsFactor = 1;
     if (AutoFlaps) {
         flapsIndex = optimal;
         FlapsPosition = FlapsFraction(optimal);
     } else if (optimal > flapsIndex) {
-        flaps = 1 - 0.5f * std::pow(static_cast<float>(optimal - flapsIndex), 0.4f);
+        flapsFactor =
+            1 - kFlapsShortLoss * std::pow(static_cast<float>(optimal - flapsIndex), kFlapsShortExponent);
     }
     if (AngleOfAttack >= AngleOfAttackMax || wingsHealth == 0) return 0;
-    return ComputeLiftFactorTotal(flaps, AngleOfAttack, airSpeed) * wingsHealth;
+    return ComputeLiftFactorTotal(flapsFactor, AngleOfAttack, airSpeed) * wingsHealth;
 }
 
-int AircraftPhysics::ComputeOptimalFlaps(float v) const {
+int AircraftPhysics::ComputeOptimalFlaps(float airSpeed) const {
     if (!flapsUsable) return 0;
+    const float v = airSpeed;
     float steps;
     if (IsGrounded) {
         if (v >= FullLiftSpeed) return 0;
-        if (v > StallSpeed || (v > StallSpeed * 0.5f && Throttle > 0.75f)) return IdxFlapsTakeOff;
+        if (v > StallSpeed || (v > StallSpeed * kTakeOffFlapsStallShare && Throttle > kTakeOffFlapsThrottle))
+            return IdxFlapsTakeOff;
         return 0;
     }
     if (v >= FullLiftSpeed) return 0;
-    float m = (LandingSpeed + StallSpeed) * 0.5f;
-    if (v <= m) {
+    // Halfway between the landing and the stall speed the flaps go past the landing step.
+    float slowApproach = (LandingSpeed + StallSpeed) * 0.5f;
+    if (v <= slowApproach) {
         steps = Mathf::Lerp(static_cast<float>(IdxFlapsLanding + 1), static_cast<float>(IdxFlapsFull),
-                            Mathf::InverseLerp(m, StallSpeed, v));
-    } else if (ThrustAcc / MaxThrustAcc < 0.5f && GearDown) {
+                            Mathf::InverseLerp(slowApproach, StallSpeed, v));
+    } else if (ThrustAcc / MaxThrustAcc < kLandingFlapsThrustShare && GearDown) {
         return IdxFlapsLanding;
     } else if (v >= TakeOffSpeed) {
         steps = Mathf::Lerp(1.0f, static_cast<float>(IdxFlapsTakeOff),
                             Mathf::InverseLerp(FullLiftSpeed, TakeOffSpeed, v));
     } else {
         steps = Mathf::Lerp(static_cast<float>(IdxFlapsTakeOff), static_cast<float>(IdxFlapsLanding),
-                            Mathf::InverseLerp(TakeOffSpeed, m, v));
+                            Mathf::InverseLerp(TakeOffSpeed, slowApproach, v));
     }
     return Mathf::RoundToInt(steps);
 }
@@ -133,49 +179,61 @@ float AircraftPhysics::GetAltitudeLerp(float firstPadding, float secondPadding) 
     return Mathf::InverseLerp(MaxAltitude + firstPadding, MaxAltitude + secondPadding, Altitude);
 }
 
-float AircraftPhysics::ComputeLiftFactorTotal(float flaps, float a, float v) const {
-    float k;
+float AircraftPhysics::ComputeLiftFactorTotal(float flapsLiftFactor, float wingsAngleOfAttack,
+                                              float airSpeed) const {
+    const float a = wingsAngleOfAttack, v = airSpeed;
+    float angleFactor;
     if (a < AngleOfAttackTakeOff)
-        k = Mathf::InverseLerp(AngleOfAttackInFlight, AngleOfAttackTakeOff, a) * 0.65f;
+        angleFactor =
+            Mathf::InverseLerp(AngleOfAttackInFlight, AngleOfAttackTakeOff, a) * kLiftAtTakeOffAngle;
     else if (a < AngleOfAttackOptimal)
-        k = Mathf::Lerp(0.65f, 1.0f, Mathf::InverseLerp(AngleOfAttackTakeOff, AngleOfAttackOptimal, a));
+        angleFactor = Mathf::Lerp(kLiftAtTakeOffAngle, 1.0f,
+                                  Mathf::InverseLerp(AngleOfAttackTakeOff, AngleOfAttackOptimal, a));
     else
-        k = Mathf::Lerp(1.0f, 0.7f, Mathf::InverseLerp(AngleOfAttackOptimal, AngleOfAttackMax, a));
-    float s = Mathf::InverseLerp(offsetStallSpeed, TakeOffSpeed, v) *
-              Mathf::InverseLerp(offsetStallSpeed, FullLiftSpeed, v) * GetAltitudeLerp(1000, 0);
-    if (s < 1) return (1 - std::pow(1 - s, Mathf::Lerp(0.2f, 3.0f, k))) * flaps;
-    return a <= AngleOfAttackOptimal ? 1.0f : k * flaps;
+        angleFactor = Mathf::Lerp(1.0f, kLiftAtStallAngle,
+                                  Mathf::InverseLerp(AngleOfAttackOptimal, AngleOfAttackMax, a));
+    float speedFactor = Mathf::InverseLerp(offsetStallSpeed, TakeOffSpeed, v) *
+                        Mathf::InverseLerp(offsetStallSpeed, FullLiftSpeed, v) *
+                        GetAltitudeLerp(kCeilingFade, 0);
+    if (speedFactor < 1)
+        return (1 - std::pow(1 - speedFactor,
+                             Mathf::Lerp(kLiftBuildExponentLow, kLiftBuildExponentHigh, angleFactor))) *
+               flapsLiftFactor;
+    return a <= AngleOfAttackOptimal ? 1.0f : angleFactor * flapsLiftFactor;
 }
 
 float AircraftPhysics::CalculateAerodynamicEffect(float dt, float liftFactor) {
     float velo = Velo();
     if (velo <= 0.1f || !rigid) return 0;
-    Vector3 u = VeloNorm();
-    float q = Mathf::InverseLerp(0, TakeOffSpeed, ForwardSpeed());
-    float qd = q * Vector3::Dot(u, axisAoAWorld);
-    float r = qd * qd;
-    float e = AerodynamicEffect * liftFactor * dt;
+    Vector3 flow = VeloNorm();
+    // The share of the take-off speed, and of it along the nose: control and bending grow with its square.
+    float takeOffShare = Mathf::InverseLerp(0, TakeOffSpeed, ForwardSpeed());
+    float alongNose = takeOffShare * Vector3::Dot(flow, axisAoAWorld);
+    float aeroFactor = alongNose * alongNose;
+    float effect = AerodynamicEffect * liftFactor * dt;
     if (IsStallingHighAbove()) {
-        e = Mathf::Lerp(e, AerodynamicEffect * StallAutoRecover * dt,
-                        Mathf::InverseLerp(0, StallRecoveryFallSpeed, -Velocity().y));
-        Quaternion look = Quaternion::LookRotation(u, transform()->up());
-        rigid->SetRotation(Quaternion::Slerp(rigid->rotation(), look, e));
+        effect = Mathf::Lerp(effect, AerodynamicEffect * StallAutoRecover * dt,
+                             Mathf::InverseLerp(0, StallRecoveryFallSpeed, -Velocity().y));
+        Quaternion intoWind = Quaternion::LookRotation(flow, transform()->up());
+        rigid->SetRotation(Quaternion::Slerp(rigid->rotation(), intoWind, effect));
     } else {
-        Vector3 w = GetAxisToBendVelocityVector(u).normalized();
+        Vector3 bendTo = GetAxisToBendVelocityVector(flow).normalized();
         if (AerodynamicEffectVariance == 1)
-            e *= q;
+            effect *= takeOffShare;
         else if (AerodynamicEffectVariance >= 2)
-            e *= q * q;
-        rigid->SetVelocity(Vector3::Lerp(u, w, r * e * GetFactorBendVelocityVector()) * velo);
+            effect *= takeOffShare * takeOffShare;
+        rigid->SetVelocity(Vector3::Lerp(flow, bendTo, aeroFactor * effect * GetFactorBendVelocityVector()) *
+                           velo);
     }
-    return r;
+    return aeroFactor;
 }
 
-Vector3 AircraftPhysics::GetAxisToBendVelocityVector(const Vector3& u) const {
-    Vector3 w = axisAoAWorld;
-    w.y = Mathf::Lerp(u.y, axisAoAWorld.y, std::fabs(transform()->up().y));
-    if (w.sqrMagnitude() < 1e-4f) w.y = 0.02f;
-    return w;
+Vector3 AircraftPhysics::GetAxisToBendVelocityVector(const Vector3& veloNorm) const {
+    // Wings level: the nose's own climb; wings vertical: the velocity's.
+    Vector3 axis = axisAoAWorld;
+    axis.y = Mathf::Lerp(veloNorm.y, axisAoAWorld.y, std::fabs(transform()->up().y));
+    if (axis.sqrMagnitude() < 1e-4f) axis.y = 0.02f;
+    return axis;
 }
 
 bool AircraftPhysics::CalculateWind(float) {
@@ -191,8 +249,8 @@ bool AircraftPhysics::CalculateWind(float) {
 void AircraftPhysics::ApplyForces(float liftFactor) {
     DebugForces = Vector3::zero;
     if (!rigid) return;
-    const float mass = rigid->mass();
-    float t = GetAdjustedThrustAcc();
+    const float mass = rigid->mass;
+    float thrustAcc = GetAdjustedThrustAcc();
     float sign = reverserState == 1 ? -1.0f : 1.0f;
     Vector3 central;
     if (!PropsInterlinked) {
@@ -208,12 +266,12 @@ void AircraftPhysics::ApplyForces(float liftFactor) {
             Vector3 right = self->right();
             Vector3 offset = sum / static_cast<float>(running) - self->position();
             Vector3 point = self->position() + right * Vector3::Dot(offset, right);
-            Vector3 thrust = axisThrust * (t * sign);
+            Vector3 thrust = axisThrust * (thrustAcc * sign);
             rigid->AddForceAtPosition(thrust * mass, point);
             DebugForces += thrust;
         }
     } else if (ThrustAcc > 0.001f) {
-        central += axisThrust * (t * sign);
+        central += axisThrust * (thrustAcc * sign);
     }
     if (!IsMostlyDestroyed) {
         central +=
@@ -222,7 +280,7 @@ void AircraftPhysics::ApplyForces(float liftFactor) {
         DebugForces += central;
         DebugUpDir = RealForceUp;
     } else if (IsFullyDestroyed()) {
-        rigid->AddForce(rigid->gravity() * (2 * mass));
+        rigid->AddForce(BodyGravity(*rigid) * (2 * mass));
     }
 }
 
@@ -236,9 +294,9 @@ void AircraftPhysics::ApplyTorque(float aeroFactor) {
     } else {
         base = GetTorqueFactor(aeroFactor);
         turn = ForwardSpeed() * aeroFactor;
-        float strength =
-            std::max(VibrationFactor(),
-                     ForwardSpeed() > GroundShakeSpeed && groundDist < GroundShakeDist ? 0.5f : 0.0f);
+        float strength = std::max(
+            VibrationFactor(),
+            ForwardSpeed() > GroundShakeSpeed && groundDist < GroundShakeDist ? kGroundShakeStrength : 0.0f);
         if (strength > 0) {
             vib = self->forward() * (strength * AmplitudeVibration * std::sin(vibration));
             if (strength >= 1) {
@@ -253,19 +311,20 @@ void AircraftPhysics::ApplyTorque(float aeroFactor) {
             }
         }
     }
+    // The pitch authority peaks at the full-lift speed.
     float speed = ForwardSpeed();
-    float b = speed < FullLiftSpeed ? Mathf::InverseLerp(TakeOffSpeed, FullLiftSpeed, speed)
-                                    : Mathf::InverseLerp(MaxSpeed, FullLiftSpeed, speed);
-    Vector3 control =
-        self->right() * (PitchInput * GetPitchTorqueFactor(base) * (1 + b * b * AdjustSlowPitchEffect)) -
-        axisAoAWorld * (RollInput * GetRollTorqueFactor(base)) +
-        RealForceUp * (YawInput * GetYawTorqueFactor(base));
+    float pitchBoost = speed < FullLiftSpeed ? Mathf::InverseLerp(TakeOffSpeed, FullLiftSpeed, speed)
+                                             : Mathf::InverseLerp(MaxSpeed, FullLiftSpeed, speed);
+    Vector3 control = self->right() * (PitchInput * GetPitchTorqueFactor(base) *
+                                       (1 + pitchBoost * pitchBoost * AdjustSlowPitchEffect)) -
+                      axisAoAWorld * (RollInput * GetRollTorqueFactor(base)) +
+                      RealForceUp * (YawInput * GetYawTorqueFactor(base));
     if (bankedTurnAmount != 0 && FlatForward.y < 1) {
         Vector3 axis =
             Vector3::Lerp(Vector3::Cross(axisAoAWorld, FlatRight), self->up(), bankedTurnUpAxisLerp)
                 .normalized();
         control += axis * (turn * bankedTurnAmount * BankedTurnEffect);
     }
-    rigid->AddTorque((control + vib) * (MassFractionUsedForTorque * rigid->mass()));
+    rigid->AddTorque((control + vib) * (MassFractionUsedForTorque * rigid->mass));
     DebugTorque = control;
 }

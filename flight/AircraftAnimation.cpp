@@ -5,14 +5,14 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/math/Mathf.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
 #include "flight/AircraftPhysics.h"
 #include "foundation/Useful.h"
 
 using namespace engine;
 
-namespace {
-constexpr float kRadToDeg = 57.29578f;
-}
+namespace {}
 
 void AircraftPhysics::ControlSurface::Rotate(float dt, float input) {
     if (!Trans) return;
@@ -118,11 +118,11 @@ void AircraftPhysics::AnimateWheelModels(float dt, const Vector3& groundPoint) {
                 } else {
                     float h = std::fabs(m.Trans[0]->localPosition().y);
                     float N = F + s * (z - 0.5f * h - dot);
-                    float angle =
-                        N > 0 && h > 0
-                            ? m.InitialSuspensionPos + std::min(N, backWheelCollidersSuspDist) / h * kRadToDeg
-                            : Mathf::Lerp(Mathf::DeltaAngle(0, parent->localEulerAngles().x),
-                                          m.InitialSuspensionPos, 0.1f);
+                    float angle = N > 0 && h > 0
+                                      ? m.InitialSuspensionPos +
+                                            std::min(N, backWheelCollidersSuspDist) / h * Mathf::Rad2Deg
+                                      : Mathf::Lerp(Mathf::DeltaAngle(0, parent->localEulerAngles().x),
+                                                    m.InitialSuspensionPos, 0.1f);
                     parent->SetLocalEulerAngles({angle, 0, 0});
                 }
             }

@@ -13,8 +13,6 @@ using namespace engine;
 
 namespace {
 
-constexpr float kDegToRad = 0.017453292f;
-constexpr float kRadToDeg = 57.29578f;
 constexpr float kTaxiSpeed = 22.222223f;          // 80 km/h
 constexpr float kLeadMinSpeed = 24.222223f;       // 87.2 km/h
 constexpr float kLeadSearchRange = 8000;          // m
@@ -43,12 +41,13 @@ AircraftPhysics::ModeAutoBrakes AircraftPhysics::AutoBrakesMode() const {
     return ModeAutoBrakes::TAXI;
 }
 
-void AircraftPhysics::AdjustPitchRollYawInputs(bool rollAbsolute, int pitchAbsolute) {
+void AircraftPhysics::AdjustPitchRollYawInputs(bool rollAbsolute, FlightControls::PitchMode pitchAbsolute) {
+    using PitchMode = FlightControls::PitchMode;
     if (rollAbsolute) RollInput = EasedRate(RollInput, RollAngle, AbsoluteRollSlowAng, AbsoluteSmallDifAng);
     RollInputRaw = RollInput;
-    if (pitchAbsolute >= 1) {
+    if (pitchAbsolute != PitchMode::Rate) {
         float wanted = PitchInput;
-        float slow = pitchAbsolute == 2 ? AbsoluteElevationSlowAng : AbsolutePitchSlowAng;
+        float slow = pitchAbsolute == PitchMode::Elevation ? AbsoluteElevationSlowAng : AbsolutePitchSlowAng;
         PitchInput = EasedRate(wanted, PitchAngle, slow, AbsoluteSmallDifAng);
         PitchElevation = wanted;
     }
@@ -61,22 +60,22 @@ void AircraftPhysics::AdjustPitchRollYawInputs(bool rollAbsolute, int pitchAbsol
     }
     YawInputRaw = YawInput;
 
-    if (pitchAbsolute <= 1) {
+    if (pitchAbsolute != PitchMode::Elevation) {
         PitchInputRaw = PitchInput;
         bool following = formationMode != ModeFormation::None;
         if (PitchInput == 0 && !GearDown && ForwardSpeed() > TakeOffSpeed &&
             (ThrustAcc > 0.6f * MaxThrustAcc || following) && AutoPitchMaxAngle > 0) {
             // 0 at the level-flight attitude.
-            float e = PitchAngle + AngleOfAttackInFlight * kDegToRad;
+            float e = PitchAngle + AngleOfAttackInFlight * Mathf::Deg2Rad;
             float a = std::fabs(e);
             PitchInput = -Mathf::Sign(e) * std::max(0.0f, (AutoPitchMaxAngle - a) / AutoPitchMaxAngle) *
-                         AutoPitchLevel * Mathf::Clamp01(a * kRadToDeg);
+                         AutoPitchLevel * Mathf::Clamp01(a * Mathf::Rad2Deg);
         }
         float roll = std::fabs(RollAngle);
         if (roll < kBankedTurnMaxRoll && PitchInputRaw <= 0) {
             bankedTurnAmount = std::sin(RollAngle);
             bankedTurnUpAxisLerp =
-                Mathf::Lerp(BankedTurnOwnUpAxisLerp, 0.2f, Mathf::InverseLerp(45, 60, roll * kRadToDeg));
+                Mathf::Lerp(BankedTurnOwnUpAxisLerp, 0.2f, Mathf::InverseLerp(45, 60, roll * Mathf::Rad2Deg));
         } else {
             bankedTurnAmount = 0;
         }
@@ -85,34 +84,37 @@ void AircraftPhysics::AdjustPitchRollYawInputs(bool rollAbsolute, int pitchAbsol
     }
 
     // Elevation mode: the wanted bank and elevation become one turn, made with pitch and yaw.
-    float t = Mathf::InverseLerp(0, RollAngleForMaxTurn, std::fabs(RollAngle));
-    Vector3 v =
-        FlatRight * (Mathf::Sign(RollAngle) * t) - Vector3::Cross(axisAoAWorld, FlatRight) * PitchInput;
-    float b = Vector3::Dot(v, RealForceUp);
-    float c = Vector3::Dot(v, transform()->right());
-    float sb = Mathf::Sign(b), sc = Mathf::Sign(c);
+    float bankShare = Mathf::InverseLerp(0, RollAngleForMaxTurn, std::fabs(RollAngle));
+    Vector3 turn = FlatRight * (Mathf::Sign(RollAngle) * bankShare) -
+                   Vector3::Cross(axisAoAWorld, FlatRight) * PitchInput;
+    // The turn seen from the aircraft: along its lift (pitch) and along its wings (yaw).
+    float alongLift = Vector3::Dot(turn, RealForceUp);
+    float alongWings = Vector3::Dot(turn, transform()->right());
+    float liftSign = Mathf::Sign(alongLift), wingsSign = Mathf::Sign(alongWings);
     float pitch = 0, yaw = 0;
-    if (std::fabs(b) <= 1e-6f) {
-        yaw = std::fabs(c);
-    } else if (std::fabs(c) <= 1e-6f) {
-        pitch = -b;
+    if (std::fabs(alongLift) <= 1e-6f) {
+        yaw = std::fabs(alongWings);
+    } else if (std::fabs(alongWings) <= 1e-6f) {
+        pitch = -alongLift;
     } else {
-        float m = std::max(t, std::fabs(PitchInput));
-        float bs, cs;
-        if (std::fabs(b) > std::fabs(c)) {
-            bs = m;
-            cs = std::fabs(c) * m / std::fabs(b);
+        // The larger part takes the full amount, the other its share of it ...
+        float amount = std::max(bankShare, std::fabs(PitchInput));
+        float liftPart, wingsPart;
+        if (std::fabs(alongLift) > std::fabs(alongWings)) {
+            liftPart = amount;
+            wingsPart = std::fabs(alongWings) * amount / std::fabs(alongLift);
         } else {
-            cs = m;
-            bs = std::fabs(b) * m / std::fabs(c);
+            wingsPart = amount;
+            liftPart = std::fabs(alongLift) * amount / std::fabs(alongWings);
         }
-        float e = bs * YawInputEffect, f = cs * PitchInputEffect;
-        if (e < f && f > 1e-6f) {
-            pitch = -(cs * sb * e / f);
-            yaw = sc * cs;
-        } else if (e > 1e-6f) {
-            pitch = -(sb * bs);
-            yaw = bs * sc * f / e;
+        // ... weighed by the authorities of yaw and pitch.
+        float yawStrength = liftPart * YawInputEffect, pitchStrength = wingsPart * PitchInputEffect;
+        if (yawStrength < pitchStrength && pitchStrength > 1e-6f) {
+            pitch = -(wingsPart * liftSign * yawStrength / pitchStrength);
+            yaw = wingsSign * wingsPart;
+        } else if (yawStrength > 1e-6f) {
+            pitch = -(liftSign * liftPart);
+            yaw = liftPart * wingsSign * pitchStrength / yawStrength;
         }
     }
     PitchInput = PitchInputRaw = Mathf::Clamp(pitch, -1.0f, 1.0f);
@@ -215,7 +217,8 @@ float AircraftPhysics::FormationTargetSpeed() {
     float closing =
         Mathf::Lerp(std::max(LandingSpeed, leadSpeed / k), MaxSpeed, Mathf::InverseLerp(5, 1000, along));
     if (formationMode == ModeFormation::FollowThenCancel) {
-        float ahead = Vector3::Dot(gap, FlatForward);
+        // Along the own (pitched) forward: a steep climb or dive puts the lead to the side.
+        float ahead = Vector3::Dot(gap, transform()->forward());
         float side = gap.sqrMagnitude() - ahead * ahead;
         return (along > -50 && along < 1000 && side < 10000) ? closing : -1.0f;
     }
@@ -327,10 +330,9 @@ void AircraftPhysics::SetFormationToCancel() {
 }
 
 void AircraftPhysics::SetWantedSpeed(float speed, float speedThreshold, bool kmph) {
-    constexpr float kKmhToMs = 0.2777778f;
     if (kmph) {
-        speed *= kKmhToMs;
-        speedThreshold *= kKmhToMs;
+        speed *= Useful::KMHtoMS;
+        speedThreshold *= Useful::KMHtoMS;
     }
     wantedSpeed = speed < 0 ? -1.0f : speed;
     wantedSpeedThreshold = speedThreshold;

@@ -7,6 +7,7 @@
 #include "displays/WarningsDisplay.h"
 #include "engine/core/GameObject.h"
 #include "engine/math/Mathf.h"
+#include "engine/physics/WheelCollider.h"
 #include "flight/AircraftPhysics.h"
 #include "flight/FuelSystem.h"
 
@@ -197,10 +198,10 @@ void AircraftPhysics::ApplyWreckMalfunctions(const Damageable::WreckDetails* wre
     for (DamageType t : wreck->CollateralMalfunctions) SetMalfunction(t, 0, kFailed);
     if (!wreckColliders) return;
     for (const auto& c : wreck->CollidersDisable) {
-        auto it = std::find(wheelComponents.begin(), wheelComponents.end(), c.get());
-        if (!c || it == wheelComponents.end()) continue;
+        auto it = std::find(wheelColliders.begin(), wheelColliders.end(), c.get());
+        if (!c || it == wheelColliders.end()) continue;
         gearDamaged = true;
-        SetMalfunction(DamageType::NoseGear, static_cast<int>(it - wheelComponents.begin()), kFailed);
+        SetMalfunction(DamageType::NoseGear, static_cast<int>(it - wheelColliders.begin()), kFailed);
     }
 }
 

@@ -3,32 +3,26 @@
 // call-outs on a gear-down descent.
 #include <cmath>
 
+#include "displays/WarningsDisplay.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/math/Mathf.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "flight/AircraftPhysics.h"
-#include "foundation/PhysBridge.h"
 #include "foundation/Useful.h"
 
 using namespace engine;
 
 namespace {
 
-// Warning kinds raised here (their numbers are fixed by the warning table).
-enum Warn : int {
-    kWarning = 1,
-    kStall = 2,
-    kTerrain = 3,
-    kPullUp = 4,
-    kSpeedCritical = 6,
-    kSinkRate = 7,
-    kBankAngle = 8,
-    kGearSpeedExceeded = 20,
-    kFlapsSpeedExceeded = 40,
-    kMinimumsFirst = 240,
-};
+using W = WarningsDisplay::WarnType;
 
-constexpr float kFeetPerMetre = 3.28084f;
+constexpr int Number(W w) {
+    return static_cast<int>(w);
+}
+
 constexpr float kCallOutMaxBank = 0.5235988f;  // 30 degrees
 
 }  // namespace
@@ -37,9 +31,9 @@ void AircraftPhysics::CheckForEmergencies(float dt) {
     if (IsMostlyDestroyed || !IsCrtControllable()) return;
 
     if (IsStallingHighAbove())
-        SendWarningEventMessage(kStall);
+        SendWarningEventMessage(Number(W::Stall));
     else if (std::fabs(RollAngle) >= WarnBankAngle)
-        SendWarningEventMessage(kBankAngle);
+        SendWarningEventMessage(Number(W::BankAngle));
 
     checkForEmergenciesTimer -= dt;
     if (checkForEmergenciesTimer <= 0) {
@@ -47,18 +41,18 @@ void AircraftPhysics::CheckForEmergencies(float dt) {
         const float velo = Velo();
         if (velo > 0.1f) {
             const Vector3 u = VeloNorm();
-            if (u.y < -warnSinkRateCosine && Velocity().y < -30) SendWarningEventMessage(kSinkRate);
+            if (u.y < -warnSinkRateCosine && Velocity().y < -30) SendWarningEventMessage(Number(W::SinkRate));
             float straight = Vector3::Dot(u, transform()->forward());
             if (straight < 0.95f) crtLocatorCheckImpact = IndexCenterLocCheckImpacts;
             LastCheckedDist = CheckImpactAhead(u, straight < 0);
             if (groundDist > 3) {
                 if (GearDown && ForwardSpeed() > GearUpWarningSpeed && !GearDamagedShortcut())
-                    SendWarningEventMessage(kGearSpeedExceeded);
+                    SendWarningEventMessage(Number(W::GearSpeedExceeded));
                 if (flapsIndex > 0 && ForwardSpeed() > FlapsWarningSpeed && !FlapsDamagedShortcut())
-                    SendWarningEventMessage(kFlapsSpeedExceeded);
+                    SendWarningEventMessage(Number(W::FlapsSpeedExceeded));
             }
         }
-        if (VibrationFactor() > 0) SendWarningEventMessage(kSpeedCritical);
+        if (VibrationFactor() > 0) SendWarningEventMessage(Number(W::SpeedCritical));
     }
     CheckMinimums(dt);
 }
@@ -79,8 +73,9 @@ float AircraftPhysics::CheckImpactAhead(const Vector3& u, bool movingBackwards) 
     Vector3 origin = self->TransformPoint(Vector3(loc.x, loc.y, loc.z));
     if (movingBackwards) origin -= self->forward() * (1.5f * Length);
 
-    PhysHit hit;
-    if (!PhysBridge::Get().SphereCast(origin, loc.w, u, probeLength, layerMaskFull, false, hit))
+    RaycastHit hit;
+    if (!Physics::SphereCast(origin, loc.w, u, hit, probeLength, layerMaskFull,
+                             QueryTriggerInteraction::Ignore))
         return probeLength;
 
     const float d = hit.distance;
@@ -89,19 +84,18 @@ float AircraftPhysics::CheckImpactAhead(const Vector3& u, bool movingBackwards) 
         const float timeToImpact = d / velo;
         if (layer >= 0 && layer == Layers::NameToLayer("Terrains")) {
             if (!GearDown || (groundDist > 10 && velo > FullLiftSpeed))
-                SendWarningEventMessage(timeToImpact < 0.4f * warnTime ? kPullUp : kTerrain);
+                SendWarningEventMessage(Number(timeToImpact < 0.4f * warnTime ? W::PullUp : W::Terrain));
         } else if (layer >= 0 && layer == Layers::NameToLayer("Structures")) {
             if (!GearDown || (groundDist > 20 && velo > GearUpWarningSpeed))
-                SendWarningEventMessage(kWarning);
+                SendWarningEventMessage(Number(W::Warning));
         } else if (layer >= 0 &&
                    (layer == Layers::NameToLayer("Aircraft") || layer == Layers::NameToLayer("Vehicles"))) {
-            bool movingAway =
-                hit.rigidbody && Vector3::Dot(u, PhysBridge::Get().Velocity(hit.rigidbody)) > 1e-6f;
-            if (!movingAway) SendWarningEventMessage(kWarning);
+            bool movingAway = hit.rigidbody && Vector3::Dot(u, hit.rigidbody->velocity()) > 1e-6f;
+            if (!movingAway) SendWarningEventMessage(Number(W::Warning));
         } else if (layer >= 0 && layer == waterLayer) {
-            if (!IsSeaPlane || ForwardSpeed() > FullLiftSpeed) SendWarningEventMessage(kPullUp);
+            if (!IsSeaPlane || ForwardSpeed() > FullLiftSpeed) SendWarningEventMessage(Number(W::PullUp));
         } else {
-            SendWarningEventMessage(kWarning);
+            SendWarningEventMessage(Number(W::Warning));
         }
         // Something is close: look again sooner.
         checkForEmergenciesTimer *= 0.3f;
@@ -112,7 +106,7 @@ float AircraftPhysics::CheckImpactAhead(const Vector3& u, bool movingBackwards) 
 void AircraftPhysics::CheckMinimums(float dt) {
     if (!GearDown || groundDist <= 1) return;
     if (Velocity().y < 0 && std::fabs(RollAngle) < kCallOutMaxBank && !GearDamagedShortcut()) {
-        const float feet = groundDist * kFeetPerMetre;
+        const float feet = groundDist * Useful::MtoFT;
         const int top = static_cast<int>(Minimums.size()) - 1;
         if (feet <= Minimums[top]) {
             // Above 50 ft the bands from 100 ft up, else those up to 100 ft.
@@ -129,7 +123,7 @@ void AircraftPhysics::CheckMinimums(float dt) {
                     // Came up into a higher band, or is new below the top: wait before calling it.
                     timerMinimumCalls = band < 5 ? 0.5f : 1.0f;
                 } else if (timerMinimumCalls <= 0) {
-                    SendWarningEventMessage(kMinimumsFirst + band);
+                    SendWarningEventMessage(WarningsDisplay::FirstMinimumsNumber + band);
                     lastMinimumCall = band;
                     timerMinimumCalls = band < 5 ? TimeMinimumCalls : 2 * TimeMinimumCalls;
                 }

@@ -8,6 +8,8 @@
 #include "engine/core/Log.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
 #include "flight/AircraftPhysics.h"
 #include "foundation/Useful.h"
 
@@ -18,11 +20,8 @@ namespace {
 using WarnType = WarningsDisplay::WarnType;
 using DamageType = Damageable::DamageType;
 
-// Malfunction rows the damage enum does not name yet.
-constexpr auto kAllEngines = static_cast<DamageType>(22);
-constexpr auto kNoseGear = static_cast<DamageType>(32);
-
-constexpr float kRadToDeg = 57.29578f;
+// The forward-friction stiffness of a wheel rolling freely under the small motor torque.
+constexpr float kRollingGrip = 0.01f;
 
 }  // namespace
 
@@ -182,7 +181,7 @@ bool AircraftPhysics::ToggleReverserState(bool canIssueWarning) {
         if (canIssueWarning) SendWarningEventMessage(static_cast<int>(w));
         return false;
     };
-    if (GetMalfunction(kAllEngines, 0) < 0) return refuse(WarnType::ReversersInoperable);
+    if (GetMalfunction(DamageType::AllEngines, 0) < 0) return refuse(WarnType::ReversersInoperable);
     if (reverserState == 1) {
         reverserState = 0;
         return true;
@@ -312,11 +311,15 @@ bool AircraftPhysics::ToggleLandingGear(bool canIssueWarning) {
 void AircraftPhysics::Gear(int down) {
     GearDown = down > 0;
     if (!wheelColliders.empty()) {
-        // Switching colliders can upset the body; it keeps the motion it had.
-        Vector3 v = rigid ? rigid->velocity() : Vector3::zero;
+        // Switching colliders can upset the body; it keeps the motion it had, turning included.
+        const Vector3 v = rigid ? rigid->velocity() : Vector3::zero;
+        const Vector3 w = rigid ? rigid->angularVelocity() : Vector3::zero;
         for (int i = 0, n = static_cast<int>(wheelColliders.size()); i < n; ++i)
-            if (GetMalfunction(kNoseGear, i) == 0) wheelColliders[i]->SetWheelEnabled(GearDown);
-        if (rigid) rigid->SetVelocity(v);
+            if (GetMalfunction(DamageType::NoseGear, i) == 0) wheelColliders[i]->SetEnabled(GearDown);
+        if (rigid) {
+            rigid->SetVelocity(v);
+            rigid->SetAngularVelocity(w);
+        }
         ResetRigidbodyParams();
     }
     timerMinimumCalls = 0.6f;
@@ -339,18 +342,18 @@ bool AircraftPhysics::ParkingBrakes() const {
 
 float AircraftPhysics::GetSpeedLimitForSteer(float steerAngleRadians) const {
     if (std::fabs(steerAngleRadians) < 1e-6f) return MaxSpeed;
-    float a = std::min(std::fabs(steerAngleRadians), MaxSteerAngle / kRadToDeg);
+    float a = std::min(std::fabs(steerAngleRadians), MaxSteerAngle / Mathf::Rad2Deg);
     return std::sqrt(WheelBase * 6 * std::tan(Mathf::PI * 0.5f - a));
 }
 
-float AircraftPhysics::ComputeSuspensionCompression(const Vector3& contact, const FlightWheel& wheel) const {
-    Transform* t = wheel.wheelTransform();
-    if (!t) return 0;
-    return wheel.suspensionDistance() - (Vector3::Dot(contact - t->position(), -t->up()) - wheel.radius());
+float AircraftPhysics::ComputeSuspensionCompression(const Vector3& contact,
+                                                    const WheelCollider& wheel) const {
+    const Transform* t = wheel.transform();
+    return wheel.suspensionDistance - (Vector3::Dot(contact - t->position(), -t->up()) - wheel.radius);
 }
 
 void AircraftPhysics::UpdateLandingGear(float dt, const Vector3& groundPoint) {
-    if (!gearAnim && !GearAnimClipName.empty()) gearAnim = gameObject()->GetComponent<Animation>();
+    if (!gearAnim && !GearAnimClipName.empty()) TakeGearAnimation();
     groundPointDot = Vector3::Dot(groundPoint - transform()->position(), transform()->forward());
 
     if (setInFlightSpeed > 0) {
@@ -386,41 +389,42 @@ void AircraftPhysics::UpdateLandingGear(float dt, const Vector3& groundPoint) {
 
         wheelAnim = {};
         for (int i = static_cast<int>(wheelColliders.size()) - 1; i >= 0; --i) {
-            if (GetMalfunction(kNoseGear, i) < 0) continue;
-            FlightWheel* w = wheelColliders[i];
-            FlightGroundHit hit;
-            bool touch = w->wheelEnabled() && w->GetGroundHit(hit);
+            if (GetMalfunction(DamageType::NoseGear, i) < 0) continue;
+            WheelCollider* w = wheelColliders[i];
+            WheelHit hit;
+            bool touch = w->enabled() && w->gameObject()->activeInHierarchy() && w->GetGroundHit(hit);
             float compression = 0;
+            // A freely rolling wheel barely grips along its track; a braked one or one in the air grips.
             if (touch) {
                 ++touching;
-                w->SetMotorTorque(g > 0 ? g : 0.0f);
-                w->SetBrakeTorque(g > 0 ? 0.0f : -g);
+                w->motorTorque = g > 0 ? g : 0.0f;
+                w->brakeTorque = g > 0 ? 0.0f : -g;
+                w->forwardFriction.stiffness = g > 0 ? kRollingGrip : 1.0f;
                 compression = ComputeSuspensionCompression(hit.point, *w);
                 if (evaluateHits && compression != 0)
-                    damageable->EvaluateCollision(dynamic_cast<Collider*>(w->component()),
-                                                  dynamic_cast<Collider*>(hit.collider), 0, Vector3::zero,
-                                                  nullptr);
+                    damageable->EvaluateCollision(w, hit.collider, 0, Vector3::zero, nullptr);
             } else {
-                w->SetMotorTorque(0);
-                w->SetBrakeTorque(0);
+                w->motorTorque = 0;
+                w->brakeTorque = 0;
+                w->forwardFriction.stiffness = 1;
             }
             if (i == 0 && steeringUsable && w == steerableWheel) {
                 float maxAngle = MaxSteerAngle;
                 if (LimitSteerAngleWithSpeed && WheelBase > 0)
                     maxAngle =
                         std::min(MaxSteerAngle,
-                                 90 - std::atan2(v * v * CentrifugalAccLimitInv, WheelBase) * kRadToDeg);
+                                 90 - std::atan2(v * v * CentrifugalAccLimitInv, WheelBase) * Mathf::Rad2Deg);
                 SteerAngle = Mathf::MoveTowards(SteerAngle, YawInput * maxAngle, ChangeSteerAngleRate * dt);
-                w->SetSteerAngle(SteerAngle);
-                w->SetSidewaysStiffness(Mathf::Lerp(SideStiffnessSteerWheel.x, SideStiffnessSteerWheel.y,
-                                                    v * SideStiffnessSteerWheel.z));
+                w->steerAngle = SteerAngle;
+                w->sidewaysFriction.stiffness = Mathf::Lerp(
+                    SideStiffnessSteerWheel.x, SideStiffnessSteerWheel.y, v * SideStiffnessSteerWheel.z);
             }
             float speed;
             if (compression > 0) {
-                speed = FwdAndBackSpeed * kRadToDeg;
+                speed = FwdAndBackSpeed * Mathf::Rad2Deg;
             } else {
-                float p = w->radius() * w->rpm() * 6;
-                speed = p > 0 ? Mathf::Lerp(0.0f, FwdAndBackSpeed * kRadToDeg, p) : p;
+                float p = w->radius * w->rpm() * 6;
+                speed = p > 0 ? Mathf::Lerp(0.0f, FwdAndBackSpeed * Mathf::Rad2Deg, p) : p;
             }
             WheelAnimInput& slot = wheelAnim[std::min(i, 2)];
             slot.compression = compression;

@@ -2,7 +2,6 @@
 // that turns control values into thrust, lift, drag, wind and torque.
 #pragma once
 #include <array>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,9 +11,15 @@
 #include "engine/render/Animation.h"
 #include "engine/render/ParticleSystem.h"
 #include "flight/Damageable.h"
-#include "flight/FlightLink.h"
+#include "flight/FlightControls.h"
 #include "foundation/PhysSystem.h"
 #include "foundation/UsefulEventReceivers.h"
+
+namespace engine {
+class MeshFilter;
+class Rigidbody;
+class WheelCollider;
+}  // namespace engine
 
 class AircraftPhysics : public PhysSystem {
 public:
@@ -82,7 +87,7 @@ public:
             v("Blades", Blades);
         }
         float AbsoluteRPM() const { return RPM < 0 ? -RPM : RPM; }
-        bool IsStarted(float idleRPM) const { return RPM >= idleRPM; }
+        bool IsStarted(float idleRPM) const { return RPM > 0 && RPM >= idleRPM; }
         bool IsStarting(float idleRPM) const { return RPM > 0 && RPM < idleRPM; }
         bool IsShuttingDown() const { return RPM < -0.1f; }
         bool IsStopped() const { return AbsoluteRPM() <= InertiaRPM; }
@@ -129,7 +134,7 @@ public:
     static constexpr float TimeMinimumCalls = 0.2f;
     static constexpr float CentrifugalAccLimit = 3;
     static constexpr float CentrifugalAccLimitInv = 1.0f / 3.0f;
-    static constexpr int MalfunctionsCount = 100;
+    static constexpr int MalfunctionsCount = static_cast<int>(Damageable::DamageType::Num);
     static const std::array<int, 11> Minimums;
 
     // ---- Authored: general and speeds (km/h converted to m/s once, at initialisation).
@@ -214,6 +219,7 @@ public:
     std::string TireSkidCallbackFunction;
     std::string GroundRollCallbackFunction;
     float GroundClearance = 4.3f;
+    std::vector<engine::Ref<engine::MeshFilter>> MainFuselageMeshes;  // their bounds give the size
     std::vector<EnginePropFan> Engines;
     float EngineIdleRPM = 0;
     float EngineFullRPM = 0;
@@ -247,6 +253,7 @@ public:
     float InfoLandingDist = 420;
     float InfoSpeed80PercentKMH = 716;
 
+    // Named beside the registration, where every type they refer to is complete.
     template <class V>
     void Fields(V& v);
 
@@ -287,7 +294,7 @@ public:
     float ThrustNormalized() const { return MaxThrustAcc > 0 ? ThrustAcc / MaxThrustAcc : 0; }
     engine::Vector3 ForwardAxisAoA() const { return axisAoAWorld; }
     engine::Vector3 VeloNorm() const;
-    float MaxSpeedKmph() const { return MaxSpeed * 3.6f; }
+    float MaxSpeedKmph() const;
     float WindLandingSpeed() const { return LandingSpeed + std::fabs(LateralWind) * LandingSpeedWindCoef; }
     virtual float LandingSpeedRequiredNow() const;
     bool MightBeLanding() const;
@@ -318,7 +325,7 @@ public:
     bool SteeringUsable() const { return steeringUsable; }
     double DynamicDragFactor() const { return dynamicDragFactor; }
     float StaticDragFactor() const { return staticDragFactor; }
-    FlightRigid* Rigid() const { return rigid; }
+    engine::Rigidbody* Rigid() const { return rigid; }
 
     // ---- PhysSystem.
     PhysTypeSystem PhysType() const override { return PhysTypeSystem::Aircraft; }
@@ -336,10 +343,10 @@ public:
     // By the running engines, the altitude and the throttle (or the reversers); a dry tank sets OutOfFuel
     // and shuts the engines down, fuel back above nothing clears it.
     float GetConsumptionRate(FuelSystem* fuel) override;
-    const std::vector<engine::Component*>* GetWheelCollidersInOrder() const override {
-        return &wheelComponents;
+    const std::vector<engine::WheelCollider*>* GetWheelCollidersInOrder() const override {
+        return &wheelColliders;
     }
-    const std::vector<FlightWheel*>& WheelColliders() const { return wheelColliders; }
+    const std::vector<engine::WheelCollider*>& WheelColliders() const { return wheelColliders; }
 
     // ---- Lifecycle.
     void ExplicitInit() override;
@@ -355,8 +362,10 @@ public:
     void SetZeroThrottleInput(bool setThrottleAlso);
 
     // ---- The fixed step.
+    void Move(float dt, const FlightControls& controls);
     void Move(float dt, float rollInput, float pitchInput, float yawInput, float throttleInput,
-              float brakesInput, bool rollAbsolute, int pitchAbsolute, int throttleState);
+              float brakesInput, bool rollAbsolute, FlightControls::PitchMode pitchAbsolute,
+              FlightControls::ThrottleState throttleState);
     engine::Vector3 CalculateAltitudeAndGroundDist();
 
     // ---- Sub-steps (virtual where variants replace them).
@@ -390,7 +399,7 @@ public:
 
     // ---- Parts of the step completed by the assistance, engines and gear, emergencies and damage code.
     void CalculateEnginesActiveRatio();
-    void AdjustPitchRollYawInputs(bool rollAbsolute, int pitchAbsolute);
+    void AdjustPitchRollYawInputs(bool rollAbsolute, FlightControls::PitchMode pitchAbsolute);
     void AutoSpeedBrakes();
     void UpdateLandingGear(float dt, const engine::Vector3& groundPoint);
     void UpdatePropFans(float dt);
@@ -455,7 +464,8 @@ public:
     engine::AnimationState* GearAnimState() const;
     bool ParkingBrakes() const;
     float GetSpeedLimitForSteer(float steerAngleRadians) const;
-    float ComputeSuspensionCompression(const engine::Vector3& contact, const FlightWheel& wheel) const;
+    float ComputeSuspensionCompression(const engine::Vector3& contact,
+                                       const engine::WheelCollider& wheel) const;
     // Full sets every working entry; a lost back, wing also fail the tail, the wing tip.
     void SetMalfunction(Damageable::DamageType type, int index, float value);
 
@@ -479,14 +489,15 @@ public:
 protected:
     // The template check: each value that would divide by zero is logged once and given a safe meaning.
     void CheckTemplate();
+    void MeasureSize();
+    void TakeGearAnimation();
     float FlapsFraction(int index) const;
 
-    FlightRigid* rigid = nullptr;
-    std::unique_ptr<FlightRigid> rigidAdapter;
-    std::vector<FlightWheel*> wheelColliders;
-    std::vector<engine::Component*> wheelComponents;
-    std::vector<std::unique_ptr<FlightWheel>> wheelAdapters;
-    FlightWheel* steerableWheel = nullptr;
+    // The body and wheels of this aircraft's own object and children (ownRigid keeps the weak handle);
+    // wheels in the order steering, left main, right main.
+    engine::Rigidbody* rigid = nullptr;
+    std::vector<engine::WheelCollider*> wheelColliders;
+    engine::WheelCollider* steerableWheel = nullptr;
     engine::Ref<Damageable> damageable;
 
     float heading = 0;
@@ -532,115 +543,6 @@ private:
     // The record's further malfunctions, and with wreckColliders the wheels among what it disables.
     void ApplyWreckMalfunctions(const Damageable::WreckDetails* wreck, bool wreckColliders);
 };
-
-template <class V>
-void AircraftPhysics::Fields(V& v) {
-    v("ProxyCollidersName", ProxyCollidersName);
-    v("DisableProxyWhenDamaged", DisableProxyWhenDamaged);
-    v("IsSeaPlane", IsSeaPlane);
-    v("MaxThrustAcc", MaxThrustAcc);
-    v("MaxSpeed", MaxSpeed);
-    v("TakeOffSpeed", TakeOffSpeed);
-    v("LandingSpeed", LandingSpeed);
-    v("StallSpeed", StallSpeed);
-    v("StallRecoveryFallSpeed", StallRecoveryFallSpeed);
-    v("FullLiftSpeed", FullLiftSpeed);
-    v("ApproachSpeed", ApproachSpeed);
-    v("FlapsWarningSpeed", FlapsWarningSpeed);
-    v("GearUpWarningSpeed", GearUpWarningSpeed);
-    v("GearDownLimitSpeed", GearDownLimitSpeed);
-    v("VibrationsSpeed", VibrationsSpeed);
-    v("CriticalSpeed", CriticalSpeed);
-    v("GroundShakeSpeed", GroundShakeSpeed);
-    v("MinTurnAutoSpeed", MinTurnAutoSpeed);
-    v("LandingSpeedWindCoef", LandingSpeedWindCoef);
-    v("GroundShakeDist", GroundShakeDist);
-    v("MaxAltitude", MaxAltitude);
-    v("RollInputEffect", RollInputEffect);
-    v("PitchInputEffect", PitchInputEffect);
-    v("YawInputEffect", YawInputEffect);
-    v("BankedTurnEffect", BankedTurnEffect);
-    v("BankedTurnOwnUpAxisLerp", BankedTurnOwnUpAxisLerp);
-    v("RollAngleForMaxTurn", RollAngleForMaxTurn);
-    v("AbsoluteRollSlowAng", AbsoluteRollSlowAng);
-    v("AbsolutePitchSlowAng", AbsolutePitchSlowAng);
-    v("AbsoluteElevationSlowAng", AbsoluteElevationSlowAng);
-    v("AbsoluteSmallDifAng", AbsoluteSmallDifAng);
-    v("AdjustSlowPitchEffect", AdjustSlowPitchEffect);
-    v("AutoRollLevel", AutoRollLevel);
-    v("AutoRollMaxAngle", AutoRollMaxAngle);
-    v("AutoRollLevelSmall", AutoRollLevelSmall);
-    v("AutoPitchLevel", AutoPitchLevel);
-    v("AutoPitchMaxAngle", AutoPitchMaxAngle);
-    v("StallAutoRecover", StallAutoRecover);
-    v("AngleOfAttackInFlight", AngleOfAttackInFlight);
-    v("AngleOfAttackTakeOff", AngleOfAttackTakeOff);
-    v("AngleOfAttackOptimal", AngleOfAttackOptimal);
-    v("AngleOfAttackMax", AngleOfAttackMax);
-    v("AngleOfAttackMaxDragFactor", AngleOfAttackMaxDragFactor);
-    v("AngleDeflectionMax", AngleDeflectionMax);
-    v("IdxFlapsTakeOff", IdxFlapsTakeOff);
-    v("IdxFlapsLanding", IdxFlapsLanding);
-    v("IdxFlapsFull", IdxFlapsFull);
-    v("FullFlapsDragFactor", FullFlapsDragFactor);
-    v("ControlSurfaces", ControlSurfaces);
-    v("DragVersion", DragVersion);
-    v("MinimumAngularDrag", MinimumAngularDrag);
-    v("AerodynamicEffect", AerodynamicEffect);
-    v("AerodynamicEffectVariance", AerodynamicEffectVariance);
-    v("MassFractionUsedForTorque", MassFractionUsedForTorque);
-    v("InertiaTensor", InertiaTensor);
-    v("ThrottleChangeRate", ThrottleChangeRate);
-    v("ReverserPercentage", ReverserPercentage);
-    v("ReverseMoveDragFactor", ReverseMoveDragFactor);
-    v("SpoilersEffect", SpoilersEffect);
-    v("PropsEffect", PropsEffect);
-    v("GearSpeedBrakesEffect", GearSpeedBrakesEffect);
-    v("GearAddedDragFactor", GearAddedDragFactor);
-    v("GearEventReceivers", GearEventReceivers);
-    v("GearParentObjects", GearParentObjects);
-    v("GearAnimClipName", GearAnimClipName);
-    v("SteerableWheel", SteerableWheel);
-    v("SideStiffnessSteerWheel", SideStiffnessSteerWheel);
-    v("WheelsDampRotation", WheelsDampRotation);
-    v("SmallMotorTorque", SmallMotorTorque);
-    v("MaxSteerAngle", MaxSteerAngle);
-    v("ChangeSteerAngleRate", ChangeSteerAngleRate);
-    v("WheelsModels", WheelsModels);
-    v("TireSkidCallbackFunction", TireSkidCallbackFunction);
-    v("GroundRollCallbackFunction", GroundRollCallbackFunction);
-    v("GroundClearance", GroundClearance);
-    v("Engines", Engines);
-    v("EngineIdleRPM", EngineIdleRPM);
-    v("EngineFullRPM", EngineFullRPM);
-    v("BladeAngleIdle", BladeAngleIdle);
-    v("BladeAngleForward", BladeAngleForward);
-    v("BladeAngleReverse", BladeAngleReverse);
-    v("BladeAngleShowcase", BladeAngleShowcase);
-    v("PropsInterlinked", PropsInterlinked);
-    v("GLimitPositive", GLimitPositive);
-    v("GLimitNegative", GLimitNegative);
-    v("GLimitPositiveDeltaFactor", GLimitPositiveDeltaFactor);
-    v("GLimitNegativeDeltaFactor", GLimitNegativeDeltaFactor);
-    v("GLimitPositivePitchInputReduce", GLimitPositivePitchInputReduce);
-    v("GLimitNegativePitchInputReduce", GLimitNegativePitchInputReduce);
-    v("FrequencyVibration", FrequencyVibration);
-    v("AmplitudeVibration", AmplitudeVibration);
-    v("LimitVibrationSpeed", LimitVibrationSpeed);
-    v("VibrationDmgTypes", VibrationDmgTypes);
-    v("WindForce", WindForce);
-    v("WarnBankAngle", WarnBankAngle);
-    v("WarnSinkRateAngle", WarnSinkRateAngle);
-    v("WarningEventReceivers", WarningEventReceivers);
-    v("LocatorsCheckImpacts", LocatorsCheckImpacts);
-    v("IndexCenterLocCheckImpacts", IndexCenterLocCheckImpacts);
-    v("InfoLength", InfoLength);
-    v("InfoWidth", InfoWidth);
-    v("InfoHeight", InfoHeight);
-    v("InfoTakeoffDist", InfoTakeoffDist);
-    v("InfoLandingDist", InfoLandingDist);
-    v("InfoSpeed80PercentKMH", InfoSpeed80PercentKMH);
-}
 
 ENGINE_ENUM(AircraftPhysics::ControlSurface::TypeSurf, {"Flaps", 0}, {"Aileron", 1}, {"Rudder", 2},
             {"Elevator", 3}, {"Spoiler", 4}, {"Reverser", 5}, {"Ruddervator", 6});

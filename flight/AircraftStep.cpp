@@ -11,18 +11,25 @@
 
 using namespace engine;
 
+using PitchMode = FlightControls::PitchMode;
+
+void AircraftPhysics::Move(float dt, const FlightControls& c) {
+    Move(dt, c.roll, c.pitch, c.yaw, c.throttle, c.brakes, c.rollAbsolute, c.pitchAbsolute, c.throttleState);
+}
+
 void AircraftPhysics::Move(float dt, float rollInput, float pitchInput, float yawInput, float throttleInput,
-                           float brakesInput, bool rollAbsolute, int pitchAbsolute, int throttleState) {
+                           float brakesInput, bool rollAbsolute, PitchMode pitchAbsolute,
+                           FlightControls::ThrottleState throttleState) {
     CalculateEnginesActiveRatio();
-    bool throttleAbsolute = throttleState == 2 || throttleState == -2;
+    bool throttleAbsolute = FlightControls::IsAbsolute(throttleState);
     if (IsMostlyDestroyed) {
         ThrottleInput = throttleAbsolute ? 0.0f : -1.0f;
         BrakesInput = 0;
         rollAbsolute = false;
-        pitchAbsolute = 0;
+        pitchAbsolute = PitchMode::Rate;
     } else {
         RollInput = rollAbsolute ? rollInput : Mathf::Clamp(rollInput, -1.0f, 1.0f);
-        PitchInput = pitchAbsolute > 0 ? pitchInput : Mathf::Clamp(pitchInput, -1.0f, 1.0f);
+        PitchInput = pitchAbsolute != PitchMode::Rate ? pitchInput : Mathf::Clamp(pitchInput, -1.0f, 1.0f);
         YawInput = Mathf::Clamp(yawInput, -1.0f, 1.0f);
         ThrottleInput = Mathf::Clamp(throttleInput, throttleAbsolute ? 0.0f : -1.0f, 1.0f);
         BrakesInput = brakesInput;
@@ -35,7 +42,7 @@ void AircraftPhysics::Move(float dt, float rollInput, float pitchInput, float ya
     CalculateTargetSpeed();
     CalculateGeneralValues(dt);
     CalculateForwardSpeed();
-    CalculateThrust(dt, throttleAbsolute, throttleState >= 0);
+    CalculateThrust(dt, throttleAbsolute, FlightControls::IsMoved(throttleState));
     CalculateRollAndPitchAngles();
     AdjustPitchRollYawInputs(rollAbsolute, pitchAbsolute);
     AutoSpeedBrakes();
@@ -61,7 +68,7 @@ void AircraftPhysics::CalculateGeneralValues(float dt) {
     SetVelo(v.magnitude());
     SetAcceleration(dt > 0 ? (v - prevVelocity) / dt : Vector3::zero);
     prevVelocity = v;
-    vibration = std::fmod(vibration + FrequencyVibration * dt, 6.2831855f);
+    vibration = std::fmod(vibration + FrequencyVibration * dt, Mathf::TwoPI);
     axisAoAWorld = transform()->TransformDirection(axisAoALocal);
     axisWings = axisThrust = axisAoAWorld;
 }

@@ -1,4 +1,5 @@
 #include "flight/AircraftUserInput.h"
+#include "engine/math/Mathf.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,14 +17,13 @@
 ENGINE_COMPONENT(AircraftUserInput);
 
 namespace {
-constexpr float kDegToRad = 0.017453292f;
-constexpr float kRadToDeg = 57.29578f;
 constexpr float kForceUpAboveLift = -0.6981317f;  // -40 degrees, nose up
 constexpr float kForceUpBelowLift = -0.34906584f;
 constexpr float kForceDown = 0.7853982f;
 // The thrust-angle keys move the slider from forward to hover in 2 s.
 constexpr float kThrustAngleSliderRate = 0.5f;
 using Method = Useful::MobileControlMethod;
+using PitchMode = FlightControls::PitchMode;
 }  // namespace
 
 void AircraftUserInput::Messages(engine::MessageTable<AircraftUserInput>& m) {
@@ -109,7 +109,7 @@ std::vector<Controllable::EventReceivers>* AircraftUserInput::WarningEventReceiv
 }
 
 float AircraftUserInput::TiltRollDegrees(const engine::Vector3& tilt) {
-    return std::asin(std::clamp(tilt.x, -1.0f, 1.0f)) * kRadToDeg;
+    return std::asin(std::clamp(tilt.x, -1.0f, 1.0f)) * engine::Mathf::Rad2Deg;
 }
 
 float AircraftUserInput::TiltPitchDegrees(engine::Vector3 tilt) {
@@ -124,8 +124,7 @@ float AircraftUserInput::TiltPitchDegrees(engine::Vector3 tilt) {
 void AircraftUserInput::FixedUpdate() {
     Controls& c = lastControls;
     if (!ComputeControls(c)) return;
-    aircraftPhys->Move(engine::Time::fixedDeltaTime(), c.roll, c.pitch, c.yaw, c.throttle, c.brakes,
-                       c.rollAbsolute, c.pitchAbsolute, c.throttleState);
+    aircraftPhys->Move(engine::Time::fixedDeltaTime(), c);
 }
 
 void AircraftUserInput::Update() {
@@ -153,9 +152,9 @@ bool AircraftUserInput::ComputeControls(Controls& out) {
     float a = aircraft->IsGrounded ? 0 : aircraft->PitchAngleInFlightOffset();
     float roll = 0, pitch = 0, yaw = 0, throttle = 0, brakes = 0;
     bool rollAbsolute = true;
-    int pitchAbsolute = 1;
-    int throttleKind = 2;  // 2 touch (absolute), 1 keys (a rate)
-    int throttleSign = 1;
+    PitchMode pitchAbsolute = PitchMode::Angle;
+    bool throttleAbsolute = true;  // touch: the slider's value; keys: a rate
+    bool throttleMoved = true;
     bool handsOff = false, elevationUsed = false;
     bool touch = Useful::UseTouchControls;
 
@@ -174,25 +173,25 @@ bool AircraftUserInput::ComputeControls(Controls& out) {
             pitchOut = Useful::GetPitchOutput(-pitchValue);
         }
         if (Useful::RollOutputType == Method::Circular) {
-            roll = rollOut * kDegToRad;
+            roll = rollOut * engine::Mathf::Deg2Rad;
             rollAbsolute = true;
         } else {
             roll = rollOut;
             rollAbsolute = false;
         }
-        float e = (a + pitchOut) * kDegToRad;
+        float e = (a + pitchOut) * engine::Mathf::Deg2Rad;
         if (Useful::PitchOutputType == Method::Elevation) {
             pitch = Useful::GetAverageElevationInput(e, LerpElevationInput);
-            pitchAbsolute = 2;
+            pitchAbsolute = PitchMode::Elevation;
             elevationUsed = true;
         } else if (Useful::PitchOutputType == Method::Angle) {
             pitch = e;
-            pitchAbsolute = 1;
+            pitchAbsolute = PitchMode::Angle;
         } else {
             pitch = pitchOut;
-            pitchAbsolute = 0;
+            pitchAbsolute = PitchMode::Rate;
         }
-        throttleSign = ThrottleInUseNow ? 1 : -1;
+        throttleMoved = ThrottleInUseNow;
         brakes = brakesReceived;
         yaw = yawReceived;
         throttle = throttleReceived;
@@ -204,9 +203,9 @@ bool AircraftUserInput::ComputeControls(Controls& out) {
         throttle = engine::Input::GetAxis("Throttle");
         brakes = std::max(engine::Input::GetAxis("Brakes"), brakesReceived);
         rollAbsolute = false;
-        pitchAbsolute = 0;
-        throttleKind = 1;
-        throttleSign = throttle != 0 ? 1 : -1;
+        pitchAbsolute = PitchMode::Rate;
+        throttleAbsolute = false;
+        throttleMoved = throttle != 0;
     }
 
     if (state == ControlStatus::NoUserInput || handsOff) {
@@ -214,24 +213,19 @@ bool AircraftUserInput::ComputeControls(Controls& out) {
         yaw = 0;
         roll = 0;
         rollAbsolute = true;
-        pitch = a * kDegToRad;
-        pitchAbsolute = 1;
-        throttleSign = -1;
-        if (touch) {
-            throttle = throttleReceived;
-            throttleKind = 2;
-        } else {
-            throttle = 0;
-            throttleKind = 1;
-        }
+        pitch = a * engine::Mathf::Deg2Rad;
+        pitchAbsolute = PitchMode::Angle;
+        throttleMoved = false;
+        throttleAbsolute = touch;
+        throttle = touch ? throttleReceived : 0.0f;
     }
 
     if (!elevationUsed) Useful::ResetAverageElevationInput();
 
     LimitedControl lim = Limited();
     if (lim == LimitedControl::RollOnly) {
-        pitchAbsolute = 2;
-        pitch = a * kDegToRad;
+        pitchAbsolute = PitchMode::Elevation;
+        pitch = a * engine::Mathf::Deg2Rad;
         yaw = 0;
     } else if (lim != LimitedControl::Unlimited) {
         if (HasAny(lim, LimitedControl::NoRoll)) {
@@ -239,20 +233,27 @@ bool AircraftUserInput::ComputeControls(Controls& out) {
             rollAbsolute = true;
         }
         if (HasAny(lim, LimitedControl::NoPitch)) {
-            pitch = a * kDegToRad;
-            pitchAbsolute = 1;
+            pitch = a * engine::Mathf::Deg2Rad;
+            pitchAbsolute = PitchMode::Angle;
         } else if (HasAny(lim, LimitedControl::ForcePitchUp)) {
             pitch = aircraft->Velo() > aircraft->FullLiftSpeed ? kForceUpAboveLift : kForceUpBelowLift;
-            pitchAbsolute = 1;
+            pitchAbsolute = PitchMode::Angle;
         } else if (HasAny(lim, LimitedControl::ForcePitchDown)) {
             pitch = kForceDown;
-            pitchAbsolute = 1;
+            pitchAbsolute = PitchMode::Angle;
         }
         if (HasAny(lim, LimitedControl::NoYaw)) yaw = 0;
         if (IsForcedStop(lim)) brakes = 1;
     }
 
-    out = {roll, pitch, yaw, throttle, brakes, rollAbsolute, pitchAbsolute, throttleSign * throttleKind};
+    out = {.roll = roll,
+           .pitch = pitch,
+           .yaw = yaw,
+           .throttle = throttle,
+           .brakes = brakes,
+           .rollAbsolute = rollAbsolute,
+           .pitchAbsolute = pitchAbsolute,
+           .throttleState = FlightControls::Throttle(throttleAbsolute, throttleMoved)};
     return true;
 }
 

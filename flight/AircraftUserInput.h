@@ -3,6 +3,7 @@
 #pragma once
 #include "engine/math/Math.h"
 #include "flight/Controllable.h"
+#include "flight/FlightControls.h"
 
 class AircraftAIInput;
 class AircraftPhysics;
@@ -20,13 +21,7 @@ public:
     }
     static void Messages(engine::MessageTable<AircraftUserInput>& m);
 
-    // The values of one flight-model step, as handed to AircraftPhysics::Move.
-    struct Controls {
-        float roll = 0, pitch = 0, yaw = 0, throttle = 0, brakes = 0;
-        bool rollAbsolute = true;
-        int pitchAbsolute = 1;
-        int throttleState = 2;
-    };
+    using Controls = FlightControls;
     // What this step gives the aircraft; false when the status leaves it alone or there is no aircraft.
     bool ComputeControls(Controls& out);
     // The values of the last step this input drove.

@@ -29,6 +29,14 @@ void Controllable::ChangeLimitedFlags(LimitedControl bits, bool set) {
     SetLimited(set ? (current | bits) : (current & ~bits));
 }
 
+PhysSystem* Controllable::GetPhysSystem() const {
+    return physSystem.get();
+}
+
+void Controllable::SetPhysSystem(PhysSystem* body) {
+    physSystem = body;
+}
+
 PhysTypeSystem Controllable::PhysType() const {
     const ::PhysSystem* body = physSystem.get();
     return body ? body->PhysType() : PhysTypeSystem::None;

@@ -40,7 +40,7 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("InitializationOrder", InitializationOrder);
+        ExplicitInitBehaviour::Fields(v);
         v("AuxiliaryCommands", AuxiliaryCommands);
         v("Limited", limited);
         v("StateUI", stateUI);
@@ -60,8 +60,8 @@ public:
     // Read-modify-write of some flags through the virtual slots, so that bits others set survive.
     void ChangeLimitedFlags(LimitedControl bits, bool set);
 
-    PhysSystem* GetPhysSystem() const { return physSystem.get(); }
-    void SetPhysSystem(PhysSystem* body) { physSystem = body; }
+    PhysSystem* GetPhysSystem() const;
+    void SetPhysSystem(PhysSystem* body);
     PhysTypeSystem PhysType() const;
     ControlStatusUI StateUI() const { return stateUI; }
     void SetStateUI(ControlStatusUI value) { stateUI = value; }

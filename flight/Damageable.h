@@ -80,7 +80,7 @@ public:
     enum class DamageType : int { DAMAGEABLE_DAMAGE_TYPES(DAMAGEABLE_ENUMERATOR) };
     // The part words (below 100) and the words of what was hit (100 and above). As the environment word,
     // Malfunction and Silent choose the warning of the event; None is the neutral part word. The data
-    // files name these three "_malfunction_", "_silent_" and "______".
+    // files name these three "_malfunction_", "_silent_" and "______" (read as second names).
     enum class DamageMsgParam : int {
         the_landing_gear = 10,
         a_wing = 20,
@@ -358,6 +358,7 @@ private:
 ENGINE_ENUM(Damageable::DamageType, DAMAGEABLE_DAMAGE_TYPES(DAMAGEABLE_NAME));
 ENGINE_ENUM(Damageable::DamageMsgParam, {"the_landing_gear", 10}, {"a_wing", 20}, {"an_engine", 25},
             {"the_back_fuselage", 30}, {"the_fuselage", 40}, {"the_tail", 50}, {"the_body", 55},
-            {"a_door", 60}, {"a_wheel", 65}, {"a_thing", 95}, {"_malfunction_", 97}, {"_silent_", 98},
-            {"______", 99}, {"the_runway", 100}, {"the_ground", 110}, {"the_water", 120}, {"an_object", 130},
-            {"blast", 190}, {"projectiles", 200});
+            {"a_door", 60}, {"a_wheel", 65}, {"a_thing", 95}, {"Malfunction", 97}, {"_malfunction_", 97},
+            {"Silent", 98}, {"_silent_", 98}, {"None", 99}, {"______", 99}, {"the_runway", 100},
+            {"the_ground", 110}, {"the_water", 120}, {"an_object", 130}, {"blast", 190},
+            {"projectiles", 200});

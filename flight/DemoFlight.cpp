@@ -17,7 +17,6 @@
 using engine::KeyCode;
 
 namespace {
-constexpr float kRadToDeg = 57.29578f;
 
 float WrapDegrees(float d) {
     while (d > 180) d -= 360;
@@ -34,20 +33,37 @@ bool DemoFlightPilot::Succeeded() const {
     return phase_ == Phase::Done && !failed_;
 }
 
-// Pitch keys: "Pitch" positive (S) pulls the nose up. A dead band keeps the keys from chattering.
-void DemoFlightPilot::HoldPitch(float targetDegrees) {
-    float pitch = -aircraft_.PitchAngle * kRadToDeg;
-    float err = targetDegrees - pitch;
-    Key(KeyCode::S, err > 0.5f);
-    Key(KeyCode::W, err < -0.5f);
+// The keys ramp their axis and fall back when released: a pilot on a keyboard taps them to hold the axis
+// at the stick he wants. The stick follows the error, led by its rate so that it eases off before the
+// aircraft gets there (holding a key until the error is gone overshoots every time).
+void DemoFlightPilot::HoldAxis(std::string_view axis, float stick, engine::KeyCode more,
+                               engine::KeyCode less) {
+    const float value = input_.GetAxis(axis);
+    stick = std::clamp(stick, -1.0f, 1.0f);
+    Key(more, value < stick - kStickBand);
+    Key(less, value > stick + kStickBand);
 }
 
+// "Pitch" positive (S) pulls the nose up.
+void DemoFlightPilot::HoldPitch(float targetDegrees) {
+    HoldAxis("Pitch", (targetDegrees - pitch_) * kPitchGain - pitchRate_ * kPitchDamping, KeyCode::S,
+             KeyCode::W);
+}
+
+// A right bank reads a positive roll angle; "Roll" positive (D) rolls right.
 void DemoFlightPilot::HoldBank(float targetDegrees) {
-    // A right bank reads a positive roll angle; "Roll" positive (D) rolls right.
-    float roll = aircraft_.RollAngle * kRadToDeg;
-    float err = targetDegrees - roll;
-    Key(KeyCode::D, err > 1.5f);
-    Key(KeyCode::A, err < -1.5f);
+    HoldAxis("Roll", (targetDegrees - roll_) * kBankGain - rollRate_ * kBankDamping, KeyCode::D, KeyCode::A);
+}
+
+void DemoFlightPilot::Observe(float time) {
+    const float pitch = -aircraft_.PitchAngle * engine::Mathf::Rad2Deg,
+                roll = aircraft_.RollAngle * engine::Mathf::Rad2Deg;
+    const float dt = time - lastTime_;
+    pitchRate_ = lastTime_ >= 0 && dt > 0 ? (pitch - pitch_) / dt : 0;
+    rollRate_ = lastTime_ >= 0 && dt > 0 ? (roll - roll_) / dt : 0;
+    pitch_ = pitch;
+    roll_ = roll;
+    lastTime_ = time;
 }
 
 // One press of the gear key, held for a single frame, once climbing clear of the ground.
@@ -64,6 +80,7 @@ void DemoFlightPilot::RaiseGear(float time) {
 
 void DemoFlightPilot::Think(float time) {
     if (startHeading_ < 0) startHeading_ = aircraft_.Heading();
+    Observe(time);
     if (time > TimeLimitSeconds || aircraft_.IsMostlyDestroyed) {
         failed_ = true;
         phase_ = Phase::Done;
@@ -106,7 +123,9 @@ void DemoFlightPilot::Think(float time) {
         }
         case Phase::Level:
             HoldPitch(altitudeHold);
-            HoldBank(0);
+            // Small banks bring the heading onto the one asked for.
+            HoldBank(
+                std::clamp((TurnDegrees - HeadingChange()) * kHeadingToBank, -kLevelMaxBank, kLevelMaxBank));
             if (time - levelSince_ >= LevelSeconds) phase_ = Phase::Done;
             break;
         case Phase::Done:
@@ -117,9 +136,13 @@ void DemoFlightPilot::Think(float time) {
 
 std::string DemoFlightPilot::StatusLine(float time) const {
     char text[160];
+    // Rounded as printed first, so that a heading just under 360 reads 0.
+    float heading = std::round(aircraft_.Heading() * 10) / 10;
+    if (heading >= 360) heading -= 360;
     std::snprintf(text, sizeof text, "t=%.0f speed_kmh=%.1f alt_m=%.1f hdg=%.1f pitch=%.1f roll=%.1f", time,
-                  aircraft_.ForwardSpeed() * 3.6f, aircraft_.Altitude, aircraft_.Heading(),
-                  -aircraft_.PitchAngle * kRadToDeg, aircraft_.RollAngle * kRadToDeg);
+                  aircraft_.ForwardSpeed() * Useful::MStoKMH, aircraft_.Altitude, heading,
+                  -aircraft_.PitchAngle * engine::Mathf::Rad2Deg,
+                  aircraft_.RollAngle * engine::Mathf::Rad2Deg);
     return text;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
@@ -36,6 +37,16 @@ public:
     std::string StatusLine(float time) const;
 
 private:
+    static constexpr float kStickBand = 0.05f;     // how closely the keys hold an axis
+    static constexpr float kPitchGain = 0.15f;     // stick per degree of pitch error
+    static constexpr float kPitchDamping = 0.08f;  // stick per degree per second of pitch rate
+    static constexpr float kBankGain = 0.04f;      // stick per degree of bank error
+    static constexpr float kBankDamping = 0.02f;   // stick per degree per second of roll rate
+    static constexpr float kHeadingToBank = 4;     // degrees of bank per degree of heading error
+    static constexpr float kLevelMaxBank = 10;     // degrees
+
+    void Observe(float time);
+    void HoldAxis(std::string_view axis, float stick, engine::KeyCode more, engine::KeyCode less);
     void HoldPitch(float targetDegrees);
     void HoldBank(float targetDegrees);
     void RaiseGear(float time);
@@ -49,6 +60,9 @@ private:
     float levelSince_ = -1;
     float gearUpAt_ = -1;
     bool failed_ = false;
+    float pitch_ = 0, roll_ = 0;          // degrees, nose up and right wing down
+    float pitchRate_ = 0, rollRate_ = 0;  // degrees per second
+    float lastTime_ = -1;
 };
 
 // Loads the test ground and puts the first aircraft at the runway's start under the player's input, its

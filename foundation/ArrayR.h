@@ -114,9 +114,12 @@ public:
         return scratch_;
     }
 
+    // The element may be one of this array's own: it is copied before growth replaces the storage or
+    // the insert shifts it.
     void Add(const T& element) {
+        T copy = element;
         IncreaseCapacity();
-        data_.ptr[count_++] = element;
+        data_.ptr[count_++] = std::move(copy);
     }
     void Insert(const T& element, int index) {
         if (index < 0) {
@@ -127,9 +130,10 @@ public:
             Add(element);
             return;
         }
+        T copy = element;
         IncreaseCapacity();
         for (int i = count_; i > index; --i) data_.ptr[i] = std::move(data_.ptr[i - 1]);
-        data_.ptr[index] = element;
+        data_.ptr[index] = std::move(copy);
         ++count_;
     }
     void RemAt(int index) {

@@ -7,6 +7,12 @@ class ExplicitInitBehaviour : public engine::Behaviour {
 public:
     int InitializationOrder = 100;  // lower first
 
+    // Every subclass's visitor names these first.
+    template <class V>
+    void Fields(V& v) {
+        v("InitializationOrder", InitializationOrder);
+    }
+
     // Subclasses return at once when initialized is set, and set it when done.
     virtual void ExplicitInit() = 0;
     bool IsInitialized() const { return initialized; }

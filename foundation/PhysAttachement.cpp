@@ -5,15 +5,26 @@
 using namespace engine;
 
 PhysAttachement::PhysAttachement(PhysSystem* physAttached, PhysSystem* physAttachedTo,
-                                 const ProxyColliders::ProxyLink* linkAttachedTo, float horizontalOffset,
+                                 ProxyColliders* linkOwner, int linkIndex, float horizontalOffset,
                                  float verticalOffset)
-    : PhysAttached(physAttached), PhysAttachedTo(physAttachedTo), ProxyLinkAttachedTo(linkAttachedTo) {
+    : PhysAttached(physAttached),
+      PhysAttachedTo(physAttachedTo),
+      ProxyLinkOwner(linkOwner),
+      ProxyLinkIndex(linkIndex) {
     Vector3 n;
-    if (physAttached && linkAttachedTo && linkAttachedTo->CollTrans) {
-        Vector3 local = linkAttachedTo->CollTrans->InverseTransformPoint(physAttached->Position());
+    const ProxyColliders::ProxyLink* link = ProxyLinkAttachedTo();
+    if (physAttached && link && link->CollTrans) {
+        Vector3 local = link->CollTrans->InverseTransformPoint(physAttached->Position());
         n = Vector3(local.x, 0, local.z).normalized();
     }
     PosAttached = Vector3(0, verticalOffset, 0) + n * horizontalOffset;
+}
+
+const ProxyColliders::ProxyLink* PhysAttachement::ProxyLinkAttachedTo() const {
+    const ProxyColliders* owner = ProxyLinkOwner.get();
+    if (!owner || ProxyLinkIndex < 0 || ProxyLinkIndex >= static_cast<int>(owner->Links.size()))
+        return nullptr;
+    return &owner->Links[ProxyLinkIndex];
 }
 
 Vector3 PhysAttachement::GetDesiredPosWS() const {
@@ -21,11 +32,12 @@ Vector3 PhysAttachement::GetDesiredPosWS() const {
         ProxyColliders* proxy = PhysAttachedTo ? PhysAttachedTo->ProxyColl() : nullptr;
         return proxy ? proxy->transform()->TransformPoint(PosAttached) : Vector3::zero;
     }
-    if (CurrentPhase == 0 && ProxyLinkAttachedTo && ProxyLinkAttachedTo->CollTrans)
-        return ProxyLinkAttachedTo->CollTrans->TransformPoint(PosAttached);
+    const ProxyColliders::ProxyLink* link = ProxyLinkAttachedTo();
+    if (CurrentPhase == 0 && link && link->CollTrans) return link->CollTrans->TransformPoint(PosAttached);
     return Vector3::zero;
 }
 
 Transform* PhysAttachement::GetLinkTransform() const {
-    return ProxyLinkAttachedTo ? ProxyLinkAttachedTo->LinkedTrans.get() : nullptr;
+    const ProxyColliders::ProxyLink* link = ProxyLinkAttachedTo();
+    return link ? link->LinkedTrans.get() : nullptr;
 }

@@ -1,6 +1,11 @@
 #include "foundation/PhysSystem.h"
 
 #include "cargo/CargoBay.h"
+#include "engine/core/Layers.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "flight/Controllable.h"
 #include "foundation/Useful.h"
 #include "ground/ProxyColliders.h"
 
@@ -9,7 +14,7 @@ using namespace engine;
 namespace {
 
 int ProxyMask() {
-    int layer = PhysBridge::Get().NameToLayer(PhysSystem::ProxyCollidersLayerName);
+    int layer = Layers::NameToLayer(PhysSystem::ProxyCollidersLayerName);
     return layer < 0 ? 0 : 1 << layer;
 }
 
@@ -20,12 +25,16 @@ float PhysSystem::Heading() const {
 }
 
 Vector3 PhysSystem::Velocity() const {
-    return ownRigid ? PhysBridge::Get().Velocity(ownRigid.get()) : Vector3::zero;
+    return ownRigid ? ownRigid->velocity() : Vector3::zero;
 }
 
 Vector3 PhysSystem::CenterOfMassRigidWS() const {
-    Vector3 local = ownRigid ? PhysBridge::Get().CenterOfMass(ownRigid.get()) : Vector3::zero;
+    Vector3 local = ownRigid ? ownRigid->centerOfMass() : Vector3::zero;
     return transform()->TransformPoint(local);
+}
+
+Rigidbody* PhysSystem::OwnRigid() const {
+    return ownRigid.get();
 }
 
 Vector3 PhysSystem::Position() const {
@@ -40,10 +49,10 @@ MissionsManager::VehiclePrepPrms* PhysSystem::PrepPrms() const {
     return Useful::UseMissionsMng ? Useful::UseMissionsMng->FindVehiclePrep(InfoPrefabName) : nullptr;
 }
 
+// The controllable may sit elsewhere than its body (a remote, a person's input): its body decides.
 bool PhysSystem::IsCrtControllable() const {
-    // The controllable lives on the body's own object.
-    Object* crt = Useful::UseCrtControllable().object();
-    return crt && static_cast<Component*>(crt)->gameObject() == gameObject();
+    const Controllable* crt = Useful::UseCrtControllable().get();
+    return crt && crt->GetPhysSystem() == this;
 }
 
 Component* PhysSystem::IsOnProxyLinkedToRigid() const {
@@ -61,14 +70,15 @@ bool PhysSystem::CanBeLeftHere() const {
     return CheckObstructsCargoBayEntrance(CheckOnProxy()) == nullptr;
 }
 
-ProxyColliders* PhysSystem::CheckOnProxy(PhysHit& hit) const {
-    if (!PhysBridge::Get().Raycast(Position() + Vector3::up, Vector3::down, 10, ProxyMask(), true, hit))
+ProxyColliders* PhysSystem::CheckOnProxy(RaycastHit& hit) const {
+    if (!Physics::Raycast(Position() + Vector3::up, Vector3::down, hit, 10, ProxyMask(),
+                          QueryTriggerInteraction::Collide))
         return nullptr;
     return hit.rigidbody ? hit.rigidbody->GetComponent<ProxyColliders>() : nullptr;
 }
 
 ProxyColliders* PhysSystem::CheckOnProxy() const {
-    PhysHit scratch;
+    RaycastHit scratch;
     return CheckOnProxy(scratch);
 }
 
@@ -76,8 +86,8 @@ ProxyColliders* PhysSystem::CheckObstructsCargoBayEntrance(ProxyColliders* onPro
     if (onProxyCollider && onProxyCollider->LinkedCargoBay &&
         onProxyCollider->LinkedCargoBay->CheckObstructingEntrance(*this))
         return onProxyCollider;
-    std::vector<Component*> colliders;
-    PhysBridge::Get().OverlapSphere(Position(), 20, ProxyMask(), true, colliders);
+    const std::vector<Collider*> colliders =
+        Physics::OverlapSphere(Position(), 20, ProxyMask(), QueryTriggerInteraction::Collide);
     ProxyColliders* last = onProxyCollider;
     for (size_t i = colliders.size(); i-- > 0;) {
         ProxyColliders* proxy = colliders[i] ? colliders[i]->GetComponentInParent<ProxyColliders>() : nullptr;

@@ -5,12 +5,17 @@
 #include "engine/core/GameObject.h"
 #include "engine/math/Math.h"
 #include "foundation/ExplicitInitBehaviour.h"
-#include "foundation/PhysBridge.h"
 #include "foundation/PhysTypeSystem.h"
 #include "missions/MissionsManager.h"
 
 class FuelSystem;
 class ProxyColliders;
+
+namespace engine {
+class Rigidbody;
+class WheelCollider;
+struct RaycastHit;
+}  // namespace engine
 
 // Base of every simulated body: the state all bodies share and the questions the game asks of any body.
 class PhysSystem : public ExplicitInitBehaviour {
@@ -26,6 +31,13 @@ public:
     bool IsBodyDestroyed = false;
     bool IsMostlyDestroyed = false;
     int ActiveLOD = 0;
+
+    // Every body's visitor names these first.
+    template <class V>
+    void Fields(V& v) {
+        ExplicitInitBehaviour::Fields(v);
+        v("InfoPrefabName", InfoPrefabName);
+    }
 
     virtual PhysTypeSystem PhysType() const = 0;
     virtual float Heading() const;
@@ -56,11 +68,11 @@ public:
     virtual void DisableProxyColliders() {}
     virtual void SendWarningEventMessage(int) {}
     virtual void MoveTransformToPosOnProxy(engine::Transform*, bool) {}
-    virtual const std::vector<engine::Component*>* GetWheelCollidersInOrder() const { return nullptr; }
+    virtual const std::vector<engine::WheelCollider*>* GetWheelCollidersInOrder() const { return nullptr; }
 
     engine::Vector3 Position() const;
     engine::Vector3 Forward() const;
-    engine::Component* OwnRigid() const { return ownRigid.get(); }
+    engine::Rigidbody* OwnRigid() const;
     MissionsManager::VehiclePrepPrms* PrepPrms() const;
     bool IsMechanical() const { return Any(PhysType() & PhysTypeSystem::AllMechanical); }
     bool IsCrtControllable() const;
@@ -69,14 +81,14 @@ public:
     // Whether the player may leave this body where it stands.
     bool CanBeLeftHere() const;
 
-    ProxyColliders* CheckOnProxy(PhysHit& hit) const;
+    ProxyColliders* CheckOnProxy(engine::RaycastHit& hit) const;
     ProxyColliders* CheckOnProxy() const;
     ProxyColliders* CheckObstructsCargoBayEntrance(ProxyColliders* onProxyCollider) const;
 
     static constexpr const char* ProxyCollidersLayerName = "ProxyColliders";
 
 protected:
-    engine::Ref<engine::Component> ownRigid;
+    engine::Ref<engine::Rigidbody> ownRigid;
     float forwardSpeed = 0;
     float velo = 0;
     engine::Vector3 acceleration;

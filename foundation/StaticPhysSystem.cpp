@@ -1,10 +1,12 @@
 #include "foundation/StaticPhysSystem.h"
 
+#include "engine/physics/Rigidbody.h"
+
 ENGINE_COMPONENT(StaticPhysSystem);
 
 void StaticPhysSystem::ExplicitInit() {
     if (initialized) return;
-    ownRigid = PhysBridge::Get().FindRigidbody(*gameObject());
+    ownRigid = gameObject()->GetComponent<engine::Rigidbody>();
     initialized = true;
 }
 
@@ -13,7 +15,7 @@ void StaticPhysSystem::Start() {
 }
 
 void StaticPhysSystem::ResetRigidbodyParams() {
-    if (ownRigid) PhysBridge::Get().SetCenterOfMass(ownRigid.get(), CenterOfMassLocalCoords);
+    if (ownRigid) ownRigid->SetCenterOfMass(CenterOfMassLocalCoords);
 }
 
 void StaticPhysSystem::ApplyDamage(int damageType, float remainingHitPoints) {

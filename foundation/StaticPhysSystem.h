@@ -9,8 +9,7 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("InfoPrefabName", InfoPrefabName);
-        v("InitializationOrder", InitializationOrder);
+        PhysSystem::Fields(v);
         v("SizePhysSystem", SizePhysSystem);
         v("CenterOfMassLocalCoords", CenterOfMassLocalCoords);
     }

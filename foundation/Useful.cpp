@@ -7,6 +7,7 @@
 
 #include "ai/MovableBaseTrafficItem.h"
 #include "displays/FollowCams.h"
+#include "displays/WarningsDisplay.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -55,22 +56,24 @@ Ref<Controllable> Useful::UseCrtControllable() {
     return m ? m->crtControllable : Ref<Controllable>();
 }
 
+// The game panel registers when the UI manager starts: before that, and in worlds without one, there is
+// no display.
 Ref<MarkersDisplay> Useful::UseMarkDisplay() {
-    return UseGamePanel->MarkDisplay;
+    return UseGamePanel ? UseGamePanel->MarkDisplay : Ref<MarkersDisplay>();
 }
 
 Ref<WarningsDisplay> Useful::UseWarnDisplay() {
-    // Between the scene's load and the panel's start-up there is no panel yet.
     return UseGamePanel ? UseGamePanel->WarnDisplay : Ref<WarningsDisplay>();
 }
 
+// A direct call, not a message: it reaches the display even while the panel is hidden.
 void Useful::UseWarningMessage(int warnType) {
-    Object* display = UseWarnDisplay().object();
+    WarningsDisplay* display = UseWarnDisplay().get();
     if (!display) {
         Log::Debug("No warnings display for warning {}", warnType);
         return;
     }
-    static_cast<Component*>(display)->gameObject()->SendMessage("OnDisplayWarning", warnType);
+    display->OnDisplayWarning(static_cast<WarningsDisplay::WarnType>(warnType));
 }
 
 Vector3 Useful::UseOrigin() {
@@ -109,19 +112,18 @@ void Useful::UseTrafficItemVisibleOnMap(Component* component, float seconds) {
     if (auto* item = component->GetComponent<MovableBaseTrafficItem>()) item->SetTimeVisibleOnMap(seconds);
 }
 
-// Before a game panel exists (a cockpit screen on the test ground) the panel's authored defaults
-// stand in.
+// Before a game panel exists (a cockpit screen on the test ground) the panel's own defaults stand in.
 Color Useful::UseColorSelectedStandard() {
     const PanelGame* panel = UseGamePanel.get();
-    return panel ? panel->ColorSelected : Color::white;
+    return panel ? panel->ColorSelected : PanelGame::DefaultColorSelected;
 }
 Color Useful::UseColorWarningStandard() {
     const PanelGame* panel = UseGamePanel.get();
-    return panel ? panel->ColorWarning : Color::yellow;
+    return panel ? panel->ColorWarning : PanelGame::DefaultColorWarning;
 }
 Color Useful::UseColorBadStandard() {
     const PanelGame* panel = UseGamePanel.get();
-    return panel ? panel->ColorBad : Color::red;
+    return panel ? panel->ColorBad : PanelGame::DefaultColorBad;
 }
 
 void Useful::ReadDeviceProfile() {

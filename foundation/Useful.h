@@ -7,16 +7,21 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/math/Math.h"
 #include "engine/text/StringBuilder.h"
 #include "foundation/UsefulEventReceivers.h"
 
 namespace engine {
+class Animation;
+class AnimationState;
 class AudioClip;
 class AudioSource;
 class Component;
 class GameObject;
+class MeshFilter;
+class ParticleSystem;
 class Transform;
 }  // namespace engine
 
@@ -279,31 +284,6 @@ public:
     static engine::Vector3 ComputePointOnBezier(const engine::Vector3& p0, const engine::Vector3& p1,
                                                 const engine::Vector3& p2, float t);
 
-    // Small records the lookups answer with.
-    struct DualDataInt {
-        int Data1 = 0, Data2 = 0;
-    };
-    struct QuadDataFloat {
-        float Data1 = 0, Data2 = 0, Data3 = 0, Data4 = 0;
-    };
-    // An oriented box laid in the editor: a centre transform and the half sizes along its axes.
-    struct Area {
-        engine::Ref<engine::Transform> CenterTrans;
-        engine::Vector3 Extents;
-
-        template <class V>
-        void Fields(V& v) {
-            v("CenterTrans", CenterTrans);
-            v("Extents", Extents);
-        }
-
-        // Strictly within the x and z half sizes along the transform's right and forward, in the
-        // horizontal plane; false without a transform.
-        bool CheckInsidePlanar(const engine::Vector3& worldPos) const;
-        // The world bounding rectangle in x and z: min x, max x, min z, max z.
-        QuadDataFloat ComputeMinMax() const;
-    };
-
     // ---- Transforms.
     static void SetChildToParentCentered(engine::Transform* child, engine::Transform* parent);
     static void SetChildToParent(engine::Transform* child, engine::Transform* parent,
@@ -372,7 +352,8 @@ private:
     // ==== Event receivers, tags, layers, sound forwarding (UsefulReceivers.cpp, UsefulSound.cpp).
 public:
     using EventReceivers = UsefulEventReceivers;
-    using SimpleEventHandler = void (*)();
+    // Callbacks without arguments or result, run in the order they were added.
+    using SimpleEventHandler = engine::Event<>;
     // Index of the first entry with that callback name, -1 when none.
     static int FindReceiverByFunctionName(std::span<const EventReceivers> evReceivers,
                                           std::string_view funcNameSearch);
@@ -423,6 +404,41 @@ public:
     static constexpr float Not3DSound = 99;
     static inline float TimeRollerLastSoundPlayed = 0;
 
+    // ---- Legacy animations and particle effects (UsefulEffects.cpp).
+    // Plays the state forward from its start or backward from its end; the clip's length, -1 without one.
+    static float PlayAnimation(engine::Animation* animation, engine::AnimationState* animState,
+                               bool playForward);
+    // The same for the named state after putting it on the layer; -1 when the animation has no such state.
+    static float PlayAnimation(engine::Animation* animation, std::string_view animClipName, int animLayer,
+                               bool playForward);
+    // A system simulating in world space moves to the custom space, the world container's transform when
+    // none is given, so that it follows the floating origin. Returns the system (its main settings are
+    // its `main`).
+    static engine::ParticleSystem* ParticleCustomSimSpace(engine::ParticleSystem* particleSys,
+                                                          engine::Transform* customSimSpace);
+    static engine::ParticleSystem* ParticleGetChildSystem(engine::ParticleSystem* parentParticleSys,
+                                                          int idxChild);
+    static void ParticleAdjustColor(engine::ParticleSystem* particleSys, const engine::Color& color);
+    // Scales the start colour (a smoke after its flame: the lifetime colours after the first) by the
+    // time of day's light; alpha is kept.
+    static void ParticleAdjustToLight(engine::ParticleSystem* particleSys, bool isSmokeAfterFlame);
+    static void ParticleFlameSmokeAdjustToLight(engine::ParticleSystem* particleSys, bool isSmokeParent);
+
+    // ---- The skyhook's rope: a tube of rings of vertices (UsefulEffects.cpp).
+    // Builds the mesh with its first ring placed and returns the ring's profile (vertices, then normals);
+    // an empty profile is built from the radius.
+    static std::vector<engine::Vector3> CreateProceduralRopeMesh(
+        engine::MeshFilter* meshFilter, int numSections, int numVertsPerSection, float radius,
+        const engine::Vector2& uv, std::vector<engine::Vector3> vertsNormsSection);
+    // One ring at each locator's pose (the first ring only when asked); bounds: 0 kept, 1 from the rope's
+    // ends, 2 recalculated.
+    static void UpdateProceduralRopeMesh(engine::MeshFilter* meshFilter,
+                                         std::span<engine::Transform* const> locatorsSections,
+                                         int numVertsPerSection,
+                                         std::span<const engine::Vector3> vertsNormsSection,
+                                         bool updateFirstSection, int boundsSame0Code1Auto2);
+    static void DestroyProceduralRopeMesh(engine::MeshFilter* meshFilter);
+
     // Forwarded to the sound-effects manager; without one registered they log and do nothing.
     static void ChangeSoundMasterVolume(float volume);
     static void ChangeMusicMasterVolume(float volume);
@@ -448,6 +464,58 @@ public:
     static void PlayRollerSound();
     // At most one roller sound per 0.1 s of game time.
     static void PlayRollerSoundLimited();
+
+    // ==== Small records (UsefulRecords.cpp).
+    struct DualDataInt {
+        int Data1 = 0, Data2 = 0;
+        DualDataInt() = default;
+        DualDataInt(int d1, int d2) : Data1(d1), Data2(d2) {}
+    };
+    struct TripleDataInt {
+        int Data1 = 0, Data2 = 0, Data3 = 0;
+        TripleDataInt() = default;
+        TripleDataInt(int d1, int d2, int d3) : Data1(d1), Data2(d2), Data3(d3) {}
+    };
+    struct QuadDataFloat {
+        float Data1 = 0, Data2 = 0, Data3 = 0, Data4 = 0;
+        QuadDataFloat() = default;
+        QuadDataFloat(float d1, float d2, float d3, float d4) : Data1(d1), Data2(d2), Data3(d3), Data4(d4) {}
+    };
+    // A running mean; given a limit it turns into a moving average of weight 1 / (limit - 1) once the
+    // count reaches limit - 1.
+    struct Averager {
+        float CrtAverage = 0;
+        int CrtNumDataPoints = 0;
+        void Reset();
+        void Reset(float startValue);
+        void AddDataPoint(float dataPoint);
+        void AddDataPoint(float dataPoint, int limitDataPoints);
+    };
+    struct AveragerVector3 {
+        engine::Vector3 CrtAverage;
+        int CrtNumDataPoints = 0;
+        void Reset();
+        void Reset(const engine::Vector3& startValue);
+        void AddDataPoint(const engine::Vector3& dataPoint);
+        void AddDataPoint(const engine::Vector3& dataPoint, int limitDataPoints);
+    };
+    // A box about a transform: half sizes along its right, up and forward axes.
+    struct Area {
+        engine::Ref<engine::Transform> CenterTrans;
+        engine::Vector3 Extents;
+
+        template <class V>
+        void Fields(V& v) {
+            v("CenterTrans", CenterTrans);
+            v("Extents", Extents);
+        }
+        // In the transform's space (its scale applies); a point on a face is inside.
+        bool CheckInside(const engine::Vector3& worldPos) const;
+        // On the ground plan, scale ignored; a point on an edge is outside.
+        bool CheckInsidePlanar(const engine::Vector3& worldPos) const;
+        // The planar bounding box: min x, max x, min z, max z.
+        QuadDataFloat ComputeMinMax() const;
+    };
 
     // ==== Control-response curves and tilt calibration (UsefulControls.cpp).
     enum class MobileControlMethod : int {

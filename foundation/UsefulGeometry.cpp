@@ -3,7 +3,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "foundation/PhysBridge.h"
+#include "engine/physics/Rigidbody.h"
 #include "foundation/Useful.h"
 
 using namespace engine;
@@ -430,12 +430,10 @@ Vector3 Useful::ComputeInterceptionPos(bool& interceptPossible, const Vector3& o
         }
         f = -d2 / (2 * p);
     } else {
+        // A slower pursuer that cannot reach the target still gets a lead point: with no root the two
+        // meet as one, p / k along the target's track.
         float disc = 4 * p * p + 4 * k * d2;
-        if (disc < 0) {
-            interceptPossible = false;
-            return targetPos;
-        }
-        float e = std::sqrt(disc);
+        float e = disc > 0 ? std::sqrt(disc) : 0.0f;
         float f1 = (2 * p + e) / (2 * k), f2 = (2 * p - e) / (2 * k);
         // The earliest meeting ahead of now.
         float lo = std::min(f1, f2), hi = std::max(f1, f2);
@@ -453,30 +451,10 @@ Vector3 Useful::ComputeInterceptionPos(bool& interceptPossible, const Vector3& o
         return targetPos;
     }
     if (targetPos == Vector3::zero) targetPos = target->position();
-    PhysBridge& phys = PhysBridge::Get();
-    Component* body = phys.FindRigidbody(*target->gameObject());
-    if (!body || phys.IsKinematic(body)) {
+    const Rigidbody* body = target->gameObject()->GetComponent<Rigidbody>();
+    if (!body || body->isKinematic) {
         interceptPossible = true;
         return targetPos;
     }
-    return ComputeInterceptionPos(interceptPossible, ownPos, ownSpeed, targetPos, phys.Velocity(body), -1);
-}
-
-bool Useful::Area::CheckInsidePlanar(const Vector3& worldPos) const {
-    Transform* t = CenterTrans.get();
-    if (!t) return false;
-    Vector3 v = worldPos - t->position();
-    return std::fabs(DotPlanar(v, t->right())) < Extents.x &&
-           std::fabs(DotPlanar(v, t->forward())) < Extents.z;
-}
-
-Useful::QuadDataFloat Useful::Area::ComputeMinMax() const {
-    Transform* t = CenterTrans.get();
-    if (!t) return {};
-    Vector3 c = t->position();
-    Vector3 ax = t->right() * Extents.x, ay = t->up() * Extents.y, az = t->forward() * Extents.z;
-    // A tilted box reaches further out with its height too: every corner counts.
-    float hx = std::fabs(ax.x) + std::fabs(ay.x) + std::fabs(az.x);
-    float hz = std::fabs(ax.z) + std::fabs(ay.z) + std::fabs(az.z);
-    return {c.x - hx, c.x + hx, c.z - hz, c.z + hz};
+    return ComputeInterceptionPos(interceptPossible, ownPos, ownSpeed, targetPos, body->velocity(), -1);
 }

@@ -1,6 +1,7 @@
 #include "gameui/PanelGame.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "ai/AircraftAIInput.h"
 #include "ai/TrafficManager.h"
@@ -105,7 +106,10 @@ void PanelGame::OneTimeInit() {
             moduleAircraftCtrls = ctrls;
     }
 
-    if (WarningsDisplay* w = WarnDisplay.get()) w->OneTimeInit();
+    if (WarningsDisplay* w = WarnDisplay.get())
+        w->OneTimeInit();
+    else
+        engine::Log::Debug("{}: no warnings display", gameObject()->name());
     if (MarkersDisplay* m = MarkDisplay.get()) m->OneTimeInit();
     // A scene may put the box beside the panel without naming it.
     if (!MsgDisplay) MsgDisplay = GetComponentInChildren<MessageDisplay>(true);
@@ -131,6 +135,7 @@ ModuleAircraftCtrlsUI* PanelGame::ModuleAircraftCtrls() const {
 }
 
 void PanelGame::LinkToMission(Mission* newMission) {
+    LinkWarnings(newMission);
     if (newMission) {
         mission = newMission;
         if (LinkToControllable(-1, nullptr)) InitiateModesOnLinkToMission();
@@ -586,4 +591,21 @@ bool PanelGame::IsRemoteInUse() const {
 PhysSystem* PanelGame::GetDirectCtrlPhys() const {
     ModuleCommonUI* common = moduleCommon.get();
     return common ? common->GetDirectCtrlPhys() : nullptr;
+}
+
+void PanelGame::LinkWarnings(Mission* newMission) {
+    WarningsDisplay* warnings = WarnDisplay.get();
+    if (!newMission) {
+        if (warnings) warnings->LinkToWarningsSource(nullptr, true);
+        if (MarkersDisplay* markers = MarkDisplay.get()) markers->RemoveAllMarkers();
+        return;
+    }
+    if (!warnings) return;
+    std::vector<Controllable*> controllables = newMission->GetComponentsOfMissionObjects<Controllable>();
+    if (Controllable* crt = newMission->CrtControllable())
+        if (std::find(controllables.begin(), controllables.end(), crt) == controllables.end())
+            controllables.push_back(crt);
+    for (Controllable* c : controllables)
+        if (std::vector<Useful::EventReceivers>* receivers = c->WarningEventReceivers())
+            warnings->LinkToWarningsSource(*receivers, false);
 }

@@ -107,9 +107,13 @@ public:
     engine::Ref<engine::Transform> AnchorRight;
     std::vector<engine::Ref<engine::Transform>> AnchoredBottomItems;
     engine::Color ColorNormal = engine::Color::white;
-    engine::Color ColorSelected = engine::Color::white;
-    engine::Color ColorWarning = engine::Color::yellow;
-    engine::Color ColorBad = engine::Color::red;
+    // What the registry's colour shortcuts give before a panel exists.
+    static constexpr engine::Color DefaultColorSelected = engine::Color::white;
+    static constexpr engine::Color DefaultColorWarning = engine::Color::yellow;
+    static constexpr engine::Color DefaultColorBad = engine::Color::red;
+    engine::Color ColorSelected = DefaultColorSelected;
+    engine::Color ColorWarning = DefaultColorWarning;
+    engine::Color ColorBad = DefaultColorBad;
     engine::Ref<engine::UILabel> FPSLabel;
     engine::Ref<engine::UILabel> DebugLabel;
     std::vector<engine::Ref<engine::GameObject>> UIBlocks;  // by UIBlock
@@ -130,7 +134,8 @@ public:
     static void Messages(engine::MessageTable<PanelGame>& m);
 
     engine::UICheckbox* GetMenuCheckbox() override { return nullptr; }
-    // Called by the UI manager when it starts; the panel registers here, not when created.
+    // Called by the UI manager when it starts; the panel registers here, not when created, and sets up its
+    // displays, once.
     virtual void OneTimeInit();
     // After a successful mission link: every module's AfterLinkToMission.
     virtual void InitiateModesOnLinkToMission();
@@ -140,6 +145,8 @@ public:
 
     // ---- Linking.
     // Attach to a mission, or detach with none. Menu and viewer missions only get the camera on their body.
+    // The warnings of the mission's controllables go to the warnings display; with no mission the display
+    // and the markers are cleared.
     void LinkToMission(Mission* mission);
     // Hands control to entry idxControllable of the mission's controllables (-1: keep the current one) and
     // relinks every module; a mechanism type hands the body to that controller instead of the player.
@@ -240,6 +247,7 @@ private:
     float updateRateInv = 0.25f;  // s of real time between two frame-rate figures
     float uiAlpha = 1;
     bool uiAlphaDirty = false;
+    void LinkWarnings(Mission* mission);
 };
 
 ENGINE_ENUM(PanelGame::UIMechanism, {"None", 0}, {"AircraftPilot", 1}, {"AircraftAutoPilot", 2},

@@ -60,7 +60,6 @@ using PrefabType = MissionsManager::PrefabType;
 
 namespace {
 
-constexpr float kKmhPerMs = 3.6f;
 constexpr int kSignalDetectorOff = 1;
 constexpr int kSignalDetectorOn = 2;
 constexpr int kAIActionNone = 0;

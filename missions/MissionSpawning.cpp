@@ -14,7 +14,6 @@ namespace {
 
 // Below this an aircraft stands with its engines off.
 constexpr float kStandingSpeedMS = 0.1f;
-constexpr float kKmhPerMs = 3.6f;
 
 }  // namespace
 
@@ -38,7 +37,7 @@ MsObj* Mission::SpawnMissionObject(std::string_view prefabName, std::string_view
                 record.Params.push_back({PT::EnginesInitialRPM, "0"});
             else
                 record.Params.push_back({inFlight ? PT::SetInFlight : PT::SetInMotion,
-                                         engine::FormatFloat(speedMS * kKmhPerMs, "F2")});
+                                         engine::FormatFloat(speedMS * Useful::MStoKMH, "F2")});
         }
         // An empty route hands the object to its AI.
         record.Params.push_back({PT::RoutePoints, ""});

@@ -9,7 +9,9 @@ packages=(cmake g++ make pkg-config libbullet-dev libglm-dev nlohmann-json3-dev 
           # PNG captures; the font atlas of the widget toolkit.
           libpng-dev libstb-dev fonts-dejavu-core
           # GL without a display (SDL's offscreen driver) for the drawing tests and benchmark.
-          libegl1 libegl-mesa0)
+          libegl1 libegl-mesa0
+          # A decimal-comma C locale is built from its sources for the culture-fixed text tests.
+          locales)
 # The sanitizer build and the fuzz targets (clang's libFuzzer and sanitizer runtimes).
 packages+=(clang libclang-rt-14-dev)
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -34,6 +35,14 @@ template <class E>
 struct EnumNames {
     static const EnumInfo* Get() { return nullptr; }
 };
+
+// Every table ENGINE_ENUM gives, registered as the program starts, so that one check can walk them all.
+struct EnumTable {
+    std::type_index type;
+    const EnumInfo* (*get)();
+};
+const std::vector<EnumTable>& EnumTables();
+bool RegisterEnumTable(std::type_index type, const EnumInfo* (*get)());
 
 // A container that data files fill element by element; specialised for std::vector here and for the
 // game's own growable array where it is defined.
@@ -218,11 +227,12 @@ FieldRef MakeFieldRef(F& field) {
 }  // namespace engine
 
 // Gives an enum the names data files may use: ENGINE_ENUM(Windsock::Style, {"Pole", 0}, {"Mast", 1}).
-#define ENGINE_ENUM(E, ...)                                    \
-    template <>                                                \
-    struct engine::EnumNames<E> {                              \
-        static const engine::EnumInfo* Get() {                 \
-            static const engine::EnumInfo info{{__VA_ARGS__}}; \
-            return &info;                                      \
-        }                                                      \
+#define ENGINE_ENUM(E, ...)                                                               \
+    template <>                                                                           \
+    struct engine::EnumNames<E> {                                                         \
+        static const engine::EnumInfo* Get() {                                            \
+            static const engine::EnumInfo info{{__VA_ARGS__}};                            \
+            return &info;                                                                 \
+        }                                                                                 \
+        static inline const bool registered = engine::RegisterEnumTable(typeid(E), &Get); \
     }

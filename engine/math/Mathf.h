@@ -10,7 +10,9 @@ namespace engine {
 struct Mathf {
     static constexpr float PI = 3.14159265358979323846f;
     static constexpr float Deg2Rad = PI / 180.0f;
-    static constexpr float Rad2Deg = 180.0f / PI;
+    // 180 / pi rounded once: worked out from the rounded PI it lands an ulp low.
+    static constexpr float Rad2Deg = 57.29578f;
+    static constexpr float TwoPI = PI * 2;
     // Smallest positive subnormal: Approximately() uses 8 of these as its absolute floor.
     static constexpr float Epsilon = std::numeric_limits<float>::denorm_min();
     static constexpr float Infinity = std::numeric_limits<float>::infinity();

@@ -17,6 +17,7 @@
 #include "foundation/PhysSystem.h"
 #include "foundation/RealDTUpdate.h"
 #include "foundation/Useful.h"
+#include "tests/support/UsefulSettingsGuard.h"
 
 // A body of a chosen type, nothing more.
 class ViewedBody : public PhysSystem {
@@ -63,7 +64,6 @@ protected:
         cams->CamFlavours = {F::Forward_Floating, F::Forward_Attached, F::Cockpit_Captain,
                              F::Free_Orbit,       F::Invalid,          F::Left_Attached};
     }
-    void TearDown() override { Useful::UseFollowCams = nullptr; }
 
     // Activates the rig once the test has set its fields.
     FollowCams* Rig() {
@@ -102,6 +102,8 @@ protected:
         for (int i = 0; i < n; ++i) world.Frame(dt);
     }
 
+    // First, so that it puts the settings back after the world (and its quitting flag) is gone.
+    testsupport::UsefulSettingsGuard settings;
     engine::World world;
     engine::GameObject* camObject = nullptr;
     engine::Camera* mainCam = nullptr;

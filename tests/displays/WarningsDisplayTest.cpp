@@ -6,15 +6,20 @@
 #include <vector>
 
 #include "displays/FollowCams.h"
+#include "displays/MarkersDisplay.h"
 #include "displays/WarningsDisplay.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/data/ObjectFile.h"
+#include "flight/Controllable.h"
 #include "foundation/CommonSFXManager.h"
 #include "foundation/RealDTUpdate.h"
 #include "foundation/Useful.h"
 #include "gameui/PanelGame.h"
+#include "missions/Mission.h"
+#include "tests/support/UsefulSettingsGuard.h"
 
 using namespace engine;
 
@@ -31,8 +36,6 @@ protected:
     static constexpr float kDt = 0.02f;
 
     void SetUp() override {
-        savedSound = Useful::SoundMasterVolume;
-        savedUnits = Useful::UnitsMeasureStandard;
         Useful::SoundMasterVolume = 1;
         Useful::UnitsMeasureStandard = Useful::UnitsStandard::Metric;
         world.Create("RealDT")->AddComponent<RealDTUpdate>();
@@ -75,13 +78,6 @@ protected:
         display->SetMasterWarningsVolume(1);
         Frame(kDt);
     }
-    void TearDown() override {
-        Useful::SoundMasterVolume = savedSound;
-        Useful::UnitsMeasureStandard = savedUnits;
-        Useful::UseFollowCams = nullptr;
-        Useful::UseGamePanel = nullptr;
-    }
-
     AudioClip* Clip(const std::string& name, float length) {
         clips.push_back(std::make_unique<AudioClip>(name, length));
         return clips.back().get();
@@ -125,13 +121,13 @@ protected:
             if (AudioSource* s = VoiceSrc(V(v))) s->Stop();
     }
 
+    // First, so that it puts the settings back after the world (and its quitting flag) is gone.
+    testsupport::UsefulSettingsGuard settings;
     World world;
     CommonSFXManager* sfx = nullptr;
     WarningsDisplay* display = nullptr;
     UISprite* lights = nullptr;
     std::vector<std::unique_ptr<AudioClip>> clips;
-    float savedSound = 0;
-    Useful::UnitsStandard savedUnits = Useful::UnitsStandard::Metric;
 };
 
 struct RowCase {
@@ -578,21 +574,31 @@ TEST_F(WarningsTest, MasterVolumeZeroSilencesVoicesAndAlarmsButNotClicksOrCheckp
     EXPECT_FLOAT_EQ(VoiceSrc(V::CheckpointCollected)->volume, 0.5f);
 }
 
-TEST_F(WarningsTest, TheWarningsVolumeSurvivesAChangeOfTheSoundVolume) {
+TEST_F(WarningsTest, VoicesAndAlarmsSoundAtTheWarningsVolumeWhateverTheSoundVolume) {
     display->SetMasterWarningsVolume(0.5f);
-    Raise(W::Warning);  // alarm 0 sounding
     Useful::ChangeSoundMasterVolume(0.8f);
-    EXPECT_FLOAT_EQ(VoiceSrc(V::Warning)->volume, 0.9f * 0.5f * 0.8f);
-    EXPECT_FLOAT_EQ(display->AlarmSource(1)->volume, 0.6f * 0.5f * 0.8f);
-    EXPECT_FLOAT_EQ(VoiceSrc(V::CheckpointCollected)->volume, 0.5f * 0.8f);
-    // The sounding alarm keeps both volumes frame after frame.
+    Raise(W::Warning);  // its voice and alarm 0
+    EXPECT_FLOAT_EQ(VoiceSrc(V::Warning)->volume, 0.9f * 0.5f) << "VoicesVolume x warnings master";
+    EXPECT_FLOAT_EQ(display->AlarmSource(0)->volume, 0.8f * 0.5f) << "AlarmsVolumes[0] x warnings master";
     Run(0.5f);
     EXPECT_TRUE(display->AlarmSource(0)->isPlaying());
-    EXPECT_FLOAT_EQ(display->AlarmSource(0)->volume, 0.8f * 0.5f * 0.8f);
+    EXPECT_FLOAT_EQ(display->AlarmSource(0)->volume, 0.8f * 0.5f) << "and so frame after frame";
+    // The sound effects follow their master: the denied click, the checkpoint sounds, the call-outs.
     Raise(W::GearOnGround);
     Raise(W::Minimums10);
     EXPECT_FLOAT_EQ(OneShots(display->DeniedClip).back()->volume, 0.7f * 0.8f);
     EXPECT_FLOAT_EQ(OneShots(display->Minimums[0]).back()->volume, 0.9f * 0.5f * 0.8f);
+    EXPECT_FLOAT_EQ(VoiceSrc(V::CheckpointCollected)->volume, 0.5f * 0.8f);
+
+    // Muting the sound effects does not silence the alarms or the voices.
+    Useful::ChangeSoundMasterVolume(0);
+    Frame(kDt);
+    EXPECT_TRUE(display->AlarmSource(0)->isPlaying());
+    EXPECT_FLOAT_EQ(display->AlarmSource(0)->volume, 0.8f * 0.5f);
+    StopVoices();
+    Raise(W::Stall);
+    Run(0.1f);
+    EXPECT_FLOAT_EQ(VoiceSrc(V::Stall)->volume, 0.9f * 0.5f);
 
     // Silenced warnings stay silent when the sound volume moves.
     display->SetMasterWarningsVolume(0);
@@ -665,7 +671,7 @@ TEST_F(WarningsTest, TheGearLightsBlinkForTheBaseTimeAndStayLit) {
     }
     int changes = 0;
     for (size_t i = 1; i < seen.size(); ++i) changes += seen[i] != seen[i - 1];
-    EXPECT_GE(changes, 3);
+    EXPECT_EQ(changes, 4) << "off and on twice";
     Run(1.1f);
     EXPECT_LT(display->LandingGearTimer(), 0);
     EXPECT_FLOAT_EQ(lights->alpha(), 1);
@@ -713,6 +719,96 @@ TEST_F(WarningsTest, ABodysReservedReceiverIsPointedAtTheDisplay) {
     panel->OneTimeInit();
     Useful::UseWarningMessage(static_cast<int>(W::NoNeedToRefuel));
     EXPECT_EQ(Shown(), (std::vector<W>{W::NoNeedToRefuel}));
+}
+
+// A controllable whose warnings go where its own receivers say.
+class WarnedSeat : public Controllable {
+public:
+    std::vector<EventReceivers> receivers{{nullptr, "_Reserved_WarningsDisplay_"}};
+    void ExplicitInit() override { initialized = true; }
+    ControlStatus State() const override { return ControlStatus::Active; }
+    void SetState(ControlStatus) override {}
+    std::vector<EventReceivers>* WarningEventReceivers() override { return &receivers; }
+};
+ENGINE_COMPONENT(WarnedSeat);
+
+// The UI manager's start runs the game panel's one-time set-up, which registers the panel and sets up its
+// warnings display; the panel's authored references name both displays.
+TEST(GamePanelTest, TheUIManagersStartSetsUpThePanelAndItsWarningsDisplay) {
+    testsupport::UsefulSettingsGuard settings;
+    World world;
+    LogCapture log;
+    const char* text = R"({"objects": [
+        {"name": "UI", "components": [{"type": "UIManager", "fields": {"GamePanel": "Panel"}}]},
+        {"name": "Panel", "components": [{"type": "PanelGame",
+            "fields": {"WarnDisplay": "Panel/Warnings", "MarkDisplay": "Panel/Markers"}}],
+         "children": [
+            {"name": "Warnings", "components": [{"type": "WarningsDisplay",
+                "fields": {"MessageLabels": ["Panel/Warnings/Label"], "FrameSprites": ["Panel/Warnings/Frame"]}}],
+             "children": [{"name": "Label", "components": [{"type": "UILabel"}]},
+                          {"name": "Frame", "components": [{"type": "UISprite"}]}]},
+            {"name": "Markers", "components": [{"type": "MarkersDisplay"}]}]}]})";
+    ObjectFile file(world, "Panel.json", text, ObjectFile::Mode::Scene, 1);
+    file.Build();
+    file.Resolve();
+    file.Activate();
+    ASSERT_EQ(file.errorCount(), 0) << (log.entries().empty() ? "" : log.entries()[0].text);
+    auto* panel = world.Find("Panel")->GetComponent<PanelGame>();
+    auto* display = world.Find("Panel/Warnings")->GetComponent<WarningsDisplay>();
+    ASSERT_EQ(panel->WarnDisplay.get(), display);
+    ASSERT_EQ(panel->MarkDisplay.get(), world.Find("Panel/Markers")->GetComponent<MarkersDisplay>());
+    EXPECT_TRUE(display->MsgInstances().empty()) << "nothing set up before the manager starts";
+    world.Frame(0.02);
+    EXPECT_EQ(Useful::UseGamePanel.get(), panel);
+    EXPECT_EQ(Useful::UseWarnDisplay().get(), display);
+    EXPECT_EQ(display->MsgInstances().size(), 1u) << "one slot per label";
+    Useful::UseWarningMessage(static_cast<int>(W::Stall));
+    ASSERT_FALSE(display->MsgInstances().empty());
+    EXPECT_EQ(display->MsgInstances().front().Warning, W::Stall);
+}
+
+TEST_F(WarningsTest, LinkingAMissionPointsEachControllablesWarningsAtTheDisplayUnlinkingClearsIt) {
+    auto* panel = world.Create("Panel")->AddComponent<PanelGame>();
+    panel->OneTimeInit();
+    panel->WarnDisplay = display;
+    GameObject* mng = world.Create("Missions");
+    auto* mission = mng->AddComponent<Mission>();
+    auto* first = world.Create("First")->AddComponent<WarnedSeat>();
+    auto* second = world.Create("Second")->AddComponent<WarnedSeat>();
+    for (WarnedSeat* seat : {first, second}) {
+        Mission::MsObj record;
+        record.GameObjReference = seat->gameObject();
+        mission->MissionObjects.Add(std::move(record));
+    }
+    panel->LinkToMission(mission);
+    for (WarnedSeat* seat : {first, second}) {
+        SCOPED_TRACE(seat->gameObject()->name());
+        EXPECT_EQ(seat->receivers[0].ReceiverObject.get(), display->gameObject());
+        EXPECT_EQ(seat->receivers[0].CallbackFunction, "OnDisplayWarning");
+    }
+    Raise(W::SinkRate);
+    ASSERT_EQ(Shown().size(), 1u);
+    panel->LinkToMission(nullptr);
+    EXPECT_TRUE(Shown().empty()) << "unlinked: every slot is reset";
+}
+
+TEST_F(WarningsTest, TheRegistryShortcutsNeedNoPanelAndReachAHiddenOne) {
+    Useful::UseGamePanel = nullptr;
+    EXPECT_EQ(Useful::UseWarnDisplay().get(), nullptr);
+    EXPECT_EQ(Useful::UseMarkDisplay().get(), nullptr);
+    EXPECT_EQ(Useful::UseColorBadStandard(), PanelGame::DefaultColorBad);
+    {
+        LogCapture log;
+        Useful::UseWarningMessage(static_cast<int>(W::Stall));
+        EXPECT_TRUE(log.Contains(LogLevel::Debug, "No warnings display"));
+    }
+    // A hidden panel still shows what it is told: the call is direct, not a message to active objects.
+    auto* panel = world.Create("Panel")->AddComponent<PanelGame>();
+    panel->OneTimeInit();
+    panel->WarnDisplay = display;
+    display->gameObject()->SetActive(false);
+    Useful::UseWarningMessage(static_cast<int>(W::Stall));
+    EXPECT_EQ(Shown(), std::vector<W>{W::Stall});
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ class StillPilot : public Behaviour {
 public:
     Ref<AircraftPhysics> aircraft;
     void FixedUpdate() override {
-        if (aircraft) aircraft->Move(0.02f, 0, 0, 0, 0, 0, false, 0, 2);
+        if (aircraft)
+            aircraft->Move(0.02f, {.rollAbsolute = false, .pitchAbsolute = FlightControls::PitchMode::Rate});
     }
 };
 

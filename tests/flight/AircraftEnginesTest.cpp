@@ -6,6 +6,8 @@
 
 #include "displays/WarningsDisplay.h"
 #include "tests/flight/SystemsFixture.h"
+#include "tests/support/UsefulSettingsGuard.h"
+#include "world/WorldContainer.h"
 
 using namespace flighttest;
 
@@ -62,6 +64,11 @@ TEST_F(AircraftEnginesTest, StatesFollowTheRPM) {
         EXPECT_EQ(e.IsTransitioning(700), c.transitioning);
         EXPECT_NEAR(e.GetThrottleLerp(700, 2400), c.throttleLerp, 1e-5f);
     }
+    // With no idle speed an engine runs from any turning, but a stopped one has not started.
+    Engine e;
+    EXPECT_FALSE(e.IsStarted(0));
+    e.RPM = 0.1f;
+    EXPECT_TRUE(e.IsStarted(0));
 }
 
 TEST_F(AircraftEnginesTest, ToggleEngineStateAcceptsOrWarns) {
@@ -189,7 +196,8 @@ TEST_F(AircraftEnginesTest, ReversersSpoolToTheReverserRPM) {
     ap.Throttle = 1;
     Spool(20);
     EXPECT_FLOAT_EQ(ap.Engines[0].RPM, ap.EngineReverserRPM());
-    EXPECT_FLOAT_EQ(ap.EngineReverserRPM(), 700 + (2400 - 700) * ap.ReverserPercentage * 2);
+    ASSERT_FLOAT_EQ(ap.ReverserPercentage, 0.2f);
+    EXPECT_FLOAT_EQ(ap.EngineReverserRPM(), 1380) << "40 % of the way from idle 700 to full 2400";
 }
 
 TEST_F(AircraftEnginesTest, ActiveRatios) {
@@ -236,6 +244,24 @@ TEST_F(AircraftEnginesTest, HubsTurnSixDegreesPerSecondPerRPMAboutTheirSpinAxis)
     ap.Engines[1].Trans->localRotation().ToAngleAxis(angle, axis);
     EXPECT_NEAR(angle, 700 * 6 * 0.02f, 1e-2f);
     EXPECT_NEAR(axis.z, 1, 1e-4f);
+}
+
+// The start pitches every blade to idle at once, and the tyre smoke simulates in the world container's
+// space, so that a floating-origin shift leaves the puffs where they were made.
+TEST(AircraftStartTest, BladesAtIdlePitchAndTyreSmokeInTheWorldsSpace) {
+    testsupport::UsefulSettingsGuard settings;
+    World world;
+    Transform* worldSpace = nullptr;
+    SystemsAircraft s = MakeSystemsAircraft(world, false, [&](AircraftPhysics&) {
+        worldSpace = world.Create("World")->AddComponent<WorldContainer>()->transform();
+    });
+    for (const Engine& e : s.ap->Engines)
+        for (const auto& blade : e.Blades)
+            EXPECT_LT(Quaternion::Angle(blade->localRotation(), Quaternion::Euler(10, 0, 0)), 0.01f);
+    for (ParticleSystem* smoke : s.smoke) {
+        EXPECT_EQ(smoke->main.simulationSpace, ParticleSimulationSpace::Custom);
+        EXPECT_EQ(smoke->main.customSimulationSpace.get(), worldSpace);
+    }
 }
 
 TEST_F(AircraftEnginesTest, BladeAnglesAndFeathering) {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
-#include "tests/flight/AircraftTestSupport.h"
+#include "tests/support/AircraftTestSupport.h"
 
 using namespace flighttest;
 
@@ -39,8 +39,69 @@ TEST_F(AircraftFlightTest, TheTemplateLoadsWithEveryValueItReads) {
     EXPECT_NEAR(b.ap->MaxSpeed, 550 / 3.6f, 1e-3f);
     EXPECT_EQ(b.ap->Engines.size(), 2u);
     ASSERT_EQ(b.ap->WheelColliders().size(), 3u);
-    EXPECT_EQ(b.ap->WheelColliders()[0]->wheelTransform()->name(), "WheelNose");
+    EXPECT_EQ(b.ap->WheelColliders()[0]->gameObject()->name(), "WheelNose");
     EXPECT_EQ(b.body->mass, 20000);
+    // Its size from its colliders (it lists no fuselage meshes): the 22 m from the nose to the back and
+    // tail, about the origin, and the 27 m from tip to tip.
+    EXPECT_NEAR(b.ap->Length, 22, 1e-3f);
+    EXPECT_NEAR(b.ap->WingSpan, 27, 1e-3f);
+    EXPECT_NEAR(b.ap->FrontMostZCoord, 11, 1e-3f);
+    EXPECT_NEAR(b.ap->RearMostZCoord, -11, 1e-3f);
+}
+
+// Each control surface of the first aircraft moves its trailing edge the way the air needs it: seen from
+// the aircraft, down for flaps, up on a pull for the elevator, up on the right and down on the left for a
+// right roll, to the right for a right yaw.
+TEST_F(AircraftFlightTest, TheControlSurfacesDeflectThePhysicalWay) {
+    Built b = LoadTemplate(world, {0, 2.15f, 20});
+    Wake(b);
+    world.Frame(0.02);
+    AircraftPhysics& ap = *b.ap;
+    const Transform* self = b.root->transform();
+    // Where a surface's trailing edge points, in the aircraft's axes (it trails aft of its hinge).
+    auto trailingEdge = [&](const char* path) {
+        const Transform* t = b.root->transform()->Find(path);
+        EXPECT_NE(t, nullptr) << path;
+        return t ? self->InverseTransformDirection(t->rotation() * Vector3::back) : Vector3::zero;
+    };
+    auto settle = [&](float roll, float pitch, float yaw, float flaps) {
+        ap.RollInput = roll;
+        ap.PitchInput = pitch;  // positive pushes the nose down
+        ap.YawInput = yaw;
+        ap.FlapsPosition = flaps;
+        for (int i = 0; i < 200; ++i) ap.UpdateControlSurfaces(0.02f);
+    };
+    settle(1, 0, 0, 0);
+    EXPECT_GT(trailingEdge("Wings/RightWing/RightTip/AileronRight").y, 0.1f)
+        << "right aileron up on a right roll";
+    EXPECT_LT(trailingEdge("Wings/LeftWing/LeftTip/AileronLeft").y, -0.1f) << "left aileron down";
+    settle(0, -1, 0, 0);
+    EXPECT_GT(trailingEdge("Tail/Elevator").y, 0.1f) << "elevator up on a pull";
+    settle(0, 0, 1, 0);
+    EXPECT_GT(trailingEdge("Tail/Rudder").x, 0.1f) << "rudder right on a right yaw";
+    settle(0, 0, 0, 1);
+    EXPECT_LT(trailingEdge("Wings/LeftWing/FlapLeft").y, -0.1f) << "flaps down";
+    EXPECT_LT(trailingEdge("Wings/RightWing/FlapRight").y, -0.1f);
+}
+
+// Each blade hangs from its own spread (0, 90, 180 and 270 degrees about the hub), so that its pitch turns
+// it about its own length and the four stay apart.
+TEST_F(AircraftFlightTest, ThePropellerBladesKeepTheirSpreadUnderPitch) {
+    Built b = LoadTemplate(world, {0, 2.15f, 20});
+    Wake(b);
+    world.Frame(0.02);
+    for (const AircraftPhysics::EnginePropFan& e : b.ap->Engines) {
+        ASSERT_EQ(e.Blades.size(), 4u);
+        const Transform* hub = e.Trans.get();
+        for (size_t i = 0; i < 4; ++i) {
+            const Transform* blade = e.Blades[i].get();
+            EXPECT_NEAR(Mathf::DeltaAngle(0, blade->localEulerAngles().x), b.ap->BladeAngleIdle, 1e-3f);
+            // The blade's length in the hub's plane, a quarter turn from the previous blade's.
+            const Vector3 along = hub->InverseTransformDirection(blade->rotation() * Vector3::up);
+            const float spread = std::atan2(-along.x, along.y) * Mathf::Rad2Deg;
+            EXPECT_NEAR(Mathf::DeltaAngle(spread, 90.0f * i), 0, 0.1f) << "blade " << i;
+        }
+    }
 }
 
 TEST_F(AircraftFlightTest, FullThrottleLevelsOffAtMaxSpeed) {
@@ -91,7 +152,13 @@ TEST_F(AircraftFlightTest, TaxiesSteersWithTheNoseWheelAndStopsOnItsBrakes) {
     pilot->throttle = 0;
     pilot->brakes = 1;
     Run(10);
-    EXPECT_LT(b.body->velocity().magnitude(), 0.1f) << "from " << taxiSpeed << " m/s";
+    // Stopped: it stays where it is on its brakes (the suspension still bounces a little at rest).
+    const Vector3 stoppedAt = b.root->transform()->position();
+    Run(5);
+    Vector3 drift = b.root->transform()->position() - stoppedAt;
+    drift.y = 0;
+    EXPECT_LT(drift.magnitude(), 0.25f) << "from " << taxiSpeed << " m/s";
+    EXPECT_LT(std::fabs(b.ap->FwdAndBackSpeed), 0.3f);
 }
 
 TEST_F(AircraftFlightTest, TakesOffFromRestClimbsAndStaysFiniteForTenMinutes) {

@@ -12,8 +12,8 @@ using namespace flighttest;
 namespace {
 
 using W = WarningsDisplay::WarnType;
-constexpr auto kAllEngines = static_cast<Damageable::DamageType>(22);
-constexpr auto kNoseGear = static_cast<Damageable::DamageType>(32);
+constexpr auto kAllEngines = Damageable::DamageType::AllEngines;
+constexpr auto kNoseGear = Damageable::DamageType::NoseGear;
 
 int N(W w) {
     return static_cast<int>(w);
@@ -21,6 +21,9 @@ int N(W w) {
 
 class AircraftGearTest : public ::testing::Test {
 protected:
+    // A ground start plays the gear clip back from a tenth of its length: done in half a second.
+    void SetUp() override { Frames(0.6f); }
+
     World world;
     SystemsAircraft s = MakeSystemsAircraft(world);
     AircraftPhysics& ap = *s.ap;
@@ -160,6 +163,39 @@ TEST_F(AircraftGearTest, GearRefusals) {
     EXPECT_EQ(s.rec->gearMoves, 2) << "receivers hear of accepted moves only";
 }
 
+TEST_F(AircraftGearTest, AGroundStartPlaysTheGearClipBackFromATenthOnTheBaseLayer) {
+    struct Case {
+        const char* name;
+        bool namedInTheTemplate;
+    } cases[] = {{"the clip the template names", true}, {"no name: the animation's default clip", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World other;
+        SystemsAircraft start = MakeSystemsAircraft(other, true, [&](AircraftPhysics& a) {
+            Animation* anim = a.gameObject()->GetComponent<Animation>();
+            ASSERT_NE(anim, nullptr);
+            ASSERT_FALSE(anim->clips.empty());
+            if (!c.namedInTheTemplate) {
+                anim->clip = anim->clips[0];
+                a.GearAnimClipName.clear();
+            }
+            if (AnimationState* s = anim->GetState("GearTwinTurboprop")) s->layer = 2;
+        });
+        AircraftPhysics& a = *start.ap;
+        EXPECT_EQ(a.GearAnimClipName, "GearTwinTurboprop");
+        AnimationState* state = a.GearAnimState();
+        ASSERT_NE(state, nullptr);
+        EXPECT_EQ(state->layer, 0);
+        EXPECT_EQ(state->speed, -1);
+        EXPECT_NEAR(state->time(), 0.5f - 0.02f, 1e-4f) << "from 10 % of its 5 s, one frame on";
+        EXPECT_EQ(a.GearStateByAnimation(), -2) << "extending";
+        EXPECT_TRUE(a.GearDown);
+        for (int i = 0; i < 30; ++i) other.Frame(0.02);
+        EXPECT_EQ(a.GearStateByAnimation(), 1) << "left extended";
+        EXPECT_TRUE(start.wheels[0]->enabled());
+    }
+}
+
 TEST_F(AircraftGearTest, OnWaterTheGearMovesAtAnyHeight) {
     ap.SetGroundDist(0);
     ap.InWater = true;
@@ -216,16 +252,18 @@ TEST_F(AircraftGearTest, SwitchingTheWheelsKeepsTheBodysVelocity) {
     b.holder->transform()->SetPosition({0, 500, 0});
     Wake(b);
     other.Frame(0.02);
-    const Vector3 v(0, 1, 60);
+    const Vector3 v(0, 1, 60), w(0.1f, -0.2f, 0.3f);
     b.body->SetVelocity(v);
+    b.body->SetAngularVelocity(w);
     b.ap->Gear(0);
     EXPECT_EQ(b.body->velocity(), v);
-    for (FlightWheel* w : b.ap->WheelColliders()) EXPECT_FALSE(w->wheelEnabled());
+    EXPECT_EQ(b.body->angularVelocity(), w) << "turning too";
+    for (WheelCollider* w : b.ap->WheelColliders()) EXPECT_FALSE(w->enabled());
     other.Frame(0.02);
     EXPECT_LT((b.body->velocity() - v).magnitude(), 1e-3f) << "a step after the switch";
     b.ap->Gear(1);
     EXPECT_LT((b.body->velocity() - v).magnitude(), 1e-3f);
-    for (FlightWheel* w : b.ap->WheelColliders()) EXPECT_TRUE(w->wheelEnabled());
+    for (WheelCollider* w : b.ap->WheelColliders()) EXPECT_TRUE(w->enabled());
     other.Frame(0.02);
     EXPECT_LT((b.body->velocity() - v).magnitude(), 1e-3f);
     EXPECT_FLOAT_EQ(b.ap->timerMinimumCalls, 0.6f);
@@ -246,7 +284,8 @@ TEST_F(AircraftGearTest, AnAirborneStartRetractsTheGearAtOnce) {
     SystemsAircraft air = MakeSystemsAircraft(other, true, [](AircraftPhysics& ap) {
         ap.SetInFlightNow({0, 500, 0}, Vector3::forward, 300);
     });
-    air.ap->Move(0.02f, 0, 0, 0, 0.5f, 0, false, 0, 2);
+    air.ap->Move(0.02f,
+                 {.throttle = 0.5f, .rollAbsolute = false, .pitchAbsolute = FlightControls::PitchMode::Rate});
     EXPECT_FALSE(air.ap->GearDown);
     EXPECT_EQ(air.ap->GearStateByAnimation(), -1);
     EXPECT_FALSE(air.wheels[0]->enabled());
@@ -284,13 +323,17 @@ TEST_F(AircraftGearTest, BrakesAndTheParkingBrake) {
         ap.BrakesInput = c.brakes;
         ap.ParkingBrakesOverriden = c.overridden;
         EXPECT_EQ(ap.ParkingBrakes(), c.thrustAcc < 0.01f && !c.overridden && c.speed < 0.4f);
+        s.wheels[2]->forwardFriction.stiffness = 0.5f;
         ap.UpdateLandingGear(0.02f, Vector3::zero);
         for (int i = 0; i < 2; ++i) {
             EXPECT_NEAR(s.wheels[i]->brakeTorque, c.brake, 1e-2f);
             EXPECT_NEAR(s.wheels[i]->motorTorque, c.motor, 1e-6f);
+            // Rolling freely a tyre barely grips along its track; braked it grips fully.
+            EXPECT_FLOAT_EQ(s.wheels[i]->forwardFriction.stiffness, c.motor > 0 ? 0.01f : 1.0f);
         }
         EXPECT_EQ(s.wheels[2]->brakeTorque, 0) << "a wheel in the air is neither braked";
         EXPECT_EQ(s.wheels[2]->motorTorque, 0) << "nor driven";
+        EXPECT_FLOAT_EQ(s.wheels[2]->forwardFriction.stiffness, 1) << "and grips when it lands";
     }
     EXPECT_TRUE(ap.IsGrounded);
     EXPECT_EQ(s.rec->groundRolls.back(), 2);
@@ -333,14 +376,16 @@ TEST_F(AircraftGearTest, SteeringFollowsTheRudderAtItsRateAndIsLimitedWithSpeed)
     EXPECT_NEAR(ap.SteerAngle, 7.5f, 1e-4f) << "75 degrees per second";
     EXPECT_NEAR(s.wheels[0]->steerAngle, 7.5f, 1e-4f);
 
+    // Limited, the nose wheel turns no tighter than a turn of 3 m/s² sideways allows: a radius of v²/3
+    // on the 8 m wheel base is a steer angle of atan(8 × 3 / v²).
     struct Case {
         bool limit;
         float speed, angle;
     } cases[] = {
         {false, 10, 55},
         {true, 0, 55},
-        {true, 10, 90 - std::atan2(100 / 3.0f, 8.0f) * Mathf::Rad2Deg},
-        {true, 30, 90 - std::atan2(900 / 3.0f, 8.0f) * Mathf::Rad2Deg},
+        {true, 10, 13.4957f},  // atan(0.24)
+        {true, 30, 1.5275f},   // atan(0.02667)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.limit << " at " << c.speed);
@@ -352,8 +397,8 @@ TEST_F(AircraftGearTest, SteeringFollowsTheRudderAtItsRateAndIsLimitedWithSpeed)
     }
 
     EXPECT_EQ(ap.GetSpeedLimitForSteer(0), ap.MaxSpeed);
-    EXPECT_NEAR(ap.GetSpeedLimitForSteer(30 * Mathf::Deg2Rad),
-                std::sqrt(8 * 6 * std::tan(60 * Mathf::Deg2Rad)), 1e-3f);
+    // Steered 30 degrees the turn's radius is 8 / tan 30 = 13.86 m; at 6 m/s² sideways that is 9.118 m/s.
+    EXPECT_NEAR(ap.GetSpeedLimitForSteer(30 * Mathf::Deg2Rad), 9.118f, 1e-3f);
     EXPECT_FLOAT_EQ(ap.GetSpeedLimitForSteer(-80 * Mathf::Deg2Rad),
                     ap.GetSpeedLimitForSteer(55 * Mathf::Deg2Rad))
         << "beyond the steering's reach the limit stays";

@@ -3,9 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Log.h"
-#include "tests/flight/AircraftTestSupport.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Asset.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
+#include "flight/Damageable.h"
+#include "tests/support/AircraftTestSupport.h"
 
 using namespace flighttest;
 
@@ -104,6 +111,104 @@ TEST_F(AircraftInitTest, ThrottleForSpeedIsZeroAtRestAndNeverAboveOne) {
     }
 }
 
+// The size measured at creation: a box from the aircraft's origin enclosing its fuselage meshes' bounds
+// (placed along it by the first mesh's object), or its colliders' when it lists no meshes.
+TEST_F(AircraftInitTest, TheSizeComesFromTheFuselageMeshesOrElseTheColliders) {
+    struct Case {
+        const char* name;
+        bool meshes;
+        float length, span, extent, front, rear;
+    } cases[] = {
+        // A 20 m fuselage 2 m ahead of the origin and a 30 m wing: the box is 30 x 3 x 20.
+        {"fuselage meshes", true, 20, 30, 18.0901f, 12, -8},
+        // The 2.8 x 2.8 x 22 hull and a 26 m wing box 1 m up and 4 m behind it.
+        {"colliders", false, 22, 26, 17.0868f, 11, -11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        Built b = MakeAircraft(w, {}, [&](GameObject& root, AircraftPhysics& ap) {
+            GameObject* wing = w.Create("Wing", root.transform());
+            wing->transform()->SetLocalPosition({0, 1, -4});
+            wing->AddComponent<BoxCollider>()->size = Vector3(26, 0.4f, 2);
+            if (!c.meshes) return;
+            Mesh* fuselageMesh = NewAsset<Mesh>("Fuselage");
+            fuselageMesh->SetBounds(Bounds(Vector3::zero, Vector3(3, 3, 20)));
+            Mesh* wingMesh = NewAsset<Mesh>("Wing");
+            wingMesh->SetBounds(Bounds(Vector3::zero, Vector3(30, 0.5f, 3)));
+            GameObject* fuselage = w.Create("Fuselage", root.transform());
+            fuselage->transform()->SetLocalPosition({0, 0, 2});
+            auto* fuselageFilter = fuselage->AddComponent<MeshFilter>();
+            fuselageFilter->SetSharedMesh(fuselageMesh);
+            auto* wingFilter = wing->AddComponent<MeshFilter>();
+            wingFilter->SetSharedMesh(wingMesh);
+            ap.MainFuselageMeshes = {fuselageFilter, wingFilter};
+        });
+        Wake(b);
+        EXPECT_NEAR(b.ap->Length, c.length, 1e-4f);
+        EXPECT_NEAR(b.ap->WingSpan, c.span, 1e-4f);
+        EXPECT_NEAR(b.ap->SizeExtent, c.extent, 1e-3f);
+        EXPECT_NEAR(b.ap->FrontMostZCoord, c.front, 1e-4f);
+        EXPECT_NEAR(b.ap->RearMostZCoord, c.rear, 1e-4f);
+        EXPECT_EQ(b.ap->Dimensions().z, b.ap->Length);
+    }
+}
+
+// Other parts store and send these numbers, and the malfunctions are indexed by them.
+TEST(DamageTypesTest, KeepTheirStoredNumbers) {
+    using D = Damageable::DamageType;
+    const std::pair<D, int> cases[] = {{D::Tail, 31},
+                                       {D::Nose, 29},
+                                       {D::Back, 30},
+                                       {D::NoseGear, 32},
+                                       {D::RightGear, 34},
+                                       {D::AllLandingGear, 39},
+                                       {D::AllEngines, 22},
+                                       {D::Engine4, 17},
+                                       {D::Wheel06, 45},
+                                       {D::AllWheels, 59},
+                                       {D::Door8, 67},
+                                       {D::Radar, 98},
+                                       {D::Num, AircraftPhysics::MalfunctionsCount}};
+    for (auto [type, number] : cases)
+        EXPECT_EQ(static_cast<int>(type), number) << EnumNames<D>::Get()->NameOf(number);
+}
+
+// The damage model reports the belly-landing speed in m/s from its whole-body records; the aircraft keeps
+// 1 m/s under it, or under its landing speed without one.
+TEST_F(AircraftInitTest, TheBellyLandingSpeedComesFromTheDamageModelInMetresPerSecond) {
+    using D = Damageable::DamageType;
+    struct Record {
+        D type;
+        float unsafeSpeed;  // m/s
+    };
+    struct Case {
+        const char* name;
+        std::vector<Record> records;
+        float reported, bellySpeed;
+    } cases[] = {
+        {"no damage model records", {}, 0, 240 / 3.6f - 1},
+        {"the largest whole-body unsafe speed", {{D::Tail, 99}, {D::Full, 30}, {D::Full, 47.2f}}, 47.2f, 46.2f},
+        {"a negative unsafe speed counts as none", {{D::Full, -5}}, 0, 240 / 3.6f - 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        Built b = MakeAircraft(world, [&](AircraftPhysics& ap, Rigidbody&) {
+            auto* damage = ap.gameObject()->AddComponent<Damageable>();
+            for (const Record& r : c.records) {
+                Damageable::WreckDetails& w = damage->WreckTypes.emplace_back();
+                w.Name = EnumNames<D>::Get()->NameOf(static_cast<int>(r.type));
+                w.DamageType = r.type;
+                w.ImpactUnsafeSpeed = r.unsafeSpeed;
+            }
+        });
+        Wake(b);
+        EXPECT_FLOAT_EQ(b.root->GetComponent<Damageable>()->GetBellyLandingSpeed(), c.reported);
+        EXPECT_NEAR(b.ap->BellyLandingSpeed, c.bellySpeed, 1e-4f);
+    }
+}
+
 TEST_F(AircraftInitTest, WheelsAreOrderedSteeringLeftRight) {
     WheelCollider *nose = nullptr, *left = nullptr, *right = nullptr;
     Built b = MakeAircraft(world, {}, [&](GameObject& root, AircraftPhysics& ap) {
@@ -115,9 +220,9 @@ TEST_F(AircraftInitTest, WheelsAreOrderedSteeringLeftRight) {
     Wake(b);
     const auto& wheels = b.ap->WheelColliders();
     ASSERT_EQ(wheels.size(), 3u);
-    EXPECT_EQ(wheels[0]->component(), nose);
-    EXPECT_EQ(wheels[1]->component(), left);
-    EXPECT_EQ(wheels[2]->component(), right);
+    EXPECT_EQ(wheels[0], nose);
+    EXPECT_EQ(wheels[1], left);
+    EXPECT_EQ(wheels[2], right);
     ASSERT_NE(b.ap->GetWheelCollidersInOrder(), nullptr);
     EXPECT_EQ(b.ap->GetWheelCollidersInOrder()->at(0), nose);
     EXPECT_FLOAT_EQ(b.ap->WheelBase, 8);
@@ -194,7 +299,7 @@ TEST_F(TemplateCheckTest, NoFullStiffnessSpeedKeepsTheSideStiffnessConstant) {
                  },
                  true, "SideStiffnessSteerWheel has no speed"});
     EXPECT_FLOAT_EQ(LastBuilt.ap->SideStiffnessSteerWheel.z, 0);
-    auto* nose = dynamic_cast<WheelCollider*>(LastBuilt.ap->WheelColliders()[0]->component());
+    WheelCollider* nose = LastBuilt.ap->WheelColliders()[0];
     ASSERT_NE(nose, nullptr);
     EXPECT_FLOAT_EQ(nose->sidewaysFriction.stiffness, 1);
 }

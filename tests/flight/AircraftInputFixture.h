@@ -9,8 +9,9 @@
 #include "flight/AircraftUserInput.h"
 #include "foundation/Useful.h"
 #include "shell/UIManager.h"
-#include "tests/flight/AircraftTestSupport.h"
+#include "tests/support/AircraftTestSupport.h"
 #include "tests/support/TempSettingsStore.h"
+#include "tests/support/UsefulSettingsGuard.h"
 
 namespace flighttest {
 
@@ -64,11 +65,6 @@ protected:
         ResetControlSettings();
         Useful::UseTouchControls = false;
     }
-    ~AircraftInputFixture() override {
-        ResetControlSettings();
-        Useful::UseTouchControls = false;
-        Useful::UseUIManager = nullptr;
-    }
 
     void Build(bool withAI, ControlStatus editorState = ControlStatus::Paused) {
         Built b = MakeAircraft(world);
@@ -94,6 +90,8 @@ protected:
     }
 
     static constexpr float kDeg = 0.017453292f;
+    // First, so that it puts the settings back after the world is gone.
+    testsupport::UsefulSettingsGuard settings;
     engine::World world;
     testsupport::TempSettingsStore store{world};  // the UI manager reads its settings as it starts
     engine::ScriptedInput input;

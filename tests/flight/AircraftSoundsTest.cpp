@@ -12,7 +12,7 @@
 #include "flight/AircraftSoundsPlus.h"
 #include "foundation/CommonSFXManager.h"
 #include "foundation/Useful.h"
-#include "tests/flight/AircraftTestSupport.h"
+#include "tests/support/AircraftTestSupport.h"
 
 using namespace flighttest;
 

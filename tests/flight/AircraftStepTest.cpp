@@ -3,11 +3,15 @@
 
 #include <cmath>
 
-#include "tests/flight/AircraftTestSupport.h"
+#include "tests/support/AircraftTestSupport.h"
 
 using namespace flighttest;
 
 namespace {
+
+constexpr FlightControls::PitchMode kRate = FlightControls::PitchMode::Rate;
+// Full throttle through the slider, stick and rudder centred, roll and pitch as rates.
+constexpr FlightControls kFullThrottleOnRates{.throttle = 1, .rollAbsolute = false, .pitchAbsolute = kRate};
 
 class AircraftStepTest : public ::testing::Test {
 protected:
@@ -119,15 +123,16 @@ TEST_F(AircraftStepTest, AStepOfZeroTimeLeavesAccelerationAndThrottleAlone) {
     b.ap->SetInFlight(500, 0.4f);
     Wake(b);
     world.Frame(0);
-    b.ap->Move(0, 0, 0, 0, 1, 0, false, 0, 2);
+    b.ap->Move(0, kFullThrottleOnRates);
     EXPECT_EQ(b.ap->Acceleration(), Vector3::zero);
     EXPECT_FLOAT_EQ(b.ap->Throttle, 0.4f);
     // Rate inputs are clamped; a negative brake passes unchanged. Absolute roll is an angle: the
     // assistance turns it into a rate towards it, full beyond the slow-down angle.
-    b.ap->Move(0.02f, 2.5f, 0, 0, 1, -0.5f, false, 0, 2);
+    b.ap->Move(0.02f,
+               {.roll = 2.5f, .throttle = 1, .brakes = -0.5f, .rollAbsolute = false, .pitchAbsolute = kRate});
     EXPECT_FLOAT_EQ(b.ap->RollInputRaw, 1);
     EXPECT_FLOAT_EQ(b.ap->BrakesInput, -0.5f);
-    b.ap->Move(0.02f, -2.5f, 0, 0, 1, 0, true, 0, 2);
+    b.ap->Move(0.02f, {.roll = -2.5f, .throttle = 1, .rollAbsolute = true, .pitchAbsolute = kRate});
     EXPECT_FLOAT_EQ(b.ap->RollInputRaw, -1);
 }
 

@@ -9,6 +9,8 @@ namespace {
 using engine::KeyCode;
 constexpr float kLevel = 1000;  // stands for the level-flight pitch in the tables
 using Method = Useful::MobileControlMethod;
+using PitchMode = FlightControls::PitchMode;
+using ThrottleState = FlightControls::ThrottleState;
 
 class AircraftUserInputTest : public AircraftInputFixture {};
 
@@ -17,6 +19,38 @@ TEST_F(AircraftUserInputTest, CreationLeavesHandsOffUnlessTheDataSaysExternal) {
     EXPECT_EQ(user->State(), ControlStatus::NoUserInput);
     Build(true, ControlStatus::ExternalInput);
     EXPECT_EQ(user->State(), ControlStatus::ExternalInput);
+}
+
+TEST_F(AircraftInputFixture, TheAIPilotLetsThePlayerTakeOverByItsTwoConditions) {
+    Build(true);
+    ai->SetActive(true);
+    struct Case {
+        const char* name;
+        bool onlyWhenStopped, scriptedRoute, routeStopped;
+        float speed;  // m/s
+        bool canOverride;
+    } cases[] = {
+        {"no condition", false, false, false, 30, true},
+        {"stop first, still rolling", true, false, false, 5, false},
+        {"stop first, stopped", true, true, false, 0.05f, true},
+        {"scripted route before its full stop", false, true, false, 0, false},
+        {"scripted route at its full stop", false, true, true, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ai->OverrideOnlyWhenStopped = c.onlyWhenStopped;
+        ai->OnScriptedRoute = c.scriptedRoute;
+        ai->ScriptedRouteFullStop = c.routeStopped;
+        aircraft->FwdAndBackSpeedAbs = c.speed;
+        EXPECT_EQ(ai->CanOverrideNow(), c.canOverride);
+        if (c.onlyWhenStopped && c.canOverride) {
+            EXPECT_FALSE(ai->OverrideOnlyWhenStopped) << "the condition is done with";
+            EXPECT_FALSE(ai->OnScriptedRoute) << "and the route with it";
+        }
+    }
+    ai->SetActive(false);
+    ai->OnScriptedRoute = true;
+    EXPECT_TRUE(ai->CanOverrideNow()) << "an idle AI pilot holds nothing";
 }
 
 struct HandOverCase {
@@ -96,16 +130,16 @@ TEST_F(AircraftUserInputTest, KeysNegatePitchUnlessInvertedAndThrottleIsARate) {
     input.Hold(KeyCode::S);  // a positive "Pitch", stick pulled back
     AircraftUserInput::Controls m = Step();
     EXPECT_LT(m.pitch, 0);  // nose up
-    EXPECT_EQ(m.pitchAbsolute, 0);
+    EXPECT_EQ(m.pitchAbsolute, PitchMode::Rate);
     EXPECT_FALSE(m.rollAbsolute);
-    EXPECT_EQ(m.throttleState, -1);
+    EXPECT_EQ(m.throttleState, ThrottleState::RateLeft);
 
     Useful::PitchInvert = true;
     input.Hold(KeyCode::LeftShift);
     m = Step();
     EXPECT_GT(m.pitch, 0);
     EXPECT_GT(m.throttle, 0);
-    EXPECT_EQ(m.throttleState, 1);
+    EXPECT_EQ(m.throttleState, ThrottleState::RateMoved);
 
     // The brake button counts under keys too.
     input.ReleaseAll();
@@ -133,11 +167,11 @@ TEST_P(HandsOffTest, WingsLevelLevelAttitudeBrakesOnlyRollingBack) {
     EXPECT_FLOAT_EQ(m.roll, 0);
     EXPECT_TRUE(m.rollAbsolute);
     EXPECT_FLOAT_EQ(m.pitch, c.grounded ? 0 : offset);
-    EXPECT_EQ(m.pitchAbsolute, 1);
+    EXPECT_EQ(m.pitchAbsolute, PitchMode::Angle);
     EXPECT_FLOAT_EQ(m.yaw, 0);
     EXPECT_FLOAT_EQ(m.brakes, c.expectedBrakes);
     EXPECT_FLOAT_EQ(m.throttle, 0);
-    EXPECT_EQ(m.throttleState, -1);
+    EXPECT_EQ(m.throttleState, ThrottleState::RateLeft);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HandsOffTest,
@@ -154,7 +188,7 @@ TEST_F(AircraftUserInputTest, UnderTouchHandsOffKeepsTheSliderThrottle) {
     user->ReceiveThrottleInput({0, 0.6f});
     AircraftUserInput::Controls m = Step();
     EXPECT_FLOAT_EQ(m.throttle, 0.6f);
-    EXPECT_EQ(m.throttleState, -2);
+    EXPECT_EQ(m.throttleState, ThrottleState::AbsoluteLeft);
 }
 
 TEST_F(AircraftUserInputTest, TiltSelectedButNotCalibratedFliesHandsOff) {
@@ -170,15 +204,15 @@ TEST_F(AircraftUserInputTest, TiltSelectedButNotCalibratedFliesHandsOff) {
     EXPECT_FLOAT_EQ(m.roll, 0);
     EXPECT_TRUE(m.rollAbsolute);
     EXPECT_FLOAT_EQ(m.pitch, offset);
-    EXPECT_EQ(m.pitchAbsolute, 1);
-    EXPECT_EQ(m.throttleState, -2);
+    EXPECT_EQ(m.pitchAbsolute, PitchMode::Angle);
+    EXPECT_EQ(m.throttleState, ThrottleState::AbsoluteLeft);
     EXPECT_FLOAT_EQ(m.throttle, 0.4f);
 
     Useful::IsTiltCalibrated = true;
     m = Step();
     EXPECT_NEAR(m.roll, 30.0f / 90, 1e-4);  // asin(0.5): a third of the tilt curve's range
     EXPECT_FALSE(m.rollAbsolute);
-    EXPECT_EQ(m.throttleState, 2);
+    EXPECT_EQ(m.throttleState, ThrottleState::AbsoluteMoved);
 }
 
 TEST_F(AircraftUserInputTest, TiltAnglesFromGravity) {
@@ -199,7 +233,7 @@ struct LimitCase {
     float roll;
     bool rollAbsolute;
     float pitch;
-    int pitchAbsolute;
+    PitchMode pitchAbsolute;
     float yaw;
     float brakes;
 };
@@ -227,17 +261,18 @@ TEST_P(LimitTest, RestrictsTheStep) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LimitTest,
-    ::testing::Values(LimitCase{"Unlimited", 0, 0, 0.5f, false, -0.3f, 0, 0.4f, 0},
-                      LimitCase{"RollOnlyExact", 6, 0, 0.5f, false, kLevel, 2, 0, 0},
-                      LimitCase{"SevenIsNotRollOnly", 7, 0, 0, true, kLevel, 1, 0, 0},
-                      LimitCase{"NoRoll", 1, 0, 0, true, -0.3f, 0, 0.4f, 0},
-                      LimitCase{"NoYaw", 4, 0, 0.5f, false, -0.3f, 0, 0, 0},
-                      LimitCase{"NoPitchWinsOverForceUp", 2 + 8, 100, 0.5f, false, kLevel, 1, 0.4f, 0},
-                      LimitCase{"ForceUpAboveFullLift", 8, 60, 0.5f, false, -0.6981317f, 1, 0.4f, 0},
-                      LimitCase{"ForceUpBelowFullLift", 8, 40, 0.5f, false, -0.34906584f, 1, 0.4f, 0},
-                      LimitCase{"ForceDown", 16, 0, 0.5f, false, 0.7853982f, 1, 0.4f, 0},
-                      LimitCase{"StopBitBrakesFully", 32, 0, 0.5f, false, -0.3f, 0, 0.4f, 1},
-                      LimitCase{"TrainingPlusStop", 1 + 128, 0, 0, true, -0.3f, 0, 0.4f, 1}),
+    ::testing::Values(
+        LimitCase{"Unlimited", 0, 0, 0.5f, false, -0.3f, PitchMode::Rate, 0.4f, 0},
+        LimitCase{"RollOnlyExact", 6, 0, 0.5f, false, kLevel, PitchMode::Elevation, 0, 0},
+        LimitCase{"SevenIsNotRollOnly", 7, 0, 0, true, kLevel, PitchMode::Angle, 0, 0},
+        LimitCase{"NoRoll", 1, 0, 0, true, -0.3f, PitchMode::Rate, 0.4f, 0},
+        LimitCase{"NoYaw", 4, 0, 0.5f, false, -0.3f, PitchMode::Rate, 0, 0},
+        LimitCase{"NoPitchWinsOverForceUp", 2 + 8, 100, 0.5f, false, kLevel, PitchMode::Angle, 0.4f, 0},
+        LimitCase{"ForceUpAboveFullLift", 8, 60, 0.5f, false, -0.6981317f, PitchMode::Angle, 0.4f, 0},
+        LimitCase{"ForceUpBelowFullLift", 8, 40, 0.5f, false, -0.34906584f, PitchMode::Angle, 0.4f, 0},
+        LimitCase{"ForceDown", 16, 0, 0.5f, false, 0.7853982f, PitchMode::Angle, 0.4f, 0},
+        LimitCase{"StopBitBrakesFully", 32, 0, 0.5f, false, -0.3f, PitchMode::Rate, 0.4f, 1},
+        LimitCase{"TrainingPlusStop", 1 + 128, 0, 0, true, -0.3f, PitchMode::Rate, 0.4f, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AircraftUserInputTest, FullStopReleaseKeepsFlagsOthersSet) {
@@ -288,7 +323,7 @@ TEST_F(AircraftUserInputTest, ElevationSmoothsInARowAndRestartsAfterAnotherMode)
     AircraftUserInput::Controls m = Step();
     float e1 = offset + 10 * kDeg;
     EXPECT_NEAR(m.pitch, e1, 1e-5);
-    EXPECT_EQ(m.pitchAbsolute, 2);
+    EXPECT_EQ(m.pitchAbsolute, PitchMode::Elevation);
     user->ReceiveRollPitchInput({0, -2.0f / 9});
     float e2 = offset + 20 * kDeg;
     EXPECT_NEAR(Step().pitch, e1 + (e2 - e1) * 0.4f, 1e-5);
@@ -296,7 +331,7 @@ TEST_F(AircraftUserInputTest, ElevationSmoothsInARowAndRestartsAfterAnotherMode)
     Useful::PitchOutputType = Method::Angle;
     m = Step();
     EXPECT_NEAR(m.pitch, e2, 1e-5);
-    EXPECT_EQ(m.pitchAbsolute, 1);
+    EXPECT_EQ(m.pitchAbsolute, PitchMode::Angle);
     Useful::PitchOutputType = Method::Elevation;
     EXPECT_NEAR(Step().pitch, e2, 1e-5);
 }

@@ -1,8 +1,9 @@
-// A player's seat, a mission holding the objects, a warning recorder and a probe bridge with a ground
-// plane and an optional wall ahead: what the assistance and emergency tests put around an aircraft.
+// A player's seat, a mission holding the objects, a warning recorder and a probe scene with a ground and
+// an optional wall ahead: what the assistance and emergency tests put around an aircraft.
 #pragma once
 #include <array>
-#include <optional>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "ai/MovableBaseTrafficItem.h"
@@ -11,8 +12,9 @@
 #include "foundation/Useful.h"
 #include "missions/Mission.h"
 #include "missions/MissionsManager.h"
-#include "tests/flight/AircraftTestSupport.h"
+#include "tests/support/AircraftTestSupport.h"
 #include "tests/support/PlayerSeat.h"
+#include "tests/support/UsefulSettingsGuard.h"
 
 namespace flighttest {
 
@@ -31,64 +33,53 @@ public:
 
 using testsupport::PlayerSeat;
 
-// Ground plane y = 0 on one layer; a wall z = WallZ (facing the aircraft) on another, hit by rays going
-// +Z. Records the origins of the rays that go forward.
-class ProbeBridge : public PhysBridge {
+// Real static colliders for the look-ahead probe: a ground whose top is y = 0 on one layer and, when asked,
+// a wall facing the aircraft across +Z. One wall per layer is built when first asked for and parked far
+// off while another stands; a moving wall is a free body with the given velocity (traffic).
+class ProbeScene {
 public:
-    ProbeBridge(World& world, const char* groundLayer) {
-        ground_ = world.Create("Ground");
-        ground_->SetLayer(Layers::NameToLayer(groundLayer));
-        wall_ = world.Create("Wall");
-        previous_ = PhysBridge::Install(this);
+    ProbeScene(World& world, const char* groundLayer) : world_(world) {
+        Block("Ground", groundLayer, {0, -0.5f, 0}, {kSpan, 1, kSpan});
     }
-    ~ProbeBridge() override { PhysBridge::Install(previous_); }
 
-    void SetWall(float z, const char* layer, Component* body = nullptr, Vector3 bodyVelocity = {}) {
-        wallZ = z;
-        wall_->SetLayer(Layers::NameToLayer(layer));
-        wallBody = body;
-        wallVelocity = bodyVelocity;
+    // The wall's face at z on the layer; every other wall is parked.
+    void SetWall(float z, const char* layer) { Stand(z, Wall(layer, false)); }
+    void SetMovingWall(float z, const char* layer, const Vector3& velocity) {
+        GameObject* wall = Wall(layer, true);
+        Stand(z, wall);
+        wall->GetComponent<Rigidbody>()->SetVelocity(velocity);
     }
-    // The staged scene answers sweeps as rays: its walls and ground are planes.
-    bool SphereCast(const Vector3& origin, float, const Vector3& dir, float maxDistance, int layerMask,
-                    bool includeTriggers, PhysHit& hit) override {
-        return Raycast(origin, dir, maxDistance, layerMask, includeTriggers, hit);
-    }
-    bool Raycast(const Vector3& origin, const Vector3& dir, float maxDistance, int layerMask, bool,
-                 PhysHit& hit) override {
-        if (dir.z > 1e-4f) {
-            forwardOrigins.push_back(origin);
-            if (!wallZ || !(layerMask & (1 << wall_->layer()))) return false;
-            float t = (*wallZ - origin.z) / dir.z;
-            if (t < 0 || t > maxDistance) return false;
-            Fill(hit, origin, dir, t, wall_, Vector3::back);
-            hit.rigidbody = wallBody;
-            return true;
-        }
-        if (dir.y >= 0 || !(layerMask & (1 << ground_->layer()))) return false;
-        float t = origin.y / -dir.y;
-        if (t < 0 || t > maxDistance) return false;
-        Fill(hit, origin, dir, t, ground_, Vector3::up);
-        return true;
-    }
-    Vector3 Velocity(Component* body) override { return body == wallBody ? wallVelocity : Vector3::zero; }
-
-    std::optional<float> wallZ;
-    Component* wallBody = nullptr;
-    Vector3 wallVelocity;
-    std::vector<Vector3> forwardOrigins;
+    void ClearWall() { Stand(0, nullptr); }
 
 private:
-    static void Fill(PhysHit& hit, const Vector3& o, const Vector3& d, float t, GameObject* go, Vector3 n) {
-        hit.distance = t;
-        hit.point = o + d * t;
-        hit.normal = n;
-        hit.collider = go->transform();
-        hit.rigidbody = nullptr;
+    static constexpr float kSpan = 4000;  // m, wider and taller than any flight of these tests
+    static constexpr float kThickness = 1;
+    static constexpr Vector3 kParked{50000, 0, 0};
+
+    GameObject* Block(const char* name, const char* layer, const Vector3& position, const Vector3& size,
+                      bool moving = false) {
+        GameObject* go = world_.Create(name);
+        go->SetActive(false);
+        go->SetLayer(Layers::NameToLayer(layer));
+        go->transform()->SetPosition(position);
+        go->AddComponent<BoxCollider>()->size = size;
+        if (moving) go->AddComponent<Rigidbody>()->useGravity = false;
+        go->SetActive(true);
+        return go;
     }
-    GameObject* ground_;
-    GameObject* wall_;
-    PhysBridge* previous_;
+    GameObject* Wall(const char* layer, bool moving) {
+        const std::string key = std::string(layer) + (moving ? " moving" : "");
+        GameObject*& wall = walls_[key];
+        if (!wall) wall = Block("Wall", layer, kParked, {kSpan, kSpan, kThickness}, moving);
+        return wall;
+    }
+    void Stand(float z, GameObject* standing) {
+        for (auto& [key, wall] : walls_)
+            wall->transform()->SetPosition(wall == standing ? Vector3(0, 0, z + kThickness / 2) : kParked);
+    }
+
+    World& world_;
+    std::map<std::string, GameObject*> walls_;
 };
 
 // A world with a missions manager and its running mission; the aircraft built here is the player's and
@@ -96,16 +87,11 @@ private:
 class MissionWorld {
 public:
     MissionWorld() {
-        savedWarnTime_ = Useful::CollisionWarnTime;
         GameObject* mng = world.Create("Missions");
         manager = mng->AddComponent<MissionsManager>();
         mission = mng->AddComponent<Mission>();
         manager->CrtMission = mission;
         Useful::UseMissionsMng = manager;
-    }
-    ~MissionWorld() {
-        Useful::UseMissionsMng = nullptr;
-        Useful::CollisionWarnTime = savedWarnTime_;
     }
 
     struct Flown {
@@ -138,12 +124,11 @@ public:
         return item;
     }
 
+    // First, so that it puts the settings back after the world (and its quitting flag) is gone.
+    testsupport::UsefulSettingsGuard settings;
     World world;
     MissionsManager* manager = nullptr;
     Mission* mission = nullptr;
-
-private:
-    float savedWarnTime_ = 0;
 };
 
 // Reaches state that only the damage and formation code writes.

@@ -11,13 +11,15 @@
 #include "flight/FuelSystem.h"
 #include "foundation/Useful.h"
 #include "missions/checkpoints/CheckpointLanding.h"
-#include "tests/flight/CircuitPilot.h"
+#include "tests/support/CircuitPilot.h"
+#include "tests/support/UsefulSettingsGuard.h"
 
 using namespace flighttest;
 
 namespace {
 
 TEST(CircuitFlightTest, StartsTaxiesFliesACircuitAndStopsOnTheRunway) {
+    testsupport::UsefulSettingsGuard settings;
     World world;
     Useful::UseTouchControls = false;
     CircuitFlight flight;
@@ -35,6 +37,8 @@ TEST(CircuitFlightTest, StartsTaxiesFliesACircuitAndStopsOnTheRunway) {
     EXPECT_EQ(b.ap->GearStateByAnimation(), 1);
     EXPECT_GT(flight.maxHeight, 200) << "the circuit was flown at its height";
     std::printf("sink at touch-down %.1f m/s\n", flight.touchdownSink);
+    EXPECT_GT(flight.touchdownSink, 0) << "it came down onto the wheels";
+    EXPECT_LT(flight.touchdownSink, 3) << "a firm but safe landing";
     EXPECT_FALSE(b.ap->IsMostlyDestroyed);
     EXPECT_FALSE(b.ap->IsBodyDestroyed);
     auto* damage = b.root->GetComponent<Damageable>();

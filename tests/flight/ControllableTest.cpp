@@ -34,7 +34,7 @@ struct AuxCase {
     bool touch;
     bool onDownOnly;
     ControlStatus status;
-    int expectedClicks;  // over three frames of the key held, then one released
+    int expectedClicks;  // over three frames of the key held, then one released and rest
 };
 
 class AuxCommandTest : public ControllableTest, public ::testing::WithParamInterface<AuxCase> {};
@@ -49,23 +49,20 @@ TEST_P(AuxCommandTest, FiresByKeyOnlyWhenActive) {
     for (int i = 0; i < 3; ++i) world.Frame(0.02);
     input.Release(KeyCode::G);
     world.Frame(0.02);
-    // Held axes fall back over a few frames; what matters is that none fire once at rest.
+    // A held command fires every frame its axis is off zero: the key's axis falls back at 3 per second,
+    // from 0.18 after three frames to 0 in three more, so it fires on two frames after the release.
     input.ReleaseAll();
     for (int i = 0; i < 50; ++i) world.Frame(0.02);
     int atRest = counter->clicks;
     world.Frame(0.02);
     EXPECT_EQ(counter->clicks, atRest);
-    if (c.onDownOnly || c.expectedClicks == 0) {
-        EXPECT_EQ(counter->clicks, c.expectedClicks);
-    } else {
-        EXPECT_GE(counter->clicks, c.expectedClicks);
-    }
+    EXPECT_EQ(counter->clicks, c.expectedClicks);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AuxCommandTest,
     ::testing::Values(AuxCase{"OnDownOncePerPress", false, true, ControlStatus::Active, 1},
-                      AuxCase{"HeldEveryFrame", false, false, ControlStatus::Active, 3},
+                      AuxCase{"HeldEveryFrame", false, false, ControlStatus::Active, 3 + 2},
                       AuxCase{"TouchControlsIgnoreKeys", true, true, ControlStatus::Active, 0},
                       AuxCase{"TouchControlsIgnoreHeldKeys", true, false, ControlStatus::Active, 0},
                       AuxCase{"NoUserInput", false, true, ControlStatus::NoUserInput, 0},

@@ -1,8 +1,13 @@
 // The demo flight's pilot flies the first aircraft through the player's input from rest.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/input/InputSystem.h"
+#include "engine/math/Mathf.h"
 #include "engine/render/ParticleSystem.h"
 #include "flight/AircraftPhysics.h"
 #include "flight/AircraftSounds.h"
@@ -10,6 +15,7 @@
 #include "flight/DemoFlight.h"
 #include "flight/ObjectLights.h"
 #include "foundation/Useful.h"
+#include "tests/support/UsefulSettingsGuard.h"
 
 using namespace engine;
 
@@ -17,6 +23,7 @@ namespace {
 
 TEST(DemoFlightTest, ClimbsTo500mWithinThreeMinutesAndTurnsRight90) {
     // The same set-up as `islandflight --headless --demo-flight`.
+    testsupport::UsefulSettingsGuard settings;
     World world;
     Useful::UseTouchControls = false;
     AircraftPhysics* ap = SetUpDemoFlight(world);
@@ -73,6 +80,7 @@ public:
 ENGINE_COMPONENT(DemoWatcher);
 
 TEST(DemoFlightTest, EnginesRiseInPitchWithTheThrottleAndTheGearGoesUpOnceWithItsSoundAndLights) {
+    testsupport::UsefulSettingsGuard settings;
     World world;
     Useful::UseTouchControls = false;
     Useful::SoundMasterVolume = 1;
@@ -109,6 +117,51 @@ TEST(DemoFlightTest, EnginesRiseInPitchWithTheThrottleAndTheGearGoesUpOnceWithIt
     ASSERT_EQ(watcher->altAlphaAfterRetraction.size(), 3u);
     EXPECT_GT(watcher->altAlphaAfterRetraction[1], 0) << "the wing-root bulbs by the next frame";
     EXPECT_EQ(watcher->defaultAlphaAfterRetraction[1], 0) << "the nose-leg bulbs go dark with it";
+}
+
+// The pilot flies as a smooth hand would: the held turn never turns back, level flight holds its pitch
+// within a degree and a half and ends on the heading asked for.
+TEST(DemoFlightTest, ThePilotTurnsWithoutSteppingBackAndHoldsLevelFlightSteady) {
+    testsupport::UsefulSettingsGuard settings;
+    World world;
+    Useful::UseTouchControls = false;
+    AircraftPhysics* ap = SetUpDemoFlight(world);
+    ASSERT_NE(ap, nullptr);
+    DemoFlightPilot pilot(world.GetSystem<InputSystem>(), *ap);
+    const float dt = world.clock().fixedDeltaTime;
+    float lastChange = 0;
+    int steppedBack = 0;
+    std::vector<float> levelPitch;
+    for (float t = 0; pilot.phase() != DemoFlightPilot::Phase::Done; t += dt) {
+        pilot.Think(t);
+        world.Frame(dt);
+        ASSERT_LT(t, pilot.TimeLimitSeconds);
+        if (pilot.phase() == DemoFlightPilot::Phase::Turn) {
+            const float change = pilot.HeadingChange();
+            if (change < lastChange - 0.01f) ++steppedBack;
+            lastChange = change;
+        } else if (pilot.phase() == DemoFlightPilot::Phase::Level) {
+            levelPitch.push_back(-ap->PitchAngle * Mathf::Rad2Deg);
+        }
+    }
+    ASSERT_TRUE(pilot.Succeeded());
+    EXPECT_EQ(steppedBack, 0) << "steps of the held turn in which the heading went back";
+    ASSERT_FALSE(levelPitch.empty());
+    const auto [lowest, highest] = std::minmax_element(levelPitch.begin(), levelPitch.end());
+    EXPECT_LE(*highest - *lowest, 3) << "level pitch between " << *lowest << " and " << *highest;
+    EXPECT_NEAR(pilot.HeadingChange(), pilot.TurnDegrees, 1) << "ends on the heading asked for";
+}
+
+TEST(DemoFlightTest, AHeadingJustUnder360PrintsAsZero) {
+    testsupport::UsefulSettingsGuard settings;
+    World world;
+    AircraftPhysics* ap = SetUpDemoFlight(world);
+    ASSERT_NE(ap, nullptr);
+    DemoFlightPilot pilot(world.GetSystem<InputSystem>(), *ap);
+    ap->SetHeading(359.97f);
+    EXPECT_NE(pilot.StatusLine(0).find(" hdg=0.0 "), std::string::npos) << pilot.StatusLine(0);
+    ap->SetHeading(359.9f);
+    EXPECT_NE(pilot.StatusLine(0).find(" hdg=359.9 "), std::string::npos) << pilot.StatusLine(0);
 }
 
 }  // namespace

@@ -8,7 +8,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "flight/DemoFlight.h"
 #include "foundation/Useful.h"
-#include "tests/flight/CircuitPilot.h"
+#include "tests/support/CircuitPilot.h"
+#include "tests/support/UsefulSettingsGuard.h"
 
 using namespace flighttest;
 
@@ -25,9 +26,12 @@ namespace {
 // raised and no longer scrapes the runway at the rotation and in the flare.
 // Both again when the test ground got its hangar: its static colliders change the order in which Bullet
 // meets the pairs in contact, though no flight comes near it.
-// The values of the three together.
-constexpr uint64_t kDemoFlightHash = 0xb0c7d2235f362151ull;
-constexpr uint64_t kCircuitFlightHash = 0xa9db5b07acb9e04eull;
+// The circuit's again when its pilot learned to fly the pitch smoothly. Both again when the gear clip
+// began to play at a ground start, free-rolling tyres stopped gripping along their track, the demo pilot
+// began to fly smoothly, degrees became 180 / pi rounded once and the aircraft's size, measured at
+// creation, stopped being 0.
+constexpr uint64_t kDemoFlightHash = 0xd3e5f1da213b690bull;
+constexpr uint64_t kCircuitFlightHash = 0x66a1518d1ac90744ull;
 
 // FNV-1a over the bits of every body's pose and velocities, in the world's object order.
 class StateHash {
@@ -69,6 +73,7 @@ uint64_t HashBodies(const World& world) {
 }
 
 uint64_t DemoFlightHash() {
+    testsupport::UsefulSettingsGuard settings;
     World world;
     Useful::UseTouchControls = false;
     AircraftPhysics* ap = SetUpDemoFlight(world);
@@ -78,6 +83,7 @@ uint64_t DemoFlightHash() {
 }
 
 uint64_t CircuitFlightHash() {
+    testsupport::UsefulSettingsGuard settings;
     World world;
     Useful::UseTouchControls = false;
     CircuitFlight flight;

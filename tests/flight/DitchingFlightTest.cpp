@@ -35,6 +35,14 @@ Ditched Ditch(World& world, float height, float speedKmh, float sinkRate, bool g
     else
         d.b.ap->SetInFlight(speedKmh, 0);
     Wake(d.b);
+    // A ground start lowers the gear the last tenth of its travel (half a second): held in place above the
+    // water until the gear is fully out.
+    const Vector3 start = d.b.root->transform()->position();
+    for (int i = 0; i < 50 && gearDown && d.b.ap->GearStateByAnimation() != 1; ++i) {
+        world.Frame(0.02);
+        d.b.root->transform()->SetPosition(start);
+        d.b.body->SetVelocity(Vector3::zero);
+    }
     d.b.body->SetVelocity(Flat(d.b.root->transform()->forward()) * (speedKmh * Useful::KMHtoMS) +
                           Vector3(0, -sinkRate, 0));
     d.pilot = d.b.root->AddComponent<TestPilot>();

@@ -19,9 +19,9 @@ protected:
     void SetUp() override {
         Useful::CollisionWarnTime = 3.5f;
         f = mw.MakePlayerAircraft([](AircraftPhysics& a, Rigidbody&) {
-            a.LocatorsCheckImpacts = {{0, 0, 5, 1}, {0, 0, 0, 1}, {0, 1, -5, 1}};
+            a.LocatorsCheckImpacts = {
+                {0, 0, 5, kProbeRadius}, {0, 0, 0, kProbeRadius}, {0, 1, -5, kProbeRadius}};
             a.IndexCenterLocCheckImpacts = 1;
-            a.Length = 20;
         });
         ap = f.b.ap;
         Fly({0, 0, 120}, 500);
@@ -34,14 +34,16 @@ protected:
         ap->SetForwardSpeed(std::max(0.0f, velocity.z));
         ap->SetGroundDist(groundDist);
     }
-    // The probe point in use is at z = `probeZ` in the aircraft; the wall stands `seconds` ahead of it.
+    // The probe point in use is at z = `probeZ` in the aircraft; the wall stands `seconds` ahead of the
+    // front of its sphere.
     void WallAhead(float seconds, const char* layer, float probeZ = 5) {
-        bridge.SetWall(probeZ + seconds * ap->Velo(), layer);
+        scene.SetWall(probeZ + kProbeRadius + seconds * ap->Velo(), layer);
     }
     std::vector<int>& Got() { return f.warnings->got; }
 
     MissionWorld mw;
-    ProbeBridge bridge{mw.world, "Terrains"};
+    static constexpr float kProbeRadius = 1;  // m
+    ProbeScene scene{mw.world, "Terrains"};
     MissionWorld::Flown f;
     AircraftPhysics* ap = nullptr;
 };
@@ -129,12 +131,10 @@ TEST_F(FlightEmergenciesTest, TheLookAheadProbeWarnsByLayerAndTimeToImpact) {
 }
 
 TEST_F(FlightEmergenciesTest, TrafficFlyingAwayAlongTheProbeRaisesNothing) {
-    GameObject* other = mw.world.Create("Other");
-    Component* body = other->transform();
     for (auto [velocity, warns] :
          {std::pair{Vector3(0, 0, 50), false}, {Vector3(0, 0, -50), true}, {Vector3(0, 0, 0), true}}) {
         SCOPED_TRACE(velocity.z);
-        bridge.SetWall(5 + 2 * ap->Velo(), "Aircraft", body, velocity);
+        scene.SetMovingWall(5 + kProbeRadius + 2 * ap->Velo(), "Aircraft", velocity);
         ap->checkForEmergenciesTimer = 0;
         Got().clear();
         ap->CheckForEmergencies(0.02f);
@@ -143,27 +143,26 @@ TEST_F(FlightEmergenciesTest, TrafficFlyingAwayAlongTheProbeRaisesNothing) {
 }
 
 TEST_F(FlightEmergenciesTest, ProbePointsTakeTurnsAndTheCentreOneWhenNotFlyingStraight) {
+    // Each probe reports how far its sphere travels to the wall, which tells where it started.
+    constexpr float kWallZ = 205;
+    scene.SetWall(kWallZ, "Terrains");
     auto Check = [&] {
         ap->checkForEmergenciesTimer = 0;
         ap->CheckForEmergencies(0.02f);
+        return ap->LastCheckedDist;
     };
-    for (int i = 0; i < 4; ++i) Check();
-    ASSERT_EQ(bridge.forwardOrigins.size(), 4u);
-    const float y = ap->transform()->position().y;
-    EXPECT_EQ(bridge.forwardOrigins[0], Vector3(0, y, 5));
-    EXPECT_EQ(bridge.forwardOrigins[1], Vector3(0, y, 0));
-    EXPECT_EQ(bridge.forwardOrigins[2], Vector3(0, y + 1, -5));
-    EXPECT_EQ(bridge.forwardOrigins[3], Vector3(0, y, 5));
-    // Sideslipping 30 deg: the centre point, then on from there.
+    constexpr float kTolerance = 1e-2f;  // m, of the sweep
+    const float startZ[] = {5, 0, -5, 5};
+    for (float z : startZ) EXPECT_NEAR(Check(), kWallZ - kProbeRadius - z, kTolerance) << "from z " << z;
+    // Sideslipping 30 deg: the centre point, then on from there, along the slanted path.
     Fly({60, 0, 104}, 500);
-    Check();
-    Check();
-    EXPECT_EQ(bridge.forwardOrigins[4], Vector3(0, y, 0));
-    EXPECT_EQ(bridge.forwardOrigins[5], Vector3(0, y, 0)) << "still not straight";
-    // Moving backwards the origin moves back by 1.5 lengths.
+    const float slant = ap->VeloNorm().z;
+    EXPECT_NEAR(Check(), (kWallZ - kProbeRadius) / slant, kTolerance);
+    EXPECT_NEAR(Check(), (kWallZ - kProbeRadius) / slant, kTolerance) << "still not straight";
+    // Moving backwards the origin moves back by 1.5 lengths (here towards the wall).
     f.b.root->transform()->SetRotation(Quaternion::Euler(0, 180, 0));
-    Check();
-    EXPECT_NEAR(bridge.forwardOrigins[6].z, 0 + 1.5f * 20, 1e-3f);
+    ASSERT_FLOAT_EQ(ap->Length, 22) << "the test aircraft's hull";
+    EXPECT_NEAR(Check(), (kWallZ - kProbeRadius - 1.5f * 22) / slant, kTolerance);
 }
 
 TEST_F(FlightEmergenciesTest, WithoutProbePointsTheProbeReportsItsFullLength) {
@@ -171,7 +170,6 @@ TEST_F(FlightEmergenciesTest, WithoutProbePointsTheProbeReportsItsFullLength) {
     WallAhead(1, "Terrains");
     ap->CheckForEmergencies(0.02f);
     EXPECT_TRUE(Got().empty());
-    EXPECT_TRUE(bridge.forwardOrigins.empty());
     EXPECT_FLOAT_EQ(ap->LastCheckedDist, 1600) << "3.5 x 1.2 x 120 = 504 m is below the shortest probe";
     Fly({0, 0, 500}, 500);
     ap->checkForEmergenciesTimer = 0;

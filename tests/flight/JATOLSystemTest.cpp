@@ -11,7 +11,7 @@
 #include "flight/Floatable.h"
 #include "flight/FuelSystem.h"
 #include "flight/JATOLSystem.h"
-#include "tests/flight/AircraftTestSupport.h"
+#include "tests/support/AircraftTestSupport.h"
 
 using namespace flighttest;
 

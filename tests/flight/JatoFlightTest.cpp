@@ -9,10 +9,11 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/input/InputSystem.h"
+#include "engine/math/Mathf.h"
 #include "engine/render/Animation.h"
 #include "flight/AircraftUserInput.h"
 #include "flight/JATOLSystem.h"
-#include "tests/flight/AircraftTestSupport.h"
+#include "tests/support/AircraftTestSupport.h"
 
 using namespace flighttest;
 
@@ -20,7 +21,6 @@ namespace {
 
 constexpr const char* kPlain = "Templates/Aircraft/TwinTurboprop";
 constexpr const char* kJato = "Templates/Aircraft/TwinTurbopropJATO";
-constexpr float kRadToDeg = 57.29578f;
 constexpr float kGlide = 0.0524f;    // tan 3 degrees
 constexpr float kTouchdownZ = 300;   // m along the runway
 constexpr float kApproachKmh = 215;  // below the approach speed, so the pods count it a landing
@@ -31,7 +31,7 @@ public:
     KeysPilot(InputSystem& input, AircraftPhysics& ap) : input_(input), ap_(ap) {}
 
     void Pitch(float degrees) {
-        float err = degrees + ap_.PitchAngle * kRadToDeg;
+        float err = degrees + ap_.PitchAngle * Mathf::Rad2Deg;
         Key(KeyCode::S, err > 0.5f);
         Key(KeyCode::W, err < -0.5f);
     }
@@ -40,7 +40,7 @@ public:
         Key(KeyCode::LeftControl, ap_.Throttle > target + 0.02f);
     }
     void Level() {
-        float err = -ap_.RollAngle * kRadToDeg;
+        float err = -ap_.RollAngle * Mathf::Rad2Deg;
         Key(KeyCode::D, err > 1.5f);
         Key(KeyCode::A, err < -1.5f);
     }

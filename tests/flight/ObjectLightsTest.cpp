@@ -15,7 +15,7 @@
 #include "foundation/Useful.h"
 #include "gameui/ButtonGeneric.h"
 #include "gameui/UIButtonMessage.h"
-#include "tests/flight/AircraftTestSupport.h"
+#include "tests/support/AircraftTestSupport.h"
 #include "world/TimeWeatherManager.h"
 
 using namespace flighttest;

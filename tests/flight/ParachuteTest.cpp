@@ -9,7 +9,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "flight/Parachute.h"
 #include "foundation/Useful.h"
-#include "tests/flight/FlightTestRig.h"
+#include "tests/support/FlightTestRig.h"
 
 namespace {
 

@@ -12,6 +12,7 @@ namespace {
 
 using Mode = AircraftPhysics::ModeAutoBrakes;
 using Formation = AircraftPhysics::ModeFormation;
+using PitchMode = FlightControls::PitchMode;
 
 constexpr float kDeg = 0.017453292f;
 constexpr float kKmh = 1 / 3.6f;
@@ -28,7 +29,7 @@ protected:
         return f;
     }
     // Hands the inputs to the assistance as the step would.
-    void Adjust(float roll, float pitch, float yaw, bool rollAbsolute, int pitchAbsolute) {
+    void Adjust(float roll, float pitch, float yaw, bool rollAbsolute, PitchMode pitchAbsolute) {
         ap->RollInput = roll;
         ap->PitchInput = pitch;
         ap->YawInput = yaw;
@@ -43,7 +44,7 @@ TEST_F(PilotAssistTest, AbsoluteRollAndPitchBecomeRatesTowardsTheWantedAngle) {
         const char* name;
         float wanted, actual, rate;  // degrees, degrees, input
     } rolls[] = {
-        {"1 deg of error: squared fades to the power 1.5", 1, 0, std::pow(1 / 30.0f, 1.5f)},
+        {"1 deg of error: squared fades to the power 1.5", 1, 0, 0.0060858f},  // (1/30)^1.5
         {"15 deg: half the slow angle, squared", 15, 0, 0.25f},
         {"from 30 deg up: full rate", 30, 0, 1},
         {"beyond the slow angle", 80, 0, 1},
@@ -53,7 +54,7 @@ TEST_F(PilotAssistTest, AbsoluteRollAndPitchBecomeRatesTowardsTheWantedAngle) {
     for (const Case& c : rolls) {
         SCOPED_TRACE(c.name);
         ap->RollAngle = c.actual * kDeg;
-        Adjust(c.wanted * kDeg, 0.2f, 0, true, 0);
+        Adjust(c.wanted * kDeg, 0.2f, 0, true, PitchMode::Rate);
         EXPECT_NEAR(ap->RollInput, c.rate, 1e-4f);
         EXPECT_FLOAT_EQ(ap->RollInputRaw, ap->RollInput);
     }
@@ -61,12 +62,12 @@ TEST_F(PilotAssistTest, AbsoluteRollAndPitchBecomeRatesTowardsTheWantedAngle) {
     Case pitches[] = {
         {"5 deg of pitch error: half the slow angle", 5, 0, 0.25f},
         {"beyond the slow angle", -20, 0, -1},
-        {"1 deg", 1, 0, std::pow(0.1f, 1.5f)},
+        {"1 deg", 1, 0, 0.0316228f},  // (1/10)^1.5
     };
     for (const Case& c : pitches) {
         SCOPED_TRACE(c.name);
         ap->PitchAngle = c.actual * kDeg;
-        Adjust(0.3f, c.wanted * kDeg, 0, false, 1);
+        Adjust(0.3f, c.wanted * kDeg, 0, false, PitchMode::Angle);
         EXPECT_NEAR(ap->PitchInput, c.rate, 1e-4f);
         EXPECT_FLOAT_EQ(ap->PitchElevation, c.wanted * kDeg);
     }
@@ -89,12 +90,12 @@ TEST_F(PilotAssistTest, HandsOffRollLevelsTheWings) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ap->RollAngle = c.bank * kDeg;
-        Adjust(0, c.pitchInput, 0, false, 0);
+        Adjust(0, c.pitchInput, 0, false, PitchMode::Rate);
         EXPECT_NEAR(ap->RollInput, c.roll, 1e-5f);
     }
     // Any roll input of the pilot is left alone.
     ap->RollAngle = 20 * kDeg;
-    Adjust(0.01f, 0, 0, false, 0);
+    Adjust(0.01f, 0, 0, false, PitchMode::Rate);
     EXPECT_FLOAT_EQ(ap->RollInput, 0.01f);
 }
 
@@ -121,7 +122,7 @@ TEST_F(PilotAssistTest, HandsOffPitchHoldsTheLevelFlightAttitudeOnlyAtSpeedWithG
         ap->SetForwardSpeed(c.speedKmh * kKmh);
         ap->ThrustAcc = c.thrust * ap->MaxThrustAcc;
         ap->PitchAngle = c.errorDeg * kDeg - offset;
-        Adjust(0.1f, c.pilotPitch, 0, false, 0);
+        Adjust(0.1f, c.pilotPitch, 0, false, PitchMode::Rate);
         EXPECT_NEAR(ap->PitchInput, c.pitch, 1e-5f);
         EXPECT_FLOAT_EQ(ap->PitchInputRaw, c.pilotPitch);
     }
@@ -144,7 +145,7 @@ TEST_F(PilotAssistTest, BankedTurnActsUpTo126DegreesAndNotWhilePushing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ap->RollAngle = c.bank * kDeg;
-        Adjust(0.2f, c.pitch, 0, false, 0);
+        Adjust(0.2f, c.pitch, 0, false, PitchMode::Rate);
         EXPECT_NEAR(ap->BankedTurnAmount(), c.amount, 1e-5f);
         if (c.upLerp >= 0) {
             EXPECT_NEAR(ap->BankedTurnUpAxisLerp(), c.upLerp, 1e-5f);
@@ -207,7 +208,7 @@ TEST_F(PilotAssistTest, ElevationModeTurnsTheBankIntoPitchAndYaw) {
     // Wings level: the wanted elevation's rate passes as pitch, the pilot's yaw as yaw.
     Attitude(0);
     ap->PitchAngle = 4 * kDeg;
-    Adjust(0, 0, 0.25f, false, 2);
+    Adjust(0, 0, 0.25f, false, PitchMode::Elevation);
     const float climb = -0.25f;  // 4 deg short of level with an 8 deg slow angle, eased
     EXPECT_NEAR(ap->PitchInput, climb, 2e-3f);
     EXPECT_NEAR(ap->YawInput, 0.25f, 2e-3f);
@@ -219,7 +220,7 @@ TEST_F(PilotAssistTest, ElevationModeTurnsTheBankIntoPitchAndYaw) {
     for (float bank : {45.0f, -45.0f}) {
         SCOPED_TRACE(bank);
         Attitude(bank);
-        Adjust(ap->RollAngle, 0, 0, false, 2);
+        Adjust(ap->RollAngle, 0, 0, false, PitchMode::Elevation);
         EXPECT_NEAR(ap->PitchInput, -share / 1.5f, 2e-3f) << "a pull into the turn";
         EXPECT_NEAR(std::fabs(ap->YawInput), share, 2e-3f);
         EXPECT_EQ(ap->BankedTurnAmount(), 0);
@@ -229,14 +230,14 @@ TEST_F(PilotAssistTest, ElevationModeTurnsTheBankIntoPitchAndYaw) {
 
     // 90 deg: all pitch.
     Attitude(90);
-    Adjust(ap->RollAngle, 0, 0, false, 2);
+    Adjust(ap->RollAngle, 0, 0, false, PitchMode::Elevation);
     EXPECT_NEAR(ap->PitchInput, -1, 2e-3f);
     EXPECT_NEAR(ap->YawInput, 0, 2e-3f);
 
     // Near the G limit the yaw shrinks with the limited pitch.
     Attitude(45);
     ap->GFactor = 8;
-    Adjust(ap->RollAngle, 0, 0, false, 2);
+    Adjust(ap->RollAngle, 0, 0, false, PitchMode::Elevation);
     const float limited = -share / 1.5f - 0.05f * (5.5f - 8) / 5.5f;
     EXPECT_NEAR(ap->PitchInput, limited, 2e-3f);
     EXPECT_NEAR(std::fabs(ap->YawInput), share * limited / (-share / 1.5f), 2e-3f);
@@ -244,15 +245,13 @@ TEST_F(PilotAssistTest, ElevationModeTurnsTheBankIntoPitchAndYaw) {
     // On the ground the yaw stays the pilot's.
     ap->GFactor = 1;
     ap->IsGrounded = true;
-    Adjust(ap->RollAngle, 0, 0.1f, false, 2);
+    Adjust(ap->RollAngle, 0, 0.1f, false, PitchMode::Elevation);
     EXPECT_FLOAT_EQ(ap->YawInput, 0.1f);
 }
 
 TEST_F(PilotAssistTest, SpeedHoldTargetsByPlaceAndGear) {
-    Make([](AircraftPhysics& a, Rigidbody&) {
-        a.MinTurnAutoSpeed = 20;
-        a.WingSpan = 20;
-    });
+    Make([](AircraftPhysics& a, Rigidbody&) { a.MinTurnAutoSpeed = 20; });
+    ap->WingSpan = 20;  // measured at creation: given here for round numbers
     ASSERT_TRUE(ap->ToggleAutoBrakes(true));
     struct Case {
         const char* name;
@@ -385,9 +384,9 @@ protected:
         own.b.root->transform()->SetPosition({0, 1500, 0});
     }
     // Puts the lead so that its tail is `along` m ahead of the own nose (which is 1.5 m behind the
-    // front-most point, here 0), `side` m to the right.
+    // front-most point, 11 m ahead of the centre of the 22 m hull), `side` m to the right.
     void PlaceLead(float along, float side = 0) {
-        lead.root->transform()->SetPosition({side, 1500, along - 1.5f + 10});
+        lead.root->transform()->SetPosition({side, 1500, along + ap->FrontMostZCoord - 1.5f + 10});
     }
 
     MissionWorld::Flown own;
@@ -461,15 +460,20 @@ TEST_F(FormationTest, FollowThenCancelEndsOutsideItsWindow) {
     struct Case {
         const char* name;
         float along, side;
+        float noseUp;  // degrees
         bool keeps;
     } cases[] = {
-        {"close behind", 500, 50, true},
-        {"too far aside", 500, 150, false},
-        {"past the lead", -60, 0, false},
-        {"far behind", 1100, 0, false},
+        {"close behind", 500, 50, 0, true},
+        {"too far aside", 500, 150, 0, false},
+        {"past the lead", -60, 0, 0, false},
+        {"far behind", 1100, 0, 0, false},
+        // The side distance is taken across the own pitched forward: 500 m ahead at 30 deg nose up is
+        // 250 m aside of it.
+        {"right behind but climbing steeply", 500, 0, 30, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        own.b.root->transform()->SetRotation(Quaternion::Euler(-c.noseUp, 0, 0));
         PlaceLead(c.along, c.side);
         ASSERT_TRUE(ap->SetFormationAutoBrakes(leadItem, Formation::Follow, 0));
         ap->SetFormationToCancel();
@@ -509,10 +513,10 @@ TEST_F(FormationTest, PitchLevellingAlsoActsAtLowThrustWhileFollowing) {
     ap->SetForwardSpeed(400 * kKmh);
     ap->ThrustAcc = 0.2f * ap->MaxThrustAcc;
     ap->PitchAngle = 2 * kDeg - ap->AngleOfAttackInFlight * kDeg;
-    Adjust(0.1f, 0, 0, false, 0);
+    Adjust(0.1f, 0, 0, false, PitchMode::Rate);
     EXPECT_EQ(ap->PitchInput, 0);
     ASSERT_TRUE(ap->SetFormationAutoBrakes(leadItem, Formation::Follow, 0));
-    Adjust(0.1f, 0, 0, false, 0);
+    Adjust(0.1f, 0, 0, false, PitchMode::Rate);
     EXPECT_NEAR(ap->PitchInput, -(3 / 5.0f) * 0.1f, 1e-5f);
 }
 

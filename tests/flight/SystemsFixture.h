@@ -10,7 +10,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/data/Resources.h"
-#include "tests/flight/AircraftTestSupport.h"
+#include "tests/support/AircraftTestSupport.h"
 
 namespace flighttest {
 

@@ -13,6 +13,7 @@
 #include "flight/VoFloatingJoystick.h"
 #include "flight/VoJoystick.h"
 #include "flight/VoSimpleDrag.h"
+#include "tests/support/CaseNames.h"
 
 namespace flighttest {
 namespace {
@@ -115,7 +116,10 @@ TEST_P(JoystickCurveTest, OddCurveAndItsInverseThroughTheThumb) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Exponents, JoystickCurveTest,
-                         ::testing::Values(CurveCase{1, 0.5f}, CurveCase{2, 0.25f}, CurveCase{3, 0.125f}));
+                         ::testing::Values(CurveCase{1, 0.5f}, CurveCase{2, 0.25f}, CurveCase{3, 0.125f}),
+                         [](const auto& info) {
+                             return "Exponent" + std::to_string(static_cast<int>(info.param.exponent));
+                         });
 
 TEST_F(TouchControlsTest, ReleaseModesAndASecondFingerIgnored) {
     VoJoystick* slider = AddStick(1, VoJoystick::ResetOnRelease::None);

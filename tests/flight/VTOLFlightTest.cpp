@@ -11,17 +11,17 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/input/InputSystem.h"
+#include "engine/math/Mathf.h"
 #include "engine/physics/Rigidbody.h"
 #include "flight/AircraftUserInput.h"
 #include "flight/TiltWingPhysics.h"
 #include "flight/VTOLPhysics.h"
-#include "tests/flight/AircraftTestSupport.h"
+#include "tests/support/AircraftTestSupport.h"
 
 using namespace flighttest;
 
 namespace {
 
-constexpr float kRadToDeg = 57.29578f;
 constexpr float kDt = 0.02f;
 constexpr float kHoverHeight = 30;  // m above the ground
 
@@ -69,7 +69,7 @@ public:
                 HoldStill();
                 const Vector3 w = body_.angularVelocity();
                 bool still = flat < 0.3f && std::fabs(vy) < 0.3f && w.magnitude() < 0.01f &&
-                             std::fabs(ap_.PitchAngle * kRadToDeg + ap_.AngleOfAttackInFlight) < 1.5f;
+                             std::fabs(ap_.PitchAngle * Mathf::Rad2Deg + ap_.AngleOfAttackInFlight) < 1.5f;
                 if (t - since_ > 10 && still) phase = Phase::HandsOff, since_ = t;
                 if (t - since_ > 60) phase = Phase::Failed;
                 break;
@@ -148,7 +148,7 @@ public:
             std::snprintf(line, sizeof line,
                           "t=%.1f phase=%d h=%.1f vy=%.2f speed=%.1f thr=%.2f n=%.2f pitch=%.1f", t,
                           static_cast<int>(phase), h, vy, ap_.ForwardSpeed(), ap_.Throttle,
-                          ap_.NormalizedCrtThrustAng(), -ap_.PitchAngle * kRadToDeg);
+                          ap_.NormalizedCrtThrustAng(), -ap_.PitchAngle * Mathf::Rad2Deg);
             log.push_back(line);
             if (t >= nextLine_) nextLine_ += 5;
         }
@@ -185,13 +185,13 @@ private:
     void Attitude(float pitchDegrees, float bankDegrees = 0) {
         const Vector3 w = body_.angularVelocity();
         Transform* t = ap_.transform();
-        const float pitchUp = -ap_.PitchAngle * kRadToDeg;
-        const float pitchUpRate = -Vector3::Dot(w, t->right()) * kRadToDeg;
+        const float pitchUp = -ap_.PitchAngle * Mathf::Rad2Deg;
+        const float pitchUpRate = -Vector3::Dot(w, t->right()) * Mathf::Rad2Deg;
         float err = pitchDegrees - pitchUp - 0.6f * pitchUpRate;
         Key(KeyCode::S, err > 0.5f);
         Key(KeyCode::W, err < -0.5f);
-        const float bank = ap_.RollAngle * kRadToDeg;
-        const float bankRate = -Vector3::Dot(w, t->forward()) * kRadToDeg;
+        const float bank = ap_.RollAngle * Mathf::Rad2Deg;
+        const float bankRate = -Vector3::Dot(w, t->forward()) * Mathf::Rad2Deg;
         float rollErr = bankDegrees - bank - 0.6f * bankRate;
         Key(KeyCode::D, rollErr > 1);
         Key(KeyCode::A, rollErr < -1);

@@ -10,19 +10,22 @@
 #include "displays/WarningsDisplay.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Behaviour.h"
+#include "engine/math/Mathf.h"
 #include "flight/AircraftSoundsPlus.h"
 #include "flight/TiltWingPhysics.h"
 #include "flight/VTOLPhysics.h"
 #include "foundation/CommonSFXManager.h"
 #include "foundation/Useful.h"
-#include "tests/flight/AircraftTestSupport.h"
+#include "tests/support/AircraftTestSupport.h"
 
 using namespace flighttest;
 
 namespace {
 
 constexpr float kDt = 0.02f;
-constexpr float kRadToDeg = 57.29578f;
+// The throttle as a slider: the pilot's input, or left alone.
+constexpr FlightControls::ThrottleState kMoved = FlightControls::ThrottleState::AbsoluteMoved;
+constexpr FlightControls::ThrottleState kLeft = FlightControls::ThrottleState::AbsoluteLeft;
 
 class VtolRecorder : public Behaviour {
 public:
@@ -90,14 +93,20 @@ protected:
         world.Frame(kDt);
         return ap;
     }
-    // One step of the flight model with these inputs: throttleState 2 absolute with the pilot's input,
+    // One step of the flight model with these inputs: throttleState kMoved absolute with the pilot's input,
     // -2 absolute left alone.
-    void Step(int n = 1, float throttle = 0, int throttleState = -2, float brakes = 0, float yaw = 0,
-              float roll = 0) {
+    void Step(int n = 1, float throttle = 0, FlightControls::ThrottleState throttleState = kLeft,
+              float brakes = 0, float yaw = 0, float roll = 0) {
         for (int i = 0; i < n; ++i) {
             if (holdVelocity) body->SetVelocity(velocity);
             body->SetAngularVelocity(Vector3::zero);
-            ap->Move(kDt, roll, 0, yaw, throttle, brakes, false, 0, throttleState);
+            ap->Move(kDt, {.roll = roll,
+                           .yaw = yaw,
+                           .throttle = throttle,
+                           .brakes = brakes,
+                           .rollAbsolute = false,
+                           .pitchAbsolute = FlightControls::PitchMode::Rate,
+                           .throttleState = throttleState});
             world.Frame(kDt);
         }
     }
@@ -108,7 +117,7 @@ protected:
     float AngleOfThrustFromForward() const {
         Vector3 axis = ap->ThrustAxis();
         Transform* t = root->transform();
-        return std::atan2(Vector3::Dot(axis, t->up()), Vector3::Dot(axis, t->forward())) * kRadToDeg;
+        return std::atan2(Vector3::Dot(axis, t->up()), Vector3::Dot(axis, t->forward())) * Mathf::Rad2Deg;
     }
 
     World world;
@@ -179,15 +188,15 @@ TEST_F(VTOLPhysicsTest, AutoHoverRaisesTheThrottleWhenSinkingAndBarelyTouchesItW
     struct Case {
         const char* name;
         float vy;
-        int throttleState;
+        FlightControls::ThrottleState throttleState;
         float change;
         int state;
     } cases[] = {
-        {"sinking at 40 km/h", -40 / 3.6f, -2, rate, 2},
-        {"sinking faster", -20, -2, rate, 2},
-        {"climbing at 40 km/h", 40 / 3.6f, -2, -rate, 2},
-        {"still: 1 % of the rate", 0, -2, -0.01f * rate, 2},
-        {"sinking slowly: in between", -20 / 3.6f, -2, 0.505f * rate, 2},
+        {"sinking at 40 km/h", -40 / 3.6f, kLeft, rate, 2},
+        {"sinking faster", -20, kLeft, rate, 2},
+        {"climbing at 40 km/h", 40 / 3.6f, kLeft, -rate, 2},
+        {"still: 1 % of the rate", 0, kLeft, -0.01f * rate, 2},
+        {"sinking slowly: in between", -20 / 3.6f, kLeft, 0.505f * rate, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,7 +209,7 @@ TEST_F(VTOLPhysicsTest, AutoHoverRaisesTheThrottleWhenSinkingAndBarelyTouchesItW
     // Any throttle from the player hands the step to the base model: the throttle goes where it is moved.
     ap->Throttle = 0.9f;
     Moving({0, -20, 0});
-    Step(1, 0.5f, 2);
+    Step(1, 0.5f, kMoved);
     EXPECT_NEAR(ap->Throttle, 0.9f - rate, 1e-5f);
     EXPECT_EQ(ap->VTOLAutoThrustState(), 1);
     // Thrust mostly forward: standing by.
@@ -263,7 +272,7 @@ TEST_F(VTOLPhysicsTest, BrakingAndDriftTiltTheThrustAgainstTheMotion) {
         SCOPED_TRACE(c.name);
         Build({}, false, 3, c.normalized);
         Moving(c.velocity);
-        Step(3, 0, -2, c.brakes);
+        Step(3, 0, kLeft, c.brakes);
         EXPECT_NEAR(ap->NormalizedThrustDeflAng(), c.b / 15, 1e-3f);
         Transform* t = root->transform();
         Quaternion expected = Quaternion::AngleAxis(-c.c, t->forward()) *
@@ -301,7 +310,7 @@ TEST_F(VTOLPhysicsTest, InHoverTheForwardSpeedIsTheGroundParallelOne) {
 
 TEST_F(VTOLPhysicsTest, JetBorneThrustAddsControlAndKeepsAnUnstalledHover) {
     Build([](VTOLPhysics& v) { v.SetInFlight(0, 1); }, false, 3, 1);
-    Step(20, 1, 2);
+    Step(20, 1, kMoved);
     // The default 4.5 m/s² of thrust lies half-way between 3 and 6: half jet-borne.
     EXPECT_NEAR(ap->VtolFactor(), 0.5f, 0.01f);
     EXPECT_FLOAT_EQ(ap->GetRollTorqueFactor(1), ap->RollInputEffect * (1 + ap->VtolFactor() * (0.45f - 1)));
@@ -319,7 +328,7 @@ TEST_F(VTOLPhysicsTest, ZerosAuthoredAsDivisorsLeaveTheStepFinite) {
     });
     ap->ReceiveThrustAngleInput({0, -1});
     Moving({0, -1, 30});
-    Step(50, 0.5f, 2, 1);
+    Step(50, 0.5f, kMoved, 1);
     EXPECT_EQ(ap->NormalizedCrtThrustAng(), 0) << "no vectoring";
     EXPECT_EQ(ap->NormalizedThrustDeflAng(), 0);
     EXPECT_TRUE(std::isfinite(ap->ThrustAcc));
@@ -377,7 +386,7 @@ TEST_F(TiltWingPhysicsTest, TheWingsAngleOfAttackAndThePropellerWash) {
     // Wing tilted 20 degrees up at 150 km/h: its angle is the aircraft's plus 20.
     ap->SetInitialVTOLElements(20.0f / 90);
     Moving({0, 0, 150 / 3.6f});
-    Step(2, 0.1f, 2);
+    Step(2, 0.1f, kMoved);
     EXPECT_NEAR(ap->WingsActualAoA(), ap->AngleOfAttack + 20, 1e-3f);
     const float aoa = ap->WingsActualAoA(), v = ap->ForwardSpeed();
     // Low thrust: no wash.
@@ -424,7 +433,7 @@ TEST_F(TiltWingPhysicsTest, ControlSurfacesMixOnceTheWingTilts) {
             false, 3, c.normalized);
         ap->SetFlapsIndex(ap->IdxFlapsFull);
         ap->AutoFlaps = false;
-        Step(1, 0, -2, 0, c.yaw, c.roll);
+        Step(1, 0, kLeft, 0, c.yaw, c.roll);
         ap->SetFlapsIndex(ap->IdxFlapsFull);
         ap->UpdateControlSurfaces(kDt);
         auto deflection = [&](int i) {

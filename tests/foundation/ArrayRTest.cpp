@@ -90,6 +90,41 @@ TEST(ArrayRTest, InsertShiftsAndPastTheEndAppends) {
     EXPECT_EQ(Text(a), "zaxbcy");
 }
 
+// One of the array's own elements given to Add or Insert: growth replaces the storage and an insert
+// shifts the elements, so the argument must be taken before either.
+TEST(ArrayRTest, AddingOrInsertingAnOwnElementCopiesItFirst) {
+    // Texts too long for the small-string buffer: a read of a moved or freed one shows.
+    const std::string first(40, 'a'), second(40, 'b'), third(40, 'c');
+    struct Case {
+        const char* name;
+        int capacityLeft;  // spare slots before the call
+        int from, at;      // element given, insert position (-1: Add)
+    } cases[] = {
+        {"Add while full", 0, 0, -1},
+        {"Add with room", 1, 1, -1},
+        {"Insert while full", 0, 2, 0},
+        {"Insert of an element that the insert shifts", 1, 2, 0},
+        {"Insert of the element at the position", 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ArrayR<std::string> a(0, 2);
+        for (const std::string* s : {&first, &second, &third}) a.Add(*s);
+        if (c.capacityLeft == 0) a.Add(first);
+        ASSERT_EQ(a.Capacity() - a.Count(), c.capacityLeft);
+        std::vector<std::string> expected = Elements(a);
+        const std::string given = a[c.from];
+        if (c.at < 0) {
+            a.Add(a[c.from]);
+            expected.push_back(given);
+        } else {
+            a.Insert(a[c.from], c.at);
+            expected.insert(expected.begin() + c.at, given);
+        }
+        EXPECT_EQ(Elements(a), expected);
+    }
+}
+
 TEST(ArrayRTest, RemovalsResetTheFreedSlots) {
     ArrayR<char> a = Chars("abcd");
     a.RemAt(1);

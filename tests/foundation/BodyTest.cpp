@@ -4,10 +4,21 @@
 #include <vector>
 
 #include "cargo/CargoBay.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/data/ObjectFile.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "flight/AircraftPhysics.h"
+#include "flight/Controllable.h"
 #include "foundation/KinematicRods.h"
+#include "foundation/PhysAttachement.h"
 #include "foundation/StaticPhysSystem.h"
 #include "ground/ProxyColliders.h"
+#include "missions/Mission.h"
+#include "missions/MissionsManager.h"
+#include "tests/support/UsefulSettingsGuard.h"
 
 using namespace engine;
 
@@ -46,6 +57,51 @@ TEST(ExplicitInitTest, InactiveObjectsInitialiseByOrderOnceBeforeActivation) {
     EXPECT_EQ(g_inits.size(), 1u);
 }
 
+// The bases' authored values load for every kind: a body's template names its order of initialisation and
+// the name its vehicle preparation record goes by.
+TEST(ExplicitInitTest, EveryKindAuthorsItsBasesValues) {
+    testsupport::UsefulSettingsGuard settings;
+    World world;
+    auto* missions = world.Create("Missions")->AddComponent<MissionsManager>();
+    for (const char* name : {"Other", "TwinTurboprop"}) {
+        MissionsManager::VehiclePrepPrms record;
+        record.NamePrefabData = name;
+        missions->VehiclesPrep.push_back(record);
+    }
+    struct Case {
+        const char* type;
+        bool body;  // a PhysSystem, with a preparation name
+    } cases[] = {
+        {"AircraftPhysics", true}, {"StaticPhysSystem", true},   {"MissilePhysics", true},
+        {"PersonPhysics", true},   {"AircraftUserInput", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        const std::string fields = std::string(R"("InitializationOrder": 42)") +
+                                   (c.body ? R"(, "InfoPrefabName": "TwinTurboprop")" : "");
+        const std::string text = std::string(R"({"objects": [{"name": "Body", "components": [{"type": ")") +
+                                 c.type + R"(", "fields": {)" + fields + "}}]}]}";
+        LogCapture log;
+        ObjectFile file(world, "Body.json", text, ObjectFile::Mode::Scene, 1);
+        file.Build();
+        file.Resolve();
+        file.Activate();
+        EXPECT_EQ(file.errorCount(), 0) << (log.entries().empty() ? "" : log.entries()[0].text);
+        GameObject* go = world.Find("Body");
+        ASSERT_NE(go, nullptr);
+        auto* init = go->GetComponent<ExplicitInitBehaviour>();
+        ASSERT_NE(init, nullptr);
+        EXPECT_EQ(init->InitializationOrder, 42);
+        if (c.body) {
+            auto* body = go->GetComponent<PhysSystem>();
+            ASSERT_NE(body, nullptr);
+            EXPECT_EQ(body->InfoPrefabName, "TwinTurboprop");
+            EXPECT_EQ(body->PrepPrms(), &missions->VehiclesPrep[1]);
+        }
+        world.DestroyImmediate(go);
+    }
+}
+
 class Box : public PhysSystem {
 public:
     Vector3 Size{2, 2, 4};
@@ -69,28 +125,10 @@ TEST(PhysSystemTest, HeadingOfTheFlatForward) {
     EXPECT_TRUE(body->IsBodyDestroyed && body->IsMostlyDestroyed);
 }
 
-// Fakes the physics queries: one proxy below, a list of proxies around.
-class FakePhys : public PhysBridge {
-public:
-    Component* below = nullptr;
-    std::vector<Component*> around;
-    int NameToLayer(const char*) override { return 9; }
-    bool Raycast(const Vector3&, const Vector3&, float, int mask, bool, PhysHit& hit) override {
-        if (!below || mask != 1 << 9) return false;
-        hit.rigidbody = below;
-        return true;
-    }
-    void OverlapSphere(const Vector3&, float, int, bool, std::vector<Component*>& out) override {
-        out = around;
-    }
-};
-
 class CargoBayFixture : public ::testing::Test {
 protected:
-    void SetUp() override { previous = PhysBridge::Install(&phys); }
-    void TearDown() override { PhysBridge::Install(previous); }
-
-    // A carrier whose hold opens toward -Z from its pivot at the origin.
+    // A carrier whose hold opens toward -Z from its pivot at the origin, with its proxy (a kinematic box
+    // on the proxy layer) parked far away until a test places it.
     ProxyColliders* Carrier(const char* name, Interior::DoorState flat) {
         GameObject* go = world.Create(name);
         auto* bay = go->AddComponent<CargoBay>();
@@ -99,14 +137,23 @@ protected:
         bay->LengthRamp = 4;
         bay->HasFlatDoor = true;
         bay->FlatDoorState = flat;
-        auto* proxy = world.Create(std::string(name) + " proxy")->AddComponent<ProxyColliders>();
+        GameObject* proxyObject = world.Create(std::string(name) + " proxy");
+        proxyObject->SetActive(false);
+        proxyObject->SetLayer(Layers::NameToLayer(PhysSystem::ProxyCollidersLayerName));
+        proxyObject->AddComponent<BoxCollider>()->size = Vector3(4, 1, 4);
+        proxyObject->AddComponent<Rigidbody>()->isKinematic = true;
+        auto* proxy = proxyObject->AddComponent<ProxyColliders>();
         proxy->LinkedCargoBay = bay;
+        Place(proxy, kFarAway);
+        proxyObject->SetActive(true);
         return proxy;
     }
+    static void Place(ProxyColliders* proxy, const Vector3& position) {
+        proxy->transform()->SetPosition(position);
+    }
 
+    static constexpr Vector3 kFarAway{500, 0, 0};
     World world;
-    FakePhys phys;
-    PhysBridge* previous = nullptr;
 };
 
 TEST_F(CargoBayFixture, ObstructionRules) {
@@ -135,14 +182,14 @@ TEST_F(CargoBayFixture, LeavingAVehicleWhereItBlocksABay) {
 
     EXPECT_TRUE(body->CanBeLeftHere()) << "nothing around";
 
-    phys.below = opening->gameObject()->transform()->GetComponent<ProxyColliders>();  // stood on
+    Place(opening, {0, -0.5f, -7});  // stood on
     EXPECT_FALSE(body->CanBeLeftHere()) << "the proxy stood on blocks whatever its doors";
     EXPECT_EQ(body->CheckOnProxy(), opening);
 
-    phys.below = nullptr;
-    phys.around = {opening};
+    Place(opening, {10, -0.5f, -7});  // beside, within reach
+    EXPECT_EQ(body->CheckOnProxy(), nullptr);
     EXPECT_TRUE(body->CanBeLeftHere()) << "flat door opening counts as open";
-    phys.around = {closed, opening};
+    Place(closed, {-10, -0.5f, -7});
     EXPECT_FALSE(body->CanBeLeftHere());
     EXPECT_EQ(body->CheckObstructsCargoBayEntrance(nullptr), closed);
     closed->LinkedCargoBay->FlatDoorState = Interior::DoorState::Removed;
@@ -150,6 +197,65 @@ TEST_F(CargoBayFixture, LeavingAVehicleWhereItBlocksABay) {
 
     body->IsMostlyDestroyed = true;
     EXPECT_TRUE(body->CanBeLeftHere()) << "a wreck can always be left";
+}
+
+// A controllable that steers the body it is given, wherever it sits.
+class RemoteSeat : public Controllable {
+public:
+    void ExplicitInit() override { initialized = true; }
+    ControlStatus State() const override { return ControlStatus::Active; }
+    void SetState(ControlStatus) override {}
+    std::vector<EventReceivers>* WarningEventReceivers() override { return nullptr; }
+};
+ENGINE_COMPONENT(RemoteSeat);
+
+TEST(PhysSystemTest, TheCurrentControllableIsTheOneWhoseBodyItIs) {
+    testsupport::UsefulSettingsGuard settings;
+    World world;
+    GameObject* mng = world.Create("Missions");
+    auto* missions = mng->AddComponent<MissionsManager>();
+    auto* mission = mng->AddComponent<Mission>();
+    missions->CrtMission = mission;
+    auto* car = world.Create("Car")->AddComponent<Box>();
+    auto* person = world.Create("Person")->AddComponent<Box>();
+    // The person's object holds the seat, and the seat drives the car.
+    auto* seat = person->gameObject()->AddComponent<RemoteSeat>();
+    seat->SetPhysSystem(car);
+    mission->crtControllable = seat;
+    EXPECT_TRUE(car->IsCrtControllable());
+    EXPECT_FALSE(person->IsCrtControllable()) << "sharing the seat's object is not enough";
+    mission->crtControllable = nullptr;
+    EXPECT_FALSE(car->IsCrtControllable());
+}
+
+TEST(PhysAttachementTest, APersonStandsOnALinkThatMayGrowOrGo) {
+    World world;
+    auto* person = world.Create("Person")->AddComponent<Box>();
+    person->transform()->SetPosition({3, 0, 4});
+    auto* carrier = world.Create("Carrier")->AddComponent<Box>();
+    auto* proxy = world.Create("Proxy")->AddComponent<ProxyColliders>();
+    Transform* floor = world.Create("Floor")->transform();
+    floor->SetPosition({0, 1, 0});
+    Transform* follows = world.Create("Follows")->transform();
+    proxy->Links.push_back({floor, follows});
+
+    // 2 m out from the collider's origin towards the person (3, 4 across), 0.5 m up.
+    PhysAttachement a(person, carrier, proxy, 0, 2, 0.5f);
+    EXPECT_NEAR(a.PosAttached.x, 1.2f, 1e-5f);
+    EXPECT_NEAR(a.PosAttached.z, 1.6f, 1e-5f);
+    EXPECT_EQ(a.GetDesiredPosWS(), floor->TransformPoint(a.PosAttached));
+    EXPECT_EQ(a.GetLinkTransform(), follows);
+
+    for (int i = 0; i < 20; ++i) proxy->Links.push_back({});  // the list moves in memory
+    EXPECT_EQ(a.GetLinkTransform(), follows) << "still the same link";
+    a.CurrentPhase = 2;
+    EXPECT_EQ(a.GetDesiredPosWS(), Vector3::zero);
+    a.CurrentPhase = 0;
+    world.DestroyImmediate(proxy->gameObject());
+    EXPECT_EQ(a.ProxyLinkAttachedTo(), nullptr) << "the proxy colliders went";
+    EXPECT_EQ(a.GetLinkTransform(), nullptr);
+    EXPECT_EQ(a.GetDesiredPosWS(), Vector3::zero);
+    EXPECT_EQ(PhysAttachement(person, carrier, nullptr, 0, 2, 0).PosAttached, Vector3(0, 0, 0));
 }
 
 TEST(CargoBayTest, RampOrFlatDoorOpen) {

@@ -4,17 +4,18 @@
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
 #include "foundation/Useful.h"
+#include "tests/support/UsefulSettingsGuard.h"
 
 using namespace engine;
 using MCM = Useful::MobileControlMethod;
 
 namespace {
 
-// The curve settings are process-wide: every test starts from the class defaults.
+// The curve settings are process-wide: every test starts from the class defaults and puts back what
+// it found.
 class ControlCurvesTest : public ::testing::Test {
 protected:
     void SetUp() override { Reset(); }
-    void TearDown() override { Reset(); }
     static void Reset() {
         Useful::RollInputType = Useful::RollOutputType = MCM::Joystick;
         Useful::PitchInputType = Useful::PitchOutputType = MCM::Joystick;
@@ -26,6 +27,7 @@ protected:
         Useful::tiltCalibrationMatrix = Matrix4x4::identity;
         Useful::ResetAverageElevationInput();
     }
+    testsupport::UsefulSettingsGuard settings;
 };
 
 // Sample i of 16 of the Bezier from 0 through c to e.

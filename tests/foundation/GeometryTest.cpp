@@ -113,7 +113,7 @@ TEST(GeometryTest, TangentCircles) {
     // A 60-degree turn with a given distance keeps it: the lines meet at 120 degrees, radius = d tan(60).
     dist = 50;
     float r = Useful::TangentCirclePlanar(pos, dir, posLine, Vector3(std::sqrt(3.0f) / 2, 0, 0.5f), dist);
-    EXPECT_NEAR(r, 50 * std::tan(60 * Mathf::Deg2Rad), 1e-3);
+    EXPECT_NEAR(r, 86.6025f, 1e-3);  // 50 tan 60
     EXPECT_FLOAT_EQ(dist, 50);
     dist = 0;
     EXPECT_FLOAT_EQ(Useful::TangentCirclePlanar(pos, dir, {5, 0, 0}, {0, 0, 1}, dist), -1) << "parallel";
@@ -155,6 +155,22 @@ TEST(GeometryTest, Interception) {
         // A slower pursuer meets an approaching target first at 80 m ahead of it, not at the later root.
         {"slower, head-on", {0, 0, 0}, 25, {0, 0, 100}, {0, 0, -100}, true, {0, 0, 20}},
         {"slower, receding", {0, 0, 0}, 25, {0, 0, 100}, {0, 0, 100}, false, {0, 0, 100}},
+        // Too slow to reach a target passing by: no meeting point, so the lead point is where the target
+        // passes closest along its track, u p / k from it: p = -1000, k = 0.5^2 - 1 = -0.75.
+        {"slower, passing out of reach",
+         {0, 0, 0},
+         50,
+         {1000, 0, 1000},
+         {-100, 0, 0},
+         true,
+         {-333.33334f, 0, 1000}},
+        {"slower, passing away out of reach",
+         {0, 0, 0},
+         50,
+         {1000, 0, 1000},
+         {100, 0, 0},
+         false,
+         {1000, 0, 1000}},
     };
     for (const Case& c : cases) {
         bool possible = !c.possible;

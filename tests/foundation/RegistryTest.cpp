@@ -16,6 +16,7 @@
 #include "missions/MissionsManager.h"
 #include "shell/UIManager.h"
 #include "tests/support/TempSettingsStore.h"
+#include "tests/support/UsefulSettingsGuard.h"
 #include "world/HeightGrid.h"
 #include "world/TimeWeatherManager.h"
 #include "world/WorldContainer.h"
@@ -28,15 +29,14 @@ namespace {
 class RegistryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved = Useful::Device;
         Useful::UseUIMaxSidesOffset = 60;
         Useful::FlickerAnim = 0;
         Useful::isAppQuiting = false;  // an earlier test's world ended with its frame-time updater
     }
-    void TearDown() override { Useful::Device = saved; }
+    // First, so that it puts the settings back after the world (and its quitting flag) is gone.
+    testsupport::UsefulSettingsGuard settings;
     World world;
     testsupport::TempSettingsStore store{world};  // the UI manager reads its settings as it starts
-    DeviceScreen saved;
 };
 
 TEST_F(RegistryTest, ManagersRegisterWhenCreated) {
@@ -174,7 +174,6 @@ TEST_F(RegistryTest, RealFrameTime) {
     EXPECT_FALSE(Useful::IsApplicationQuitting());
     world.DestroyImmediate(rt->gameObject());
     EXPECT_TRUE(Useful::IsApplicationQuitting());
-    Useful::isAppQuiting = false;
 }
 
 TEST_F(RegistryTest, BlinkClockHasAHalfSecondPeriod) {

@@ -9,6 +9,7 @@
 #include "foundation/CommonSFXManager.h"
 #include "foundation/RealDTUpdate.h"
 #include "foundation/Useful.h"
+#include "tests/support/UsefulSettingsGuard.h"
 
 using namespace engine;
 
@@ -35,10 +36,6 @@ protected:
         sfx->InsideAttenuationMixer = &mixer;
         owner = world.Create("Owner");
         world.Frame(0.02);
-    }
-    ~SoundEffectsTest() override {
-        Useful::SoundMasterVolume = 0;
-        Useful::MusicMasterVolume = 0;
     }
     static CommonSFXManager::SFX Entry(AudioClip& clip, float volume, float pitch) {
         CommonSFXManager::SFX e;
@@ -72,6 +69,8 @@ protected:
             seconds, [] { return false; }, dt);
     }
 
+    // First, so that it puts the settings back after the world (and its quitting flag) is gone.
+    testsupport::UsefulSettingsGuard settings;
     AudioClip boom{"Boom", 1.5f};
     AudioClip click{"Click", 0.2f};
     AudioClip engineLoop{"Engine", 3.0f};

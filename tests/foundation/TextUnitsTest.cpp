@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
+#include <filesystem>
 #include <locale>
+#include <optional>
+#include <string>
 
 #include "engine/text/Format.h"
 #include "engine/text/StringBuilder.h"
 #include "foundation/Useful.h"
+#include "tests/support/UsefulSettingsGuard.h"
 
 using namespace engine;
 
@@ -15,9 +20,7 @@ using US = Useful::UnitsStandard;
 
 class TextUnitsTest : public ::testing::Test {
 protected:
-    void SetUp() override { saved = Useful::UnitsMeasureStandard; }
-    void TearDown() override { Useful::UnitsMeasureStandard = saved; }
-    US saved;
+    testsupport::UsefulSettingsGuard settings;
 };
 
 struct CommaPunct : std::numpunct<char> {
@@ -26,28 +29,71 @@ struct CommaPunct : std::numpunct<char> {
     std::string do_grouping() const override { return "\3"; }
 };
 
-// The same texts whatever the process locale says: the C++ global locale always decimal-comma, the C
-// locale too when the machine has one installed.
+// A decimal-comma C locale for this process. A fresh system has none installed, so it is built once with
+// localedef (from the locales package) into a temporary folder that setlocale finds through LOCPATH;
+// empty when it cannot be built.
+class BuiltCommaLocale {
+public:
+    static const std::string& Folder() {
+        static BuiltCommaLocale built;
+        return built.folder_;
+    }
+    static constexpr const char* kName = "de_DE.UTF-8";
+
+private:
+    BuiltCommaLocale() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "islandflight-locale-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) return;
+        const std::string command =
+            "localedef -i de_DE -f UTF-8 '" + pattern + "/" + kName + "' > /dev/null 2>&1";
+        if (std::system(command.c_str()) == 0)
+            folder_ = pattern;
+        else
+            std::filesystem::remove_all(pattern);
+    }
+    ~BuiltCommaLocale() {
+        if (!folder_.empty()) std::filesystem::remove_all(folder_);
+    }
+    std::string folder_;
+};
+
+// The process's locales turned to decimal comma for the life of the object: the C++ global locale always,
+// the C locale too when asked (an installed one, else the built one). `cLocale` says whether it is.
 class CommaLocale {
 public:
-    CommaLocale() : previous(std::locale::global(std::locale(std::locale::classic(), new CommaPunct))) {
-        const char* names[] = {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE", "fr_FR"};
-        for (const char* n : names)
+    explicit CommaLocale(bool withCLocale)
+        : previous(std::locale::global(std::locale(std::locale::classic(), new CommaPunct))),
+          // The thread follows the process's C locale until the code under test pins it again.
+          previousThreadLocale(uselocale(LC_GLOBAL_LOCALE)) {
+        if (!withCLocale) return;
+        for (const char* n : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE", "fr_FR"})
             if (std::setlocale(LC_ALL, n)) {
-                active = true;
-                break;
+                cLocale = true;
+                return;
             }
+        const std::string& folder = BuiltCommaLocale::Folder();
+        if (folder.empty()) return;
+        if (const char* old = std::getenv("LOCPATH")) previousLocPath = old;
+        setenv("LOCPATH", folder.c_str(), 1);
+        cLocale = std::setlocale(LC_ALL, BuiltCommaLocale::kName) != nullptr;
     }
     ~CommaLocale() {
         std::setlocale(LC_ALL, "C");
+        if (previousLocPath)
+            setenv("LOCPATH", previousLocPath->c_str(), 1);
+        else
+            unsetenv("LOCPATH");
+        uselocale(previousThreadLocale);
         std::locale::global(previous);
     }
     std::locale previous;
-    bool active = false;
+    locale_t previousThreadLocale;
+    std::optional<std::string> previousLocPath;
+    bool cLocale = false;
 };
 
-TEST_F(TextUnitsTest, ParsingIgnoresTheProcessLocale) {
-    CommaLocale comma;
+void ExpectParsingIgnoresTheLocale() {
     const std::pair<const char*, float> floats[] = {
         {"3.5", 3.5f}, {"3,5", 0}, {"", 0}, {" -2e3 ", -2000}, {"1,000", 0}, {"+.5", 0.5f}, {"abc", 0}};
     for (auto [text, value] : floats) EXPECT_FLOAT_EQ(Useful::TryParseFloat(text), value) << text;
@@ -56,8 +102,7 @@ TEST_F(TextUnitsTest, ParsingIgnoresTheProcessLocale) {
     for (auto [text, value] : ints) EXPECT_EQ(Useful::TryParseInt(text), value) << text;
 }
 
-TEST_F(TextUnitsTest, FormatsAndTheirMidpointsIgnoreTheProcessLocale) {
-    CommaLocale comma;
+void ExpectFormatsIgnoreTheLocale() {
     Useful::SetThreadCulture();
     struct Case {
         float value;
@@ -77,6 +122,34 @@ TEST_F(TextUnitsTest, FormatsAndTheirMidpointsIgnoreTheProcessLocale) {
     Useful::ClearStrBuilder();
     EXPECT_EQ(Useful::StrBuilder.Length(), 0u);
     EXPECT_GE(Useful::StrBuilder.Capacity(), 256u);
+}
+
+constexpr const char* kNoCLocale =
+    "no decimal-comma C locale is installed and localedef (package locales) could not build one: "
+    "this half did not run";
+
+TEST_F(TextUnitsTest, ParsingIgnoresADecimalCommaCppLocale) {
+    CommaLocale comma(false);
+    ExpectParsingIgnoresTheLocale();
+}
+
+TEST_F(TextUnitsTest, ParsingIgnoresADecimalCommaCLocale) {
+    CommaLocale comma(true);
+    if (!comma.cLocale) GTEST_SKIP() << kNoCLocale;
+    ASSERT_EQ(*std::localeconv()->decimal_point, ',') << "the C locale in force";
+    ExpectParsingIgnoresTheLocale();
+}
+
+TEST_F(TextUnitsTest, FormatsAndTheirMidpointsIgnoreADecimalCommaCppLocale) {
+    CommaLocale comma(false);
+    ExpectFormatsIgnoreTheLocale();
+}
+
+TEST_F(TextUnitsTest, FormatsAndTheirMidpointsIgnoreADecimalCommaCLocale) {
+    CommaLocale comma(true);
+    if (!comma.cLocale) GTEST_SKIP() << kNoCLocale;
+    ASSERT_EQ(*std::localeconv()->decimal_point, ',') << "the C locale in force";
+    ExpectFormatsIgnoreTheLocale();
 }
 
 TEST_F(TextUnitsTest, TimeTexts) {

@@ -21,6 +21,7 @@
 #include "tests/support/LogLines.h"
 #include "tests/support/PlayerSeat.h"
 #include "tests/support/TempSettingsStore.h"
+#include "tests/support/UsefulSettingsGuard.h"
 #include "world/WorldContainer.h"
 
 namespace missionstest {
@@ -103,6 +104,8 @@ public:
         return -1;
     }
 
+    // First, so that it puts the settings back after the world (and its quitting flag) is gone.
+    testsupport::UsefulSettingsGuard settings;
     World world;
     testsupport::TempSettingsStore store{world};
     GameObject* island = nullptr;

@@ -1,5 +1,5 @@
-// The least controllable: it only marks its object as the one the player controls and records the state it
-// is given.
+// The least controllable: it only marks its object (and the body on it) as the one the player controls and
+// records the state it is given.
 #pragma once
 #include <vector>
 
@@ -10,7 +10,10 @@ namespace testsupport {
 
 class PlayerSeat : public Controllable {
 public:
-    void ExplicitInit() override { initialized = true; }
+    void ExplicitInit() override {
+        SetPhysSystem(gameObject()->GetComponent<::PhysSystem>());
+        initialized = true;
+    }
     ControlStatus State() const override { return status; }
     void SetState(ControlStatus value) override { status = value; }
     std::vector<EventReceivers>* WarningEventReceivers() override { return nullptr; }

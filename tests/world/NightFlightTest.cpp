@@ -43,7 +43,14 @@ public:
         // Nose up reads a negative pitch angle.
         float noseUp = Mathf::Clamp((altitude - ap->Altitude) * 0.002f, -0.08f, 0.08f);
         float pitch = Mathf::Clamp(4 * (-noseUp - ap->PitchAngle), -1.0f, 1.0f);
-        ap->Move(0.02f, roll, pitch, 0, throttle, 0, false, 0, 2);
+        FlightControls controls;
+        controls.roll = roll;
+        controls.pitch = pitch;
+        controls.throttle = throttle;
+        controls.rollAbsolute = false;
+        controls.pitchAbsolute = FlightControls::PitchMode::Rate;
+        controls.throttleState = FlightControls::ThrottleState::AbsoluteMoved;
+        ap->Move(0.02f, controls);
     }
 };
 ENGINE_COMPONENT(HoldingPilot);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "tests/support/CaseNames.h"
 
 using namespace engine;
 
@@ -234,7 +236,14 @@ INSTANTIATE_TEST_SUITE_P(Frames, FixedStepCount,
                                            StepCase{0.05, 1, 2, 5}, StepCase{0.02, 0, 50, 0},
                                            StepCase{0.02, 0.5, 10, 5}, StepCase{0.02, 2, 10, 20},
                                            // A one-second hitch is capped at 0.16 s: eight steps, not fifty.
-                                           StepCase{1.0, 1, 1, 8}));
+                                           StepCase{1.0, 1, 1, 8}),
+                         [](const auto& info) {
+                             const StepCase& c = info.param;
+                             char text[64];
+                             std::snprintf(text, sizeof text, "dt %g frames %d scale %g", c.frameDt, c.frames,
+                                           c.timeScale);
+                             return testsupport::CaseName(info.index, text);
+                         });
 
 TEST(TimeTest, TimeScaleZeroStopsGameTimeButUpdatesGoOn) {
     struct Probe : Behaviour {

@@ -34,6 +34,9 @@ std::string Errors(const LogCapture& log) {
 }
 
 TEST(ContentTest, EveryObjectAndSceneFileUnderContentLoadsWithoutErrors) {
+    // The layer table is the process's and loads once: read the game's names again, in case an earlier
+    // test had it load while the content root pointed elsewhere.
+    Layers::Reload();
     const fs::path root = Paths::ContentRoot();
     ASSERT_TRUE(fs::is_directory(root)) << root;
     int checked = 0;

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "PhysicsFixture.h"
+#include "tests/support/CaseNames.h"
 
 namespace physics_test {
 
@@ -85,7 +86,11 @@ INSTANTIATE_TEST_SUITE_P(Modes, ForceModeTest,
                          ::testing::Values(ModeCase{ForceMode::Force, 0.0f, 10.0f / 2.0f * 0.02f},
                                            ModeCase{ForceMode::Acceleration, 0.0f, 10.0f * 0.02f},
                                            ModeCase{ForceMode::Impulse, 5.0f, 5.0f},
-                                           ModeCase{ForceMode::VelocityChange, 10.0f, 10.0f}));
+                                           ModeCase{ForceMode::VelocityChange, 10.0f, 10.0f}),
+                         [](const auto& info) {
+                             return std::string(
+                                 EnumNames<ForceMode>::Get()->NameOf(static_cast<int>(info.param.mode)));
+                         });
 
 TEST_F(PhysicsTest, TorqueModesUseTheInertiaTensorOrNot) {
     Rigidbody* rb = FreeBody(2.0f);

@@ -14,6 +14,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
+#include "tests/support/CaseNames.h"
 
 using namespace engine;
 
@@ -239,7 +240,10 @@ TEST_P(WheelSlopeHoldTest, BrakedCarHoldsOnTenPercentWithoutCreepOrJitter) {
     for (WheelCollider* w : car.wheels) EXPECT_TRUE(w->isGrounded());
 }
 
-INSTANTIATE_TEST_SUITE_P(Headings, WheelSlopeHoldTest, ::testing::Values(0.0f, 180.0f, 90.0f, 30.0f));
+INSTANTIATE_TEST_SUITE_P(Headings, WheelSlopeHoldTest, ::testing::Values(0.0f, 180.0f, 90.0f, 30.0f),
+                         [](const auto& info) {
+                             return "Heading" + std::to_string(static_cast<int>(info.param));
+                         });
 
 TEST_F(WheelColliderTest, ThirtyTonneAircraftSettlesOnThreeWheelsAndKeepsStillWithBrakes) {
     Vehicle plane = Build(30000, {{0, -2, 10}, {-3, -2, -1}, {3, -2, -1}}, 0.6f, 0.5f, {400000, 40000, 0.5f},

@@ -179,6 +179,24 @@ TEST_F(SettingsStoreFailureTest, AFailedCommitKeepsTheChangesPendingAndLogsOnce)
 
 enum class Damage { RandomBytes, RandomBytesWithLog, Truncated, ForeignDatabase, NewerSchema, BadRow };
 
+const char* NameOf(Damage damage) {
+    switch (damage) {
+        case Damage::RandomBytes:
+            return "RandomBytes";
+        case Damage::RandomBytesWithLog:
+            return "RandomBytesWithLog";
+        case Damage::Truncated:
+            return "Truncated";
+        case Damage::ForeignDatabase:
+            return "ForeignDatabase";
+        case Damage::NewerSchema:
+            return "NewerSchema";
+        case Damage::BadRow:
+            return "BadRow";
+    }
+    return "Unknown";
+}
+
 class DamagedStoreTest : public SettingsStoreFailureTest, public testing::WithParamInterface<Damage> {
 protected:
     // Leaves a damaged store at the file's place.
@@ -258,7 +276,8 @@ TEST_P(DamagedStoreTest, IsLoggedKeptAsideAndReplacedByAFreshStore) {
 
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedStoreTest,
                          testing::Values(Damage::RandomBytes, Damage::RandomBytesWithLog, Damage::Truncated,
-                                         Damage::ForeignDatabase, Damage::NewerSchema, Damage::BadRow));
+                                         Damage::ForeignDatabase, Damage::NewerSchema, Damage::BadRow),
+                         [](const auto& info) { return std::string(NameOf(info.param)); });
 
 TEST_F(SettingsStoreFailureTest, ASecondDamageNeverOverwritesTheFirstSetAside) {
     fs::create_directories(fs::path(file).parent_path());

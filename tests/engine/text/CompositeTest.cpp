@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/text/Format.h"
+#include "tests/support/CaseNames.h"
 
 namespace engine {
 namespace {
@@ -63,7 +64,10 @@ INSTANTIATE_TEST_SUITE_P(All, CompositeMalformed,
                                          Malformed{"a}b", "a}b"}, Malformed{"{0:F2", "{0:F2"},
                                          Malformed{"{0,}", "{0,}"}, Malformed{"{0:F{0}", "{0:F5"},
                                          Malformed{"{ {0}", "{ 5"}, Malformed{"{-1}", "{-1}"},
-                                         Malformed{"{99999999}", "{99999999}"}));
+                                         Malformed{"{99999999}", "{99999999}"}),
+                         [](const auto& info) {
+                             return testsupport::CaseName(info.index, info.param.pattern);
+                         });
 
 }  // namespace
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/text/Base64.h"
 #include "engine/text/Bytes.h"
 #include "engine/text/Utf.h"
+#include "tests/support/CaseNames.h"
 
 namespace engine {
 namespace {
@@ -60,7 +61,8 @@ TEST_P(Base64Rejects, FailsAndClears) {
 
 INSTANTIATE_TEST_SUITE_P(All, Base64Rejects,
                          testing::Values("Zm9", "Zm9v=", "Zg=", "Z===", "====", "=Zm9", "Zg=a", "Zg==Zg==",
-                                         "Zm9v!", "Zm-_", "Zm9vYg=", "Zm9v\x01", "Zg===", "Zm9v.YmFy"));
+                                         "Zm9v!", "Zm-_", "Zm9vYg=", "Zm9v\x01", "Zg===", "Zm9v.YmFy"),
+                         [](const auto& info) { return testsupport::CaseName(info.index, info.param); });
 
 TEST(Utf16, LengthOfMultiByteText) {
     EXPECT_EQ(Utf16Length(""), 0u);
@@ -107,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
                             u"\uFFFD"
                             "A"},
                     BadUtf8{"\xC0\x80", u"\uFFFD\uFFFD"}, BadUtf8{"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
-                    BadUtf8{"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"}, BadUtf8{"\x80z", u"\uFFFDz"}));
+                    BadUtf8{"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"}, BadUtf8{"\x80z", u"\uFFFDz"}),
+    [](const auto& info) { return testsupport::CaseName(info.index, info.param.bytes); });
 
 TEST(Utf16, LoneSurrogateBecomesReplacement) {
     std::u16string lone = {u'a', char16_t(0xD800), u'b', char16_t(0xDC00)};

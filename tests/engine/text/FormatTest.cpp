@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include "tests/support/CaseNames.h"
 
 namespace engine {
 namespace {
@@ -36,13 +37,17 @@ INSTANTIATE_TEST_SUITE_P(
         FloatCase{1e-10f, "F4", "0.0000"}, FloatCase{7.0f, "F", "7.00"}, FloatCase{7.0f, "f1", "7.0"},
         // A result of zero has no sign.
         FloatCase{-0.3f, "F0", "0"}, FloatCase{-0.004f, "F2", "0.00"}, FloatCase{-0.005f, "F2", "-0.01"},
-        FloatCase{-0.0f, "F2", "0.00"}, FloatCase{-1e-20f, "F1", "0.0"}));
+        FloatCase{-0.0f, "F2", "0.00"}, FloatCase{-1e-20f, "F1", "0.0"}),
+    [](const auto& info) { return testsupport::CaseName(info.index, info.param.value, info.param.fmt); });
 
 INSTANTIATE_TEST_SUITE_P(Grouped, FloatFormat,
                          testing::Values(FloatCase{1234567.25f, "N2", "1,234,567.00"},
                                          FloatCase{-1234.5f, "N1", "-1,234.5"},
                                          FloatCase{999.5f, "N0", "1,000"}, FloatCase{12.0f, "N0", "12"},
-                                         FloatCase{123456.0f, "N", "123,456.00"}));
+                                         FloatCase{123456.0f, "N", "123,456.00"}),
+                         [](const auto& info) {
+                             return testsupport::CaseName(info.index, info.param.value, info.param.fmt);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(
     Default, FloatFormat,
@@ -59,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FloatCase{0.15f, "G1", "0.2"}, FloatCase{0.1f, "G9", "0.100000001"},
                     FloatCase{0.1f, "R", "0.1"}, FloatCase{1.00000012f, "R", "1.00000012"},
                     // Standard formats the type lacks fall back to the default text.
-                    FloatCase{1.5f, "D2", "1.5"}, FloatCase{1.5f, "X", "1.5"}));
+                    FloatCase{1.5f, "D2", "1.5"}, FloatCase{1.5f, "X", "1.5"}),
+    [](const auto& info) { return testsupport::CaseName(info.index, info.param.value, info.param.fmt); });
 
 INSTANTIATE_TEST_SUITE_P(
     Custom, FloatFormat,
@@ -73,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FloatCase{0.5f, "#.##", ".5"}, FloatCase{0.0f, "#", ""}, FloatCase{12.5f, ".00", "12.50"},
                     FloatCase{1234567.0f, "#,##0", "1,234,567"}, FloatCase{65.0f, "00:00", "00:65"},
                     FloatCase{5.0f, "0 km", "5 km"}, FloatCase{5.0f, "'#'0", "#5"},
-                    FloatCase{5.0f, "\\#0", "#5"}, FloatCase{-5.0f, "[0]", "-[5]"}));
+                    FloatCase{5.0f, "\\#0", "#5"}, FloatCase{-5.0f, "[0]", "-[5]"}),
+    [](const auto& info) { return testsupport::CaseName(info.index, info.param.value, info.param.fmt); });
 
 TEST(FloatFormatSpecial, NaNAndInfinities) {
     EXPECT_EQ(FormatFloat(std::numeric_limits<float>::quiet_NaN()), "NaN");
@@ -108,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
         DoubleCase{2.5e-7, "", "2.5E-07"}, DoubleCase{1.7976931348623157e308, "", "1.79769313486232E+308"},
         DoubleCase{0.1, "G17", "0.10000000000000001"}, DoubleCase{0.1 + 0.2, "R", "0.30000000000000004"},
         DoubleCase{0.5, "R", "0.5"}, DoubleCase{1234.5678, "N2", "1,234.57"},
-        DoubleCase{0.0005, "0.000", "0.001"}));
+        DoubleCase{0.0005, "0.000", "0.001"}),
+    [](const auto& info) { return testsupport::CaseName(info.index, info.param.value, info.param.fmt); });
 
 // The digits are rounded once, from the binary value: rounding the shortest text that reads back, or
 // 17 digits, first would round some values twice and up.
@@ -161,7 +169,10 @@ INSTANTIATE_TEST_SUITE_P(
                     IntCase{-1234, "N2", "-1,234.00"}, IntCase{42, "F2", "42.00"}, IntCase{42, "", "42"},
                     IntCase{-42, "G", "-42"}, IntCase{12345, "G2", "1.2E+04"},
                     IntCase{std::numeric_limits<long long>::min(), "", "-9223372036854775808"},
-                    IntCase{std::numeric_limits<long long>::max(), "N0", "9,223,372,036,854,775,807"}));
+                    IntCase{std::numeric_limits<long long>::max(), "N0", "9,223,372,036,854,775,807"}),
+    [](const auto& info) {
+        return testsupport::CaseName(info.index, static_cast<double>(info.param.value), info.param.fmt);
+    });
 
 TEST(UIntFormat, LargestValue) {
     EXPECT_EQ(FormatUInt(18446744073709551615ULL), "18446744073709551615");

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include "tests/support/CaseNames.h"
 
 namespace engine {
 namespace {
@@ -30,7 +31,8 @@ INSTANTIATE_TEST_SUITE_P(All, ParseFloatAccepts,
                                          FloatAccept{"0.1", 0.1f},
                                          FloatAccept{"123456789012", 123456789012.0f},
                                          FloatAccept{"3.4028235e38", std::numeric_limits<float>::max()},
-                                         FloatAccept{"1e-50", 0.0f}, FloatAccept{"0", 0.0f}));
+                                         FloatAccept{"1e-50", 0.0f}, FloatAccept{"0", 0.0f}),
+                         [](const auto& info) { return testsupport::CaseName(info.index, info.param.text); });
 
 TEST(ParseFloat, NegativeZeroKeepsItsSign) {
     float v = 1.0f;
@@ -49,7 +51,8 @@ TEST_P(ParseFloatRejects, FailsWithZero) {
 INSTANTIATE_TEST_SUITE_P(All, ParseFloatRejects,
                          testing::Values("", " ", "3,5", "1,000.5", "NaN", "nan", "Infinity", "-Infinity",
                                          "inf", "0x1A", "0x1p3", "1e", "1e+", "e5", ".", "-", "+-1", "1.2.3",
-                                         "1 2", "1e39", "-1e39", "abc", "5f", "1.5x", "--1"));
+                                         "1 2", "1e39", "-1e39", "abc", "5f", "1.5x", "--1"),
+                         [](const auto& info) { return testsupport::CaseName(info.index, info.param); });
 
 TEST(ParseDouble, RangeIsTheDoubles) {
     double d = 0;
@@ -80,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(All, ParseIntAccepts,
                          testing::Values(IntAccept{"12", 12}, IntAccept{" -7 ", -7}, IntAccept{"+3", 3},
                                          IntAccept{"007", 7}, IntAccept{"-0", 0},
                                          IntAccept{"2147483647", 2147483647},
-                                         IntAccept{"-2147483648", std::numeric_limits<int>::min()}));
+                                         IntAccept{"-2147483648", std::numeric_limits<int>::min()}),
+                         [](const auto& info) { return testsupport::CaseName(info.index, info.param.text); });
 
 class ParseIntRejects : public testing::TestWithParam<const char*> {};
 
@@ -92,7 +96,8 @@ TEST_P(ParseIntRejects, FailsWithZero) {
 
 INSTANTIATE_TEST_SUITE_P(All, ParseIntRejects,
                          testing::Values("12.0", "2147483648", "-2147483649", "99999999999999999999", "", " ",
-                                         "+", "-", "1,000", "1e3", "0x10", "1 2", "--1", "12a"));
+                                         "+", "-", "1,000", "1e3", "0x10", "1 2", "--1", "12a"),
+                         [](const auto& info) { return testsupport::CaseName(info.index, info.param); });
 
 TEST(ParseLong, FullSixtyFourBitRange) {
     long long v = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/text/StringBuilder.h"
+#include "tests/support/CaseNames.h"
 
 namespace engine {
 namespace {
@@ -63,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{"x y/z", " /", kKeep, Parts{"x", "y", "z"}},
                     SplitCase{"1.5 2,5", " ", kKeep, Parts{"1.5", "2,5"}},
                     SplitCase{"whole", ";", kKeep, Parts{"whole"}},
-                    SplitCase{"a;b", "", kKeep, Parts{"a;b"}}));
+                    SplitCase{"a;b", "", kKeep, Parts{"a;b"}}),
+    [](const auto& info) { return testsupport::CaseName(info.index, info.param.text); });
 
 TEST(Split, IntoReusesTheVector) {
     std::vector<std::string_view> parts;

@@ -1,4 +1,4 @@
-#include "tests/flight/FlightTestRig.h"
+#include "tests/support/FlightTestRig.h"
 
 using namespace flighttest;
 

@@ -1,4 +1,5 @@
-#include "tests/flight/CircuitPilot.h"
+#include "tests/support/CircuitPilot.h"
+#include "engine/math/Mathf.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +10,6 @@
 namespace flighttest {
 
 namespace {
-
-constexpr float kRadToDeg = 57.29578f;
 
 float Wrap(float d) {
     while (d > 180) d -= 360;
@@ -44,6 +43,10 @@ void CircuitPilot::Think(float t) {
     const Vector3 vel = ap_.Velocity();
     const float speed = ap_.ForwardSpeed();
     maxHeight = std::max(maxHeight, ap_.Altitude);
+    const float pitch = -ap_.PitchAngle * Mathf::Rad2Deg;
+    pitchRate_ = t > lastT_ ? (pitch - pitch_) / (t - lastT_) : 0;
+    pitch_ = pitch;
+    lastT_ = t;
     Phase before = phase;
     switch (phase) {
         case Phase::StartEngines:
@@ -168,14 +171,18 @@ void CircuitPilot::Throttle(float target) {
 void CircuitPilot::HoldSpeed(float mps) {
     Throttle(std::clamp(0.45f + (mps - ap_.ForwardSpeed()) * 0.08f, 0.05f, 1.0f));
 }
-// Pitch keys with a dead band: "Pitch" positive (S) pulls the nose up.
+// "Pitch" positive (S) pulls the nose up. The stick the pilot wants follows the pitch error, led by the
+// pitch rate so that it eases off before the nose gets there; the keys then hold the ramping axis at that
+// stick, as a hand on a keyboard would by tapping.
 void CircuitPilot::Pitch(float degrees) {
-    float err = degrees + ap_.PitchAngle * kRadToDeg;
-    Key(KeyCode::S, err > 0.5f);
-    Key(KeyCode::W, err < -0.5f);
+    const float err = degrees - pitch_;
+    const float stick = std::clamp(err * kPitchGain - pitchRate_ * kPitchDamping, -1.0f, 1.0f);
+    const float axis = input_.GetAxis("Pitch");
+    Key(KeyCode::S, axis < stick - kStickBand);
+    Key(KeyCode::W, axis > stick + kStickBand);
 }
 void CircuitPilot::Level(float bank) {
-    float err = bank - ap_.RollAngle * kRadToDeg;
+    float err = bank - ap_.RollAngle * Mathf::Rad2Deg;
     Key(KeyCode::D, err > 1.5f);
     Key(KeyCode::A, err < -1.5f);
 }
@@ -200,7 +207,7 @@ void CircuitPilot::Status(float t, const std::string& what) {
     std::snprintf(text, sizeof text,
                   "t=%.0f %s x=%.0f z=%.0f vy=%.1f alt=%.0f kmh=%.0f hdg=%.0f pitch=%.1f roll=%.1f", t,
                   what.c_str(), p.x, p.z, ap_.Velocity().y, ap_.Altitude, ap_.ForwardSpeed() * 3.6f,
-                  ap_.Heading(), -ap_.PitchAngle * kRadToDeg, ap_.RollAngle * kRadToDeg);
+                  ap_.Heading(), -ap_.PitchAngle * Mathf::Rad2Deg, ap_.RollAngle * Mathf::Rad2Deg);
     log.push_back(text);
 }
 

@@ -39,7 +39,14 @@ public:
         if (!aircraft) return;
         float p = pitch;
         if (holdPitch) p = Mathf::Clamp(4 * (pitchTarget - aircraft->PitchAngle), -1.0f, 1.0f);
-        aircraft->Move(0.02f, roll, p, yaw, throttle, brakes, false, 0, 2);
+        aircraft->Move(0.02f, {.roll = roll,
+                               .pitch = p,
+                               .yaw = yaw,
+                               .throttle = throttle,
+                               .brakes = brakes,
+                               .rollAbsolute = false,
+                               .pitchAbsolute = FlightControls::PitchMode::Rate,
+                               .throttleState = FlightControls::ThrottleState::AbsoluteMoved});
     }
 };
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/input/InputSystem.h"
-#include "tests/flight/AircraftTestSupport.h"
+#include "tests/support/AircraftTestSupport.h"
 
 class AircraftUserInput;
 
@@ -29,9 +29,12 @@ public:
         Stopped
     };
 
-    static constexpr float kCircuitHeight = 250;  // m
-    static constexpr float kTouchdownZ = 350;     // m along the runway
-    static constexpr float kGlide = 0.07f;        // about 4 degrees
+    static constexpr float kCircuitHeight = 250;   // m
+    static constexpr float kTouchdownZ = 350;      // m along the runway
+    static constexpr float kGlide = 0.07f;         // about 4 degrees
+    static constexpr float kPitchGain = 0.15f;     // stick per degree of pitch error
+    static constexpr float kPitchDamping = 0.08f;  // stick per degree per second of pitch rate
+    static constexpr float kStickBand = 0.05f;     // how closely the keys hold the axis
 
     CircuitPilot(InputSystem& input, AircraftPhysics& ap) : input_(input), ap_(ap) {}
 
@@ -61,7 +64,10 @@ private:
     std::vector<KeyCode> taps_;
     bool pressed_[10] = {};
     float since_ = 0;
-    float lastVy_ = 0;  // m/s, the step before
+    float lastVy_ = 0;     // m/s, the step before
+    float pitch_ = 0;      // degrees, nose up
+    float pitchRate_ = 0;  // degrees per second
+    float lastT_ = 0;
     float nextLine_ = 0;
 };
 

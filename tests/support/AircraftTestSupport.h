@@ -10,7 +10,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
-#include "tests/flight/FlightTestRig.h"
+#include "tests/support/FlightTestRig.h"
 
 namespace flighttest {
 
