@@ -1,5 +1,5 @@
-// Every test and benchmark process keeps the player's data in a folder of its own: tests never touch the real data
-// folder, and tests running side by side never share a settings store (one would find it locked).
+// Every test and benchmark process keeps the player's data in a folder of its own: tests never touch the real
+// data folder, and tests running side by side never share a settings store (one would find it locked).
 #include <cstdlib>
 #include <filesystem>
 #include <string>
