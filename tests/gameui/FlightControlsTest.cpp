@@ -295,8 +295,9 @@ TEST(FlightControlsTest, TheKeysClickTheirButtonsAndTheButtonsTargetTheAircraft)
                                 std::pair{"AutoBrakes", s.ctrls->AutoBrakesButton.get()},
                                 std::pair{"Reversers", s.ctrls->ReversersButton.get()}}) {
         SCOPED_TRACE(axis);
-        auto it = std::find_if(s.user->AuxiliaryCommands.begin(), s.user->AuxiliaryCommands.end(),
-                               [axis](const Controllable::AuxCommand& c) { return c.AxisName == axis; });
+        auto it =
+            std::find_if(s.user->AuxiliaryCommands.begin(), s.user->AuxiliaryCommands.end(),
+                         [name = axis](const Controllable::AuxCommand& c) { return c.AxisName == name; });
         ASSERT_NE(it, s.user->AuxiliaryCommands.end());
         EXPECT_EQ(it->CommandReceiver.ReceiverObject.get(), button->gameObject());
         EXPECT_EQ(it->CommandReceiver.CallbackFunction, "OnClick");
