@@ -264,7 +264,9 @@ int CommonSFXManager::IndexOf(const SoundData* data) const {
 
 // Erasing is rare next to the per-frame look-ups, so it may scan.
 void CommonSFXManager::EraseAt(int index) {
-    const SoundData* gone = soundData[index].get();
+    // Held until the map is mended: the list may hold the registration's last reference.
+    const std::shared_ptr<SoundData> keep = soundData[index];
+    const SoundData* gone = keep.get();
     soundData.erase(soundData.begin() + index);
     DebugNumSoundDataInst = static_cast<int>(soundData.size());
     if (const AudioSource* src = gone->Source.get()) {
