@@ -39,7 +39,7 @@ std::string NameOf(const json& o) {
 
 // Walks the file's tree and the built one side by side, without the loader's code and without
 // recursion. A scene's template copy holds the template's own children first, then the file's.
-void Mirror(const json& root, GameObject* built, ObjectFile::Mode mode) {
+void Mirror(const json& root, GameObject* built) {
     std::vector<std::tuple<const json*, GameObject*, int>> stack = {{&root, built, 1}};
     while (!stack.empty()) {
         auto [o, go, depth] = stack.back();
@@ -54,7 +54,8 @@ void Mirror(const json& root, GameObject* built, ObjectFile::Mode mode) {
         engine::Transform* t = go->transform();
         const int count = t->childCount(), own = static_cast<int>(kids.size());
         auto tpl = o->find("template");
-        const bool copy = mode == ObjectFile::Mode::Scene && tpl != o->end() && tpl->is_string();
+        // Scene objects and templates alike may copy a template.
+        const bool copy = tpl != o->end() && tpl->is_string();
         FUZZ_CHECK(copy ? count >= own : count == own, "an object has the children the file gives it");
         for (int i = 0; i < own; ++i)
             stack.push_back({kids[i], t->GetChild(count - own + i)->gameObject(), depth + 1});
@@ -86,7 +87,7 @@ void Check(std::string_view text, const json& doc, ObjectFile::Mode mode) {
     }
     std::vector<GameObject*> roots = file.roots();
     FUZZ_CHECK(roots.size() == tops.size(), "one root per top-level object");
-    for (size_t i = 0; i < roots.size(); ++i) Mirror(*tops[i], roots[i], mode);
+    for (size_t i = 0; i < roots.size(); ++i) Mirror(*tops[i], roots[i]);
 }
 
 }  // namespace
