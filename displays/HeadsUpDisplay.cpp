@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include "displays/TransformWrites.h"
 
 #include "displays/InstrumentTapes.h"
 #include "displays/ScreenHSI.h"
@@ -19,20 +20,6 @@ namespace {
 constexpr size_t AltLongTextLength = 5;
 constexpr float WindFullStrength = 9;  // m/s: the wind arrow's full length from here on
 constexpr float TrendSeconds = 6;      // the trend arrow shows the climb of the next seconds
-
-void SetY(engine::Transform* t, float y) {
-    if (!t) return;
-    Vector3 p = t->localPosition();
-    p.y = y;
-    t->SetLocalPosition(p);
-}
-
-void SetScaleY(engine::Transform* t, float y) {
-    if (!t) return;
-    Vector3 s = t->localScale();
-    s.y = y;
-    t->SetLocalScale(s);
-}
 
 void SetScaleX(engine::Transform* t, float x) {
     Vector3 s = t->localScale();
@@ -84,7 +71,7 @@ void HeadsUpDisplay::UpdateSpeedDisplay() {
     const float w = std::max(0.0f, v);
     const InstrumentTapes::TapePos pos = InstrumentTapes::Position(w, maxValSpeedTape);
     if (SpeedTape) {
-        SetY(SpeedTape->transform(), -pos.Remainder * factorSpeedTape);
+        SetLocalY(SpeedTape->transform(), -pos.Remainder * factorSpeedTape);
         sb.Clear();
         const std::string suffix = " " + specialCharTape;
         InstrumentTapes::BuildTape(sb, pos.Base, SpeedTapeValPerInterval, SpeedTapeTextMidLineIdx, "", suffix,
@@ -92,21 +79,21 @@ void HeadsUpDisplay::UpdateSpeedDisplay() {
         SpeedTape->text.assign(sb.View());
     }
     if (conv != prevSpeedConversionFactor) {
-        SetScaleY(StallSpeedBar.get(), aircraft->StallSpeed * conv * factorSpeedTape);
-        SetScaleY(TakeOffSpeedBar.get(),
-                  (aircraft->TakeOffSpeed - aircraft->StallSpeed) * conv * factorSpeedTape + 1);
-        SetScaleY(CriticalSpeedBar.get(), maxValSpeedTape * 4 * factorSpeedTape);
+        SetLocalScaleY(StallSpeedBar.get(), aircraft->StallSpeed * conv * factorSpeedTape);
+        SetLocalScaleY(TakeOffSpeedBar.get(),
+                       (aircraft->TakeOffSpeed - aircraft->StallSpeed) * conv * factorSpeedTape + 1);
+        SetLocalScaleY(CriticalSpeedBar.get(), maxValSpeedTape * 4 * factorSpeedTape);
         prevSpeedConversionFactor = conv;
         if (SpeedUnitLabel) SpeedUnitLabel->SetText(Useful::GetSpeedUnitString(Useful::UnitsMeasureStandard));
     }
-    SetY(StallSpeedBar.get(), (aircraft->StallSpeed * conv - w) * factorSpeedTape);
-    SetY(TakeOffSpeedBar.get(), (aircraft->TakeOffSpeed * conv - w) * factorSpeedTape);
-    SetY(CriticalSpeedBar.get(), (aircraft->CriticalSpeed * conv - w) * factorSpeedTape);
+    SetLocalY(StallSpeedBar.get(), (aircraft->StallSpeed * conv - w) * factorSpeedTape);
+    SetLocalY(TakeOffSpeedBar.get(), (aircraft->TakeOffSpeed * conv - w) * factorSpeedTape);
+    SetLocalY(CriticalSpeedBar.get(), (aircraft->CriticalSpeed * conv - w) * factorSpeedTape);
     if (WantedSpeedBox) {
         const bool wanted = aircraft->TargetSpeed >= 0;
         engine::GameObject* go = WantedSpeedBox->gameObject();
         if (go->activeSelf() != wanted) go->SetActive(wanted);
-        if (wanted) SetY(WantedSpeedBox.get(), (aircraft->TargetSpeed * conv - w) * factorSpeedTape);
+        if (wanted) SetLocalY(WantedSpeedBox.get(), (aircraft->TargetSpeed * conv - w) * factorSpeedTape);
     }
 }
 
@@ -126,7 +113,7 @@ void HeadsUpDisplay::UpdateAltDisplay() {
     }
     const InstrumentTapes::TapePos pos = InstrumentTapes::Position(std::max(0.0f, h), maxValAltTape);
     if (AltTape) {
-        SetY(AltTape->transform(), -pos.Remainder * factorAltTape);
+        SetLocalY(AltTape->transform(), -pos.Remainder * factorAltTape);
         sb.Clear();
         InstrumentTapes::BuildTape(sb, pos.Base, AltTapeValPerInterval, AltTapeTextMidLineIdx,
                                    specialCharTape, "", "--");
@@ -141,7 +128,7 @@ void HeadsUpDisplay::UpdateAltDisplay() {
         const float sigma = z >= 0 ? 1.0f : -1.0f;
         const float l = std::min(std::fabs(z) * TrendSeconds * factorAltTape, AltTrendLimitHeight);
         engine::Transform* t = AltTrendVector->transform();
-        SetY(t, sigma * l);
+        SetLocalY(t, sigma * l);
         t->SetLocalEulerAngles({0, 0, sigma >= 0 ? 0.0f : 180.0f});
         AltTrendVector->SetFillAmount(l * AltTrendRegularHeightInv);
     }
@@ -159,7 +146,7 @@ void HeadsUpDisplay::UpdateCompassDisplay() {
         {0, 0, aircraft->Heading() - Useful::GetVectorHeading(aircraft->WindForce)});
     const float q = engine::Mathf::InverseLerp(0, WindFullStrength, aircraft->TotalWind);
     if (WindVectors) {
-        SetY(WindVectors->transform(), q * WindVectorsMaxLen + WindVectorsBaseY);
+        SetLocalY(WindVectors->transform(), q * WindVectorsMaxLen + WindVectorsBaseY);
         WindVectors->SetFillAmount(q * WindVectorsMaxLen * WindVectorsRegularLenInv);
     }
 }

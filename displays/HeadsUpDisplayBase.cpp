@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include "displays/TransformWrites.h"
 
 #include "displays/FollowCams.h"
 #include "displays/InstrumentTapes.h"
@@ -15,17 +16,6 @@ namespace {
 
 constexpr float MaxShownGroundDist = 1500.5f;
 constexpr const char* Blanks5 = "     ";
-
-void SetZ(engine::Transform* t, float angle) {
-    if (t) t->SetLocalEulerAngles({0, 0, angle});
-}
-
-void SetY(engine::Transform* t, float y) {
-    if (!t) return;
-    Vector3 p = t->localPosition();
-    p.y = y;
-    t->SetLocalPosition(p);
-}
 
 }  // namespace
 
@@ -107,7 +97,7 @@ void HeadsUpDisplayBase::UpdateGyroDisplay() {
     if (GyroTape) {
         engine::Transform* t = GyroTape->transform();
         ladderParent = t->parent();
-        SetY(t, -ladder.Offset * factorGyroTape);
+        SetLocalY(t, -ladder.Offset * factorGyroTape);
         sb.Clear();
         InstrumentTapes::BuildLadder(sb, ladder.Centre, GyroTapeValPerInterval, GyroTapeTextMidLineIdx,
                                      charSequenceGyroTapePlus, charSequenceGyroTapeMinus,
@@ -130,13 +120,13 @@ void HeadsUpDisplayBase::UpdateGyroDisplay() {
     const FollowCams* cams = Useful::UseFollowCams.get();
     const bool ladderTurns = IsAircraftComponent || !cams || !cams->IsCrtPivotHorizontal();
     engine::Transform* pitchParent = PitchAngIcon ? PitchAngIcon->parent() : nullptr;
-    SetZ(ladderParent, ladderTurns ? b : 0);
-    SetZ(BankAngleIcon.get(), ladderTurns ? b : 0);
-    SetZ(BankAngleRuler.get(), ladderTurns ? 0 : -b);
-    SetZ(pitchParent, ladderTurns ? 0 : -b);
+    SetLocalZAngle(ladderParent, ladderTurns ? b : 0);
+    SetLocalZAngle(BankAngleIcon.get(), ladderTurns ? b : 0);
+    SetLocalZAngle(BankAngleRuler.get(), ladderTurns ? 0 : -b);
+    SetLocalZAngle(pitchParent, ladderTurns ? 0 : -b);
     if (GyroTapeValPerInterval != 5) {
-        if (GyroFivePlus) SetY(GyroFivePlus->transform(), -(a - 5) * factorGyroTape);
-        if (GyroFiveMinus) SetY(GyroFiveMinus->transform(), -(a + 5) * factorGyroTape);
+        if (GyroFivePlus) SetLocalY(GyroFivePlus->transform(), -(a - 5) * factorGyroTape);
+        if (GyroFiveMinus) SetLocalY(GyroFiveMinus->transform(), -(a + 5) * factorGyroTape);
     }
 }
 

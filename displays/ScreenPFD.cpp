@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include "displays/TransformWrites.h"
 
 #include "displays/InstrumentTapes.h"
 #include "engine/math/Mathf.h"
@@ -19,17 +20,6 @@ constexpr float MaxShownGroundDist = 1500.5f;
 
 float LineHeight(const engine::UILabel* label) {
     return label ? label->transform()->localScale().y : 0;
-}
-
-void SetLocalY(engine::Transform* t, float y) {
-    if (!t) return;
-    Vector3 p = t->localPosition();
-    p.y = y;
-    t->SetLocalPosition(p);
-}
-
-void SetLocalZAngle(engine::Transform* t, float angle) {
-    if (t) t->SetLocalEulerAngles({0, 0, angle});
 }
 
 }  // namespace
