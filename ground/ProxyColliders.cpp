@@ -2,6 +2,7 @@
 
 #include "cargo/CargoBay.h"
 #include "engine/core/GameObject.h"
+#include "engine/physics/Rigidbody.h"
 
 ENGINE_COMPONENT(ProxyColliders);
 
@@ -18,4 +19,14 @@ ProxyColliders::ProxyLink* ProxyColliders::FindProxyLink(const engine::Transform
         return &link;
     }
     return nullptr;
+}
+
+void ProxyColliders::Refresh(float dt) {
+    engine::Component* linked = LinkedRigid.get();
+    if (!linked || !gameObject()->activeInHierarchy()) return;
+    engine::Transform* source = linked->transform();
+    engine::Vector3 position = source->position();
+    if (dt > 0)
+        if (auto* rb = linked->As<engine::Rigidbody>()) position += rb->velocity() * dt;
+    transform()->SetPositionAndRotation(position, source->rotation());
 }

@@ -30,4 +30,7 @@ public:
     // The first link that follows linkedTrans, or null; its collider node is switched off with disable,
     // else on with enable.
     ProxyLink* FindProxyLink(const engine::Transform* linkedTrans, bool disable, bool enable);
+    // Follows the carrier: to where its body will be after dt (dt < 0: where it is now). Nothing while
+    // its object is inactive.
+    void Refresh(float dt);
 };
