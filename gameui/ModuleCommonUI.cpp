@@ -18,6 +18,7 @@
 #include "freeflight/FFParam.h"
 #include "gameui/ButtonGeneric.h"
 #include "gameui/UIButtonMessage.h"
+#include "ground/PersonUserInput.h"
 #include "ground/ProxyColliders.h"
 #include "missions/Mission.h"
 
@@ -265,10 +266,13 @@ void ModuleCommonUI::OnTakeControlByRemote() {
     if (chosen == crt) return;
     if (crt && crt->PhysType() == PhysTypeSystem::Person) {
         // A person in the air would be left hanging until the return.
-        if (!crt->IsOnProxyCollider() && crt->Velocity().y < -FallingSpeed) {
+        auto* walker = crt->GetComponent<PersonUserInput>();
+        if ((!crt->IsOnProxyCollider() && crt->Velocity().y < -FallingSpeed) ||
+            (walker && walker->InParachuteMode())) {
             DisplayWarning(WarningsDisplay::WarnType::CantUseRemoteFalling);
             return;
         }
+        if (walker) walker->LeaveSeat(true);
     } else if (crt && crt->PhysType() == PhysTypeSystem::Vehicle && crt->IsOnProxyCollider()) {
         DisplayWarning(WarningsDisplay::WarnType::CantUseRemoteVehInCargo);
         return;

@@ -8,13 +8,16 @@
 
 #include "ai/AircraftAIInput.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
 #include "flight/AircraftPhysics.h"
 #include "flight/Damageable.h"
+#include "flight/Parachute.h"
 #include "gameui/ButtonGeneric.h"
 #include "gameui/ModuleCommonUI.h"
+#include "ground/PersonUserInput.h"
 #include "ground/ProxyColliders.h"
 #include "tests/gameui/PanelFixture.h"
 #include "tests/gameui/WarningsProbe.h"
@@ -229,6 +232,44 @@ TEST(RemoteControlTest, AFallingPersonOrAVehicleCarriedAsCargoCannotTakeOver) {
         s.common->OnTakeControlByRemote();
         EXPECT_EQ(s.Warned(c.warning), c.refused);
         EXPECT_EQ(s.common->IsRemoteInUse(), !c.refused);
+    }
+}
+
+}  // namespace
+}  // namespace gameuitest
+
+namespace gameuitest {
+namespace {
+
+TEST(RemoteControlTest, APersonUnderCanopyCannotTakeOverAndASeatedOneStandsUpFirst) {
+    for (bool underCanopy : {true, false}) {
+        SCOPED_TRACE(underCanopy ? "under canopy" : "seated");
+        RemoteScene s(1);
+        GameObject* go = s.world.Create("Walker");
+        go->SetActive(false);
+        auto* walker = go->AddComponent<FallingBody>();
+        walker->Type = PhysTypeSystem::Person;
+        auto* seat = go->AddComponent<TestSeat>();
+        seat->SetPhysSystem(walker);
+        go->AddComponent<Rigidbody>()->useGravity = false;
+        GameObject* canopy = s.world.Create("Canopy", go->transform());
+        canopy->SetActive(false);
+        auto* chute = go->AddComponent<Parachute>();
+        chute->ParaContainer = canopy;
+        auto* person = go->AddComponent<PersonUserInput>();
+        go->SetActive(true);
+        s.mission->AddControllable(seat, 0);
+        s.Start();
+        GameObject* bench = s.world.Create("Bench");
+        if (underCanopy)
+            person->ReceiveParachuteInput();  // hanging still: it stays in parachute mode for now
+        else
+            person->SitIn(bench->transform());
+        ASSERT_EQ(person->InParachuteMode(), underCanopy);
+        s.common->OnTakeControlByRemote();
+        EXPECT_EQ(s.Warned(WarningsDisplay::WarnType::CantUseRemoteFalling), underCanopy);
+        EXPECT_EQ(s.common->IsRemoteInUse(), !underCanopy);
+        EXPECT_EQ(person->Seat(), nullptr) << "stood up for the take-over, or never seated";
     }
 }
 
