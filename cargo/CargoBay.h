@@ -23,6 +23,9 @@ public:
     // The interior's door operations of the flat door and of the ramp; -1 without such a door.
     int IdxFlatDoorOperation = -1;
     int IdxRampDoorOperation = -1;
+    // How cargo is transferred from this bay: below 10 the player may do it; from 10 only the cargo
+    // director of a mission.
+    int HandleTransfer = 0;
 
     template <class V>
     void Fields(V& v) {
@@ -32,6 +35,7 @@ public:
         v("LengthRamp", LengthRamp);
         v("IdxFlatDoorOperation", IdxFlatDoorOperation);
         v("IdxRampDoorOperation", IdxRampDoorOperation);
+        v("HandleTransfer", HandleTransfer);
     }
 
     // One item inside, at bay coordinates: metres along the floor from the pivot, and across it.
