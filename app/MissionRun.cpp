@@ -19,9 +19,11 @@
 #include "flight/DemoFlight.h"
 #include "foundation/Useful.h"
 #include "gameui/PanelGame.h"
+#include "gameui/UIButtonMessage.h"
 #include "missions/Mission.h"
 #include "missions/MissionsManager.h"
 #include "missions/checkpoints/Checkpoint.h"
+#include "missions/modules/Tutorial.h"
 #include "shell/UIManager.h"
 
 using engine::KeyCode;
@@ -44,9 +46,11 @@ public:
         : input_(input), aircraft_(aircraft) {}
 
     void Think(const Checkpoint* target) {
+        // A speed the mission holds is left to it.
+        const bool held = aircraft_.WantedSpeed() >= 0;
         float speed = aircraft_.ForwardSpeed();
-        Key(KeyCode::LeftShift, speed < CruiseSpeed - 2 && aircraft_.Throttle < 1);
-        Key(KeyCode::LeftControl, speed > CruiseSpeed + 2 && aircraft_.Throttle > 0);
+        Key(KeyCode::LeftShift, !held && speed < CruiseSpeed - 2 && aircraft_.Throttle < 1);
+        Key(KeyCode::LeftControl, !held && speed > CruiseSpeed + 2 && aircraft_.Throttle > 0);
         float bank = 0, targetY = aircraft_.transform()->position().y;
         if (target) {
             Vector3 to = target->Position() - aircraft_.transform()->position();
@@ -82,6 +86,50 @@ private:
 
     engine::InputSystem& input_;
     AircraftPhysics& aircraft_;
+};
+
+// Reads a lesson's instruction boxes as they show and presses the button of each box that waits for one,
+// through the button's own message, once it has been on screen for a moment.
+class LessonReader {
+public:
+    static constexpr float ReadSeconds = 0.5f;  // of real time, before the slow motion sets in fully
+
+    explicit LessonReader(Tutorial* tutorial) : tutorial_(tutorial) {}
+
+    void Step(float t) {
+        Tutorial* tutorial = tutorial_.get();
+        Tutorial::TutorialBox* box = tutorial ? tutorial->CurrentBox() : nullptr;
+        if (!box || !tutorial->CurrentBoxOn()) return;
+        const int idx = tutorial->CurrentBoxIdx();
+        if (idx != lastShown_) {
+            lastShown_ = idx;
+            std::printf("box %d shown t=%.1f\n", idx, t);
+        }
+        if (pressed_ == idx || tutorial->TimeWaitExit() < ReadSeconds || !WaitsForButton(*box)) return;
+        if (UIButtonMessage* button = ChooseButton(*box)) {
+            pressed_ = idx;
+            button->Click();
+        }
+    }
+
+private:
+    static bool WaitsForButton(const Tutorial::TutorialBox& box) {
+        for (const Tutorial::Condition& c : box.ExitConditions)
+            if (c.Type == Tutorial::ConditionType::Button) return true;
+        return false;
+    }
+    // The first button, except that the pitch stays as the keys fly it: not inverted.
+    static UIButtonMessage* ChooseButton(const Tutorial::TutorialBox& box) {
+        if (!box.MessageBox) return nullptr;
+        std::vector<UIButtonMessage*> buttons = box.MessageBox->GetComponentsInChildren<UIButtonMessage>();
+        for (UIButtonMessage* b : buttons)
+            if (b->functionName == "OnButtonPress06") return b;
+        return buttons.empty() ? nullptr : buttons.front();
+    }
+
+    engine::Ref<Tutorial> tutorial_;
+    int lastShown_ = -1;
+    int pressed_ = -1;
 };
 
 std::string TypeName(Mission::TypeGameplay type) {
@@ -144,6 +192,9 @@ int RunMission(const MissionRunOptions& options) {
     }
     MissionPilot pilot(input, *aircraft);
     DemoFlightPilot status(input, *aircraft);  // for its status line only
+    PanelGame* panel = Useful::UseGamePanel.get();
+    LessonReader lesson(panel ? panel->gameObject()->GetComponentInChildren<Tutorial>(true) : nullptr);
+    float lockedSpeedDev = 0;  // the largest relative departure from a held speed with every control locked
 
     std::map<const Checkpoint*, Checkpoint::Collected> settled;
     const double startTime = world.clock().time;
@@ -161,6 +212,8 @@ int RunMission(const MissionRunOptions& options) {
             ++nextSecond;
         }
         if (manager->MissionOver != 0) {
+            if (lockedSpeedDev > 0)
+                std::printf("held speed with every control locked: within %.2f %%\n", lockedSpeedDev * 100);
             std::printf("mission %s over: %s t=%.1f%s msg=\"%s\"\n", options.code.c_str(),
                         manager->MissionOverTitle.c_str(), t, counts().c_str(),
                         manager->MissionOverMsg.c_str());
@@ -171,8 +224,15 @@ int RunMission(const MissionRunOptions& options) {
             std::printf("mission %s timeout t=%.1f\n", options.code.c_str(), t);
             break;
         }
-        pilot.Think(mission->FirstCrtCheckpoint());
+        // An invisible checkpoint waits for something else than the aircraft's place: fly on.
+        const Checkpoint* target = mission->FirstCrtCheckpoint();
+        pilot.Think(target && target->Visible ? target : nullptr);
         world.Frame(kFrameDt);
+        lesson.Step(now());
+        if (crt->Limited() == (LimitedControl::NoRoll | LimitedControl::NoPitch | LimitedControl::NoYaw) &&
+            aircraft->WantedSpeed() > 0)
+            lockedSpeedDev =
+                std::max(lockedSpeedDev, std::fabs(aircraft->ForwardSpeed() / aircraft->WantedSpeed() - 1));
         for (int i = 0; i < mission->AllCheckpoints().Count(); ++i) {
             const Checkpoint* cp = mission->AllCheckpoints()[i].get();
             if (!cp || cp->IsCollected() == Checkpoint::Collected::TBD || settled.count(cp)) continue;

@@ -64,6 +64,7 @@
 #include "missions/SignalDetector.h"
 #include "missions/checkpoints/Checkpoint.h"
 #include "missions/checkpoints/CheckpointTrigger.h"
+#include "missions/modules/Tutorial.h"
 #include "shell/AdsSystem.h"
 #include "shell/UIManager.h"
 #include "world/Airport.h"
@@ -219,6 +220,10 @@ TEST(EnumTablesTest, EveryTableNamesEveryEnumeratorAsTheEnumDoes) {
         SCAN_WIDE(AdsSystem::AdsNetwork),
         SCAN_WIDE(MultiDrawerShelves::ShelfType),
         SCAN_WIDE(ModuleAircraftCtrlsUI::ContextualKind),
+        SCAN(Tutorial::InteractionType),
+        SCAN_WIDE(Tutorial::ConditionType),
+        SCAN(Tutorial::ComparisonType),
+        SCAN(Tutorial::OperatorType),
     };
     ASSERT_FALSE(engine::EnumTables().empty());
     for (const engine::EnumTable& table : engine::EnumTables()) {

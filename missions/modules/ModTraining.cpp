@@ -1,0 +1,47 @@
+#include "missions/modules/ModTraining.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "gameui/PanelGame.h"
+#include "missions/MissionsManager.h"
+#include "missions/modules/Tutorial.h"
+
+ENGINE_COMPONENT(ModTraining);
+
+void ModTraining::PrepareBeforeMission(Mission* mission, const Mission::MsObj& record) {
+    ModMission::PrepareBeforeMission(mission, record);
+    gamePanel = Useful::UseGamePanel;
+    PanelGame* panel = gamePanel.get();
+    if (!PrefabTutorial || !panel) return;
+    engine::GameObject* parentObj = panel->SubPanel ? panel->SubPanel.get() : panel->gameObject();
+    engine::GameObject* ui = world().Instantiate(*PrefabTutorial, parentObj->transform());
+    ui->transform()->SetLocalPosition(engine::Vector3::zero);
+    ui->transform()->SetLocalScale(engine::Vector3::one);
+    tutorial = ui->GetComponent<Tutorial>();
+    if (!tutorial) {
+        engine::Log::Warning("Mission '{}', module '{}': the tutorial template has no tutorial",
+                             mission ? mission->MissionCode : std::string(), name());
+        world().Destroy(ui);
+        return;
+    }
+    tutorial->Init(this, panel, mission ? mission->CrtControllable() : nullptr);
+}
+
+void ModTraining::AdjustAnchors() {
+    if (Tutorial* t = tutorial.get()) t->AdjustAnchors();
+}
+
+void ModTraining::OnDestroy() {
+    if (Tutorial* t = tutorial.get()) world().Destroy(t->gameObject());
+    tutorial = nullptr;
+}
+
+Checkpoint* ModTraining::CrtCheckpoint() const {
+    Mission* mission = OwnMission();
+    return mission ? mission->FirstCrtCheckpoint() : nullptr;
+}
+
+int ModTraining::NumCheckpointsReached() const {
+    MissionsManager* manager = Useful::UseMissionsMng.get();
+    return manager ? manager->NumCheckpointsReached : 0;
+}
