@@ -12,11 +12,11 @@
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
 #include "engine/input/InputSystem.h"
-#include "engine/math/Mathf.h"
 #include "engine/render/RenderSystem.h"
 #include "flight/AircraftPhysics.h"
 #include "flight/Controllable.h"
 #include "flight/DemoFlight.h"
+#include "flight/MissionPilot.h"
 #include "foundation/Useful.h"
 #include "gameui/PanelGame.h"
 #include "gameui/UIButtonMessage.h"
@@ -26,7 +26,6 @@
 #include "missions/modules/Tutorial.h"
 #include "shell/UIManager.h"
 
-using engine::KeyCode;
 using engine::Vector3;
 
 namespace {
@@ -34,59 +33,6 @@ namespace {
 constexpr double kFrameDt = 0.02;   // one fixed step a frame: the pilot answers every step
 constexpr double kMenuSeconds = 2;  // the menu mission is up well within this
 constexpr double kStartLimitSeconds = 10;
-
-// Flies toward the first checkpoint to reach now: banks up to 45 degrees toward its bearing and climbs or
-// sinks to its height, holding a cruise speed with the throttle keys.
-class MissionPilot {
-public:
-    float CruiseSpeed = 90;  // m/s
-    float MaxBank = 45;      // degrees
-
-    MissionPilot(engine::InputSystem& input, AircraftPhysics& aircraft)
-        : input_(input), aircraft_(aircraft) {}
-
-    void Think(const Checkpoint* target) {
-        // A speed the mission holds is left to it.
-        const bool held = aircraft_.WantedSpeed() >= 0;
-        float speed = aircraft_.ForwardSpeed();
-        Key(KeyCode::LeftShift, !held && speed < CruiseSpeed - 2 && aircraft_.Throttle < 1);
-        Key(KeyCode::LeftControl, !held && speed > CruiseSpeed + 2 && aircraft_.Throttle > 0);
-        float bank = 0, targetY = aircraft_.transform()->position().y;
-        if (target) {
-            Vector3 to = target->Position() - aircraft_.transform()->position();
-            float err = Wrap(Useful::GetVectorHeading(to) - aircraft_.Heading());
-            bank = std::clamp(err * 1.5f, -MaxBank, MaxBank);
-            targetY = target->Position().y;
-        }
-        // A banked wing needs more pitch to hold its height.
-        float climb =
-            std::clamp((targetY - aircraft_.transform()->position().y) * 0.1f - aircraft_.Velocity().y * 0.5f,
-                       -6.0f, 8.0f);
-        HoldPitch(3 + climb + std::fabs(bank) / MaxBank * 3);
-        HoldBank(bank);
-    }
-
-private:
-    static float Wrap(float d) {
-        while (d > 180) d -= 360;
-        while (d < -180) d += 360;
-        return d;
-    }
-    void HoldPitch(float targetDegrees) {
-        float err = targetDegrees - (-aircraft_.PitchAngle * engine::Mathf::Rad2Deg);
-        Key(KeyCode::S, err > 0.5f);
-        Key(KeyCode::W, err < -0.5f);
-    }
-    void HoldBank(float targetDegrees) {
-        float err = targetDegrees - aircraft_.RollAngle * engine::Mathf::Rad2Deg;
-        Key(KeyCode::D, err > 1.5f);
-        Key(KeyCode::A, err < -1.5f);
-    }
-    void Key(KeyCode key, bool held) { input_.SetKey(key, held); }
-
-    engine::InputSystem& input_;
-    AircraftPhysics& aircraft_;
-};
 
 // Reads a lesson's instruction boxes as they show and presses the button of each box that waits for one,
 // through the button's own message, once it has been on screen for a moment.
@@ -226,7 +172,9 @@ int RunMission(const MissionRunOptions& options) {
         }
         // An invisible checkpoint waits for something else than the aircraft's place: fly on.
         const Checkpoint* target = mission->FirstCrtCheckpoint();
-        pilot.Think(target && target->Visible ? target : nullptr);
+        if (target && !target->Visible) target = nullptr;
+        const Vector3 targetPos = target ? target->Position() : Vector3::zero;
+        pilot.Think(target ? &targetPos : nullptr);
         world.Frame(kFrameDt);
         lesson.Step(now());
         if (crt->Limited() == (LimitedControl::NoRoll | LimitedControl::NoPitch | LimitedControl::NoYaw) &&

@@ -1,7 +1,10 @@
 #include "missions/modules/ModMission.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/text/Parse.h"
+#include "foundation/Useful.h"
+#include "gameui/PanelGame.h"
 
 ENGINE_COMPONENT(ModMission);
 
@@ -50,4 +53,18 @@ std::vector<std::vector<float>> ModMission::ModDataLines(const Mission::MsObj& r
         if (!values.empty()) lines.push_back(std::move(values));
     }
     return lines;
+}
+
+engine::Transform* ModMission::CreateCustomMissionUI(const engine::GameObject* prefabUI,
+                                                     PanelGame* gamePanel) {
+    if (!prefabUI) return nullptr;
+    if (!gamePanel) gamePanel = Useful::UseGamePanel.get();
+    // A panel authored without a play view still shows the display, in the panel itself.
+    engine::Transform* parent = nullptr;
+    if (gamePanel) parent = gamePanel->SubPanel ? gamePanel->SubPanel->transform() : gamePanel->transform();
+    engine::GameObject* ui = world().Instantiate(*prefabUI, parent);
+    engine::Transform* t = ui->transform();
+    t->SetLocalPosition(engine::Vector3::zero);
+    t->SetLocalScale(engine::Vector3::one);
+    return t;
 }

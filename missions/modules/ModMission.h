@@ -7,6 +7,8 @@
 #include "engine/core/Behaviour.h"
 #include "missions/Mission.h"
 
+class PanelGame;
+
 class ModMission : public engine::Behaviour {
 public:
     // The record the module was made from, and its mission, before the module's object is switched on.
@@ -16,6 +18,10 @@ public:
     }
     // The screen layout changed.
     virtual void AdjustAnchors() {}
+
+    // A copy of a user-interface template in the game panel's play view (the registered panel when none is
+    // given), at local zero and scale one; the module that made it destroys it. None without a template.
+    engine::Transform* CreateCustomMissionUI(const engine::GameObject* prefabUI, PanelGame* gamePanel);
 
     Mission* OwnMission() const { return ownMission.get(); }
     int RecordUniqueId() const { return recordUniqueId; }

@@ -1,15 +1,25 @@
 // The main scene's missions as authored: the menu mission parks its aircraft, restarts leave nothing
-// behind, and a mission that starts in flight hands the aircraft's throttle to the player.
+// behind, a mission that starts in flight hands the aircraft's throttle to the player, and the signal
+// search leads the runner's pilot to its source.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "displays/FollowCams.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
+#include "engine/input/InputSystem.h"
+#include "engine/ui/UILabel.h"
 #include "flight/AircraftPhysics.h"
 #include "flight/AircraftUserInput.h"
+#include "flight/MissionPilot.h"
 #include "foundation/Useful.h"
 #include "missions/Mission.h"
 #include "missions/MissionsManager.h"
+#include "missions/checkpoints/Checkpoint.h"
+#include "missions/modules/ModSignalDetector.h"
 #include "shell/UIManager.h"
 #include "tests/support/TempSettingsStore.h"
 
@@ -83,6 +93,44 @@ TEST_F(MainSceneMissionsTest, AMissionStartedInFlightGivesThePlayerTheThrottleIt
     EXPECT_GT(aircraft->Throttle, 0.1f);
     EXPECT_FLOAT_EQ(user->ThrottleReceived(), aircraft->Throttle);
     EXPECT_GT(aircraft->ForwardSpeed() * 3.6f, 250);
+}
+
+TEST_F(MainSceneMissionsTest, TheSignalSearchLeadsTheRunnersPilotToTheSourceAndEndsInSuccess) {
+    Seconds(2);
+    Mission* search = manager->FindMission("S-01", true);
+    ASSERT_NE(search, nullptr);
+    LogCapture log;
+    ui->ExecuteStartMission("S-01", true);
+    Seconds(1);
+    auto* user = dynamic_cast<AircraftUserInput*>(search->CrtControllable());
+    ASSERT_NE(user, nullptr);
+    auto* aircraft = user->GetComponent<AircraftPhysics>();
+    GameObject* modObject = search->GetMissionGameObject(2);
+    ModSignalDetector* detector = modObject ? modObject->GetComponent<ModSignalDetector>() : nullptr;
+    ASSERT_NE(detector, nullptr);
+    ASSERT_NE(detector->RangeLabel(), nullptr);
+    GameObject* source = search->GetMissionGameObject(1);
+    ASSERT_NE(source, nullptr);
+
+    MissionPilot pilot(world.GetSystem<InputSystem>(), *aircraft);
+    std::vector<std::string> said;
+    for (int i = 0; i < 300 * 50 && manager->MissionOver == 0; ++i) {
+        const Checkpoint* target = search->FirstCrtCheckpoint();
+        const Vector3 at = target ? target->Position() : Vector3::zero;
+        pilot.Think(target ? &at : nullptr);
+        world.Frame(0.02);
+        const std::string& text = detector->RangeLabel()->text;
+        if (!text.empty() && (said.empty() || said.back() != text)) said.push_back(text);
+        if (text == "FOUND!") {
+            ASSERT_NE(Useful::UseFollowCams.get(), nullptr);
+            EXPECT_EQ(Useful::UseFollowCams->TrackOther(), source->transform()) << "the camera on the source";
+        }
+    }
+    // Heading straight for it: never farther.
+    EXPECT_EQ(said, (std::vector<std::string>{"GETTING CLOSER", "FOUND!"}));
+    EXPECT_EQ(manager->MissionOver, 1);
+    EXPECT_EQ(manager->MissionOverMsg, "S.O.S. signal source found!");
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 
 }  // namespace

@@ -3,21 +3,32 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "ai/AircraftAIInput.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/data/Resources.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/ui/UILabel.h"
+#include "engine/ui/UISprite.h"
 #include "flight/AircraftPhysics.h"
 #include "flight/AircraftUserInput.h"
+#include "foundation/CommonSFXManager.h"
+#include "gameui/PanelGame.h"
 #include "missions/Mission.h"
 #include "missions/MissionsManager.h"
 #include "missions/checkpoints/CheckpointFlag.h"
 #include "missions/checkpoints/CheckpointTrigger.h"
 #include "missions/modules/ModAIRoute.h"
 #include "missions/modules/ModCheckpointsAnim.h"
+#include "missions/modules/ModCheckpointsGlide.h"
 #include "missions/modules/ModEmergencyLanding.h"
 #include "missions/modules/ModMenuMissionHack.h"
+#include "missions/modules/ModSignalDetector.h"
 #include "tests/support/LogLines.h"
 
 using namespace engine;
@@ -46,13 +57,31 @@ protected:
         return cp;
     }
     template <class T>
-    T* Module(const std::string& data, bool withData = true) {
+    T* Module(const std::string& data, bool withData = true, const std::function<void(T&)>& setup = {}) {
         mission->LoadCheckpoints();
         Mission::MsObj record(7, "Module");
         if (withData) record.Params = {{PT::ModMissionData, data}};
         auto* mod = world.Create("Mod")->AddComponent<T>();  // among the mission's objects, running
+        if (setup) setup(*mod);                              // its authored values
         mod->PrepareBeforeMission(mission, record);
         return mod;
+    }
+    // A parked aircraft (not simulated: the test sets its height over the ground and its speed) with the
+    // player's input, as mission object `id`.
+    AircraftUserInput* Plane(int id) {
+        GameObject* plane = world.Create("Plane" + std::to_string(id));
+        plane->SetActive(false);
+        auto* ap = plane->AddComponent<AircraftPhysics>();
+        auto* user = plane->AddComponent<AircraftUserInput>();
+        user->SetPhysSystem(ap);
+        Mission::MsObj rec(id, "Plane");
+        rec.GameObjReference = plane;
+        mission->MissionObjects.Add(rec);
+        mission->AddControllable(user, 0);
+        return user;
+    }
+    static AircraftPhysics& Body(AircraftUserInput* user) {
+        return *static_cast<AircraftPhysics*>(user->GetPhysSystem());
     }
     void Show(Checkpoint* cp) {
         cp->SetNextState(true);
@@ -214,24 +243,237 @@ TEST_F(ModulesTest, TheMenuFlightStartsItsEnginesAfter25SecondsAndItsRouteEightS
 
 TEST_F(ModulesTest, AModuleWithoutItsDataSwitchesOff) {
     Cp(1, {0, 0, 0});
+    Plane(3);
+    world.Create("Source");
+    enum class Kind { Anim, Distance, Detector };
     struct Case {
         const char* name;
-        bool anim;
+        Kind kind;
         const char* data;
         bool withData;
     };
     const Case cases[] = {
-        {"circles without data", true, "", false},
-        {"distance without data", false, "", false},
-        {"distance with one id", false, "3", true},
-        {"distance naming nothing", false, "3; 1", true},
+        {"circles without data", Kind::Anim, "", false},
+        {"distance without data", Kind::Distance, "", false},
+        {"distance with one id", Kind::Distance, "3", true},
+        {"distance naming nothing", Kind::Distance, "4; 1", true},
+        {"detector without data", Kind::Detector, "", false},
+        {"detector with one id", Kind::Detector, "3", true},
+        {"detector without its source", Kind::Detector, "3; 8", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ModMission* mod = c.anim ? static_cast<ModMission*>(Module<ModCheckpointsAnim>(c.data, c.withData))
-                                 : Module<ModEmergencyLanding>(c.data, c.withData);
+        ModMission* mod = nullptr;
+        switch (c.kind) {
+            case Kind::Anim:
+                mod = Module<ModCheckpointsAnim>(c.data, c.withData);
+                break;
+            case Kind::Distance:
+                mod = Module<ModEmergencyLanding>(c.data, c.withData);
+                break;
+            case Kind::Detector:
+                mod = Module<ModSignalDetector>(c.data, c.withData);
+                break;
+        }
         EXPECT_FALSE(mod->enabled());
     }
+}
+
+TEST_F(ModulesTest, GlidingCheckpointsKeepTheAircraftsHeightButNeverSinkBelowTheirGroundClearance) {
+    CheckpointTrigger* open = Cp(1, {0, 400, 1000});
+    CheckpointTrigger* hidden = Cp(2, {0, 400, 2000});
+    CheckpointTrigger* hill = Cp(3, {500, 400, 3000});
+    // A hill top 300 m up under the third; the first has nothing under it.
+    GameObject* ground = world.Create("Hill");
+    ground->SetLayer(engine::LayerMask::NameToLayer("Terrains"));
+    ground->transform()->SetPosition({500, 150, 3000});
+    ground->AddComponent<BoxCollider>()->size = Vector3(200, 300, 200);
+    AircraftUserInput* user = Plane(3);
+    AircraftPhysics& plane = Body(user);
+    plane.SetGroundDist(500);
+    plane.SetForwardSpeed(60);
+    auto* mod = Module<ModCheckpointsGlide>("", false, [](ModCheckpointsGlide& m) {
+        m.StationaryLayers = engine::LayerMask::GetMask("Terrains", "Structures");
+    });
+    ASSERT_TRUE(mod->enabled()) << "needs no data";
+    ASSERT_EQ(mod->GlideCheckpoints().size(), 3u);
+    Show(open);
+    Show(hill);
+    struct Step {
+        float planeY;
+        float openY, hillY;
+    };
+    // The clearance: the hill top plus the checkpoint's own reach.
+    const float clearance = 300 + hill->MaxExtent();
+    const Step steps[] = {{800, 800, 800}, {200, 200, clearance}, {650, 650, 650}};
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.planeY);
+        plane.transform()->SetPosition({0, st.planeY, 0});
+        world.Frame(kDt);
+        EXPECT_NEAR(open->transform()->localPosition().y, st.openY, 1e-3);
+        EXPECT_NEAR(hill->transform()->localPosition().y, st.hillY, 0.01f);
+        EXPECT_EQ(hidden->transform()->localPosition().y, 400) << "not shown: left alone";
+    }
+    EXPECT_EQ(mod->GlideCheckpoints()[0].MinHeight, 0) << "nothing under it";
+    EXPECT_EQ(mod->GlideCheckpoints()[1].MinHeight, -1) << "never shown, never measured";
+    EXPECT_EQ(open->transform()->localPosition().x, 0) << "only the height";
+
+    open->SetNextState(false);
+    world.Frame(kDt);
+    EXPECT_EQ(mod->GlideCheckpoints().size(), 2u) << "a disabled checkpoint's record goes";
+}
+
+TEST_F(ModulesTest, LandingAndStoppingAnywhereEndsTheGlideInSuccessWithSound) {
+    Cp(1, {0, 400, 1000});
+    AircraftUserInput* user = Plane(3);
+    AircraftPhysics& plane = Body(user);
+    auto* mod = Module<ModCheckpointsGlide>("", false);
+    struct Step {
+        float groundDist, speed;
+        bool over;
+    };
+    // Rolling out, then a bounce, then standing on the ground.
+    const Step steps[] = {{1, 5, false}, {3, 0.5f, false}, {1.2f, 0.5f, true}};
+    LogCapture log;
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.groundDist);
+        plane.SetGroundDist(st.groundDist);
+        plane.SetForwardSpeed(st.speed);
+        world.Frame(kDt);
+        EXPECT_EQ(manager->MissionOver, st.over ? 1 : 0);
+    }
+    EXPECT_EQ(manager->MissionOverMsg, "Landed safely.");
+    EXPECT_FALSE(mod->enabled());
+    EXPECT_EQ(testsupport::LinesWith(log, "warning 230").size(), 1u) << "the success sound";
+}
+
+class SignalDetectorTest : public ModulesTest {
+protected:
+    SignalDetectorTest() {
+        world.Create("Sounds")->AddComponent<CommonSFXManager>();
+        user = Plane(3);
+        source = world.Create("Source");
+        source->transform()->SetPosition({0, 20, 0});
+        Mission::MsObj rec(4, "Source");
+        rec.GameObjReference = source;
+        mission->MissionObjects.Add(rec);
+    }
+    ModSignalDetector* Detector() {
+        auto* mod = Module<ModSignalDetector>("3; 4", true, [this](ModSignalDetector& m) {
+            m.PrefabDetectorUI = Resources::Load<GameObject>("Templates/UI/SignalDetectorDisplay");
+            m.BeepClip = Resources::Load<AudioClip>("Audio/DetectorBeep");
+        });
+        EXPECT_TRUE(mod->enabled());
+        EXPECT_NE(mod->RangeLabel(), nullptr);
+        EXPECT_NE(mod->BeepSprite(), nullptr);
+        EXPECT_NE(mod->BeepSource(), nullptr);
+        return mod;
+    }
+    void Fly(const Vector3& at) {
+        AircraftPhysics& plane = Body(user);
+        plane.SetGroundDist(300);
+        plane.SetForwardSpeed(80);
+        plane.transform()->SetPosition(at);
+    }
+    // Frames until the label changes or the time runs out; the seconds waited.
+    float UntilCheck(ModSignalDetector* mod, float limit = 5) {
+        const std::string before = mod->RangeLabel()->text;
+        mod->RangeLabel()->SetText("");
+        float t = 0;
+        while (mod->RangeLabel()->text.empty() && t < limit) {
+            world.Frame(kDt);
+            t += kDt;
+        }
+        if (mod->RangeLabel()->text.empty()) mod->RangeLabel()->SetText(before);
+        return t;
+    }
+
+    AircraftUserInput* user = nullptr;
+    GameObject* source = nullptr;
+};
+
+TEST_F(SignalDetectorTest, StandingItAsksForTheTakeOffAndAfterItTheFirstCheckReadsGettingCloser) {
+    auto* mod = Detector();
+    Body(user).transform()->SetPosition({9000, 20, 0});
+    world.Frame(kDt);
+    EXPECT_EQ(mod->RangeLabel()->text, "TAKEOFF");
+    EXPECT_FALSE(mod->BeepSource()->isPlaying());
+    Fly({9000, 300, 0});
+    world.Frame(kDt);
+    EXPECT_EQ(mod->RangeLabel()->text, "GETTING CLOSER");
+    EXPECT_TRUE(mod->BeepSource()->isPlaying());
+    EXPECT_FLOAT_EQ(mod->BeepSource()->pitch, 1.2f);
+    EXPECT_TRUE(mod->BeepSprite()->gameObject()->activeSelf());
+    for (int i = 0; i < 11; ++i) world.Frame(kDt);
+    EXPECT_FALSE(mod->BeepSprite()->gameObject()->activeSelf()) << "the beep light is out after 0.2 s";
+
+    Fly({9500, 300, 0});
+    EXPECT_NEAR(11 * kDt + UntilCheck(mod), 2, kDt * 1.5f) << "every 2 s at 4000 m or more";
+    EXPECT_EQ(mod->RangeLabel()->text, "MOVING FARTHER");
+    EXPECT_FLOAT_EQ(mod->BeepSource()->pitch, 0.8f);
+    EXPECT_EQ(mod->RangeLabel()->color, PanelGame::DefaultColorWarning);
+    EXPECT_EQ(mod->BeepSprite()->color, PanelGame::DefaultColorWarning);
+    Fly({9400, 300, 0});
+    UntilCheck(mod);
+    EXPECT_EQ(mod->RangeLabel()->text, "GETTING CLOSER");
+    EXPECT_EQ(mod->RangeLabel()->color, PanelGame::DefaultColorSelected);
+}
+
+TEST_F(SignalDetectorTest, ChecksComeFasterNearerTheSourceAndDirectlyAboveIt1700MHigherItIsNotFound) {
+    auto* mod = Detector();
+    struct Case {
+        Vector3 at;
+        float interval;
+    };
+    // The interval runs from 0.4 s at the source to 2 s at 4000 m; 1700 m up is above the found height.
+    const Case cases[] = {
+        {{6000, 300, 0}, 2}, {{3000, 300, 0}, 1.6f}, {{0, 1720, 1000}, 0.8f}, {{0, 1720, 0}, 0.4f}};
+    Fly(cases[0].at);
+    world.Frame(kDt);  // the first check
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.at.x + c.at.z);
+        UntilCheck(mod);  // the check at this place sets the next interval
+        Fly(c.at);
+        UntilCheck(mod);
+        EXPECT_NEAR(UntilCheck(mod), c.interval, kDt * 1.5f);
+        EXPECT_FALSE(mod->Found());
+        EXPECT_NE(mod->RangeLabel()->text, "FOUND!");
+    }
+}
+
+TEST_F(SignalDetectorTest, FoundWithin800MAndBelow1600MAboveItEndsInSuccessThreeSecondsLaterAndClimbsAway) {
+    auto* mod = Detector();
+    Fly({2000, 500, 0});
+    world.Frame(kDt);
+    Fly({700, 500, 300});
+    LogCapture log;
+    UntilCheck(mod);
+    EXPECT_EQ(mod->RangeLabel()->text, "FOUND!");
+    EXPECT_TRUE(mod->Found());
+    EXPECT_TRUE(mod->BeepSprite()->gameObject()->activeSelf());
+    EXPECT_EQ(mod->BeepSprite()->color, PanelGame::DefaultColorSelected);
+    EXPECT_EQ(testsupport::LinesWith(log, "warning 230").size(), 1u) << "the success sound";
+    float t = 0;
+    while (manager->MissionOver == 0 && t < 5) {
+        world.Frame(kDt);
+        t += kDt;
+    }
+    EXPECT_NEAR(t, 3, kDt * 1.5f);
+    EXPECT_EQ(manager->MissionOver, 1);
+    EXPECT_EQ(manager->MissionOverMsg, "S.O.S. signal source found!");
+    EXPECT_EQ(testsupport::LinesWith(log, "warning 230").size(), 1u) << "the end is silent";
+    EXPECT_FLOAT_EQ(user->ThrottleReceived(), 1);
+    EXPECT_EQ(user->Limited(), LimitedControl::ForcePitchUp);
+    EXPECT_FALSE(mod->enabled());
+}
+
+TEST_F(SignalDetectorTest, ItsDisplayAndBeepGoWithTheModule) {
+    auto* mod = Detector();
+    Ref<GameObject> display = mod->DetectorUI();
+    ASSERT_TRUE(display);
+    world.DestroyImmediate(mod->gameObject());
+    world.Frame(kDt);
+    EXPECT_FALSE(display);
 }
 
 }  // namespace
