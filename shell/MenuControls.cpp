@@ -293,7 +293,7 @@ void MenuControls::OneTimeInit(UIManager* uiManager, const std::string& prevVers
 
     if (Useful::IsDesktopApp && !Useful::UseTouchControls) {
         SetPitchInvert(true, true, true);
-        Tick(KeyboardPitchInvertCheckbox.get(), keyboardPitchInverted);
+        TickByCode(KeyboardPitchInvertCheckbox.get(), keyboardPitchInverted);
         Useful::RollOutputType = Method::AngSpeed;
         Useful::PitchOutputType = Method::AngSpeed;
         Useful::GenerateRollCurves();
@@ -352,13 +352,6 @@ void MenuControls::ConvertSensitivities() {
 
 // ---- Widgets.
 
-void MenuControls::Tick(engine::UICheckbox* box, bool value) {
-    if (!box) return;
-    // Before its first start a box would take its authored state over what code set.
-    box->ForceInit();
-    box->SetChecked(value);
-}
-
 void MenuControls::PlayClick() {
     Useful::PlayClickButtonSound();
 }
@@ -383,23 +376,23 @@ void MenuControls::SetSliderByCode(int flag, engine::UISlider* slider, float val
 
 void MenuControls::ShowPitchInputChecks() {
     const bool joystick = Useful::PitchInputType == Method::Joystick;
-    Tick(PitchJoystickInvertedCheckbox.get(), joystick && Useful::PitchInvert);
-    Tick(PitchJoystickDirectCheckbox.get(), joystick && !Useful::PitchInvert);
-    Tick(PitchTiltCheckbox.get(), !joystick);
+    TickByCode(PitchJoystickInvertedCheckbox.get(), joystick && Useful::PitchInvert);
+    TickByCode(PitchJoystickDirectCheckbox.get(), joystick && !Useful::PitchInvert);
+    TickByCode(PitchTiltCheckbox.get(), !joystick);
 }
 
 void MenuControls::ShowPitchOutputChecks() {
     const Method out = Useful::PitchOutputType;
-    Tick(PitchAngleCheckbox.get(), out == Method::Angle);
-    Tick(PitchAngSpeedCheckbox.get(), out == Method::AngSpeed);
-    Tick(PitchElevationCheckbox.get(), out != Method::Angle && out != Method::AngSpeed);
+    TickByCode(PitchAngleCheckbox.get(), out == Method::Angle);
+    TickByCode(PitchAngSpeedCheckbox.get(), out == Method::AngSpeed);
+    TickByCode(PitchElevationCheckbox.get(), out != Method::Angle && out != Method::AngSpeed);
 }
 
 void MenuControls::ShowSteerChecks() {
     const int steer = ToInt(Useful::SteerInputType);
-    Tick(SteerTiltCheckbox.get(), (steer & SteerTiltBit) != 0);
-    Tick(SteerJoystickCircularCheckbox.get(), (steer & SteerCircularBit) != 0);
-    Tick(SteerJoystickXAxisCheckbox.get(), (steer & SteerCircularBit) == 0);
+    TickByCode(SteerTiltCheckbox.get(), (steer & SteerTiltBit) != 0);
+    TickByCode(SteerJoystickCircularCheckbox.get(), (steer & SteerCircularBit) != 0);
+    TickByCode(SteerJoystickXAxisCheckbox.get(), (steer & SteerCircularBit) == 0);
 }
 
 // ---- Presets.
@@ -410,15 +403,15 @@ void MenuControls::SetPreset(int idx, bool atStart) {
         Log::Warning("MenuControls: control preset {} is empty and is not applied", idx);
         return;
     }
-    if (engine::UICheckbox* box = p->Checkbox.get(); box && !box->isChecked()) Tick(box, true);
+    if (engine::UICheckbox* box = p->Checkbox.get(); box && !box->isChecked()) TickByCode(box, true);
     const MobileControlPreset& values = *p;
 
     SetRollInput(values.RollInputType, atStart);
-    Tick(RollJoystickCheckbox.get(), GetRollJoystickCheck());
-    Tick(RollTiltCheckbox.get(), !GetRollJoystickCheck());
+    TickByCode(RollJoystickCheckbox.get(), GetRollJoystickCheck());
+    TickByCode(RollTiltCheckbox.get(), !GetRollJoystickCheck());
     SetRollOutput(values.RollOutputType, atStart);
-    Tick(RollAngleCheckbox.get(), GetRollAngleCheck());
-    Tick(RollAngSpeedCheckbox.get(), !GetRollAngleCheck());
+    TickByCode(RollAngleCheckbox.get(), GetRollAngleCheck());
+    TickByCode(RollAngSpeedCheckbox.get(), !GetRollAngleCheck());
     SetRollSensitivity(values.RollSensitivity, atStart);
     SetSliderByCode(FlagRollSense, RollSenseSlider.get(), Useful::RollSensitivity);
     SetRollSmoothness(values.RollSmoothness, atStart);
@@ -437,9 +430,9 @@ void MenuControls::SetPreset(int idx, bool atStart) {
     SetSteerInput(ToInt(values.SteerInputType), atStart);
     ShowSteerChecks();
     SetSteerSpeedDepend(values.SteerDependsOnSpeed, atStart);
-    Tick(SteerDependCheckbox.get(), Useful::SteerDependsOnSpeed);
+    TickByCode(SteerDependCheckbox.get(), Useful::SteerDependsOnSpeed);
     SetSteerSmooth(values.SteerSmooth, atStart);
-    Tick(SteerSmoothCheckbox.get(), Useful::SteerSmooth);
+    TickByCode(SteerSmoothCheckbox.get(), Useful::SteerSmooth);
     SetSteerSensitivity(values.SteerSensitivity, atStart);
     SetSliderByCode(FlagSteerSense, SteerSenseSlider.get(), Useful::SteerSensitivity);
     SetMoveSensitivity(values.MoveSensitivity, atStart);
@@ -455,9 +448,9 @@ void MenuControls::OnSettingsChange(bool playSound) {
         if (!box) continue;
         const bool same = p.IsSameAsSettings();
         if (same && !box->isChecked())
-            Tick(box, true);
+            TickByCode(box, true);
         else if (!same && box->isChecked())
-            Tick(box, false);
+            TickByCode(box, false);
     }
 }
 

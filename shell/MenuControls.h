@@ -252,7 +252,6 @@ private:
     const char* PresetKey(int idx) const;
     // Stored ints of a method kind: a value outside lo..hi keeps v.
     Method ReadMethod(std::string_view key, Method v, int lo, int hi);
-    static void Tick(engine::UICheckbox* box, bool value);
     static void PlayClick();
 
     engine::Ref<UIManager> manager;

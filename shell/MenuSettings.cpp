@@ -162,13 +162,13 @@ void MenuSettings::OneTimeInit(UIManager* uiManager, int osVersion) {
                                                      : highestFPSLimit,
                 atStart);
     const int fps = engine::Time::targetFrameRate();
-    Tick(FPSLimit30Checkbox.get(), fps == lowerFPSLimit);
-    Tick(FPSLimit40Checkbox.get(), fps == upperFPSLimit);
-    Tick(FPSLimit60Checkbox.get(), fps == highestFPSLimit);
+    TickByCode(FPSLimit30Checkbox.get(), fps == lowerFPSLimit);
+    TickByCode(FPSLimit40Checkbox.get(), fps == upperFPSLimit);
+    TickByCode(FPSLimit60Checkbox.get(), fps == highestFPSLimit);
     SetTerrainBump(true, atStart);
-    Tick(TerrainBumpCheckbox.get(), Useful::TerrainBump);
+    TickByCode(TerrainBumpCheckbox.get(), Useful::TerrainBump);
     SetBlobShadow(true, atStart);
-    Tick(BlobShadowCheckbox.get(), Useful::BlobSahdows);
+    TickByCode(BlobShadowCheckbox.get(), Useful::BlobSahdows);
 
     camFlavours.clear();
     if (engine::Transform* flavoursPanel = CamFlavoursPanel.get())
@@ -198,13 +198,6 @@ void MenuSettings::StoreOtherSettings() {
 }
 
 // ---- Widgets.
-
-void MenuSettings::Tick(engine::UICheckbox* box, bool value) {
-    if (!box) return;
-    // Before its first start a box would take its authored state over what code set.
-    box->ForceInit();
-    box->SetChecked(value);
-}
 
 void MenuSettings::Show(engine::UISlider* slider, float value) {
     if (slider) slider->SetValue(value);
@@ -442,9 +435,9 @@ void MenuSettings::OnFPSLimitChecked(int state, int limit) {
     SetFPSLimit(state > 0 ? limit : NoFPSLimit, false);
     // Without an authored radio group the other boxes would stay ticked.
     const int fps = engine::Time::targetFrameRate();
-    if (limit != lowerFPSLimit) Tick(FPSLimit30Checkbox.get(), fps == lowerFPSLimit);
-    if (limit != upperFPSLimit) Tick(FPSLimit40Checkbox.get(), fps == upperFPSLimit);
-    if (limit != highestFPSLimit) Tick(FPSLimit60Checkbox.get(), fps == highestFPSLimit);
+    if (limit != lowerFPSLimit) TickByCode(FPSLimit30Checkbox.get(), fps == lowerFPSLimit);
+    if (limit != upperFPSLimit) TickByCode(FPSLimit40Checkbox.get(), fps == upperFPSLimit);
+    if (limit != highestFPSLimit) TickByCode(FPSLimit60Checkbox.get(), fps == highestFPSLimit);
     Useful::PlayClickButtonSound();
 }
 

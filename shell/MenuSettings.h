@@ -158,7 +158,6 @@ private:
     void OnFPSLimitChecked(int state, int limit);
     void ShowUnitLabels();
     engine::Color HUDColorAt(float sliderVal) const;
-    static void Tick(engine::UICheckbox* box, bool value);
     static void Show(engine::UISlider* slider, float value);
 
     engine::Ref<UIManager> manager;
