@@ -118,6 +118,21 @@ TEST(ControlsMenuTest, ADesktopWithTouchAppliesTheFullJoystickPresetWithoutReadi
     EXPECT_TRUE(start.steerCircular->isChecked());
 }
 
+// The lesson saves the player's own settings into an empty custom preset first: on a desktop with touch
+// too, a preset stored by an earlier run must count as filled.
+TEST(ControlsMenuTest, ADesktopWithTouchKnowsTheStoredCustomPresets) {
+    StoreFolder folder;
+    Machine device;
+    device.touch = true;
+    SettingsStart start(folder, device, [](SettingsStart&) {
+        StoredArrays::SetFloatArray(C::CustomPresetAKey, Record(AuthoredPreset(1)));
+    });
+    EXPECT_TRUE(start.controls->Presets[C::IdxCustomPresetA].IsValid());
+    start.controls->TrySaveCurrentSettingsToPreset();
+    EXPECT_EQ(StoredArrays::GetFloatArray(C::CustomPresetAKey), Record(AuthoredPreset(1)));
+    EXPECT_EQ(StoredArrays::GetFloatArray(C::CustomPresetBKey), Record(AuthoredPreset(2)));
+}
+
 TEST(ControlsMenuTest, ValuesStoredByEarlierVersionsAreConverted) {
     struct Case {
         const char* name;
