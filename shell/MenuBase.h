@@ -17,4 +17,9 @@ public:
     virtual void SetActive(bool value);
     // The menus-bar tick box of this menu; none when the bar does not open it.
     virtual engine::UICheckbox* GetMenuCheckbox() = 0;
+
+protected:
+    // Ticks or unticks a box as code does (its handler hears +-1). A box that has not started yet would
+    // take its authored state over it at its start, so it takes that state first.
+    static void TickByCode(engine::UICheckbox* box, bool value);
 };

@@ -266,6 +266,15 @@ std::string UIManager::GetOSVersion(int& osVersion) const {
     return kOSPrefix;
 }
 
+void UIManager::SetUnitsMeasure(float sliderVal) {
+    if (MenuSettings* settings = SettingsMenu.get()) settings->SetUnitsMeasure(sliderVal, false, true);
+}
+
+void UIManager::SetUISidesOffset(float newSidesOffset) {
+    if (PanelMenus* menus = MenusPanel.get()) menus->AdjustAnchors(newSidesOffset);
+    if (PanelGame* panel = GamePanel.get()) panel->AdjustAnchors(newSidesOffset);
+}
+
 bool UIManager::UseCustomItem(FFParamType, const std::string*) {
     return true;
 }

@@ -186,6 +186,12 @@ public:
     // platform cannot be asked, and is left alone otherwise.
     std::string GetOSVersion(int& osVersion) const;
 
+    // ---- Settings reached from outside the settings menu.
+    // The basic lesson's unit system, through the settings menu (its slider moved, the value stored).
+    void SetUnitsMeasure(float sliderVal);
+    // Re-anchors the menus and the game panel to a new side offset (UI units).
+    void SetUISidesOffset(float newSidesOffset);
+
     // ---- Sounds (everyone else goes through Useful).
     void PlayClickButtonSound();
     void PlayRollerSound();

@@ -234,8 +234,9 @@ TEST_F(MainSceneTest, TheIslandsGridsHoldTheirDetailObjectsAndTheArchipelagoIsLo
                     IslandGrid::TerrainMaterialName(island->NameBaseTerrainMaterial, season, 3, bump);
                 EXPECT_NE(Resources::Load<Material>("Materials/" + name), nullptr) << name;
             }
+        ASSERT_TRUE(Useful::TerrainBump) << "a first start's settings bump the terrain";
         EXPECT_EQ(island->TerrainObjects[0]->GetComponent<Renderer>()->sharedMaterial()->name(),
-                  "Terrain_0_3_Diffuse")
+                  "Terrain_0_3_Bump")
             << "summer at the first refresh";
     }
     IslandGrid::GridObject* harbour = main->FindGridObject("Harbour");
