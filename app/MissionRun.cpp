@@ -11,8 +11,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
+#include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/UILabel.h"
 #include "flight/AircraftPhysics.h"
 #include "flight/Controllable.h"
 #include "flight/DemoFlight.h"
@@ -24,8 +26,12 @@
 #include "missions/MissionsManager.h"
 #include "missions/checkpoints/Checkpoint.h"
 #include "missions/modules/Tutorial.h"
+#include "shell/AdsSystem.h"
+#include "shell/MenuEndMission.h"
+#include "shell/MenuLevelsQV.h"
 #include "shell/UIManager.h"
 
+using engine::KeyCode;
 using engine::Vector3;
 
 namespace {
@@ -78,6 +84,39 @@ private:
     int pressed_ = -1;
 };
 
+// A press and a release before the next sample: one tap.
+void TapKey(engine::InputSystem& input, KeyCode key) {
+    input.SetKey(key, true);
+    input.SetKey(key, false);
+}
+
+// The end menu as the player sees it after Escape: its outcome line and its earnings.
+void PrintEndMenu(UIManager& ui) {
+    MenuEndMission* end = ui.EndMissionMenu.get();
+    if (!end || !end->ActiveSelf()) {
+        std::printf("end menu: not shown\n");
+        return;
+    }
+    auto text = [](const engine::Ref<engine::UILabel>& l) { return l ? l->text : std::string(); };
+    std::string earnings =
+        end->ProgressValLabels.size() > 4 ? text(end->ProgressValLabels[4]) : std::string();
+    std::printf("end menu: %s, EARNINGS %s\n", text(end->GeneralInfoLabel).c_str(), earnings.c_str());
+    std::printf("rating prompt: %s\n",
+                ui.CrtMessage() && ui.CrtMessage() == ui.MessageRate.get() ? "shown" : "none");
+}
+
+// As the player starts a mission: Play, the mission's level on the chart, Start. Without a chart (or a
+// level for the code) the code is selected as the chart would select it.
+void StartFromMissionsMenu(UIManager& ui, const std::string& code) {
+    ui.OnPlay();
+    auto* chart = dynamic_cast<MenuLevelsQV*>(ui.MissionsMenu.get());
+    if (ButtonLevel* level = chart ? chart->FindButton(code) : nullptr)
+        chart->OnMissionSelect(level->gameObject());
+    else if (MenuBaseMissions* menu = ui.MissionsMenu.get())
+        menu->SelectedMissionCode = code;
+    ui.OnStart();
+}
+
 std::string TypeName(Mission::TypeGameplay type) {
     const engine::EnumInfo* info = engine::EnumNames<Mission::TypeGameplay>::Get();
     const char* name = info ? info->NameOf(static_cast<long long>(type)) : nullptr;
@@ -100,7 +139,19 @@ int RunMission(const MissionRunOptions& options) {
         world.Shutdown();
         return 2;
     }
+    UIManager* ui = Useful::UseUIManager.get();
+    if (!ui) return 1;
     for (double t = 0; t < kMenuSeconds; t += kFrameDt) world.Frame(kFrameDt);
+    // A first start asks for consent at the end of its fade-in: the pilot closes the box, as a player
+    // who will not choose.
+    engine::InputSystem& input = world.GetSystem<engine::InputSystem>();
+    bool asked = ui->CrtMessage() && ui->CrtMessage() == ui->MessageGDPR.get();
+    std::printf("consent box: %s\n", asked ? "shown" : "none");
+    if (asked) {
+        TapKey(input, KeyCode::Escape);
+        world.Frame(kFrameDt);
+    }
+    if (::AdsSystem* ads = ui->AdsSystem.get()) std::printf("consent: %d\n", ads->Consent);
     {
         // What the stored progress made of the mission, for a run on the same player's data.
         std::string rewards;
@@ -110,9 +161,7 @@ int RunMission(const MissionRunOptions& options) {
         engine::Log::Info("Mission '{}' before the start: {}, rewards{}", options.code, state ? state : "?",
                           rewards);
     }
-    UIManager* ui = Useful::UseUIManager.get();
-    if (!ui) return 1;
-    ui->ExecuteStartMission(options.code, true);
+    StartFromMissionsMenu(*ui, options.code);
 
     // Stage 4 has run once the mission is current and the game view shows.
     auto started = [&]() {
@@ -131,7 +180,6 @@ int RunMission(const MissionRunOptions& options) {
 
     Controllable* crt = mission->CrtControllable();
     auto* aircraft = crt ? dynamic_cast<AircraftPhysics*>(crt->GetPhysSystem()) : nullptr;
-    engine::InputSystem& input = world.GetSystem<engine::InputSystem>();
     if (!aircraft) {
         engine::Log::Error("mission {}: the player controls no aircraft", options.code);
         return 1;
@@ -164,6 +212,11 @@ int RunMission(const MissionRunOptions& options) {
                         manager->MissionOverTitle.c_str(), t, counts().c_str(),
                         manager->MissionOverMsg.c_str());
             result = manager->MissionOver > 0 && engine::Log::errorCount() == 0 ? 0 : 1;
+            // The player's Escape: the end menu opens at the end of the frame.
+            TapKey(input, KeyCode::Escape);
+            world.Frame(kFrameDt);
+            world.Frame(kFrameDt);
+            PrintEndMenu(*ui);
             break;
         }
         if (t >= options.seconds) {

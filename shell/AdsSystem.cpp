@@ -62,6 +62,7 @@ constexpr float kBackOffPerStep = 2;
 constexpr float kBackOffBase = 0.1f;
 constexpr int kLastBackOffStep = 5;
 constexpr int kMaxConsent = 3;
+constexpr int kNoConsent = 1;
 
 AdsNetwork Other(AdsNetwork n) {
     return n == AdsNetwork::Tovira ? AdsNetwork::PellixAds : AdsNetwork::Tovira;
@@ -154,7 +155,9 @@ bool AdsSystem::RunInits() {
 }
 
 void AdsSystem::SetGDPRConsentAndInit(int consent) {
-    if (consent < 0) consent = Consent > 0 ? Consent : kMaxConsent;
+    // The box closed without a choice keeps an earlier answer; with none it is no consent, never a full
+    // one the player did not give.
+    if (consent < 0) consent = Consent > 0 ? Consent : kNoConsent;
     Consent = consent;
     Settings::SetInt(GDPRConsentKey, consent);
     LogAdsNetworkEvent(consent == 3   ? "GDPR FULL CONSENT"

@@ -92,7 +92,7 @@ public:
     void LoadWings();
     // Starts both networks, once; false when they were started already.
     bool RunInits();
-    // The player's answer; a negative one (the box closed) keeps an earlier answer, else counts as full.
+    // The player's answer; a negative one (the box closed) keeps an earlier answer, else counts as none.
     void SetGDPRConsentAndInit(int consent);
     void SetATTConsentAndInit(int consent);
     // The platform's tracking-permission dialog.

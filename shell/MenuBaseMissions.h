@@ -1,10 +1,11 @@
-// Base of the mission choosers: which mission is selected, where the list starts at start-up and whether
-// the player ever played. The lists themselves come with the editions' level menus.
+// Base of the mission choosers: the stored progress of every mission (laid over the authored defaults at
+// start-up and stored after each change), the mission the list opens on, and which mission is selected.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "engine/math/Math.h"
 #include "engine/ui/UIButton.h"
 #include "shell/MenuBaseMain.h"
 
@@ -14,7 +15,7 @@ class UIManager;
 class MenuBaseMissions : public MenuBaseMain {
 public:
     engine::Ref<engine::UICheckbox> MenuCheckbox;
-    std::string CodeFirstMission;  // where a first start ever begins
+    std::string CodeFirstMission = "T-01";  // where a first start ever begins
 
     template <class V>
     void Fields(V& v) {
@@ -27,23 +28,31 @@ public:
 
     // While the chooser shows.
     engine::UICheckbox* GetMenuCheckbox() override;
+    // Once at start-up: the stored progress over the defaults, handed to the missions manager; false when
+    // the menu was initialised already.
     virtual bool OneTimeInit(UIManager* uiManager);
     virtual void OnMissionSelect(engine::GameObject* bttnSender) = 0;
     virtual void RefreshMissionStatusInfo(Mission* mission, bool includingButton) = 0;
 
-    // At start: where the list begins; otherwise the selected mission is stored as the last played one.
+    // At start: where the list opens; otherwise the selected mission is stored as the last played one.
     void SaveLoadLastPlayedMission(bool atStart);
-    // Stores the missions' status bytes ("MissionsStats"); at start the lists take them as they are.
-    virtual void SaveMissionsStats(const std::vector<std::uint8_t>& bytes, bool atStart);
-    // At start: the stored status bytes, fitted to the missions, are applied; a fresh game applies none.
-    void LoadMissionsStats();
+    // Stores the status bytes ("MissionsStats") and returns them; at start the stored bytes are laid over
+    // the given defaults first (missions added since keep theirs, bytes past the list are dropped).
+    virtual std::vector<std::uint8_t> SaveMissionsStats(const std::vector<std::uint8_t>& missionsStats,
+                                                        bool atStart);
 
     std::string SelectedMissionCode;
+    // The mission the list should open on. One chooser serves a scene, so it keeps this itself rather
+    // than in a process-wide value that would outlive its world.
     std::string StartMissionCode;
-    bool TowardNextMission = false;
+    bool TowardNextMission = false;  // back to the list after a success: lead on to the next missions
     bool IsFirstStartEver() const { return isFirstStartEver; }
 
+    engine::Color RewardPendingColor() const;
+    engine::Color RewardWonColor() const;
+
 protected:
+    UIManager* Manager() const;
     engine::Ref<UIManager> manager;
     bool isFirstStartEver = false;
 };

@@ -17,6 +17,7 @@
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIRoot.h"
 #include "engine/ui/UISprite.h"
+#include "engine/ui/UITweener.h"
 #include "foundation/Useful.h"
 #include "gameui/ButtonsGroup.h"
 #include "gameui/PanelGame.h"
@@ -85,6 +86,7 @@ void UIManager::Fields(V& v) {
     v("MessageRateQuit", MessageRateQuit);
     v("MessageRate", MessageRate);
     v("BeginRateAtMissionIdx", BeginRateAtMissionIdx);
+    v("StorePageURL", StorePageURL);
     v("MessageUnlock", MessageUnlock);
     v("TitleMessageUnlock", TitleMessageUnlock);
     v("CostMessageUnlock", CostMessageUnlock);
@@ -127,6 +129,8 @@ void UIManager::Messages(engine::MessageTable<UIManager>& m) {
     m.On("OnCloseMsg", &UIManager::OnCloseMsg);
     m.On("OnCloseOneTimeVersionInfo", &UIManager::OnCloseOneTimeVersionInfo);
     MenuMessages(m);
+    PromptMessages(m);
+    CoinsMessages(m);
 }
 
 namespace {
@@ -826,39 +830,11 @@ bool UIManager::TryRate(bool missionSuccess) {
 
 // ---- The rewarded-ads box.
 
-bool UIManager::RewardedAdsContainer::RefreshMode(::AdsSystem*, bool) {
-    return false;
-}
-
-void UIManager::RewardedAdsContainer::AfterRewardTweenCompleted(bool forceHide) {
-    if (forceHide && !waitingToAppear) return;
-    waitingToAppear = false;
-    if (GameObject* banner = AfterRewardContainer.get()) banner->SetActive(false);
-}
-
 void UIManager::SetNumWings(int current, int total, int purchased) {
     Settings::SetInt(CurrentWingsKey, current);
     if (total >= 0) Settings::SetInt(TotalWingsKey, total);
     if (purchased >= 0) Settings::SetInt(PurchasedWingsKey, purchased);
-}
-
-void UIManager::RewardedAdsContainer::ShowAfterReward(const std::string& largeText,
-                                                      const std::string& smallText) {
-    afterRewardLargeText = largeText;
-    afterRewardSmallText = smallText;
-    Log::Debug("Reward banner: {} / {}", largeText, smallText);
-}
-
-void UIManager::RewardedAdsContainer::EnableDisableInfoAdsNetwork(const std::string& errorText) {
-    infoText = errorText;
-    if (GameObject* info = InfoAdNetwork.get()) info->SetActive(!errorText.empty());
-    if (engine::UILabel* label = InfoAdNetworkLabel.get(); label && !errorText.empty())
-        label->SetText(errorText);
-}
-
-void UIManager::RewardedAdsContainer::LogAdsNetworkEvent(const std::string& eventText) {
-    ++crtLogIndex;
-    Log::Debug("Advert log {}. {}", crtLogIndex, eventText);
+    if (MenuCoins* coins = CoinsMenu.get()) coins->ShowFunds(current);
 }
 
 bool UIManager::RefreshRewardedAdsMode() {
@@ -874,7 +850,8 @@ void UIManager::AfterAdShown(::AdsSystem::AdType adType, int numWingsReward) {
     } else if (adType == AdType::Video) {
         smallText = "FROM VIDEO AD";
         if (numWingsReward == 0) {
-            RefreshRewardedAdsMode();
+            if (RefreshRewardedAdsMode())
+                if (MenuCoins* coins = CoinsMenu.get()) coins->EnableDisableAdsPacksAndRegulars();
             int left = AdsSystem ? AdsSystem->SelPackCrtNumAds() : 0;
             if (left <= 0)
                 RewardedAds.ShowAfterReward("ADS-PACK", "COMPLETED");

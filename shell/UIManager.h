@@ -40,38 +40,90 @@ class AudioSource;
 class UILabel;
 class UISlider;
 class UISprite;
+class UITweener;
 }  // namespace engine
 
 class UIManager : public engine::Behaviour {
 public:
-    // The rewarded-ads box with the reward banner and the advert log; its content comes with the coins
-    // menu. The manager refreshes it every frame and hides a banner still waiting when the game shows.
+    // The rewarded-ads box, placed on the coins menu or on the end-of-mission menu: the buttons to watch an
+    // advert, the pack in progress, the networks' error or consent warning, the reward banner after each
+    // advert, and the developer's advert log (in RewardedAdsContainer.cpp).
     struct RewardedAdsContainer {
-        engine::Ref<engine::GameObject> AfterRewardContainer;  // the reward banner
-        engine::Ref<engine::GameObject> InfoAdNetwork;         // the networks' error or consent warning
+        engine::Ref<engine::UITweener> AfterRewardTweener;  // its factor 0 is the hidden end
+        engine::Ref<engine::UILabel> AfterRewardLargeLabel, AfterRewardSmallLabel;
+        engine::Ref<engine::GameObject> Container;
+        engine::Ref<engine::GameObject> SubContainerRewarded;
+        std::vector<float> PosRewarded;  // x, y on the coins menu, then on the other menus
+        engine::Ref<engine::GameObject> SubContainerOnePack;  // the single pack offer, off the coins menu
+        engine::Ref<engine::GameObject> SubContainerCrtPack;  // the pack in progress
+        std::vector<float> PosPack;
+        engine::Ref<engine::UILabel> CrtPackLabel, RemainingLabel, NumAdsLabel, ButtonLabel;
+        engine::Ref<engine::UISprite> LoadingBar;  // its parent shows while loading
+        engine::Ref<engine::GameObject> InfoAdNetwork;
         engine::Ref<engine::UILabel> InfoAdNetworkLabel;
+        std::vector<float> PosInfoAd;
+        engine::Ref<engine::GameObject> LogAdNetwork;
+        std::vector<engine::Ref<engine::UILabel>> LogAdNetworkLabels;  // in display order
+        engine::Ref<engine::Transform> ToggleLogBttn;
+        float BttnPosYCoinsMenu = 0, BttnPosYEndMenu = 0;
 
         template <class V>
         void Fields(V& v) {
-            v("AfterRewardContainer", AfterRewardContainer);
+            v("AfterRewardTweener", AfterRewardTweener);
+            v("AfterRewardLargeLabel", AfterRewardLargeLabel);
+            v("AfterRewardSmallLabel", AfterRewardSmallLabel);
+            v("Container", Container);
+            v("SubContainerRewarded", SubContainerRewarded);
+            v("PosRewarded", PosRewarded);
+            v("SubContainerOnePack", SubContainerOnePack);
+            v("SubContainerCrtPack", SubContainerCrtPack);
+            v("PosPack", PosPack);
+            v("CrtPackLabel", CrtPackLabel);
+            v("RemainingLabel", RemainingLabel);
+            v("NumAdsLabel", NumAdsLabel);
+            v("ButtonLabel", ButtonLabel);
+            v("LoadingBar", LoadingBar);
             v("InfoAdNetwork", InfoAdNetwork);
             v("InfoAdNetworkLabel", InfoAdNetworkLabel);
+            v("PosInfoAd", PosInfoAd);
+            v("LogAdNetwork", LogAdNetwork);
+            v("LogAdNetworkLabels", LogAdNetworkLabels);
+            v("ToggleLogBttn", ToggleLogBttn);
+            v("BttnPosYCoinsMenu", BttnPosYCoinsMenu);
+            v("BttnPosYEndMenu", BttnPosYEndMenu);
         }
 
-        // True when an advert pack has just ended.
-        bool RefreshMode(::AdsSystem* adsSystem, bool reset);
-        // The banner's tween ended, or the banner is to go now (forceHide) if it is still waiting.
-        void AfterRewardTweenCompleted(bool forceHide);
-        // The banner's two lines after a paid advert.
+        static constexpr float ShowAfterRewardSeconds = 4;  // real time, so also at time scale 0
+        static constexpr int ShowAfterRewardFrames = 10;    // before the banner comes in
+
+        // The banner's two lines; it comes in after its frames and leaves after its seconds.
         void ShowAfterReward(const std::string& largeText, const std::string& smallText);
+        // The banner's tween ended (it goes once at its hidden end), or a banner still waiting to come in is
+        // dropped (forceHide).
+        void AfterRewardTweenCompleted(bool forceHide);
+        // Onto the menu (the coins menu uses the first pair of each position) or off the menu it sits on.
+        void Reposition(MenuBase* onMenu, bool show, ::AdsSystem* adsSystem);
         // No text hides the information; a text shows it.
         void EnableDisableInfoAdsNetwork(const std::string& errorText);
-        // One numbered line of the developer's advert log.
+        // Every frame (reset false) and on each change: the banner, then the pack block. True when a pack
+        // has just ended.
+        bool RefreshMode(::AdsSystem* adsSystem, bool reset);
+        void ToggleAdsNetworkLog();
+        // The oldest line goes to the end with the newest text; the log keeps one line per label.
         void LogAdsNetworkEvent(const std::string& eventText);
+        MenuBase* Menu() const;
+        bool BannerWaiting() const { return showAfterRewardNumUpdates > 0; }
 
-        bool waitingToAppear = false;
+        engine::Ref<MenuBase> menu;
+        float showAfterRewardTimer = 0;
+        int showAfterRewardNumUpdates = 0;
         int crtLogIndex = 0;  // number of the last log line
+        // What the box shows, also where the scene gives it no label.
         std::string infoText, afterRewardLargeText, afterRewardSmallText;
+
+    private:
+        bool OnCoinsMenu() const;
+        void RefreshPackBlock(::AdsSystem& adsSystem, bool reset);
     };
 
     enum class TypeAnalyticsClicks : int {
@@ -130,6 +182,7 @@ public:
         PrivacyPolicyBttns;
     engine::Ref<engine::GameObject> MessageQuit, MessageRateQuit, MessageRate;
     int BeginRateAtMissionIdx = 0;
+    std::string StorePageURL = "market://details?id=org.islandflight.game";  // where rating the game leads
     engine::Ref<engine::GameObject> MessageUnlock;
     engine::Ref<engine::UILabel> TitleMessageUnlock, CostMessageUnlock;
     engine::Ref<engine::GameObject> MessageCantUnlock;
@@ -260,6 +313,17 @@ public:
     void ShowConsentMessage(engine::GameObject* sender);
     // Shows the rating prompt when it is due; only successes that reach the pause count.
     bool TryRate(bool missionSuccess);
+    // ---- The consent box's and the rating prompt's buttons (in UIManagerPrompts.cpp).
+    static void PromptMessages(engine::MessageTable<UIManager>& m);
+    void OnGDPRFullConsent() { OnGDPRConsentType(3); }
+    void OnGDPRPartialConsent() { OnGDPRConsentType(2); }
+    void OnGDPRNoConsent() { OnGDPRConsentType(1); }
+    // Stores the answer, starts the networks (or refreshes the second one's setting), reports the event.
+    void OnGDPRConsentType(int gdprConsent);
+    void OnATTNext();
+    void OnRateNow();
+    void OnAlreadyRated();
+    void OnConfirmRateQuit();
 
     // ---- The rewarded-ads box.
     // True when an advert pack has just ended.
@@ -268,6 +332,14 @@ public:
     void AfterAdShown(::AdsSystem::AdType adType, int numWingsReward);
     void SetAdsNetworkError(const std::string& errorText);
     void LogAdsNetworkEvent(const std::string& eventText);
+    // The coins menu's packs (in UIManagerCoins.cpp): 500 coins for 4 adverts, 1000 for 6, 1500 for 8.
+    void OnGet4AdsPack();
+    void OnGet6AdsPack();
+    void OnGet8AdsPack();
+    void OnGetAdsPack(int numWings, int numAds);
+    void OnShowAdsLog();
+    void OnAfterRewardTweenComplete();
+    static void CoinsMessages(engine::MessageTable<UIManager>& m);
 
     // ---- Run-time state, for the menus and tests.
     float FadeOutTime() const { return fadeOutTime; }

@@ -154,8 +154,9 @@ void UIManager::OnReimburse() {
 }
 
 void UIManager::AfterReimbursement(int numWingsReimbursed) {
-    // The reward banner itself comes with the coins menu; until then the payment is only logged.
+    if (numWingsReimbursed <= 0) return;
     engine::Log::Info("UIManager: YOU GOT +{} AS REIMBURSEMENT", numWingsReimbursed);
+    RewardedAds.ShowAfterReward(engine::Format("YOU GOT +{0}", numWingsReimbursed), "AS REIMBURSEMENT");
 }
 
 void UIManager::OnPrivacyPolicy() {

@@ -1,8 +1,11 @@
 // What the game asks of the operating system beyond the window: sending the app to the background, the
-// screen's sleep time-out and the sensors' turn with the screen. The asks are recorded (tests read them);
-// the desktop window may act on them through a hook.
+// screen's sleep time-out, the sensors' turn with the screen and opening an address. The asks are
+// recorded (tests read them); the desktop window may act on them through a hook.
 #pragma once
 #include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/World.h"
 
@@ -27,7 +30,12 @@ public:
     void SetCompensateSensors(bool value) { compensateSensors_ = value; }
     bool compensateSensors() const { return compensateSensors_; }
 
+    // An address handed to the system to open (the store page): recorded and logged; nothing is launched.
+    void OpenURL(std::string_view url);
+    const std::vector<std::string>& openedURLs() const { return openedURLs_; }
+
 private:
+    std::vector<std::string> openedURLs_;
     int sleepTimeout_ = SystemSetting;
     bool compensateSensors_ = false;
     int moveTaskToBackRequests_ = 0;

@@ -63,6 +63,8 @@ public:
     static bool isQuitting() { return World::Current().isQuitting(); }
     // Ends the run at the end of the frame (the main loop checks it).
     static void Quit() { World::Current().Quit(); }
+    // Hands an address to the system (PlatformSystem records it; nothing is launched).
+    static void OpenURL(std::string_view url);
 };
 
 }  // namespace engine

@@ -24,9 +24,10 @@ class ChooserProbe : public MenuBaseMissions {
 public:
     void OnMissionSelect(GameObject*) override {}
     void RefreshMissionStatusInfo(Mission* mission, bool) override { refreshed.push_back(mission); }
-    void SaveMissionsStats(const std::vector<std::uint8_t>& bytes, bool atStart) override {
+    std::vector<std::uint8_t> SaveMissionsStats(const std::vector<std::uint8_t>& bytes,
+                                                bool atStart) override {
         saved.push_back(bytes);
-        MenuBaseMissions::SaveMissionsStats(bytes, atStart);
+        return MenuBaseMissions::SaveMissionsStats(bytes, atStart);
     }
     std::vector<Mission*> refreshed;
     std::vector<std::vector<std::uint8_t>> saved;
@@ -442,7 +443,10 @@ TEST(StatusBytesTest, AtStartUpTheChooserAppliesTheStoredStatisticsAndADamagedTe
             Settings::SetString(MissionsManager::MissionsStatsKey, "not base64 at all!");
         else
             StoredArrays::SetByteArray(MissionsManager::MissionsStatsKey, std::vector<std::uint8_t>{2, 3});
-        s.chooser->OneTimeInit(s.ui);
+        // A chooser initialises once: a fresh one stands for the next start of the game.
+        auto* fresh = s.world.Create("Fresh")->AddComponent<ChooserProbe>();
+        EXPECT_FALSE(s.chooser->OneTimeInit(s.ui)) << "initialised at the start already";
+        EXPECT_TRUE(fresh->OneTimeInit(s.ui));
         EXPECT_EQ(s.Find("L-01")->LockStatus, c.l1);
         // Missions beyond the stored bytes keep their authored state.
         EXPECT_EQ(s.Find("L-03")->LockStatus, LockState::LockedAway);

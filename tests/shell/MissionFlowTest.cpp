@@ -272,7 +272,7 @@ TEST(MissionFlowTest, ConfirmingQuitSendsTheAppToTheBackgroundAndEndsNothing) {
     EXPECT_TRUE(s.AtMainScreen()) << "back in the app, the main screen is as it was";
 }
 
-TEST(MissionFlowTest, OnAFirstStartTheConsentBoxComesAndEscapeRecordsFullConsent) {
+TEST(MissionFlowTest, OnAFirstStartTheConsentBoxComesAndEscapeRecordsNoConsent) {
     StoreFolder store;
     ShellScene s(store, [](ShellScene&) { Settings::DeleteKey(AdsSystem::GDPRConsentKey); });
     s.FramesUntilFadeInEnds();
@@ -280,8 +280,9 @@ TEST(MissionFlowTest, OnAFirstStartTheConsentBoxComesAndEscapeRecordsFullConsent
     EXPECT_TRUE(s.ui->MessageGDPR->activeSelf());
     s.Press(KeyCode::Escape);
     EXPECT_FALSE(s.ui->MessageGDPR->activeSelf());
-    EXPECT_EQ(s.ui->AdsSystem->Consent, 3);
-    EXPECT_EQ(Settings::GetInt(AdsSystem::GDPRConsentKey), 3);
+    // Closing without a choice is no consent given.
+    EXPECT_EQ(s.ui->AdsSystem->Consent, 1);
+    EXPECT_EQ(Settings::GetInt(AdsSystem::GDPRConsentKey), 1);
 }
 
 TEST(MissionFlowTest, AStartOfACodeThatNamesNoMissionLeavesTheMenusAsTheyAre) {

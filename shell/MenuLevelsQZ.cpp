@@ -1,0 +1,3 @@
+#include "shell/MenuLevelsQZ.h"
+
+ENGINE_COMPONENT(MenuLevelsQZ);
