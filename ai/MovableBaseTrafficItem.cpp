@@ -19,6 +19,11 @@ bool MovableBaseTrafficItem::IsMostlyDestroyed() const {
     return body && body->IsMostlyDestroyed;
 }
 
+bool MovableBaseTrafficItem::IsMechanical() const {
+    if (const ::PhysSystem* body = PhysSystem.get()) return body->IsMechanical();
+    return Any(PhysTypeSys & PhysTypeSystem::AllMechanical);
+}
+
 float MovableBaseTrafficItem::ForwardSpeed() const {
     const ::PhysSystem* body = PhysSystem.get();
     return body ? body->ForwardSpeed() : 0.0f;

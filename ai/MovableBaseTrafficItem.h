@@ -29,6 +29,8 @@ public:
     virtual float ForwardSpeed() const;
     virtual float Velo() const;
     bool IsEnemy() const { return Relation == MarkersDisplay::Relation::Enemy; }
+    // Its body's flag, or without a body its authored type among the machines.
+    bool IsMechanical() const;
     // Degrees clockwise from +Z: the body's, or the item's own forward without a body.
     float Heading() const;
     // Shown for good: its visible-until time is the largest float.

@@ -1,7 +1,10 @@
 #include "displays/MapItem.h"
 
+#include <typeinfo>
+
 #include "ai/MovableBaseTrafficItem.h"
 #include "displays/MapItemCheckpoint.h"
+#include "displays/MapItemPathPoint.h"
 #include "displays/MapItemRunway.h"
 #include "displays/MapItemTrafficItem.h"
 #include "engine/core/GameObject.h"
@@ -12,6 +15,8 @@
 #include "engine/ui/UISprite.h"
 #include "missions/checkpoints/Checkpoint.h"
 #include "world/Runway.h"
+#include "world/paths/Path.h"
+#include "world/paths/PathPoint.h"
 
 using engine::Transform;
 using engine::Vector3;
@@ -42,6 +47,9 @@ std::unique_ptr<MapItem> MapItem::Create(engine::Component* target, const engine
         item = std::make_unique<MapItemTrafficItem>(traffic, prefab, parent);
     } else if (auto* runway = dynamic_cast<::Runway*>(target)) {
         item = std::make_unique<MapItemRunway>(runway, prefab, parent, param);
+    } else if (typeid(*target) == typeid(PathPoint)) {
+        // Exactly the path-point class: its subclasses are other things on the map.
+        item = std::make_unique<MapItemPathPoint>(static_cast<PathPoint*>(target), prefab, parent);
     } else {
         item = std::make_unique<MapItem>(target->transform(), prefab, parent);
     }

@@ -36,7 +36,7 @@ public:
     MapItem& operator=(const MapItem&) = delete;
 
     // The item for this kind of target: a checkpoint (alpha param; none when silent), a traffic body, a
-    // runway (scale param) or anything else. None when the template has no sprite.
+    // runway (scale param), exactly a path point, or anything else. None when the template has no sprite.
     static std::unique_ptr<MapItem> Create(engine::Component* target, const engine::GameObject* prefab,
                                            engine::Transform* parent, float param);
 

@@ -139,6 +139,7 @@ void ModuleCommonUI::LinkTo(engine::Component* mechanism, bool missionOver) {
             chooseForRemote.clear();
         }
     }
+    if (HUDScreensDisplay* screens = ScreensDisplay.get()) screens->LinkToPhysSystem(body, panel);
     if (engine::GameObject* c = RemoteInUseContainer.get()) c->SetActive(IsRemoteInUse());
 }
 

@@ -26,6 +26,7 @@ class Controllable;
 class FollowCams;
 class ModMission;
 class PhysSystem;
+class Runway;
 
 class Mission : public engine::Behaviour {
 public:
@@ -382,6 +383,12 @@ public:
     int NumCheckpoints = 0;  // those that count (not silent), set when the checkpoints load
     // Less one when the layout ends on a landing zone.
     int NumCheckpointsNoLanding() const;
+    // Free-flight route edits from the map (MissionFreeFlight.cpp); each rebuilds the current checkpoints.
+    void AddCheckpointInFreeFlightMission(int idxCP, const engine::Vector3& pos);
+    // -1 removes a landing at the end of the route (nothing else).
+    void RemoveCheckpointInFreeFlightMission(int idxCP);
+    void SetLandingInFreeFlightMission(Runway* runway, bool main);
+    bool RemoveAllCollectedCheckpointInFreeFlightMission();
 
     const ArrayR<engine::Ref<Controllable>>& Controllables() const { return controllables; }
     const std::vector<engine::Ref<PhysSystem>>& PhysControllables() const { return physControllables; }

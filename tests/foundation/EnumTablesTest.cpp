@@ -13,6 +13,10 @@
 
 #include "ai/ChasePoint.h"
 #include "combat/AimPoint.h"
+#include "combat/EnemiesConfig.h"
+#include "combat/MissileDetector.h"
+#include "combat/MissilePhysics.h"
+#include "combat/WeaponsConfig.h"
 #include "displays/AircraftCockpit.h"
 #include "displays/AircraftCockpitPlus.h"
 #include "displays/CamPivot.h"
@@ -175,6 +179,12 @@ TEST(EnumTablesTest, EveryTableNamesEveryEnumeratorAsTheEnumDoes) {
         SCAN(MarkersDisplay::Relation),
         SCAN(MarkersDisplay::TargetType),
         SCAN(AimPoint::TypeAim),
+        SCAN(MissilePhysics::State),
+        SCAN(MissilePhysics::Vouch),
+        SCAN(MissilePhysics::Tracker),
+        SCAN(MissileDetector::AutoCameraTrack),
+        SCAN(EnemiesConfig::EnemyMissileTracking),
+        SCAN(WeaponsConfig::Kind),
         SCAN_WIDE(Checkpoint::CheckType),
         SCAN_WIDE(CheckpointTrigger::TriggerType),
         SCAN_WIDE(Path::AgentType),

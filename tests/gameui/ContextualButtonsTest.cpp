@@ -15,6 +15,7 @@
 #include "combat/FlaresChaffs.h"
 #include "combat/MissileDetector.h"
 #include "combat/MissilePhysics.h"
+#include "combat/WarManager.h"
 #include "displays/AircraftCockpit.h"
 #include "displays/FollowCams.h"
 #include "displays/HUDScreensDisplay.h"
@@ -70,8 +71,18 @@ struct Equipment {
         if (!detector) detector = s.plane->AddComponent<MissileDetector>();
         return detector;
     }
+    // A missile aimed at the aircraft 5 km ahead, held there (its object inactive) and listed, so the
+    // detector keeps it locked on frame after frame.
     void LockMissile() {
-        Detector()->missileLockedOn = s.world.Create("Missile")->AddComponent<MissilePhysics>();
+        if (!Useful::UseWarManager) s.world.Create("War")->AddComponent<WarManager>();
+        GameObject* go = s.world.Create("Missile");
+        go->SetActive(false);
+        go->transform()->SetPosition(s.plane->transform()->position() + Vector3(0, 0, 5000));
+        auto* m = go->AddComponent<MissilePhysics>();
+        m->Store(nullptr, EnemiesConfig::EnemyMissileTracking::Fair);
+        m->Launch(s.aircraft);
+        Useful::UseWarManager->AddMissile(m);
+        Detector()->missileLockedOn = m;
     }
     CargoHook* Hook() {
         auto* h = s.plane->AddComponent<CargoHook>();
@@ -97,6 +108,10 @@ struct Equipment {
     HUDScreensDisplay* Screens() {
         GameObject* go = s.world.Create("Screens");
         auto* screens = go->AddComponent<HUDScreensDisplay>();
+        // The link rebuilds the row from these, in the same order as the screens below.
+        screens->AircraftScreensPrefabsNames = {"Templates/Screens/PLAN", "Templates/Screens/DTC",
+                                                "Templates/Screens/MAP", "Templates/Screens/NAV"};
+        screens->Pivot = go->transform();
         // The row always shows one screen: a plain one until told otherwise.
         screens->Screens.emplace_back(
             s.world.Create("Plain", go->transform())->AddComponent<ScreenCockpit>());
