@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ai/ChasePoint.h"
+#include "combat/AimController.h"
 #include "combat/AimPoint.h"
 #include "displays/AircraftCockpit.h"
 #include "displays/AircraftCockpitPlus.h"
@@ -174,6 +175,7 @@ TEST(EnumTablesTest, EveryTableNamesEveryEnumeratorAsTheEnumDoes) {
         SCAN(MarkersDisplay::Relation),
         SCAN(MarkersDisplay::TargetType),
         SCAN(AimPoint::TypeAim),
+        SCAN(AimController::AimType),
         SCAN_WIDE(Checkpoint::CheckType),
         SCAN_WIDE(CheckpointTrigger::TriggerType),
         SCAN_WIDE(Path::AgentType),
