@@ -11,6 +11,8 @@
 #include "engine/ui/UISprite.h"
 #include "gameui/ModuleAimCtrlsUI.h"
 #include "gameui/ModuleAimUI.h"
+#include "gameui/ModuleAircraftCtrlsUIQZ.h"
+#include "gameui/UIButtonMessage.h"
 #include "tests/gameui/FlightPanelFixture.h"
 
 namespace gameuitest {
@@ -135,6 +137,56 @@ TEST(AimModulesTest, EachMissionStartsTheWeaponsModuleOnItsWeapons) {
     s.panel->LinkToMission(nullptr);
     s.panel->LinkToMission(s.mission);
     EXPECT_TRUE(weapons->WeaponsShown()) << "a new mission: the weapons again";
+}
+
+TEST(AimModulesTest, TheGunAircraftsControlsSwitchModesAndTheForwardGun) {
+    FlightPanelScene s("Templates/Aircraft/TwinTurbopropJATO", false);
+    ASSERT_TRUE(s.loaded);
+    auto* guns = s.plane->AddComponent<BrakkorFireCtrl>();
+    guns->WeaponsData = {{{40}}, {{300}}};
+    guns->CrtWeapon = 1;
+    auto* qz = s.world.Create("QZ", s.panel->transform())->AddComponent<ModuleAircraftCtrlsUIQZ>();
+    auto sprite = [&](const char* name) {
+        return s.world.Create(name, qz->transform())->AddComponent<UISprite>();
+    };
+    qz->FlightModeLight = sprite("Flight");
+    qz->BrakkorModeLight = sprite("Brakkor");
+    qz->FwdGunLight = sprite("FwdGun");
+    qz->MainCtrlsLight = sprite("Main");
+    GameObject* gunBlock = s.world.Create("FwdGunBlock", qz->transform());
+    qz->FwdGunFireButton = s.world.Create("Fire", gunBlock->transform())->AddComponent<UIButtonMessage>();
+    qz->FwdGunAmmoLabel = s.world.Create("Ammo", qz->transform())->AddComponent<UILabel>();
+    s.panel->Modules.emplace_back(qz);
+    qz->OneTimeInit(s.panel);
+    auto* weapons = s.world.Create("Weapons", s.panel->transform())->AddComponent<ModuleAimCtrlsUI>();
+    s.panel->Modules.emplace_back(weapons);
+    weapons->OneTimeInit(s.panel);
+    s.Link();
+    EXPECT_TRUE(qz->FlightModeLight->enabled());
+    EXPECT_FALSE(qz->BrakkorModeLight->enabled());
+    EXPECT_FALSE(qz->IsFwdGunEnabled());
+    EXPECT_EQ(qz->ForwardGunCtrl(), guns);
+    EXPECT_EQ(qz->FwdGunFireButton->target.get(), s.plane) << "fires from the aircraft's object";
+
+    qz->OnSwitchFwdGun();
+    EXPECT_TRUE(qz->IsFwdGunEnabled());
+    EXPECT_TRUE(qz->FwdGunLight->enabled());
+    EXPECT_FALSE(qz->MainCtrlsLight->enabled());
+    EXPECT_EQ(guns->CrtModeGroup(), CamPivot::Grouping::AirWeapon);
+    s.Frames(1);
+    EXPECT_EQ(qz->FwdGunAmmoLabel->text, "300") << "the current gun's rounds";
+
+    qz->OnSwitchModes();
+    EXPECT_EQ(s.panel->CrtUIMechanism(), PanelGame::UIMechanism::AircraftAimWeapons);
+    EXPECT_FALSE(qz->FlightModeLight->enabled());
+    EXPECT_TRUE(qz->BrakkorModeLight->enabled());
+    qz->OnSwitchModes();
+    EXPECT_EQ(s.panel->CrtUIMechanism(), PanelGame::UIMechanism::AircraftPilot);
+    EXPECT_TRUE(qz->FlightModeLight->enabled());
+    EXPECT_EQ(guns->CrtModeGroup(), CamPivot::Grouping::AirWeapon) << "the forward gun aims again";
+    qz->OnSwitchFwdGun();
+    EXPECT_FALSE(qz->IsFwdGunEnabled());
+    EXPECT_TRUE(qz->MainCtrlsLight->enabled());
 }
 
 }  // namespace
