@@ -121,6 +121,10 @@ CargoBay* ModuleAircraftCommonUI::AircraftCargoBay() const {
     return cargoBay.get();
 }
 
+Checkpoint* ModuleAircraftCommonUI::PointedCheckpoint() const {
+    return lastCheckpoint.get();
+}
+
 MarkersDisplay* ModuleAircraftCommonUI::MarkDisplay() const {
     PanelGame* panel = gamePanel.get();
     return panel ? panel->MarkDisplay.get() : nullptr;

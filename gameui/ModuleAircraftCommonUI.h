@@ -103,7 +103,7 @@ public:
     AircraftPhysics* AircraftPhys() const;
     CargoBay* AircraftCargoBay() const;
     MarkersDisplay* MarkDisplay() const;
-    Checkpoint* PointedCheckpoint() const { return lastCheckpoint.get(); }
+    Checkpoint* PointedCheckpoint() const;
     // The checkpoint the vector icon points at now (none: it points at none): the one before gets its
     // arrow back, the new one hides its arrow unless it is a landing checkpoint.
     void PointCheckpoint(Checkpoint* checkpoint);

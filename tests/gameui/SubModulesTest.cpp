@@ -1,0 +1,145 @@
+// The equipment sub-modules: inert without their equipment, and the take-off rockets' block (modes,
+// phase titles written only on a change, requirement lines, refusals).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/ui/UILabel.h"
+#include "flight/JATOLSystem.h"
+#include "gameui/ModuleAircraftCommonUI.h"
+#include "gameui/UIButtonMessage.h"
+#include "gameui/submodules/SubModuleJATOLUI.h"
+#include "tests/gameui/FlightPanelFixture.h"
+#include "tests/gameui/WarningsProbe.h"
+
+namespace gameuitest {
+namespace {
+
+using Phase = JATOLSystem::InfoJatoPhase;
+using Warn = WarningsDisplay::WarnType;
+
+TEST(SubModulesTest, EveryRocketPhaseHasItsTitle) {
+    struct Case {
+        Phase phase;
+        const char* title;
+    };
+    for (const Case c : {Case{Phase::Off, "OFF"}, Case{Phase::DeployedFwd, "DEPLOYED FWD."},
+                         Case{Phase::PrepTakeOff, "PREP. TAKEOFF"}, Case{Phase::Halting, "SLOWING"},
+                         Case{Phase::BoostHalt, "BOOST BACK"}, Case{Phase::OutOfFuel, "OUT OF FUEL"},
+                         Case{Phase::None, ""}}) {
+        SCOPED_TRACE(static_cast<int>(c.phase));
+        EXPECT_STREQ(SubModuleJATOLUI::PhaseTitle(c.phase), c.title);
+    }
+}
+
+TEST(SubModulesTest, TheRequirementLinesSayBelowOrAboveInTheUnitsShown) {
+    Useful::UnitsMeasureStandard = Useful::UnitsStandard::Metric;
+    struct Case {
+        float throttle, speed, dist;
+        bool gear, brakes;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, 0, 0, false, false, "REQUIREMENTS:"},
+        {-0.2f, 0, 0, true, false, "REQUIREMENTS:\nGear Down\nThrottle < 20%"},
+        {0.9f, 50, 0, false, true, "REQUIREMENTS:\nBrakes OFF\nThrottle > 90%\nSpd. > 180 km/h"},
+        {0, -25, -10, true, true, "REQUIREMENTS:\nGear Down\nBrakes OFF\nSpd. < 90 km/h\nGnd.Dist. < 10 m"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(SubModuleJATOLUI::Requirements(c.throttle, c.speed, c.dist, c.gear, c.brakes), c.text);
+    }
+}
+
+// The flight panel's rocket aircraft with the common module hosting a rockets block.
+class RocketsScene : public FlightPanelScene {
+public:
+    RocketsScene() : FlightPanelScene("Templates/Aircraft/TwinTurbopropJATO", false) {
+        if (!loaded) return;
+        jato = plane->GetComponentInChildren<JATOLSystem>(true);
+        warnings = AddWarningsProbe(world, *panel);
+        common = world.Create("AircraftCommon", panel->transform())->AddComponent<ModuleAircraftCommonUI>();
+        rockets = world.Create("Rockets", common->transform())->AddComponent<SubModuleJATOLUI>();
+        rockets->ModeLabel = world.Create("Mode", rockets->transform())->AddComponent<UILabel>();
+        rockets->PhaseInfoLabel = world.Create("Phase", rockets->transform())->AddComponent<UILabel>();
+        rockets->PhaseReqLabel = world.Create("Req", rockets->transform())->AddComponent<UILabel>();
+        common->SubModules.emplace_back(rockets);
+        panel->Modules.emplace_back(common);
+        common->OneTimeInit(panel);
+    }
+    bool Warned(Warn type) const { return gameuitest::Warned(*warnings, type); }
+
+    JATOLSystem* jato = nullptr;
+    WarningsDisplay* warnings = nullptr;
+    ModuleAircraftCommonUI* common = nullptr;
+    SubModuleJATOLUI* rockets = nullptr;
+};
+
+TEST(SubModulesTest, AnInertSubModuleIgnoresItsHandlersAndFrames) {
+    RocketsScene s;
+    ASSERT_TRUE(s.loaded);
+    ASSERT_NE(s.jato, nullptr);
+    // Hosted by a module that is not the aircraft's: nothing is taken.
+    s.rockets->SubLinkTo(s.ctrls, true);
+    EXPECT_EQ(s.rockets->Jatol(), nullptr);
+    const auto mode = s.jato->CrtMode();
+    s.rockets->OnSwitchJATOLMode(s.rockets->gameObject());
+    s.rockets->UpdateUI();
+    s.rockets->EnableDisableGameplay(false);
+    EXPECT_EQ(s.jato->CrtMode(), mode);
+    EXPECT_EQ(s.rockets->TitleWrites(), 0);
+    EXPECT_EQ(s.rockets->PhaseInfoLabel->text, "");
+    EXPECT_FALSE(s.Warned(Warn::JatoSwitchingOnOff));
+}
+
+TEST(SubModulesTest, ThePhaseTitleIsWrittenOnlyOnAChangeAndOnceAfterEachResume) {
+    RocketsScene s;
+    ASSERT_TRUE(s.loaded);
+    s.Link();
+    ASSERT_EQ(s.rockets->Jatol(), s.jato);
+    s.Frames(2);
+    const int written = s.rockets->TitleWrites();
+    EXPECT_GE(written, 1);
+    EXPECT_EQ(s.rockets->PhaseInfoLabel->text, SubModuleJATOLUI::PhaseTitle(s.jato->CrtInfoPhase()));
+    s.jato->SetIsAvailable(true);
+    for (int resume = 1; resume <= 3; ++resume) {
+        SCOPED_TRACE(resume);
+        const int before = s.rockets->TitleWrites();
+        s.Frames(1);
+        // The phase on the runway does not change from frame to frame.
+        if (!s.jato->IsTransitioning()) EXPECT_EQ(s.rockets->TitleWrites(), before);
+        s.panel->EnableDisableGameplay(false, false, true);
+        s.panel->EnableDisableGameplay(true, false, true);
+        const int paused = s.rockets->TitleWrites();
+        s.rockets->UpdateUI();
+        EXPECT_EQ(s.rockets->TitleWrites(), paused + 1) << "once after the resume";
+        s.rockets->UpdateUI();
+        EXPECT_EQ(s.rockets->TitleWrites(), paused + 1);
+    }
+}
+
+TEST(SubModulesTest, TheRocketsRefuseAModeChangeDuringATransitionAndABoostWhenDamaged) {
+    RocketsScene s;
+    ASSERT_TRUE(s.loaded);
+    s.Link();
+    // From off, the first switch starts the turning on; a second one during it is refused.
+    ASSERT_EQ(s.jato->CrtMode(), JATOLSystem::Mode::OFF);
+    s.rockets->OnSwitchJATOLMode(s.rockets->gameObject());
+    ASSERT_TRUE(s.jato->IsTransitioning());
+    EXPECT_EQ(s.rockets->ModeLabel->text, "AUTO");
+    s.rockets->OnSwitchJATOLMode(s.rockets->gameObject());  // AUTO to MANUAL is allowed at once
+    EXPECT_EQ(s.rockets->ModeLabel->text, "MANUAL");
+    s.rockets->OnSwitchJATOLMode(s.rockets->gameObject());
+    EXPECT_TRUE(s.Warned(Warn::JatoSwitchingOnOff));
+
+    s.warnings = AddWarningsProbe(s.world, *s.panel);
+    GameObject* button = s.world.Create("Boost");
+    UIButtonMessage::AddPressAndReleaseRecord(button, true);
+    s.aircraft->IsBodyDestroyed = true;
+    s.rockets->OnJATOManualBoost(button);
+    EXPECT_TRUE(s.Warned(Warn::JatoCantUseNow));
+    EXPECT_FALSE(s.jato->ManualBoostOn());
+}
+
+}  // namespace
+}  // namespace gameuitest
