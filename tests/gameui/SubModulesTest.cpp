@@ -4,10 +4,12 @@
 
 #include <string>
 
+#include "cargo/FuelSupplier.h"
 #include "engine/ui/UILabel.h"
 #include "flight/JATOLSystem.h"
 #include "gameui/ModuleAircraftCommonUI.h"
 #include "gameui/UIButtonMessage.h"
+#include "gameui/submodules/SubModuleFuelUI.h"
 #include "gameui/submodules/SubModuleJATOLUI.h"
 #include "tests/gameui/FlightPanelFixture.h"
 #include "tests/gameui/WarningsProbe.h"
@@ -139,6 +141,78 @@ TEST(SubModulesTest, TheRocketsRefuseAModeChangeDuringATransitionAndABoostWhenDa
     s.rockets->OnJATOManualBoost(button);
     EXPECT_TRUE(s.Warned(Warn::JatoCantUseNow));
     EXPECT_FALSE(s.jato->ManualBoostOn());
+}
+
+TEST(SubModulesTest, TheFuelStatusesAndTheEstimatedTimeReadAsThePlayerSees) {
+    using RS = FuelSystem::RefuelState;
+    struct Case {
+        RS state;
+        const char* refuel;
+        const char* transfer;
+    };
+    const Case cases[] = {
+        {RS::GndPreparing, "Preparing", "Preparing"},
+        {RS::GndTransferring, "Receiving Fuel", "Transferring Fuel"},
+        {RS::GndDisconnected, "Finishing", "Finishing"},
+        {RS::AirPreparing, "Tanker Available", "Preparing"},
+        {RS::AirTransferring, "Receiving Fuel", "Transferring Fuel"},
+        {RS::AirDisconnected, "Tanker Available", "Disconnected"},
+        {RS::AirFinishing, "Finishing", "Finishing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.state));
+        EXPECT_STREQ(SubModuleFuelUI::RefuelStatusText(c.state), c.refuel);
+        EXPECT_STREQ(SubModuleFuelUI::TransferStatusText(c.state), c.transfer);
+    }
+    struct Time {
+        float seconds;
+        const char* text;
+    };
+    for (const Time t : {Time{5430, "1 h 30 min"}, Time{59, "0 h 00 min"}, Time{3600, "1 h 00 min"},
+                         Time{36000 + 540, "10 h 09 min"}}) {
+        SCOPED_TRACE(t.seconds);
+        EXPECT_EQ(SubModuleFuelUI::EstimatedTimeText(t.seconds), t.text);
+    }
+}
+
+TEST(SubModulesTest, TheFuelBlockLaysOutItsButtonsByWhetherTheBodyCanGiveFuel) {
+    for (bool supplier : {false, true}) {
+        SCOPED_TRACE(supplier ? "with a supplier" : "without");
+        RocketsScene s;
+        ASSERT_TRUE(s.loaded);
+        if (supplier) s.plane->AddComponent<FuelSupplier>();
+        auto* fuel = s.world.Create("Fuel", s.common->transform())->AddComponent<SubModuleFuelUI>();
+        auto block = [&](const char* name, float x) {
+            GameObject* go = s.world.Create(name, fuel->transform());
+            go->transform()->SetLocalPosition({x, -40, 0});
+            return go;
+        };
+        GameObject* refuelBlock = block("Refuel", -60);
+        GameObject* transferBlock = block("Transfer", 120);
+        fuel->RefuelingBttnLabel =
+            s.world.Create("Button", refuelBlock->transform())->AddComponent<UILabel>();
+        fuel->TransferringBttnLabel =
+            s.world.Create("Button", transferBlock->transform())->AddComponent<UILabel>();
+        fuel->EstimatedRangeTitle = s.world.Create("RangeTitle", fuel->transform())->AddComponent<UILabel>();
+        fuel->InfoEstimationLabel = s.world.Create("Info", fuel->transform())->AddComponent<UILabel>();
+        fuel->EstimatedTimeLabel = s.world.Create("Time", fuel->transform())->AddComponent<UILabel>();
+        fuel->BarHUDSprite = s.world.Create("HUDBar", fuel->transform());
+        s.common->SubModules.emplace_back(fuel);
+        s.Link();
+        ASSERT_NE(fuel->Fuel(), nullptr);
+        EXPECT_FALSE(fuel->BarHUDSprite->activeSelf());
+        EXPECT_EQ(fuel->EstimatedRangeTitle->text, "ESTIMATED* FLIGHT RANGE");
+        EXPECT_EQ(fuel->InfoEstimationLabel->text, "*Estimated for 80% throttle and max altitude");
+        EXPECT_EQ(transferBlock->activeSelf(), supplier);
+        EXPECT_FLOAT_EQ(refuelBlock->transform()->localPosition().x, supplier ? -120.0f : 0.0f);
+        s.Frames(1);
+        EXPECT_EQ(fuel->RefuelingBttnLabel->text, "REQUEST REFUEL");
+        EXPECT_NE(fuel->EstimatedTimeLabel->text.find(" h "), std::string::npos);
+
+        s.panel->LinkToMission(nullptr);
+        EXPECT_TRUE(fuel->BarHUDSprite->activeSelf()) << "unlinked: the compact bar again";
+        EXPECT_EQ(fuel->Fuel(), nullptr);
+    }
 }
 
 }  // namespace
