@@ -14,6 +14,7 @@
 #include "ai/ChasePoint.h"
 #include "combat/AimController.h"
 #include "combat/AimPoint.h"
+#include "combat/FlaresChaffs.h"
 #include "displays/AircraftCockpit.h"
 #include "displays/AircraftCockpitPlus.h"
 #include "displays/CamPivot.h"
@@ -176,6 +177,7 @@ TEST(EnumTablesTest, EveryTableNamesEveryEnumeratorAsTheEnumDoes) {
         SCAN(MarkersDisplay::TargetType),
         SCAN(AimPoint::TypeAim),
         SCAN(AimController::AimType),
+        SCAN(FlaresChaffs::ReleaseMix),
         SCAN_WIDE(Checkpoint::CheckType),
         SCAN_WIDE(CheckpointTrigger::TriggerType),
         SCAN_WIDE(Path::AgentType),

@@ -5,10 +5,12 @@
 #include <string>
 
 #include "cargo/FuelSupplier.h"
+#include "combat/FlaresChaffs.h"
 #include "engine/ui/UILabel.h"
 #include "flight/JATOLSystem.h"
 #include "gameui/ModuleAircraftCommonUI.h"
 #include "gameui/UIButtonMessage.h"
+#include "gameui/submodules/SubModuleDecoysUI.h"
 #include "gameui/submodules/SubModuleFuelUI.h"
 #include "gameui/submodules/SubModuleJATOLUI.h"
 #include "tests/gameui/FlightPanelFixture.h"
@@ -212,6 +214,65 @@ TEST(SubModulesTest, TheFuelBlockLaysOutItsButtonsByWhetherTheBodyCanGiveFuel) {
         s.panel->LinkToMission(nullptr);
         EXPECT_TRUE(fuel->BarHUDSprite->activeSelf()) << "unlinked: the compact bar again";
         EXPECT_EQ(fuel->Fuel(), nullptr);
+    }
+}
+
+TEST(SubModulesTest, TheDecoysProgramFollowsTheSlideAndTheMixCycles) {
+    using Mix = FlaresChaffs::ReleaseMix;
+    using Flag = VoSimpleDrag::DragFlag;
+    RocketsScene s;
+    ASSERT_TRUE(s.loaded);
+    auto* dispenser = s.plane->AddComponent<FlaresChaffs>();
+    dispenser->CrtReleaseMix = Mix::AutoBoth;
+    auto* decoys = s.world.Create("Decoys", s.common->transform())->AddComponent<SubModuleDecoysUI>();
+    decoys->DeployDecoysBttn = s.world.Create("Deploy", decoys->transform());
+    decoys->MinXDeployDecoysBttn = -50;
+    decoys->MaxXDeployDecoysBttn = 70;
+    decoys->ProgramCont = s.world.Create("Programs", decoys->transform());
+    decoys->ProgramLabel =
+        s.world.Create("Program", decoys->ProgramCont->transform())->AddComponent<UILabel>();
+    decoys->DecoysMixLabel = s.world.Create("Mix", decoys->transform())->AddComponent<UILabel>();
+    decoys->AutoDeployInfoLabel = s.world.Create("AutoInfo", decoys->transform())->AddComponent<UILabel>();
+    s.common->SubModules.emplace_back(decoys);
+    s.Link();
+    ASSERT_EQ(decoys->Dispenser(), dispenser);
+    EXPECT_EQ(decoys->DecoysMixLabel->text, "AUTO");
+    EXPECT_EQ(decoys->DecoysMixLabel->color, s.panel->ColorWarning) << "no missile detector";
+    EXPECT_EQ(decoys->AutoDeployInfoLabel->text, "AUTO-RELEASE REQUIRES\nMISSILE DETECTOR");
+    EXPECT_FALSE(decoys->ProgramCont->activeSelf());
+    auto x = [&] { return decoys->DeployDecoysBttn->transform()->localPosition().x; };
+
+    // On the runway: refused as landed; wrecked: refused as inoperable.
+    s.aircraft->IsGrounded = true;
+    decoys->OnDeployDecoys(VoSimpleDrag::DragData(Flag::Pressed));
+    EXPECT_TRUE(s.Warned(Warn::CantUseDecoysLanded));
+    EXPECT_EQ(dispenser->CrtProgram(), -1);
+    s.aircraft->IsGrounded = false;
+    s.aircraft->IsMostlyDestroyed = true;
+    s.warnings = AddWarningsProbe(s.world, *s.panel);
+    decoys->OnDeployDecoys(VoSimpleDrag::DragData(Flag::Pressed));
+    EXPECT_TRUE(s.Warned(Warn::Inoperable));
+    s.aircraft->IsMostlyDestroyed = false;
+
+    decoys->OnDeployDecoys(VoSimpleDrag::DragData(Flag::Pressed));
+    EXPECT_TRUE(decoys->ProgramCont->activeSelf());
+    EXPECT_EQ(decoys->ProgramLabel->text, "#1");
+    decoys->OnDeployDecoys(VoSimpleDrag::DragData(0.5f, 0, 0.5f, 0, Flag::Normal));  // past the far end
+    EXPECT_EQ(decoys->ProgramLabel->text, "#4");
+    EXPECT_EQ(dispenser->CrtProgram(), 3);
+    EXPECT_FLOAT_EQ(x(), 70);
+    decoys->OnDeployDecoys(VoSimpleDrag::DragData(Flag::Ended));
+    EXPECT_EQ(dispenser->CrtProgram(), -1);
+    EXPECT_FLOAT_EQ(x(), -50);
+    EXPECT_FALSE(decoys->ProgramCont->activeSelf());
+
+    const char* texts[] = {"FLARES", "CHAFFS", "FLARES\nCHAFFS", "AUTO", "FLARES"};
+    const Mix mixes[] = {Mix::Flares, Mix::Chaffs, Mix::Both, Mix::Auto, Mix::Flares};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        decoys->OnChangeDecoysMix();
+        EXPECT_EQ(dispenser->CrtReleaseMix, mixes[i]);
+        EXPECT_EQ(decoys->DecoysMixLabel->text, texts[i]);
     }
 }
 
