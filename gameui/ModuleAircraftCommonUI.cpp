@@ -6,10 +6,12 @@
 #include "cargo/SkyHook.h"
 #include "combat/AimController.h"
 #include "displays/AircraftCockpit.h"
+#include "displays/FollowCams.h"
 #include "displays/HeadsUpDisplay.h"
 #include "displays/MarkersDisplay.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
+#include "engine/math/Quaternion.h"
 #include "engine/ui/UISprite.h"
 #include "flight/AircraftPhysics.h"
 #include "flight/AircraftUserInput.h"
@@ -19,6 +21,7 @@
 #include "freeflight/FFParam.h"
 #include "gameui/ButtonGeneric.h"
 #include "gameui/ModuleCommonUI.h"
+#include "gameui/submodules/SubModuleUI.h"
 #include "missions/Mission.h"
 #include "missions/SignalDetector.h"
 #include "missions/checkpoints/Checkpoint.h"
@@ -32,6 +35,7 @@ using Gameplay = Mission::TypeGameplay;
 template <class V>
 void ModuleAircraftCommonUI::Fields(V& v) {
     ModuleGameUI::Fields(v);
+    v("SubModules", SubModules);
     v("ModesParams", ModesParams);
     v("HUD", HUD);
     v("PilotModeButton", PilotModeButton);
@@ -93,6 +97,20 @@ float ModuleAircraftCommonUI::VectorIconScale(float checkDist) {
     return VectorMinScale + VectorScaleSpan * (1 - t);
 }
 
+bool ModuleAircraftCommonUI::ElevationIconShown(bool mightBeLanding) {
+    // A rate output has no wanted elevation to show.
+    return Useful::PitchOutputType != Useful::MobileControlMethod::AngSpeed && !mightBeLanding;
+}
+
+engine::Vector3 ModuleAircraftCommonUI::ElevationDirection(const engine::Vector3& forward,
+                                                           const engine::Vector3& right, float pitchElevation,
+                                                           float pitchOffsetDeg) {
+    const engine::Vector3 flatForward = engine::Vector3(forward.x, 0, forward.z).normalized();
+    const engine::Vector3 flatRight = engine::Vector3(right.x, 0, right.z).normalized();
+    const float angle = pitchElevation * engine::Mathf::Rad2Deg - pitchOffsetDeg;
+    return engine::Quaternion::AngleAxis(angle, flatRight) * flatForward;
+}
+
 // ---- Links.
 
 AircraftPhysics* ModuleAircraftCommonUI::AircraftPhys() const {
@@ -103,8 +121,23 @@ CargoBay* ModuleAircraftCommonUI::AircraftCargoBay() const {
     return cargoBay.get();
 }
 
-void ModuleAircraftCommonUI::EnableDisableInput(bool /*enable*/, bool /*inMainMenu*/) {
-    // The feature sub-modules follow gameplay here once they exist.
+Checkpoint* ModuleAircraftCommonUI::PointedCheckpoint() const {
+    return lastCheckpoint.get();
+}
+
+MarkersDisplay* ModuleAircraftCommonUI::MarkDisplay() const {
+    PanelGame* panel = gamePanel.get();
+    return panel ? panel->MarkDisplay.get() : nullptr;
+}
+
+void ModuleAircraftCommonUI::EnableDisableInput(bool enable, bool /*inMainMenu*/) {
+    for (const auto& sub : SubModules)
+        if (SubModuleUI* s = sub.get()) s->EnableDisableGameplay(enable);
+}
+
+void ModuleAircraftCommonUI::LinkSubModules(bool enable) {
+    for (const auto& sub : SubModules)
+        if (SubModuleUI* s = sub.get()) s->SubLinkTo(this, enable);
 }
 
 void ModuleAircraftCommonUI::LinkTo(engine::Component* mechanism, bool missionOver) {
@@ -134,6 +167,7 @@ void ModuleAircraftCommonUI::LinkTo(engine::Component* mechanism, bool missionOv
             aiInput = go->GetComponent<AircraftAIInput>();
             cockpit = go->GetComponentInChildren<AircraftCockpit>(true);
             cargoBay = go->GetComponentInChildren<CargoBay>(true);
+            LinkSubModules(true);
         }
         ConfigureMultipurposeDrawer(true, record);
         if (AircraftUserInput* input = userInput.get()) {
@@ -148,6 +182,7 @@ void ModuleAircraftCommonUI::LinkTo(engine::Component* mechanism, bool missionOv
         cockpit = nullptr;
         cargoBay = nullptr;
         ShowContainers(false);
+        LinkSubModules(false);
         ConfigureMultipurposeDrawer(false, nullptr);
         if (missionOver) {
             if (panel) panel->EnableDisableAircraftUI(ControlStatusUI::Full);
@@ -270,6 +305,8 @@ void ModuleAircraftCommonUI::UpdateUI() {
     StepModeButtonsAfterLink();
     StepHandBackFromAI();
     StepVectorIcon();
+    for (const auto& sub : SubModules)
+        if (SubModuleUI* s = sub.get()) s->UpdateUI();
 }
 
 void ModuleAircraftCommonUI::StepModeButtonsAfterLink() {
@@ -299,9 +336,9 @@ void ModuleAircraftCommonUI::StepVectorIcon() {
     engine::Transform* icon = VectorIcon.get();
     engine::UISprite* iconSprite = VectorIconSprite.get();
     PanelGame* panel = gamePanel.get();
-    MarkersDisplay* markers = panel ? panel->MarkDisplay.get() : nullptr;
+    MarkersDisplay* markers = MarkDisplay();
     Mission* m = panel ? panel->LinkedMission() : nullptr;
-    bool drawn = false;
+    bool drawn = false, elevationDrawn = false;
     if (ap->IsVectorVisible() && icon && markers && m) {
         float blend = 1;
         if (iconSprite && iconSprite->enabled()) {
@@ -311,31 +348,49 @@ void ModuleAircraftCommonUI::StepVectorIcon() {
             lastCheckDist = ap->LastCheckedDist;
         }
         const engine::Transform* t = ap->transform();
+        const engine::Vector3 pos = t->position();
         const engine::Vector3 dir = ap->Velocity().normalized();
-        Checkpoint* pointed = m->DirectionOverCheckpoint(t->position(), dir, lastCheckDist);
-        drawn =
-            markers->RefreshExternalIndicator(icon, t->position() + dir * lastCheckDist, t->right(), blend);
+        Checkpoint* pointed = m->DirectionOverCheckpoint(pos, dir, lastCheckDist);
+        drawn = markers->RefreshExternalIndicator(icon, pos + dir * lastCheckDist, t->right(), blend);
         if (drawn) {
+            const float near = engine::Mathf::InverseLerp(VectorNearDist, VectorFarDist, lastCheckDist);
             const float s = VectorIconScale(lastCheckDist);
             icon->SetLocalScale({s, s, s});
+            engine::Transform* elevation = ElevationIcon.get();
+            if (elevation && ElevationIconShown(ap->MightBeLanding())) {
+                const engine::Vector3 flatRight = engine::Vector3(t->right().x, 0, t->right().z).normalized();
+                const engine::Vector3 toward = ElevationDirection(
+                    t->forward(), t->right(), ap->PitchElevation, ap->PitchAngleInFlightOffset());
+                elevationDrawn = markers->RefreshExternalIndicator(elevation, pos + toward * lastCheckDist,
+                                                                   flatRight, near);
+                if (elevationDrawn) elevation->SetLocalScale({s, s, s});
+            }
             if (pointed != lastCheckpoint.get()) PointCheckpoint(pointed);
         }
     }
     if (!drawn && lastCheckpoint) PointCheckpoint(nullptr);
     if (iconSprite) iconSprite->SetEnabled(drawn);
-    // The elevation companion waits for the pitch guidance; it stays off until then.
-    if (engine::UISprite* s = ElevationIconSprite.get()) s->SetEnabled(false);
+    if (engine::UISprite* s = ElevationIconSprite.get()) s->SetEnabled(elevationDrawn);
 }
 
 void ModuleAircraftCommonUI::PointCheckpoint(Checkpoint* checkpoint) {
-    // The checkpoints' own arrows come with their markers; until then only the pointed one is kept.
-    lastCheckpoint =
-        checkpoint && checkpoint->TypeCheckpoint != Checkpoint::CheckType::Landing ? checkpoint : nullptr;
+    // The pointed checkpoint hides its own arrow while the vector icon marks it; a landing checkpoint
+    // keeps its arrow, which shows the runway's direction.
+    MarkersDisplay* markers = MarkDisplay();
+    if (Checkpoint* previous = lastCheckpoint.get(); previous && markers)
+        markers->RefreshMarkerVisual(previous, MarkersDisplay::VisualType::ShowArrow, true);
+    lastCheckpoint = checkpoint;
+    if (checkpoint && markers && checkpoint->TypeCheckpoint != Checkpoint::CheckType::Landing)
+        markers->RefreshMarkerVisual(checkpoint, MarkersDisplay::VisualType::ShowArrow, false);
 }
 
 void ModuleAircraftCommonUI::ResetOnLinkOrCamChanged() {
     PointCheckpoint(nullptr);
-    if (engine::Transform* icon = VectorIcon.get()) icon->gameObject()->SetActive(aircraft.get() != nullptr);
+    if (engine::Transform* icon = VectorIcon.get()) {
+        const FollowCams* cams = GetCams();
+        const CamPivot* pivot = cams ? cams->CrtCamPivot() : nullptr;
+        icon->gameObject()->SetActive(aircraft.get() != nullptr && pivot && pivot->CanShowVectorIcon);
+    }
     if (engine::UISprite* s = VectorIconSprite.get()) s->SetEnabled(false);
     if (engine::UISprite* s = ElevationIconSprite.get()) s->SetEnabled(false);
 }

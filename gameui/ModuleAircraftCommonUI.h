@@ -20,6 +20,8 @@ class ButtonGeneric;
 class CargoBay;
 class Checkpoint;
 class HeadsUpDisplay;
+class MarkersDisplay;
+class SubModuleUI;
 
 class ModuleAircraftCommonUI : public ModuleGameUI {
 public:
@@ -59,7 +61,14 @@ public:
     };
     static ShelfChoice ChooseShelves(const ShelfInputs& in);
     static float VectorIconScale(float checkDist);
+    // Where the elevation companion points, seen from the aircraft: the flat forward direction turned
+    // about the flat right axis by the wanted elevation (radians, positive down) less the in-flight pitch
+    // offset (degrees). None while the pitch output is a rate or the aircraft may be landing.
+    static bool ElevationIconShown(bool mightBeLanding);
+    static engine::Vector3 ElevationDirection(const engine::Vector3& forward, const engine::Vector3& right,
+                                              float pitchElevation, float pitchOffsetDeg);
 
+    std::vector<engine::Ref<SubModuleUI>> SubModules;
     std::vector<ModeParams> ModesParams;
     engine::Ref<HeadsUpDisplay> HUD;
     engine::Ref<ButtonGeneric> PilotModeButton;
@@ -93,13 +102,18 @@ public:
 
     AircraftPhysics* AircraftPhys() const;
     CargoBay* AircraftCargoBay() const;
+    MarkersDisplay* MarkDisplay() const;
+    Checkpoint* PointedCheckpoint() const;
+    // The checkpoint the vector icon points at now (none: it points at none): the one before gets its
+    // arrow back, the new one hides its arrow unless it is a landing checkpoint.
+    void PointCheckpoint(Checkpoint* checkpoint);
     float LastCheckDist() const { return lastCheckDist; }
 
 private:
     void StepModeButtonsAfterLink();
     void StepHandBackFromAI();
     void StepVectorIcon();
-    void PointCheckpoint(Checkpoint* checkpoint);
+    void LinkSubModules(bool enable);
 
     engine::Ref<AircraftPhysics> aircraft;
     engine::Ref<AircraftUserInput> userInput;

@@ -320,6 +320,9 @@ void ModuleCommonUI::ExitRemote(bool onlyIfReturnsToPerson) {
 }
 
 void ModuleCommonUI::OnExitRemote(engine::GameObject* sender) {
+    // Without a remote aircraft there is nothing to leave: a return to no body would start remote
+    // control of the body flown now.
+    if (!IsRemoteInUse()) return;
     UseRemote(directPhysSystem.get());
     if (sender) Useful::PlayClickButtonSound();
 }

@@ -9,8 +9,12 @@ ENGINE_COMPONENT(PanelMurvaneGame);
 
 void PanelMurvaneGame::InitiateModesOnLinkToMission() {
     PanelGame::InitiateModesOnLinkToMission();
-    WarningsDisplay* w = WarnDisplay.get();
-    Mission* m = LinkedMission();
+    ListenToEveryControllable(*this);
+}
+
+void PanelMurvaneGame::ListenToEveryControllable(PanelGame& panel) {
+    WarningsDisplay* w = panel.WarnDisplay.get();
+    Mission* m = panel.LinkedMission();
     if (!w || !m) return;
     const auto& list = m->Controllables();
     for (int i = 0; i < list.Count(); ++i)

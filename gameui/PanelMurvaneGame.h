@@ -9,4 +9,7 @@ public:
         PanelGame::Fields(v);
     }
     void InitiateModesOnLinkToMission() override;
+
+    // The warnings display of the panel also listens to every controllable of its mission, in order.
+    static void ListenToEveryControllable(PanelGame& panel);
 };

@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "ai/ChasePoint.h"
+#include "combat/AimController.h"
 #include "combat/AimPoint.h"
 #include "combat/EnemiesConfig.h"
 #include "combat/MissileDetector.h"
 #include "combat/MissilePhysics.h"
 #include "combat/WeaponsConfig.h"
+#include "combat/FlaresChaffs.h"
 #include "displays/AircraftCockpit.h"
 #include "displays/AircraftCockpitPlus.h"
 #include "displays/CamPivot.h"
@@ -185,6 +187,8 @@ TEST(EnumTablesTest, EveryTableNamesEveryEnumeratorAsTheEnumDoes) {
         SCAN(MissileDetector::AutoCameraTrack),
         SCAN(EnemiesConfig::EnemyMissileTracking),
         SCAN(WeaponsConfig::Kind),
+        SCAN(AimController::AimType),
+        SCAN(FlaresChaffs::ReleaseMix),
         SCAN_WIDE(Checkpoint::CheckType),
         SCAN_WIDE(CheckpointTrigger::TriggerType),
         SCAN_WIDE(Path::AgentType),

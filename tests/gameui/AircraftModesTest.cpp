@@ -3,6 +3,8 @@
 // aircraft, and the size of the flight-path vector icon.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,10 @@
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
 #include "gameui/ModuleAircraftCommonUI.h"
+#include "gameui/submodules/SubModuleUI.h"
+#include "missions/checkpoints/CheckpointLanding.h"
+#include "missions/checkpoints/CheckpointNormal.h"
+#include "tests/displays/ArrowMarkers.h"
 #include "tests/gameui/FlightPanelFixture.h"
 #include "tests/gameui/WarningsProbe.h"
 
@@ -106,6 +112,92 @@ TEST(AircraftModesTest, TheVectorIconShrinksFromFullSizeNearToLeastFar) {
     }
 }
 
+TEST(AircraftModesTest, TheElevationIconPointsAlongTheWantedFlightPathUnlessThePitchIsARate) {
+    using M = Useful::MobileControlMethod;
+    struct Shown {
+        M output;
+        bool landing, shown;
+    };
+    for (const Shown c : {Shown{M::Joystick, false, true}, Shown{M::Elevation, false, true},
+                          Shown{M::AngSpeed, false, false}, Shown{M::Joystick, true, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.output));
+        Useful::PitchOutputType = c.output;
+        EXPECT_EQ(ModuleAircraftCommonUI::ElevationIconShown(c.landing), c.shown);
+    }
+    Useful::PitchOutputType = M::Joystick;
+
+    // Positive elevation is downwards, as the pitch angle is; the nose's own pitch and the roll never
+    // tilt the reference, which stays on the horizon.
+    const float deg = Mathf::Deg2Rad;
+    struct Case {
+        const char* name;
+        Vector3 forward, right;
+        float elevation, offsetDeg;
+        Vector3 expected;
+    };
+    const Vector3 noseUp = Vector3(0, std::sin(20 * deg), std::cos(20 * deg));
+    const Vector3 rolled = Vector3(std::cos(30 * deg), std::sin(30 * deg), 0);
+    const Case cases[] = {
+        {"level", Vector3::forward, Vector3::right, 0, 0, Vector3::forward},
+        {"10 degrees down", Vector3::forward, Vector3::right, 10 * deg, 0,
+         Vector3(0, -std::sin(10 * deg), std::cos(10 * deg))},
+        {"nose up and rolled: the horizon's forward", noseUp, rolled, 0, 0, Vector3::forward},
+        {"the in-flight offset lifts it", Vector3::forward, Vector3::right, 0, -3,
+         Vector3(0, -std::sin(3 * deg), std::cos(3 * deg))},
+        {"heading east, 5 up", Vector3::right, Vector3::back, -5 * deg, 0,
+         Vector3(std::cos(5 * deg), std::sin(5 * deg), 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Vector3 d =
+            ModuleAircraftCommonUI::ElevationDirection(c.forward, c.right, c.elevation, c.offsetDeg);
+        EXPECT_NEAR(d.x, c.expected.x, 1e-4f);
+        EXPECT_NEAR(d.y, c.expected.y, 1e-4f);
+        EXPECT_NEAR(d.z, c.expected.z, 1e-4f);
+    }
+}
+
+TEST(AircraftModesTest, ThePointedCheckpointHidesItsArrowAndGetsItBackWhenLeft) {
+    World world;
+    GameObject* panelObject = world.Create("Panel");
+    panelObject->SetActive(false);
+    auto* panel = panelObject->AddComponent<PanelGame>();
+    panel->MarkDisplay = MakeArrowMarkers(world);
+    auto* common = world.Create("Common", panelObject->transform())->AddComponent<ModuleAircraftCommonUI>();
+    common->OneTimeInit(panel);
+    auto marked = [&](Checkpoint* cp) {
+        panel->MarkDisplay->AddMarker(cp, 0, MarkersDisplay::Relation::Neutral);
+        return cp;
+    };
+    Checkpoint* first = marked(world.Create("First")->AddComponent<CheckpointNormal>());
+    Checkpoint* second = marked(world.Create("Second")->AddComponent<CheckpointNormal>());
+    Checkpoint* landing = marked(world.Create("Landing")->AddComponent<CheckpointLanding>());
+    ASSERT_EQ(landing->TypeCheckpoint, Checkpoint::CheckType::Landing);
+    auto arrow = [&](Checkpoint* cp) {
+        const MarkersDisplay& markers = *panel->MarkDisplay;
+        for (int i = 0; i < markers.Count(); ++i)
+            if (markers.At(i).Target.get() == cp)
+                return markers.At(i).GetVisualFlag(MarkersDisplay::VisualType::ShowArrow);
+        ADD_FAILURE() << "no marker";
+        return false;
+    };
+    ASSERT_TRUE(arrow(first));
+
+    common->PointCheckpoint(first);
+    EXPECT_FALSE(arrow(first));
+    common->PointCheckpoint(second);
+    EXPECT_TRUE(arrow(first)) << "the one left behind";
+    EXPECT_FALSE(arrow(second));
+    common->PointCheckpoint(landing);
+    EXPECT_TRUE(arrow(second));
+    EXPECT_TRUE(arrow(landing)) << "a landing checkpoint keeps its arrow";
+    EXPECT_EQ(common->PointedCheckpoint(), landing);
+    common->PointCheckpoint(second);
+    common->PointCheckpoint(nullptr);
+    EXPECT_TRUE(arrow(second));
+    EXPECT_EQ(common->PointedCheckpoint(), nullptr);
+}
+
 // The flight panel's aircraft with an AI pilot, the common module added to the panel, a warnings display
 // to see what a refusal raises, and the flight controls as a panel block.
 class ModesScene : public FlightPanelScene {
@@ -193,6 +285,45 @@ TEST(AircraftModesTest, AnAIHoldingTheAircraftShowsItsNoticeAndHandsBackInTheFir
     EXPECT_TRUE(s.controls->activeSelf());
     EXPECT_EQ(s.user->State(), ControlStatus::Active);
     EXPECT_EQ(s.user->StateUI(), ControlStatusUI::Full);
+}
+
+// Writes every call its host makes; accepts any host (the test decides nothing about equipment).
+class RecordingSubModule : public SubModuleUI {
+public:
+    std::vector<std::string> log;
+    void EnableDisableGameplay(bool enable) override { log.push_back(enable ? "on" : "off"); }
+    void SubLinkTo(ModuleGameUI* module, bool enable) override {
+        log.push_back(std::string(enable ? "link" : "unlink") + (module ? "" : " none"));
+    }
+    void UpdateUI() override { log.push_back("frame"); }
+};
+
+TEST(AircraftModesTest, TheSubModulesFollowTheirHostsLinksGameplayAndFrames) {
+    ModesScene s;
+    ASSERT_TRUE(s.loaded);
+    auto* sub = s.world.Create("Sub", s.common->transform())->AddComponent<RecordingSubModule>();
+    s.common->SubModules.emplace_back(sub);
+    s.Link();
+    EXPECT_EQ(sub->log, (std::vector<std::string>{"link", "on"}));
+    sub->log.clear();
+    s.Frames(2);
+    EXPECT_EQ(sub->log, (std::vector<std::string>{"frame", "frame"}));
+
+    sub->log.clear();
+    s.common->OnSwitchToAutoPilotMode();
+    s.common->OnSwitchToPilotMode();
+    EXPECT_TRUE(std::find(sub->log.begin(), sub->log.end(), "link") == sub->log.end())
+        << "a mode switch keeps the same aircraft's link";
+
+    sub->log.clear();
+    s.panel->EnableDisableGameplay(false, false, true);
+    EXPECT_EQ(sub->log, (std::vector<std::string>{"off"}));
+    sub->log.clear();
+    s.panel->LinkToMission(nullptr);
+    EXPECT_EQ(sub->log, (std::vector<std::string>{"unlink"}));
+    sub->log.clear();
+    s.Frames(1);
+    EXPECT_TRUE(sub->log.empty()) << "no frame steps while unlinked";
 }
 
 }  // namespace

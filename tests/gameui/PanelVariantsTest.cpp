@@ -9,8 +9,11 @@
 #include "combat/BrakkorFireCtrl.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILabel.h"
+#include "gameui/PanelBrakkorGame.h"
 #include "gameui/PanelMainGame.h"
+#include "gameui/PanelMurvaneGame.h"
 #include "tests/gameui/PanelFixture.h"
+#include "tests/gameui/WarningsProbe.h"
 
 namespace gameuitest {
 namespace {
@@ -142,6 +145,48 @@ TEST(PanelVariantsTest, ControlGroupsSharingAPlaceOnScreenGiveWay) {
     EXPECT_TRUE(groups[2].Container->activeSelf()) << "no place in common";
     groups[1].Checkbox->OnClick();
     EXPECT_FALSE(groups[1].Container->activeSelf());
+}
+
+// A seat whose warnings go to the listeners it lists, with the warnings display's placeholder.
+class WarningSeat : public TestSeat {
+public:
+    std::vector<EventReceivers> receivers{{nullptr, std::string(WarningsDisplay::ReservedCallback)}};
+    std::vector<EventReceivers>* WarningEventReceivers() override { return &receivers; }
+};
+
+TEST(PanelVariantsTest, BothEditionsPanelsListenToTheWarningsOfEveryControllable) {
+    struct Case {
+        const char* name;
+        PanelGame* (*make)(GameObject&);
+        bool every;
+    };
+    const Case cases[] = {
+        {"this edition", [](GameObject& go) -> PanelGame* { return go.AddComponent<PanelMurvaneGame>(); },
+         true},
+        {"the sibling edition",
+         [](GameObject& go) -> PanelGame* { return go.AddComponent<PanelBrakkorGame>(); }, true},
+        {"the plain panel: the controlled one only", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PanelScene s(Mission::TypeGameplay::Route, c.make);
+        WarningsDisplay* warnings = AddWarningsProbe(s.world, *s.panel);
+        std::vector<WarningSeat*> seats;
+        for (const char* name : {"A", "B", "C"}) {
+            GameObject* go = s.world.Create(name);
+            go->AddComponent<BareBody>();
+            seats.push_back(go->AddComponent<WarningSeat>());
+            s.mission->AddControllable(seats.back(), seats.size() == 1 ? 0 : 1);
+        }
+        s.Start();
+        for (WarningSeat* seat : seats) {
+            SCOPED_TRACE(seat->name());
+            const bool listened = c.every || seat == seats.front();
+            EXPECT_EQ(seat->receivers[0].ReceiverObject.get(), listened ? warnings->gameObject() : nullptr);
+            EXPECT_EQ(seat->receivers[0].CallbackFunction,
+                      listened ? "OnDisplayWarning" : std::string(WarningsDisplay::ReservedCallback));
+        }
+    }
 }
 
 }  // namespace

@@ -196,6 +196,16 @@ TEST(RemoteControlTest, TakingAnotherAircraftLeavesTheFirstToItsAIAndFullDamageB
     EXPECT_TRUE(s.ais[0]->CanAutoReturn) << "returning arms the way home";
 }
 
+TEST(RemoteControlTest, TheExitButtonWithoutARemoteAircraftChangesNothing) {
+    RemoteScene s(2);
+    s.Start();
+    s.common->OnExitRemote(s.common->gameObject());
+    s.Frames(2);
+    EXPECT_FALSE(s.common->IsRemoteInUse());
+    EXPECT_EQ(s.common->GetDirectCtrlPhys(), s.seats[0]->GetPhysSystem());
+    EXPECT_EQ(s.mission->CrtControllable(), s.seats[0]);
+}
+
 TEST(RemoteControlTest, AFallingPersonOrAVehicleCarriedAsCargoCannotTakeOver) {
     struct Case {
         const char* name;

@@ -1,0 +1,280 @@
+// The equipment sub-modules: inert without their equipment, and the take-off rockets' block (modes,
+// phase titles written only on a change, requirement lines, refusals).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cargo/FuelSupplier.h"
+#include "combat/FlaresChaffs.h"
+#include "engine/ui/UILabel.h"
+#include "flight/JATOLSystem.h"
+#include "gameui/ModuleAircraftCommonUI.h"
+#include "gameui/UIButtonMessage.h"
+#include "gameui/submodules/SubModuleDecoysUI.h"
+#include "gameui/submodules/SubModuleFuelUI.h"
+#include "gameui/submodules/SubModuleJATOLUI.h"
+#include "tests/gameui/FlightPanelFixture.h"
+#include "tests/gameui/WarningsProbe.h"
+
+namespace gameuitest {
+namespace {
+
+using Phase = JATOLSystem::InfoJatoPhase;
+using Warn = WarningsDisplay::WarnType;
+
+TEST(SubModulesTest, EveryRocketPhaseHasItsTitle) {
+    struct Case {
+        Phase phase;
+        const char* title;
+    };
+    for (const Case c : {Case{Phase::Off, "OFF"}, Case{Phase::DeployedFwd, "DEPLOYED FWD."},
+                         Case{Phase::PrepTakeOff, "PREP. TAKEOFF"}, Case{Phase::Halting, "SLOWING"},
+                         Case{Phase::BoostHalt, "BOOST BACK"}, Case{Phase::OutOfFuel, "OUT OF FUEL"},
+                         Case{Phase::None, ""}}) {
+        SCOPED_TRACE(static_cast<int>(c.phase));
+        EXPECT_STREQ(SubModuleJATOLUI::PhaseTitle(c.phase), c.title);
+    }
+}
+
+TEST(SubModulesTest, TheRequirementLinesSayBelowOrAboveInTheUnitsShown) {
+    Useful::UnitsMeasureStandard = Useful::UnitsStandard::Metric;
+    struct Case {
+        float throttle, speed, dist;
+        bool gear, brakes;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, 0, 0, false, false, "REQUIREMENTS:"},
+        {-0.2f, 0, 0, true, false, "REQUIREMENTS:\nGear Down\nThrottle < 20%"},
+        {0.9f, 50, 0, false, true, "REQUIREMENTS:\nBrakes OFF\nThrottle > 90%\nSpd. > 180 km/h"},
+        {0, -25, -10, true, true, "REQUIREMENTS:\nGear Down\nBrakes OFF\nSpd. < 90 km/h\nGnd.Dist. < 10 m"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(SubModuleJATOLUI::Requirements(c.throttle, c.speed, c.dist, c.gear, c.brakes), c.text);
+    }
+}
+
+// The flight panel's rocket aircraft with the common module hosting a rockets block.
+class RocketsScene : public FlightPanelScene {
+public:
+    RocketsScene() : FlightPanelScene("Templates/Aircraft/TwinTurbopropJATO", false) {
+        if (!loaded) return;
+        jato = plane->GetComponentInChildren<JATOLSystem>(true);
+        warnings = AddWarningsProbe(world, *panel);
+        common = world.Create("AircraftCommon", panel->transform())->AddComponent<ModuleAircraftCommonUI>();
+        rockets = world.Create("Rockets", common->transform())->AddComponent<SubModuleJATOLUI>();
+        rockets->ModeLabel = world.Create("Mode", rockets->transform())->AddComponent<UILabel>();
+        rockets->PhaseInfoLabel = world.Create("Phase", rockets->transform())->AddComponent<UILabel>();
+        rockets->PhaseReqLabel = world.Create("Req", rockets->transform())->AddComponent<UILabel>();
+        common->SubModules.emplace_back(rockets);
+        panel->Modules.emplace_back(common);
+        common->OneTimeInit(panel);
+    }
+    bool Warned(Warn type) const { return gameuitest::Warned(*warnings, type); }
+
+    JATOLSystem* jato = nullptr;
+    WarningsDisplay* warnings = nullptr;
+    ModuleAircraftCommonUI* common = nullptr;
+    SubModuleJATOLUI* rockets = nullptr;
+};
+
+TEST(SubModulesTest, AnInertSubModuleIgnoresItsHandlersAndFrames) {
+    RocketsScene s;
+    ASSERT_TRUE(s.loaded);
+    ASSERT_NE(s.jato, nullptr);
+    // Hosted by a module that is not the aircraft's: nothing is taken.
+    s.rockets->SubLinkTo(s.ctrls, true);
+    EXPECT_EQ(s.rockets->Jatol(), nullptr);
+    const auto mode = s.jato->CrtMode();
+    s.rockets->OnSwitchJATOLMode(s.rockets->gameObject());
+    s.rockets->UpdateUI();
+    s.rockets->EnableDisableGameplay(false);
+    EXPECT_EQ(s.jato->CrtMode(), mode);
+    EXPECT_EQ(s.rockets->TitleWrites(), 0);
+    EXPECT_EQ(s.rockets->PhaseInfoLabel->text, "");
+    EXPECT_FALSE(s.Warned(Warn::JatoSwitchingOnOff));
+}
+
+TEST(SubModulesTest, ThePhaseTitleIsWrittenOnlyOnAChangeAndOnceAfterEachResume) {
+    RocketsScene s;
+    ASSERT_TRUE(s.loaded);
+    s.Link();
+    ASSERT_EQ(s.rockets->Jatol(), s.jato);
+    s.Frames(2);
+    const int written = s.rockets->TitleWrites();
+    EXPECT_GE(written, 1);
+    EXPECT_EQ(s.rockets->PhaseInfoLabel->text, SubModuleJATOLUI::PhaseTitle(s.jato->CrtInfoPhase()));
+    s.jato->SetIsAvailable(true);
+    for (int resume = 1; resume <= 3; ++resume) {
+        SCOPED_TRACE(resume);
+        const int before = s.rockets->TitleWrites();
+        s.Frames(1);
+        // The phase on the runway does not change from frame to frame.
+        if (!s.jato->IsTransitioning()) EXPECT_EQ(s.rockets->TitleWrites(), before);
+        s.panel->EnableDisableGameplay(false, false, true);
+        s.panel->EnableDisableGameplay(true, false, true);
+        const int paused = s.rockets->TitleWrites();
+        s.rockets->UpdateUI();
+        EXPECT_EQ(s.rockets->TitleWrites(), paused + 1) << "once after the resume";
+        s.rockets->UpdateUI();
+        EXPECT_EQ(s.rockets->TitleWrites(), paused + 1);
+    }
+}
+
+TEST(SubModulesTest, TheRocketsRefuseAModeChangeDuringATransitionAndABoostWhenDamaged) {
+    RocketsScene s;
+    ASSERT_TRUE(s.loaded);
+    s.Link();
+    // From off, the first switch starts the turning on; a second one during it is refused.
+    ASSERT_EQ(s.jato->CrtMode(), JATOLSystem::Mode::OFF);
+    s.rockets->OnSwitchJATOLMode(s.rockets->gameObject());
+    ASSERT_TRUE(s.jato->IsTransitioning());
+    EXPECT_EQ(s.rockets->ModeLabel->text, "AUTO");
+    s.rockets->OnSwitchJATOLMode(s.rockets->gameObject());  // AUTO to MANUAL is allowed at once
+    EXPECT_EQ(s.rockets->ModeLabel->text, "MANUAL");
+    s.rockets->OnSwitchJATOLMode(s.rockets->gameObject());
+    EXPECT_TRUE(s.Warned(Warn::JatoSwitchingOnOff));
+
+    s.warnings = AddWarningsProbe(s.world, *s.panel);
+    GameObject* button = s.world.Create("Boost");
+    UIButtonMessage::AddPressAndReleaseRecord(button, true);
+    s.aircraft->IsBodyDestroyed = true;
+    s.rockets->OnJATOManualBoost(button);
+    EXPECT_TRUE(s.Warned(Warn::JatoCantUseNow));
+    EXPECT_FALSE(s.jato->ManualBoostOn());
+}
+
+TEST(SubModulesTest, TheFuelStatusesAndTheEstimatedTimeReadAsThePlayerSees) {
+    using RS = FuelSystem::RefuelState;
+    struct Case {
+        RS state;
+        const char* refuel;
+        const char* transfer;
+    };
+    const Case cases[] = {
+        {RS::GndPreparing, "Preparing", "Preparing"},
+        {RS::GndTransferring, "Receiving Fuel", "Transferring Fuel"},
+        {RS::GndDisconnected, "Finishing", "Finishing"},
+        {RS::AirPreparing, "Tanker Available", "Preparing"},
+        {RS::AirTransferring, "Receiving Fuel", "Transferring Fuel"},
+        {RS::AirDisconnected, "Tanker Available", "Disconnected"},
+        {RS::AirFinishing, "Finishing", "Finishing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.state));
+        EXPECT_STREQ(SubModuleFuelUI::RefuelStatusText(c.state), c.refuel);
+        EXPECT_STREQ(SubModuleFuelUI::TransferStatusText(c.state), c.transfer);
+    }
+    struct Time {
+        float seconds;
+        const char* text;
+    };
+    for (const Time t : {Time{5430, "1 h 30 min"}, Time{59, "0 h 00 min"}, Time{3600, "1 h 00 min"},
+                         Time{36000 + 540, "10 h 09 min"}}) {
+        SCOPED_TRACE(t.seconds);
+        EXPECT_EQ(SubModuleFuelUI::EstimatedTimeText(t.seconds), t.text);
+    }
+}
+
+TEST(SubModulesTest, TheFuelBlockLaysOutItsButtonsByWhetherTheBodyCanGiveFuel) {
+    for (bool supplier : {false, true}) {
+        SCOPED_TRACE(supplier ? "with a supplier" : "without");
+        RocketsScene s;
+        ASSERT_TRUE(s.loaded);
+        if (supplier) s.plane->AddComponent<FuelSupplier>();
+        auto* fuel = s.world.Create("Fuel", s.common->transform())->AddComponent<SubModuleFuelUI>();
+        auto block = [&](const char* name, float x) {
+            GameObject* go = s.world.Create(name, fuel->transform());
+            go->transform()->SetLocalPosition({x, -40, 0});
+            return go;
+        };
+        GameObject* refuelBlock = block("Refuel", -60);
+        GameObject* transferBlock = block("Transfer", 120);
+        fuel->RefuelingBttnLabel =
+            s.world.Create("Button", refuelBlock->transform())->AddComponent<UILabel>();
+        fuel->TransferringBttnLabel =
+            s.world.Create("Button", transferBlock->transform())->AddComponent<UILabel>();
+        fuel->EstimatedRangeTitle = s.world.Create("RangeTitle", fuel->transform())->AddComponent<UILabel>();
+        fuel->InfoEstimationLabel = s.world.Create("Info", fuel->transform())->AddComponent<UILabel>();
+        fuel->EstimatedTimeLabel = s.world.Create("Time", fuel->transform())->AddComponent<UILabel>();
+        fuel->BarHUDSprite = s.world.Create("HUDBar", fuel->transform());
+        s.common->SubModules.emplace_back(fuel);
+        s.Link();
+        ASSERT_NE(fuel->Fuel(), nullptr);
+        EXPECT_FALSE(fuel->BarHUDSprite->activeSelf());
+        EXPECT_EQ(fuel->EstimatedRangeTitle->text, "ESTIMATED* FLIGHT RANGE");
+        EXPECT_EQ(fuel->InfoEstimationLabel->text, "*Estimated for 80% throttle and max altitude");
+        EXPECT_EQ(transferBlock->activeSelf(), supplier);
+        EXPECT_FLOAT_EQ(refuelBlock->transform()->localPosition().x, supplier ? -120.0f : 0.0f);
+        s.Frames(1);
+        EXPECT_EQ(fuel->RefuelingBttnLabel->text, "REQUEST REFUEL");
+        EXPECT_NE(fuel->EstimatedTimeLabel->text.find(" h "), std::string::npos);
+
+        s.panel->LinkToMission(nullptr);
+        EXPECT_TRUE(fuel->BarHUDSprite->activeSelf()) << "unlinked: the compact bar again";
+        EXPECT_EQ(fuel->Fuel(), nullptr);
+    }
+}
+
+TEST(SubModulesTest, TheDecoysProgramFollowsTheSlideAndTheMixCycles) {
+    using Mix = FlaresChaffs::ReleaseMix;
+    using Flag = VoSimpleDrag::DragFlag;
+    RocketsScene s;
+    ASSERT_TRUE(s.loaded);
+    auto* dispenser = s.plane->AddComponent<FlaresChaffs>();
+    dispenser->CrtReleaseMix = Mix::AutoBoth;
+    auto* decoys = s.world.Create("Decoys", s.common->transform())->AddComponent<SubModuleDecoysUI>();
+    decoys->DeployDecoysBttn = s.world.Create("Deploy", decoys->transform());
+    decoys->MinXDeployDecoysBttn = -50;
+    decoys->MaxXDeployDecoysBttn = 70;
+    decoys->ProgramCont = s.world.Create("Programs", decoys->transform());
+    decoys->ProgramLabel =
+        s.world.Create("Program", decoys->ProgramCont->transform())->AddComponent<UILabel>();
+    decoys->DecoysMixLabel = s.world.Create("Mix", decoys->transform())->AddComponent<UILabel>();
+    decoys->AutoDeployInfoLabel = s.world.Create("AutoInfo", decoys->transform())->AddComponent<UILabel>();
+    s.common->SubModules.emplace_back(decoys);
+    s.Link();
+    ASSERT_EQ(decoys->Dispenser(), dispenser);
+    EXPECT_EQ(decoys->DecoysMixLabel->text, "AUTO");
+    EXPECT_EQ(decoys->DecoysMixLabel->color, s.panel->ColorWarning) << "no missile detector";
+    EXPECT_EQ(decoys->AutoDeployInfoLabel->text, "AUTO-RELEASE REQUIRES\nMISSILE DETECTOR");
+    EXPECT_FALSE(decoys->ProgramCont->activeSelf());
+    auto x = [&] { return decoys->DeployDecoysBttn->transform()->localPosition().x; };
+
+    // On the runway: refused as landed; wrecked: refused as inoperable.
+    s.aircraft->IsGrounded = true;
+    decoys->OnDeployDecoys(VoSimpleDrag::DragData(Flag::Pressed));
+    EXPECT_TRUE(s.Warned(Warn::CantUseDecoysLanded));
+    EXPECT_EQ(dispenser->CrtProgram(), -1);
+    s.aircraft->IsGrounded = false;
+    s.aircraft->IsMostlyDestroyed = true;
+    s.warnings = AddWarningsProbe(s.world, *s.panel);
+    decoys->OnDeployDecoys(VoSimpleDrag::DragData(Flag::Pressed));
+    EXPECT_TRUE(s.Warned(Warn::Inoperable));
+    s.aircraft->IsMostlyDestroyed = false;
+
+    decoys->OnDeployDecoys(VoSimpleDrag::DragData(Flag::Pressed));
+    EXPECT_TRUE(decoys->ProgramCont->activeSelf());
+    EXPECT_EQ(decoys->ProgramLabel->text, "#1");
+    decoys->OnDeployDecoys(VoSimpleDrag::DragData(0.5f, 0, 0.5f, 0, Flag::Normal));  // past the far end
+    EXPECT_EQ(decoys->ProgramLabel->text, "#4");
+    EXPECT_EQ(dispenser->CrtProgram(), 3);
+    EXPECT_FLOAT_EQ(x(), 70);
+    decoys->OnDeployDecoys(VoSimpleDrag::DragData(Flag::Ended));
+    EXPECT_EQ(dispenser->CrtProgram(), -1);
+    EXPECT_FLOAT_EQ(x(), -50);
+    EXPECT_FALSE(decoys->ProgramCont->activeSelf());
+
+    const char* texts[] = {"FLARES", "CHAFFS", "FLARES\nCHAFFS", "AUTO", "FLARES"};
+    const Mix mixes[] = {Mix::Flares, Mix::Chaffs, Mix::Both, Mix::Auto, Mix::Flares};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        decoys->OnChangeDecoysMix();
+        EXPECT_EQ(dispenser->CrtReleaseMix, mixes[i]);
+        EXPECT_EQ(decoys->DecoysMixLabel->text, texts[i]);
+    }
+}
+
+}  // namespace
+}  // namespace gameuitest
