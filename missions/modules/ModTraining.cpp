@@ -36,6 +36,14 @@ void ModTraining::OnDestroy() {
     tutorial = nullptr;
 }
 
+Tutorial* ModTraining::GetTutorial() const {
+    return tutorial.get();
+}
+
+PanelGame* ModTraining::GamePanel() const {
+    return gamePanel.get();
+}
+
 Checkpoint* ModTraining::CrtCheckpoint() const {
     Mission* mission = OwnMission();
     return mission ? mission->FirstCrtCheckpoint() : nullptr;

@@ -26,8 +26,8 @@ public:
 
     Checkpoint* CrtCheckpoint() const;
     int NumCheckpointsReached() const;
-    Tutorial* GetTutorial() const { return tutorial.get(); }
-    PanelGame* GamePanel() const { return gamePanel.get(); }
+    Tutorial* GetTutorial() const;
+    PanelGame* GamePanel() const;
 
 protected:
     engine::Ref<Tutorial> tutorial;
