@@ -13,6 +13,8 @@
 #include "flight/AircraftPhysics.h"
 #include "flight/AircraftUserInput.h"
 #include "foundation/RealDTUpdate.h"
+#include "ground/Interior.h"
+#include "ground/PersonInteraction.h"
 #include "missions/Mission.h"
 #include "missions/MissionsManager.h"
 #include "missions/checkpoints/CheckpointLanding.h"
@@ -20,7 +22,13 @@
 #include "missions/checkpoints/CheckpointTrigger.h"
 #include "missions/modules/ModCargoHook.h"
 #include "missions/modules/ModFollowTraining.h"
+#include "missions/modules/ModInPersonTraining.h"
+#include "missions/modules/ModLandingTraining.h"
 #include "missions/modules/ModStallTraining.h"
+#include "missions/modules/Tutorial.h"
+#include "tests/flight/WarningsPanel.h"
+#include "tests/support/PlayerSeat.h"
+#include "tests/support/TempSettingsStore.h"
 #include "tests/support/UsefulSettingsGuard.h"
 #include "tests/world/paths/PathsFixture.h"
 #include "world/WorldContainer.h"
@@ -280,6 +288,179 @@ TEST_F(TrainingModulesTest, ADestroyedSlingLoadFailsTheLesson) {
     EXPECT_EQ(manager->MissionOverMsg, ModCargoHook::MsgDestroyed);
     EXPECT_FALSE(lesson->enabled());
     EXPECT_FALSE(Module<ModCargoHook>("20; 21; 15; 1; 9")->enabled()) << "no delivery zone";
+}
+
+// The lessons with a tutorial: a panel with its blocks, and a tutorial template of `boxes` boxes that wait
+// for their buttons.
+class TutorialLessonsTest : public TrainingModulesTest {
+protected:
+    TutorialLessonsTest() {
+        for (int i = 0; i < PanelGame::UIBlockCount; ++i)
+            panel.panel->UIBlocks.emplace_back(world.Create("Block" + std::to_string(i)));
+        tutorialTpl = world.CreateAsset("TutorialTpl");
+        auto* t = tutorialTpl->AddComponent<Tutorial>();
+        for (int i = 0; i < 4; ++i) {
+            Tutorial::TutorialBox b;
+            b.MessageBox = world.CreateAsset("Box" + std::to_string(i), tutorialTpl->transform());
+            b.EnterConditions = {{Tutorial::ConditionType::TimeWait_ms, Tutorial::ComparisonType::BiggerEqual,
+                                  40, Tutorial::OperatorType::And}};
+            b.ExitConditions = {{Tutorial::ConditionType::Button, Tutorial::ComparisonType::Equal, 1,
+                                 Tutorial::OperatorType::And}};
+            t->SequenceBoxes.push_back(b);
+        }
+    }
+    template <class T>
+    T* Lesson(const std::string& data) {
+        mission->LoadCheckpoints();
+        Mission::MsObj record(50, "Lesson");
+        if (!data.empty()) record.Params = {{PT::ModMissionData, data}};
+        auto* mod = world.Create("Lesson")->template AddComponent<T>();
+        mod->PrefabTutorial = tutorialTpl;
+        mod->PrepareBeforeMission(mission, record);
+        return mod;
+    }
+    CheckpointTrigger* Trigger(int id) {
+        auto* cp =
+            world.Create("Cp" + std::to_string(id), mission->transform())->AddComponent<CheckpointTrigger>();
+        cp->Id = id;
+        cp->Trigger = Trig::External;
+        return cp;
+    }
+
+    testsupport::TempSettingsStore store{world};
+    flighttest::WarningsPanel panel{world};
+    GameObject* tutorialTpl = nullptr;
+};
+
+TEST_F(TutorialLessonsTest, TheTaxiLessonOpensItsRouteHoldsTheAircraftOnTheRunwayAndFreesItForTakeOff) {
+    Plane(0, true);
+    CheckpointTrigger* a = Trigger(1);
+    CheckpointTrigger* b = Trigger(2);
+    auto* lesson = Lesson<ModTaxiTakeoffTraining>("1; 2; 7");
+    EXPECT_EQ(lesson->Triggers().size(), 2u) << "an id that names no trigger is left out";
+    EXPECT_FLOAT_EQ(panel.display->CustomYOffset, -80);
+    EXPECT_EQ(panel.panel->GetStoredCamFlavour(PhysTypeSystem::Aircraft),
+              CamPivot::Flavour::Forward_Floating);
+    lesson->gameObject()->SendMessage("OnGoToRouteCheckpoints");
+    EXPECT_EQ(a->Trigger, Trig::ExternalReached);
+    EXPECT_EQ(b->Trigger, Trig::ExternalReached);
+    Controllable* player = mission->CrtControllable();
+    lesson->gameObject()->SendMessage("OnAlignedWithRunway");
+    EXPECT_EQ(player->Limited(), LimitedControl::ForceStop);
+    lesson->gameObject()->SendMessage("OnStartTakeoff");
+    EXPECT_EQ(player->Limited(), LimitedControl::Unlimited);
+    lesson->ExecuteButtonEvent(Tutorial::IdxBttnEventFinishTutorial);
+    EXPECT_EQ(manager->MissionOver, 1);
+    EXPECT_EQ(manager->MissionOverMsg, "");
+    world.DestroyImmediate(lesson->gameObject());
+    EXPECT_FLOAT_EQ(panel.display->CustomYOffset, 0);
+    manager->OnCheckpointsEvent.Invoke(nullptr, mission->CrtCheckpoints());  // no listener left behind
+}
+
+TEST_F(TutorialLessonsTest, TheTaxiLessonsBoxFollowsTheMiscItemsBarWhileItShows) {
+    Plane(0, true);
+    auto* lesson = Lesson<ModTaxiTakeoffTraining>("");
+    GameObject* bar = panel.panel->UIBlocks[static_cast<size_t>(PanelGame::UIBlock::MiscItems)].get();
+    bar->SetActive(false);
+    lesson->ExecuteButtonEvent(1);
+    world.Frame(kDt);  // the first box shows
+    Transform* box = lesson->GetTutorial()->CurrentBox()->MessageBox->transform();
+    const float y0 = box->localPosition().y;
+    bar->transform()->SetLocalPosition({0, 30, 0});
+    world.Frame(kDt);
+    EXPECT_FLOAT_EQ(box->localPosition().y, y0) << "the bar is hidden: nothing yet";
+    bar->SetActive(true);
+    world.Frame(kDt);
+    bar->transform()->SetLocalPosition({0, 50, 0});
+    world.Frame(kDt);
+    EXPECT_FLOAT_EQ(box->localPosition().y, y0 + 20);
+    bar->SetActive(false);
+    world.Frame(kDt);
+    bar->SetActive(true);
+    bar->transform()->SetLocalPosition({0, 90, 0});
+    world.Frame(kDt);
+    world.Frame(kDt);
+    EXPECT_FLOAT_EQ(box->localPosition().y, y0 + 20) << "the routine ended with the bar hidden";
+}
+
+TEST_F(TutorialLessonsTest, TheLandingLessonOpensItsTriggersAndFinishes) {
+    Plane(0, true);
+    CheckpointTrigger* a = Trigger(3);
+    auto* lesson = Lesson<ModLandingTraining>("3");
+    lesson->OnGoToRouteCheckpoints();
+    EXPECT_EQ(a->Trigger, Trig::ExternalReached);
+    lesson->ExecuteButtonEvent(5);
+    EXPECT_EQ(manager->MissionOver, 0) << "only the finish button ends it";
+    lesson->ExecuteButtonEvent(Tutorial::IdxBttnEventFinishTutorial);
+    EXPECT_EQ(manager->MissionOver, 1);
+}
+
+TEST_F(TutorialLessonsTest, InPersonWithTheFeatureOwnedTheListedBoxesPassUnseen) {
+    UnlockAcquisition walk;
+    walk.UniqueId = manager->InPersonUnlockId;
+    walk.LockStatus = LockState::Unlocked;
+    manager->Unlocks.push_back(walk);
+    for (int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        AircraftPhysics* a = Plane(0, true);
+        a->gameObject()->AddComponent<PersonInteraction>();
+        auto* lesson = Lesson<ModInPersonTraining>("0; " + std::to_string(mode) + "; 1; 2");
+        Tutorial* t = lesson->GetTutorial();
+        EXPECT_TRUE(a->GetComponent<PersonInteraction>()->FreezeInteraction);
+        std::vector<int> shown;
+        for (int i = 0; i < 40 && t->CurrentBoxIdx() >= 0; ++i) {
+            world.Frame(kDt);
+            if (t->CurrentBoxOn()) {
+                shown.push_back(t->CurrentBoxIdx());
+                t->CurrentBox()->buttonPressed = true;
+            }
+        }
+        EXPECT_EQ(shown, mode == 2 ? std::vector<int>({0, 3}) : std::vector<int>({0, 1, 2, 3}));
+        world.DestroyImmediate(lesson->gameObject());
+        mission->MissionObjects.Clear();
+    }
+    EXPECT_FALSE(Lesson<ModInPersonTraining>("")->enabled()) << "no data";
+}
+
+TEST_F(TutorialLessonsTest, InPersonTheStepsSettleAsTheDoorsTheEnginesAndTheSeatAllow) {
+    UnlockAcquisition walk;
+    walk.UniqueId = manager->InPersonUnlockId;
+    walk.LockStatus = LockState::Unlocked;
+    manager->Unlocks.push_back(walk);
+    AircraftPhysics* a = Plane(0, true);
+    auto* person = a->gameObject()->AddComponent<PersonInteraction>();
+    auto* interior = a->gameObject()->AddComponent<Interior>();
+    interior->DoorsOperations.resize(2);
+    interior->DoorsOperations[1].crtDoorState = Interior::DoorState::Open;
+    CheckpointTrigger* step1 = Trigger(1);
+    CheckpointTrigger* step2 = Trigger(2);
+    step2->Previous = step1;
+    a->EnginesActiveRatio = 0;
+    a->AutoFlaps = false;
+    GameObject* walker = world.Create("Walker");
+    walker->SetActive(false);
+    mission->SetCrtControllable(walker->AddComponent<testsupport::PlayerSeat>());  // on foot
+    auto* lesson = Lesson<ModInPersonTraining>("0; 3");
+    mission->PrepCheckpoints();
+    ASSERT_EQ(mission->FirstCrtCheckpoint(), step1);
+    lesson->OnEnableInteraction();
+    EXPECT_FALSE(person->FreezeInteraction);
+    world.Frame(kDt);
+    EXPECT_EQ(step1->Trigger, Trig::External) << "a door still open";
+    interior->DoorsOperations[1].crtDoorState = Interior::DoorState::Closed;
+    world.Frame(kDt);
+    EXPECT_EQ(step1->Trigger, Trig::ExternalReached);
+    step1->SetIsCollected(Checkpoint::Collected::Yes);  // as the mission's next test does
+    mission->GoToNextCheckpoint(step1);
+    ASSERT_EQ(mission->FirstCrtCheckpoint(), step2);
+    EXPECT_FALSE(a->AutoFlaps) << "the flaps wait for the last step";
+    a->EnginesActiveRatio = 1;
+    for (int i = 0; i < 5; ++i) world.Frame(kDt);
+    EXPECT_EQ(step2->Trigger, Trig::External) << "the player is not yet in the aircraft";
+    mission->SetCrtControllable(a->GetComponent<AircraftUserInput>());
+    world.Frame(kDt);
+    EXPECT_EQ(step2->Trigger, Trig::ExternalReached);
+    EXPECT_TRUE(a->AutoFlaps);
 }
 
 }  // namespace
