@@ -3,15 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "displays/HUDScreensDisplay.h"
-#include "displays/WarningsDisplay.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILabel.h"
 #include "flight/AircraftPhysics.h"
 #include "flight/AircraftUserInput.h"
-#include "gameui/ModuleCommonUI.h"
 #include "gameui/PanelGame.h"
 #include "missions/MissionsManager.h"
 #include "missions/checkpoints/CheckpointTrigger.h"
@@ -69,16 +66,10 @@ void ModBasicTraining::PrepareBeforeMission(Mission* mission, const Mission::MsO
         seriesCheckpoints.push_back(std::move(series));
     }
 
-    if (PanelGame* panel = gamePanel.get()) {
+    if (PanelGame* panel = gamePanel.get())
         panel->SetStoredCamFlavour(CamPivot::Flavour::Forward_Floating, PhysTypeSystem::Aircraft);
-        if (ModuleCommonUI* common = panel->ModuleCommon())
-            if (HUDScreensDisplay* screens = common->ScreensDisplay.get()) screens->PrepSwitchToScreen(1);
-    }
-    // The warnings move down to clear the boxes.
-    if (WarningsDisplay* warnings = Useful::UseWarnDisplay().get()) {
-        warnings->CustomYOffset = WarningMessagesYOffset;
-        movedWarnings = true;
-    }
+    MoveWarnings(WarningMessagesYOffset);
+    PrepSwitchToScreen1();
     if (Tutorial* t = tutorial.get()) {
         sensitivitySlider = t->gameObject()->GetComponentInChildren<engine::UISlider>(true);
         if (engine::UISlider* slider = sensitivitySlider.get())
@@ -89,8 +80,7 @@ void ModBasicTraining::PrepareBeforeMission(Mission* mission, const Mission::MsO
 
 void ModBasicTraining::OnDestroy() {
     ModTraining::OnDestroy();
-    if (movedWarnings)
-        if (WarningsDisplay* warnings = Useful::UseWarnDisplay().get()) warnings->CustomYOffset = 0;
+    RestoreWarnings();
 }
 
 void ModBasicTraining::SetLimit(int limitedControl) {
@@ -131,8 +121,7 @@ void ModBasicTraining::ExecuteButtonEvent(int idx) {
             break;
         }
         case Tutorial::IdxBttnEventFinishTutorial:
-            if (MissionsManager* manager = Useful::UseMissionsMng.get())
-                manager->OnMissionOver(true, "", false, true);
+            FinishLesson();
             break;
         default:
             break;

@@ -92,5 +92,4 @@ private:
     float shownSensitivity = -1;  // the slider's value as the code last set it
     int idxSensitivity = 0;
     std::array<float, 2> sensitivity{};
-    bool movedWarnings = false;
 };
