@@ -1,12 +1,16 @@
 #pragma once
+#include <span>
+#include <string>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 
-// The inside of a vehicle with its doors. So far only its inner objects, shown while any reason
-// (camera, doors, windows, person) wants them visible.
+class ButtonGeneric;
+
+// The inside of a vehicle with its doors: its inner objects, shown while any reason (camera, doors,
+// windows, person) wants them visible, and a panel button per door the player opens from outside.
 class Interior : public engine::Behaviour {
 public:
     enum class DoorState : int {
@@ -24,13 +28,17 @@ public:
     struct DoorOperation {
         DoorState crtDoorState = DoorState::Closed;
         int IdxTwinOperation = -1;
-        int Removable = 0;  // 1: a door that can be taken off
+        int Removable = 0;   // 1: a door that can be taken off
+        bool Inner = false;  // inside the hull: not the player's from the panel
+        std::string Title = "DOOR";
 
         template <class V>
         void Fields(V& v) {
             v("crtDoorState", crtDoorState);
             v("IdxTwinOperation", IdxTwinOperation);
             v("Removable", Removable);
+            v("Inner", Inner);
+            v("Title", Title);
         }
         bool IsUsableNow() const { return crtDoorState < DoorState::JammedClosed; }
         bool IsClosedOrClosing() const {
@@ -70,12 +78,25 @@ public:
     // False for an index without a door, or a door that cannot move now.
     bool DoorOperationToggle(int idxDoorOp, bool playSound);
 
+    // One button per outer door the player may operate, placed at (x, y) from buttons[idxStart] on;
+    // idxStart and x move on by one button and xDist each.
+    void AssignButtons(std::span<ButtonGeneric* const> buttons, int& idxStart, float& x, float y,
+                       float xDist);
+    // A door button's message: toggles the door it was given.
+    void OnDoorOperation(engine::GameObject* sender);
+    static void Messages(engine::MessageTable<Interior>& m);
+
     // Records the reason's wish; the inner objects are active while any reason holds.
     void ChangeInnerObjectsVisibility(bool visible, int reason);
     bool IsInteriorVisible() const { return visibleReasons != 0; }
 
 private:
     unsigned visibleReasons = 0;
+    struct DoorButton {
+        engine::Ref<engine::GameObject> Button;
+        int IdxDoor = -1;
+    };
+    std::vector<DoorButton> doorButtons;
 };
 
 ENGINE_ENUM(Interior::DoorState, {"Closed", 0}, {"Closing", 1}, {"Open", 10}, {"Opening", 11}, {"ToOpen", 12},

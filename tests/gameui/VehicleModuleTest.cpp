@@ -13,6 +13,7 @@
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
 #include "engine/ui/UITweener.h"
+#include "flight/ObjectLights.h"
 #include "flight/VehicleUserInput.h"
 #include "flight/VoJoystick.h"
 #include "gameui/ModuleVehicleUI.h"
@@ -303,7 +304,10 @@ TEST(VehicleModuleTest, SteppingOutPutsThePersonAtAFreeExitOrInsideAndSwitchesTo
     for (bool blocked : {false, true}) {
         SCOPED_TRACE(blocked ? "the exit blocked" : "a free exit");
         VehicleScene s;
+        auto* lights = s.truck->AddComponent<ObjectLights>();
         s.Start();
+        lights->OnToggleLight(nullptr);
+        ASSERT_TRUE(lights->IsLightOn());
         if (blocked) {
             GameObject* wall = s.world.Create("Wall");
             wall->transform()->SetPosition(s.interact->ExitLocations[0]->position() + Vector3(0, 1, 0));
@@ -311,6 +315,7 @@ TEST(VehicleModuleTest, SteppingOutPutsThePersonAtAFreeExitOrInsideAndSwitchesTo
             s.Frames(1);
         }
         s.module->OnSwitchVehicleToInPerson();
+        EXPECT_FALSE(lights->IsLightOn()) << "left with its lights off";
         if (blocked) {
             EXPECT_EQ(s.person->InsideOf(), s.vehicle);
         } else {
