@@ -108,6 +108,9 @@ void PrintEndMenu(UIManager& ui) {
 // As the player starts a mission: Play, the mission's level on the chart, Start. Without a chart (or a
 // level for the code) the code is selected as the chart would select it.
 void StartFromMissionsMenu(UIManager& ui, const std::string& code) {
+    if (MenuBaseMissions* menu = ui.MissionsMenu.get())
+        std::printf("missions list opens on: %s\n",
+                    menu->StartMissionCode.empty() ? "none" : menu->StartMissionCode.c_str());
     ui.OnPlay();
     auto* chart = dynamic_cast<MenuLevelsQV*>(ui.MissionsMenu.get());
     if (ButtonLevel* level = chart ? chart->FindButton(code) : nullptr)

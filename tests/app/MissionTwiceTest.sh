@@ -27,6 +27,9 @@ expect 1 "^consent box: shown$"
 expect 1 "^consent: 1$"
 expect 2 "^consent box: none$"
 expect 2 "^consent: 1$"
+# The list opens on the first mission of a new player (none on this chart), then on the mission last started.
+expect 1 "^missions list opens on: T-01$"
+expect 2 "^missions list opens on: C-01$"
 # Escape after the end: the end menu with the outcome and earnings, and the first rating prompt.
 expect 1 "^end menu: LEVEL COMPLETED, EARNINGS \\+325$"
 expect 1 "^rating prompt: shown$"

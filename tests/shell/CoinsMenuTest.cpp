@@ -92,6 +92,7 @@ struct CoinsScene {
 TEST(CoinsMenuTest, TheSwitchShowsWhetherRegularAdvertsAreOnAndThePlayersTapTogglesIt) {
     StoreFolder store;
     CoinsScene s(store);
+    auto click = GiveClickSound(*s.a.scene.ui);
     MenuCoins* coins = s.Coins();
     EXPECT_EQ(coins->FundsLabel->text, std::to_string(s.a.Coins()));
     EXPECT_EQ(coins->FundsLabelOnBttn->text, std::to_string(s.a.Coins()));
@@ -108,7 +109,7 @@ TEST(CoinsMenuTest, TheSwitchShowsWhetherRegularAdvertsAreOnAndThePlayersTapTogg
     EXPECT_FLOAT_EQ(coins->RegularWingsSprite->alpha(), 0.4f);
     coins->OnShowRegularAds(nullptr);
     EXPECT_FALSE(s.a.ads->CanShowRegularAds()) << "without a sender only the text is refreshed";
-    (void)clicks;
+    EXPECT_EQ(s.a.scene.Clicks(), clicks + 1) << "only the player's tap clicks";
 }
 
 TEST(CoinsMenuTest, APackGrantsItsCoinsAtOnceAndHidesTheOffersUntilItsLastAdvert) {

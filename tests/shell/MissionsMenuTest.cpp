@@ -53,6 +53,19 @@ TEST(MissionsStatsTest, StoredBytesAreLaidOverTheDefaultsAndRewrittenAtFullLengt
     }
 }
 
+TEST(MissionsStatsTest, AStoredTextThatDoesNotReadIsAFreshGameAndStaysStoredUntilProgressChanges) {
+    LogCapture log;
+    LevelsScene s({0, 300, 600}, [](LevelsScene&) {
+        Settings::SetString(MissionsManager::MissionsStatsKey, "not base64 at all!");
+    });
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "starting as a fresh game"));
+    EXPECT_EQ(s.Find("L-01")->LockStatus, LockState::Unlocked);
+    EXPECT_EQ(s.Find("L-03")->LockStatus, LockState::LockedAway) << "not every mission passed";
+    EXPECT_EQ(Settings::GetString(MissionsManager::MissionsStatsKey), "not base64 at all!");
+    s.manager->ChangeMissionLockStatus(s.Find("L-01"), MissionsManager::LockChangePassed);
+    EXPECT_EQ(StoredArrays::GetByteArray(MissionsManager::MissionsStatsKey).size(), 4u);
+}
+
 TEST(MissionsStatsTest, ResetStoresTheDefaultsOverTheProgressAndOpensOnNoMission) {
     LevelsScene s({0, 300, 600}, [](LevelsScene& sc) {
         StoredArrays::SetByteArray(MissionsManager::MissionsStatsKey, Bytes{0, kPassed, kPassed, kPassed});
