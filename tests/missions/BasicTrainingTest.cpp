@@ -145,6 +145,8 @@ TEST_F(BasicTrainingTest, ASeriesGoesAheadOfTheAircraftWithinTheAltitudesAndKeep
         {"level at 2000 m: up to the lowest altitude", 2000, 0, 2500, 1500},
         {"climbing steeply at 7000 m: down to the highest", 7000, 60, 6500, 1500},
         {"level at 4000 m: straight ahead", 4000, 0, 4000, 1000},
+        // Straight up the heading is the one the aircraft's back faces away from.
+        {"vertical at 4000 m: ahead along the heading it climbs from", 4000, 90, 5000, 2000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

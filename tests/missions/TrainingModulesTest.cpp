@@ -44,6 +44,14 @@ public:
     bool destroyed = false;
 };
 ENGINE_COMPONENT(FragileItem);
+// An aircraft whose flight path the test sets.
+class MovingAircraft : public AircraftPhysics {
+public:
+    Vector3 Velocity() const override { return velocity; }
+    float Velo() const override { return velocity.magnitude(); }
+    Vector3 velocity;
+};
+ENGINE_COMPONENT(MovingAircraft);
 
 namespace {
 
@@ -63,10 +71,11 @@ protected:
         manager->CrtMission = mission;
     }
     // An aircraft that does not fly: the test sets what the lessons read.
-    AircraftPhysics* Plane(int uniqueId, bool player) {
+    template <class A = AircraftPhysics>
+    A* Plane(int uniqueId, bool player) {
         GameObject* go = world.Create("Plane" + std::to_string(uniqueId));
         go->SetActive(false);
-        auto* a = go->AddComponent<AircraftPhysics>();
+        auto* a = go->template AddComponent<A>();
         Mission::MsObj rec(uniqueId, go->name());
         rec.GameObjReference = go;
         mission->MissionObjects.Add(rec);
@@ -98,7 +107,7 @@ protected:
 };
 
 TEST_F(TrainingModulesTest, TheStallGateKeepsAheadUntilTheAircraftSlowsThenClosesInAndAStallSettlesIt) {
-    AircraftPhysics* a = Plane(0, true);
+    MovingAircraft* a = Plane<MovingAircraft>(0, true);
     a->StallSpeed = 50;
     a->AngleOfAttackTakeOff = 8;
     a->AngleOfAttackMax = 25;
@@ -138,9 +147,15 @@ TEST_F(TrainingModulesTest, TheStallGateKeepsAheadUntilTheAircraftSlowsThenClose
     EXPECT_EQ(gate->IsCollected(), Checkpoint::Collected::Yes);
     mission->NotifyCheckpointListeners(gate);
     EXPECT_EQ(lesson->Series()[0].StallCP.get(), nullptr);
-    // Recovering while it still stalls; the trigger settles once it no longer does.
+    // Recovering while it still stalls, the trigger shows where to point: 1600 m along the flight path,
+    // falling and to the right. It settles once the aircraft no longer stalls.
+    a->velocity = {30, -40, 0};
     world.Frame(kDt);
     EXPECT_EQ(recover->Trigger, Trig::External);
+    const Vector3 toRecover = recover->transform()->position() - a->transform()->position();
+    EXPECT_NEAR(toRecover.x, 960, 0.05f);
+    EXPECT_NEAR(toRecover.y, -1280, 0.05f);
+    EXPECT_NEAR(toRecover.z, 0, 0.05f);
     a->AngleOfAttack = 3;
     world.Frame(kDt);
     EXPECT_EQ(recover->Trigger, Trig::ExternalReached);
@@ -460,6 +475,30 @@ TEST_F(TutorialLessonsTest, InPersonTheStepsSettleAsTheDoorsTheEnginesAndTheSeat
     mission->SetCrtControllable(a->GetComponent<AircraftUserInput>());
     world.Frame(kDt);
     EXPECT_EQ(step2->Trigger, Trig::ExternalReached);
+    EXPECT_TRUE(a->AutoFlaps);
+}
+
+TEST_F(TutorialLessonsTest, InPersonModeOneSettlesTwiceOnceADoorOpensAndPutsTheFlapsOnAutomatic) {
+    AircraftPhysics* a = Plane(0, true);
+    a->gameObject()->AddComponent<PersonInteraction>();
+    auto* interior = a->gameObject()->AddComponent<Interior>();
+    interior->DoorsOperations.resize(2);
+    a->AutoFlaps = false;
+    CheckpointTrigger* step1 = Trigger(1);
+    CheckpointTrigger* step2 = Trigger(2);
+    step2->Previous = step1;
+    auto* lesson = Lesson<ModInPersonTraining>("0; 1");
+    mission->PrepCheckpoints();
+    lesson->OnEnableInteraction();
+    for (int i = 0; i < 5; ++i) world.Frame(kDt);
+    EXPECT_EQ(step1->Trigger, Trig::External) << "every door closed";
+    interior->DoorsOperations[0].crtDoorState = Interior::DoorState::Opening;
+    world.Frame(kDt);
+    EXPECT_EQ(step1->Trigger, Trig::ExternalReached);
+    step1->SetIsCollected(Checkpoint::Collected::Yes);
+    mission->GoToNextCheckpoint(step1);
+    for (int i = 0; i < 3; ++i) world.Frame(kDt);
+    EXPECT_EQ(step2->Trigger, Trig::ExternalReached) << "two frames later";
     EXPECT_TRUE(a->AutoFlaps);
 }
 

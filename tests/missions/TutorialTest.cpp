@@ -251,9 +251,9 @@ TEST_F(TutorialTest, AWaitingBoxSlowsTheGameAfterAFifthOfASecondAndItsButtonRest
     AddBox(T::InteractionType::ContinueAndExit, {}, {C(CT::Button, Cmp::Equal, 1)});
     // The box's animation, named like its message box, is played at real speed.
     auto* anim = tutorial->gameObject()->AddComponent<Animation>();
-    auto* clip = new AnimationClip("Box0");
-    clip->SetLength(100);
-    anim->AddClip(clip, "Box0");
+    AnimationClip clip("Box0");
+    clip.SetLength(100);
+    anim->AddClip(&clip, "Box0");
     Start();
     Frame();  // shown
     ASSERT_TRUE(tutorial->CurrentBoxOn());
