@@ -4,14 +4,17 @@
 
 #include <string>
 
+#include "cargo/CargoHook.h"
 #include "cargo/FuelSupplier.h"
 #include "combat/FlaresChaffs.h"
 #include "engine/ui/UILabel.h"
+#include "engine/ui/UISprite.h"
 #include "flight/JATOLSystem.h"
 #include "gameui/ModuleAircraftCommonUI.h"
 #include "gameui/UIButtonMessage.h"
 #include "gameui/submodules/SubModuleDecoysUI.h"
 #include "gameui/submodules/SubModuleFuelUI.h"
+#include "gameui/submodules/SubModuleHookUI.h"
 #include "gameui/submodules/SubModuleJATOLUI.h"
 #include "tests/gameui/FlightPanelFixture.h"
 #include "tests/gameui/WarningsProbe.h"
@@ -274,6 +277,51 @@ TEST(SubModulesTest, TheDecoysProgramFollowsTheSlideAndTheMixCycles) {
         EXPECT_EQ(dispenser->CrtReleaseMix, mixes[i]);
         EXPECT_EQ(decoys->DecoysMixLabel->text, texts[i]);
     }
+}
+
+TEST(SubModulesTest, TheHookViewFollowsTheRopeUntilThePlayerDeclinesIt) {
+    using H = SubModuleHookUI;
+    RocketsScene s;
+    ASSERT_TRUE(s.loaded);
+    auto* cargoHook = s.plane->AddComponent<CargoHook>();
+    cargoHook->IsAvailable = true;
+    auto* hookUI = s.world.Create("Hook", s.common->transform())->AddComponent<SubModuleHookUI>();
+    hookUI->ViewLightON = s.world.Create("ViewLamp", hookUI->transform())->AddComponent<UISprite>();
+    hookUI->PrepLightON = s.world.Create("PrepLamp", hookUI->transform())->AddComponent<UISprite>();
+    s.common->SubModules.emplace_back(hookUI);
+    s.Link();
+    ASSERT_EQ(hookUI->Hook(), cargoHook);
+    struct Step {
+        const char* what;
+        int rope;        // the rope's state this frame
+        bool pressView;  // the view button pressed before the frame
+        int specialCam;
+        bool viewLamp;
+    };
+    const Step steps[] = {
+        {"linked, rope in: the defaults", 0, false, H::CamAuto, false},
+        {"the rope goes out: the special view", 1, false, H::CamOn, true},
+        {"fully out: it stays", 2, false, H::CamOn, true},
+        {"the rope comes in: the defaults", 0, false, H::CamAuto, false},
+        {"out again: special again", 2, false, H::CamOn, true},
+        {"the player leaves the view", 2, true, H::CamDeclined, false},
+        {"rope in", 0, false, H::CamDeclined, false},
+        {"rope out again: still declined", 2, false, H::CamDeclined, false},
+        {"the button brings it back", 2, true, H::CamOn, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        cargoHook->RopeExtendedState = step.rope;
+        if (step.pressView) hookUI->OnSpecialHookView();
+        hookUI->UpdateUI();
+        EXPECT_EQ(hookUI->SpecialCam(), step.specialCam);
+        EXPECT_EQ(hookUI->ViewLightON->enabled(), step.viewLamp);
+    }
+    cargoHook->RopeExtendedState = 0;
+    hookUI->UpdateUI();
+    EXPECT_FLOAT_EQ(hookUI->PrepLightON->alpha(), 0) << "rope in: the prep lamp transparent";
+    hookUI->OnPrepareHook(hookUI->gameObject());
+    EXPECT_EQ(cargoHook->RopeExtendedState, 1) << "the rope goes out";
 }
 
 }  // namespace
