@@ -4,18 +4,25 @@
 
 #include <string>
 
+#include "cargo/CargoBay.h"
 #include "cargo/CargoHook.h"
+#include "cargo/CargoItem.h"
 #include "cargo/FuelSupplier.h"
 #include "combat/FlaresChaffs.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/ui/UIButton.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
 #include "flight/JATOLSystem.h"
+#include "gameui/ButtonGeneric.h"
 #include "gameui/ModuleAircraftCommonUI.h"
 #include "gameui/UIButtonMessage.h"
+#include "gameui/submodules/SubModuleAirdropUI.h"
 #include "gameui/submodules/SubModuleDecoysUI.h"
 #include "gameui/submodules/SubModuleFuelUI.h"
 #include "gameui/submodules/SubModuleHookUI.h"
 #include "gameui/submodules/SubModuleJATOLUI.h"
+#include "ground/Interior.h"
 #include "tests/gameui/FlightPanelFixture.h"
 #include "tests/gameui/WarningsProbe.h"
 
@@ -322,6 +329,68 @@ TEST(SubModulesTest, TheHookViewFollowsTheRopeUntilThePlayerDeclinesIt) {
     EXPECT_FLOAT_EQ(hookUI->PrepLightON->alpha(), 0) << "rope in: the prep lamp transparent";
     hookUI->OnPrepareHook(hookUI->gameObject());
     EXPECT_EQ(cargoHook->RopeExtendedState, 1) << "the rope goes out";
+}
+
+TEST(SubModulesTest, TheAirdropDoorCyclesAndADragChoosesTheItems) {
+    using DS = Interior::DoorState;
+    RocketsScene s;
+    ASSERT_TRUE(s.loaded);
+    auto* interior = s.plane->AddComponent<Interior>();
+    interior->DoorsOperations.resize(1);
+    auto* bay = s.plane->AddComponent<CargoBay>();
+    bay->HasFlatDoor = true;
+    bay->IdxFlatDoorOperation = 0;
+    for (int i = 0; i < 5; ++i) {
+        auto* item = s.world.Create("Crate" + std::to_string(i))->AddComponent<CargoItem>();
+        bay->Items.push_back({item, static_cast<float>(i), 0});
+    }
+    auto* airdrop = s.world.Create("Airdrop", s.common->transform())->AddComponent<SubModuleAirdropUI>();
+    airdrop->ItemsDropLabel = s.world.Create("Items", airdrop->transform())->AddComponent<UILabel>();
+    airdrop->PrepLightON = s.world.Create("PrepLamp", airdrop->transform())->AddComponent<UISprite>();
+    GameObject* drop = s.world.Create("Drop", airdrop->transform());
+    drop->AddComponent<BoxCollider>();  // its hit area
+    auto* dropButton = drop->AddComponent<UIButton>();
+    airdrop->DropButton = drop->AddComponent<ButtonGeneric>();
+    s.common->SubModules.emplace_back(airdrop);
+    s.Link();
+    ASSERT_EQ(airdrop->Bay(), bay);
+    EXPECT_EQ(airdrop->ItemsDropLabel->text, "1 / 5");
+    EXPECT_FALSE(dropButton->isEnabled());
+
+    // Two items and a hundredth left over for the next message.
+    airdrop->OnItemsToDrop(VoSimpleDrag::DragData(0, 0, 0.06f, 0, VoSimpleDrag::DragFlag::Normal));
+    EXPECT_EQ(airdrop->ItemsDropLabel->text, "3 / 5");
+    EXPECT_NEAR(airdrop->DragRemainder(), 0.01f, 1e-5f);
+    airdrop->OnItemsToDrop(VoSimpleDrag::DragData(0, 0, 0.5f, 0, VoSimpleDrag::DragFlag::Normal));
+    EXPECT_EQ(airdrop->ItemsDropLabel->text, "5 / 5") << "no more than the bay holds";
+
+    airdrop->OnPrepareAirdrop(airdrop->gameObject());
+    EXPECT_EQ(airdrop->AirdropPrep(), DS::Opening);
+    EXPECT_TRUE(dropButton->isEnabled());
+    airdrop->UpdateUI();
+    EXPECT_EQ(airdrop->AirdropPrep(), DS::Open);
+    EXPECT_FLOAT_EQ(airdrop->PrepLightON->alpha(), 1);
+
+    // Closed by other means (a damage, the door's own button): the block starts closing.
+    interior->DoorsOperations[0].crtDoorState = DS::Closed;
+    bay->FlatDoorState = DS::Closed;
+    airdrop->UpdateUI();
+    EXPECT_EQ(airdrop->AirdropPrep(), DS::Closing);
+    EXPECT_FLOAT_EQ(airdrop->PrepLightON->alpha(), 0);
+    EXPECT_FALSE(dropButton->isEnabled());
+    airdrop->UpdateUI();
+    EXPECT_EQ(airdrop->AirdropPrep(), DS::Closed);
+
+    // A drop on the runway is refused by the bay.
+    s.aircraft->IsGrounded = true;
+    airdrop->OnPrepareAirdrop(nullptr);
+    airdrop->OnAirdrop();
+    EXPECT_TRUE(s.Warned(Warn::CantAirdropOnGround));
+    EXPECT_EQ(bay->NumItemsInBay(), 5);
+    s.aircraft->IsGrounded = false;
+    airdrop->OnAirdrop();
+    EXPECT_EQ(bay->NumItemsInBay(), 0);
+    EXPECT_EQ(airdrop->ItemsDropLabel->text, "0 / 0");
 }
 
 }  // namespace
