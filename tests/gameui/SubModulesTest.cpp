@@ -4,12 +4,14 @@
 
 #include <string>
 
+#include "ai/TrafficManager.h"
 #include "cargo/CargoBay.h"
 #include "cargo/CargoHook.h"
 #include "cargo/CargoItem.h"
 #include "cargo/FuelSupplier.h"
 #include "combat/FlaresChaffs.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/store/Settings.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
@@ -22,9 +24,12 @@
 #include "gameui/submodules/SubModuleFuelUI.h"
 #include "gameui/submodules/SubModuleHookUI.h"
 #include "gameui/submodules/SubModuleJATOLUI.h"
+#include "gameui/submodules/SubModuleSignalDetector.h"
 #include "ground/Interior.h"
+#include "missions/SignalDetector.h"
 #include "tests/gameui/FlightPanelFixture.h"
 #include "tests/gameui/WarningsProbe.h"
+#include "tests/support/TempSettingsStore.h"
 
 namespace gameuitest {
 namespace {
@@ -391,6 +396,165 @@ TEST(SubModulesTest, TheAirdropDoorCyclesAndADragChoosesTheItems) {
     airdrop->OnAirdrop();
     EXPECT_EQ(bay->NumItemsInBay(), 0);
     EXPECT_EQ(airdrop->ItemsDropLabel->text, "0 / 0");
+}
+
+TEST(SubModulesTest, TheRangeChecksQuickenNearTheSource) {
+    World world;
+    auto* detector = world.Create("Detector")->AddComponent<SubModuleSignalDetector>();
+    struct Case {
+        float dist, interval;
+    };
+    for (const Case c : {Case{0, 0.4f}, Case{2000, 1.2f}, Case{5000, 2}, Case{4000, 2}}) {
+        SCOPED_TRACE(c.dist);
+        EXPECT_NEAR(detector->NextCheckInterval(c.dist), c.interval, 1e-5f);
+    }
+}
+
+// The rocket aircraft with a signal detector, in flight at 1000 m (or on the runway), the world's traffic
+// manager with five permanent emitters (the second transient) and a settings store for their found
+// states.
+class DetectorScene : public RocketsScene {
+public:
+    explicit DetectorScene(bool inFlight = true, int emitters = 5) {
+        if (!loaded) return;
+        traffic = world.Create("Traffic")->AddComponent<TrafficManager>();
+        for (int i = 0; i < emitters; ++i) {
+            TrafficManager::SignalEmitter e;
+            e.Source = world.Create("Beacon" + std::to_string(i))->transform();
+            e.Num = i + 1;
+            e.Name = "BEACON " + std::to_string(i + 1);
+            e.Permanent = i != 1;
+            traffic->SignalEmitters.push_back(e);
+        }
+        plane->AddComponent<SignalDetector>()->Status = SignalDetector::State::ON;
+        detector = world.Create("Detector", common->transform())->AddComponent<SubModuleSignalDetector>();
+        detector->RangeLabel = world.Create("Range", detector->transform())->AddComponent<UILabel>();
+        for (int row = 0; row < 5; ++row) {
+            detector->SignalsNumLabel.emplace_back(
+                world.Create("Num", detector->transform())->AddComponent<UILabel>());
+            detector->SignalsNameLabel.emplace_back(
+                world.Create("Name", detector->transform())->AddComponent<UILabel>());
+        }
+        detector->DetectorUI = world.Create("DetectorPanel", detector->transform());
+        common->SubModules.emplace_back(detector);
+        if (inFlight) aircraft->SetInFlight({0, 1000, 0}, {0, 0, 0}, 300);
+        Link();
+        Frames(3);
+    }
+    // The chosen emitter placed this far from the aircraft, planar and in height.
+    void PlaceSource(int emitter, float planar, float above) {
+        const Vector3 p = aircraft->transform()->position();
+        traffic->SignalEmitters[emitter].Source->SetPosition({p.x + planar, p.y - above, p.z});
+    }
+    // Frames of the detector alone: the aircraft stays where it is.
+    void Checks(float seconds) {
+        for (int i = 0, n = static_cast<int>(seconds / FrameDt + 0.5); i < n; ++i) detector->UpdateUI();
+    }
+    std::string Range() const { return detector->RangeLabel->text; }
+    std::string Row(int row) const { return detector->SignalsNameLabel[row]->text; }
+
+    testsupport::TempSettingsFolder store;
+    TrafficManager* traffic = nullptr;
+    SubModuleSignalDetector* detector = nullptr;
+    bool opened = (store.OpenIn(world), true);
+};
+
+TEST(SubModulesTest, TheSourceIsFoundOnlyCloseEnoughInBothDistanceAndHeight) {
+    DetectorScene s;
+    ASSERT_TRUE(s.loaded);
+    ASSERT_TRUE(s.detector->IsLinked());
+    ASSERT_EQ(s.detector->ChosenSignal(), 0) << "the first not found";
+    EXPECT_EQ(s.Row(2), "BEACON 1");
+    EXPECT_EQ(s.Row(3), "BEACON 2");
+    EXPECT_EQ(s.Row(1), "") << "nothing before the first";
+    s.PlaceSource(0, 600, 1200);
+    s.detector->RefreshSignalsInTheList(false);
+    EXPECT_EQ(s.Range(), "LOCKING ON SIGNAL...");
+    EXPECT_FLOAT_EQ(s.detector->CheckTimer(), 1);
+    s.Checks(1.1f);
+    EXPECT_EQ(s.Range(), "GETTING CLOSER") << "1200 m above: not found";
+    EXPECT_EQ(s.detector->Beeps(), 1);
+    s.PlaceSource(0, 700, 1200);
+    s.Checks(0.6f);
+    EXPECT_EQ(s.Range(), "MOVING FARTHER");
+    EXPECT_FALSE(s.traffic->SignalEmitters[0].Found);
+
+    s.PlaceSource(0, 600, 900);
+    s.Checks(0.7f);  // the next check, 0.68 s after the last at 700 m
+    EXPECT_TRUE(s.traffic->SignalEmitters[0].Found);
+    EXPECT_TRUE(Settings::HasKey(s.traffic->SignalEmitters[0].FoundKey())) << "stored";
+    s.Checks(0.1f);
+    EXPECT_EQ(s.Range().rfind("SIGNAL FOUND : ", 0), 0u) << s.Range();
+
+    // A reset starts again, with the first check a second later.
+    s.detector->OnResetSignal();
+    EXPECT_FALSE(s.traffic->SignalEmitters[0].Found);
+    EXPECT_FALSE(Settings::HasKey(s.traffic->SignalEmitters[0].FoundKey()));
+    EXPECT_EQ(s.Range(), "LOCKING ON SIGNAL...");
+    EXPECT_FLOAT_EQ(s.detector->CheckTimer(), 1);
+}
+
+TEST(SubModulesTest, TheDetectorRollerStepsTwoPlacesForALongDragAndKeepsTheRest) {
+    DetectorScene s;
+    ASSERT_TRUE(s.loaded);
+    Useful::UseUIScreenHeight = 720;
+    auto drag = [&](float units) {
+        s.detector->OnChooseSignal(
+            VoSimpleDrag::DragData(0, 0, 0, units / 720, VoSimpleDrag::DragFlag::Normal));
+    };
+    drag(-45);
+    EXPECT_EQ(s.detector->ChosenSignal(), 2) << "down: two later";
+    EXPECT_NEAR(s.detector->RollerDyPile(), -5, 1e-3f);
+    s.detector->OnChooseSignal(VoSimpleDrag::DragData(VoSimpleDrag::DragFlag::Ended));
+    drag(45);
+    EXPECT_EQ(s.detector->ChosenSignal(), 0) << "up: two earlier";
+    EXPECT_NEAR(s.detector->RollerDyPile(), 5, 1e-3f);
+    s.detector->OnChooseSignal(VoSimpleDrag::DragData(VoSimpleDrag::DragFlag::Ended));
+    drag(-20);
+    ASSERT_EQ(s.detector->ChosenSignal(), 1);
+    s.detector->OnChooseSignal(VoSimpleDrag::DragData(VoSimpleDrag::DragFlag::Ended));
+    drag(45);
+    EXPECT_EQ(s.detector->ChosenSignal(), 0) << "none two earlier: one earlier";
+    Useful::UseUIScreenHeight = 0;
+}
+
+TEST(SubModulesTest, APermanentChoiceSurvivesRelinksAndATransientOneDoesNot) {
+    for (int chosen : {2, 1}) {
+        SCOPED_TRACE(chosen);
+        DetectorScene s;
+        ASSERT_TRUE(s.loaded);
+        Useful::UseUIScreenHeight = 720;
+        for (int i = 0; i < chosen; ++i) {
+            s.detector->OnChooseSignal(
+                VoSimpleDrag::DragData(0, 0, 0, -20.0f / 720, VoSimpleDrag::DragFlag::Normal));
+            s.detector->OnChooseSignal(VoSimpleDrag::DragData(VoSimpleDrag::DragFlag::Ended));
+        }
+        Useful::UseUIScreenHeight = 0;
+        ASSERT_EQ(s.detector->ChosenSignal(), chosen);
+        s.panel->LinkToMission(nullptr);
+        EXPECT_FALSE(s.detector->DetectorUI->activeSelf());
+        s.Link();
+        EXPECT_EQ(s.detector->ChosenSignal(), s.traffic->SignalEmitters[chosen].Permanent ? chosen : 0);
+    }
+}
+
+TEST(SubModulesTest, OnTheGroundTheDetectorIdlesAndAWorldWithoutEmittersChoosesNothing) {
+    {
+        DetectorScene s(false);
+        ASSERT_TRUE(s.loaded);
+        s.PlaceSource(0, 100, 0);
+        s.Checks(3);
+        EXPECT_EQ(s.Range(), "IDLE");
+        EXPECT_EQ(s.detector->Beeps(), 0);
+        EXPECT_FALSE(s.traffic->SignalEmitters[0].Found);
+    }
+    DetectorScene s(true, 0);
+    ASSERT_TRUE(s.loaded);
+    EXPECT_TRUE(s.detector->IsLinked());
+    EXPECT_EQ(s.detector->ChosenSignal(), -1);
+    for (int row = 0; row < 5; ++row) EXPECT_EQ(s.Row(row), "");
+    s.Checks(3);
+    EXPECT_EQ(s.detector->Beeps(), 0);
 }
 
 }  // namespace
