@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ai/ChasePoint.h"
+#include "cargo/SkyHookItem.h"
 #include "combat/AimController.h"
 #include "combat/AimPoint.h"
 #include "combat/FlaresChaffs.h"
@@ -178,6 +179,7 @@ TEST(EnumTablesTest, EveryTableNamesEveryEnumeratorAsTheEnumDoes) {
         SCAN(AimPoint::TypeAim),
         SCAN(AimController::AimType),
         SCAN(FlaresChaffs::ReleaseMix),
+        SCAN(SkyHookItem::ItemType),
         SCAN_WIDE(Checkpoint::CheckType),
         SCAN_WIDE(CheckpointTrigger::TriggerType),
         SCAN_WIDE(Path::AgentType),

@@ -9,6 +9,8 @@
 #include "cargo/CargoHook.h"
 #include "cargo/CargoItem.h"
 #include "cargo/FuelSupplier.h"
+#include "cargo/SkyHook.h"
+#include "cargo/SkyHookItem.h"
 #include "combat/FlaresChaffs.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/store/Settings.h"
@@ -25,6 +27,7 @@
 #include "gameui/submodules/SubModuleHookUI.h"
 #include "gameui/submodules/SubModuleJATOLUI.h"
 #include "gameui/submodules/SubModuleSignalDetector.h"
+#include "gameui/submodules/SubModuleSkyhookUI.h"
 #include "ground/Interior.h"
 #include "missions/SignalDetector.h"
 #include "tests/gameui/FlightPanelFixture.h"
@@ -555,6 +558,128 @@ TEST(SubModulesTest, OnTheGroundTheDetectorIdlesAndAWorldWithoutEmittersChoosesN
     for (int row = 0; row < 5; ++row) EXPECT_EQ(s.Row(row), "");
     s.Checks(3);
     EXPECT_EQ(s.detector->Beeps(), 0);
+}
+
+// The rocket aircraft in flight with a deployed skyhook and its block.
+class SkyhookScene : public RocketsScene {
+public:
+    explicit SkyhookScene(float speedKmh = 300) {
+        if (!loaded) return;
+        Useful::UnitsMeasureStandard = Useful::UnitsStandard::Metric;
+        hook = plane->AddComponent<SkyHook>();
+        ui = world.Create("Skyhook", common->transform())->AddComponent<SubModuleSkyhookUI>();
+        ui->ScanInfoLabel = world.Create("Info", ui->transform())->AddComponent<UILabel>();
+        GameObject* scan = world.Create("Scan", ui->transform());
+        scan->AddComponent<BoxCollider>();
+        scanButton = scan->AddComponent<UIButton>();
+        ui->ScanForItemsBttn = scan->AddComponent<ButtonGeneric>();
+        common->SubModules.emplace_back(ui);
+        aircraft->SetInFlight({0, 300, 0}, {0, 0, 0}, speedKmh);
+        Link();
+        hook->DeployRetract();
+        Frames(2);
+    }
+    SkyHookItem* ItemAhead(float metres) {
+        auto* item = world.Create("Survivor")->AddComponent<SkyHookItem>();
+        item->Type = SkyHookItem::ItemType::Person;
+        const Vector3 p = aircraft->transform()->position();
+        item->transform()->SetPosition({p.x, p.y - 290, p.z + metres});
+        return item;
+    }
+    void Seconds(float s) { Frames(static_cast<int>(s / FrameDt + 0.5f)); }
+    std::string Info() const { return ui->ScanInfoLabel->text; }
+    float Alpha() const { return ui->ScanInfoLabel->alpha(); }
+
+    SkyHook* hook = nullptr;
+    SubModuleSkyhookUI* ui = nullptr;
+    UIButton* scanButton = nullptr;
+};
+
+TEST(SubModulesTest, ASkyhookScanWithNothingAheadTellsItsRangeForSevenSeconds) {
+    SkyhookScene s;
+    ASSERT_TRUE(s.loaded);
+    ASSERT_EQ(s.ui->Hook(), s.hook);
+    EXPECT_TRUE(s.scanButton->isEnabled()) << "deployed: the scan works";
+    s.ui->OnScanForSkyhookItems(s.ui->gameObject());
+    EXPECT_EQ(s.Info(), "NO ITEMS FOUND [3.0 KM AHEAD]");
+    EXPECT_FLOAT_EQ(s.Alpha(), 0.9f);
+    s.Seconds(6.5f);
+    EXPECT_NEAR(s.Alpha(), 0.45f, 0.05f) << "fading in its last second";
+    s.Seconds(0.6f);
+    EXPECT_FLOAT_EQ(s.Alpha(), 0);
+
+    // One item ahead: found; scanning again with only it around tells there is no other.
+    SkyHookItem* item = s.ItemAhead(2000);
+    s.ui->OnScanForSkyhookItems(s.ui->gameObject());
+    EXPECT_EQ(s.hook->crtItem.get(), item);
+    EXPECT_EQ(s.Info().rfind("ITEM FOUND\n- PERSON\n- ", 0), 0u) << s.Info();
+    EXPECT_FLOAT_EQ(s.ui->ShowUntil(), SubModuleSkyhookUI::LongTime);
+    s.ui->OnScanForSkyhookItems(s.ui->gameObject());
+    EXPECT_EQ(s.Info(), "NO OTHER ITEMS FOUND");
+}
+
+TEST(SubModulesTest, NearAnEngagedItemTheSkyhookWarnsOfSpeedOrElseOfTheGear) {
+    struct Case {
+        const char* name;
+        float speedKmh;
+        bool gearDown;
+        Warn warning;
+    };
+    const Case cases[] = {
+        {"too fast", 600, false, Warn::SkyhookWarnTooFast},
+        {"slow enough, gear down", 300, true, Warn::SkyhookWarnGearDown},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SkyhookScene s(c.speedKmh);
+        ASSERT_TRUE(s.loaded);
+        // The gear still folding from the start in flight refuses until it is up.
+        for (int i = 0; c.gearDown && !s.aircraft->GearDownOrLowering() && i < 600; ++i) {
+            s.aircraft->ToggleLandingGear(false);
+            s.Frames(1);
+        }
+        ASSERT_EQ(s.aircraft->GearDownOrLowering(), c.gearDown);
+        s.ItemAhead(800);
+        s.warnings = AddWarningsProbe(s.world, *s.panel);
+        s.ui->OnScanForSkyhookItems(s.ui->gameObject());
+        EXPECT_TRUE(s.Warned(c.warning));
+        EXPECT_FALSE(s.Warned(c.warning == Warn::SkyhookWarnTooFast ? Warn::SkyhookWarnGearDown
+                                                                    : Warn::SkyhookWarnTooFast));
+    }
+}
+
+TEST(SubModulesTest, TheSkyhookReportsThePickUpAndSwitchesOffWhenDamaged) {
+    using Phase = SkyHook::ItemPhase;
+    SkyhookScene s;
+    ASSERT_TRUE(s.loaded);
+    s.hook->crtItem = s.ItemAhead(100);
+    s.hook->crtItemPhase = Phase::Towed;
+    s.Frames(1);
+    EXPECT_EQ(s.Info(), "ITEM CAUGHT");
+    EXPECT_FALSE(s.scanButton->isEnabled());
+
+    // A pause and a resume while towing show it again.
+    s.ui->ScanInfoLabel->SetText("");
+    s.panel->EnableDisableGameplay(false, false, true);
+    s.panel->EnableDisableGameplay(true, false, true);
+    s.Frames(1);
+    EXPECT_EQ(s.Info(), "ITEM CAUGHT");
+    EXPECT_FLOAT_EQ(s.ui->ShowUntil(), SubModuleSkyhookUI::LongTime);
+
+    s.hook->crtItemPhase = Phase::Stored;
+    s.Frames(1);
+    EXPECT_EQ(s.Info(), "ITEM SECURED");
+    EXPECT_TRUE(s.scanButton->isEnabled());
+    EXPECT_NEAR(s.ui->ShowUntil(), SubModuleSkyhookUI::TimeNow() + 7, 0.05f);
+    s.Seconds(7.2f);
+    EXPECT_FLOAT_EQ(s.Alpha(), 0) << "gone 7 s later";
+
+    s.hook->crtState = SkyHook::State::Damaged;
+    s.Frames(1);
+    EXPECT_FALSE(s.scanButton->isEnabled());
+    EXPECT_EQ(s.Info(), "");
+    s.ui->OnPrepareSkyhook(s.ui->gameObject());
+    EXPECT_TRUE(s.Warned(Warn::Malfunction));
 }
 
 }  // namespace
