@@ -1,9 +1,13 @@
 #include "cargo/CargoBay.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "cargo/CargoItem.h"
+#include "displays/WarningsDisplay.h"
+#include "flight/AircraftPhysics.h"
 #include "foundation/PhysSystem.h"
+#include "foundation/Useful.h"
 
 using namespace engine;
 
@@ -72,4 +76,57 @@ Interior::DoorOperation* CargoBay::GetFlatDoorStatus() const {
 
 Interior::DoorOperation* CargoBay::GetRampDoorStatus() const {
     return DoorOf(*this, IdxRampDoorOperation);
+}
+
+// ---- The airdrop.
+
+void CargoBay::RefreshNumItemsCanDrop(int wanted) {
+    if (wanted != KeepChoice) numItemsToDrop = wanted;
+    const int count = NumItemsInBay();
+    numItemsToDrop = std::clamp(numItemsToDrop, count > 0 ? 1 : 0, count);
+}
+
+bool CargoBay::VerifyNotHoldForAnother(HoldFor operation, bool warn) const {
+    if (HeldFor == HoldFor::None || HeldFor == operation) return true;
+    if (warn) Useful::UseWarningMessage(static_cast<int>(WarningsDisplay::WarnType::CantUseCargoOpOther));
+    return false;
+}
+
+bool CargoBay::OpenCloseFlatDoor(bool open) {
+    Interior::DoorOperation* door = GetFlatDoorStatus();
+    if (!door || !door->IsUsableNow()) return false;
+    if (door->IsOpenOrOpening() != open) door->Toggle();
+    FlatDoorState = door->crtDoorState;
+    return true;
+}
+
+bool CargoBay::BeginCargoDrop(CargoItem* only) {
+    const auto* body = GetComponentInParent<AircraftPhysics>();
+    auto warn = [](WarningsDisplay::WarnType w) { Useful::UseWarningMessage(static_cast<int>(w)); };
+    if (body && body->IsGrounded) {
+        warn(WarningsDisplay::WarnType::CantAirdropOnGround);
+        return false;
+    }
+    const Interior::DoorOperation* door = GetFlatDoorStatus();
+    if (!door || door->crtDoorState != Interior::DoorState::Open || Items.empty() || numItemsToDrop <= 0) {
+        warn(WarningsDisplay::WarnType::CantAirdropNotFlat);
+        return false;
+    }
+    dropping.clear();
+    for (auto it = Items.begin(); it != Items.end() && static_cast<int>(dropping.size()) < numItemsToDrop;) {
+        if (only && it->Item.get() != only) {
+            ++it;
+            continue;
+        }
+        dropping.push_back(it->Item);
+        it = Items.erase(it);
+    }
+    RefreshNumItemsCanDrop(KeepChoice);
+    return !dropping.empty();
+}
+
+CargoItem* CargoBay::FirstDroppingItem() const {
+    for (const auto& ref : dropping)
+        if (CargoItem* item = ref.get()) return item;
+    return nullptr;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <climits>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -58,4 +59,26 @@ public:
     bool CheckObstructingEntrance(const PhysSystem& physSystem) const;
     bool IsRampOrFlatDoorOpen(bool includeOpeningNow, bool checkRamp, bool checkFlat,
                               bool includeRemovedDoor) const;
+
+    // ---- The airdrop, as the panel drives it; the items' fall itself comes with the cargo operations.
+    // What holds the bay now: one operation at a time.
+    enum class HoldFor : int { None = 0, ForAirdrop = 1, ForLoading = 2 };
+    HoldFor HeldFor = HoldFor::None;
+    static constexpr int KeepChoice = INT_MIN;  // RefreshNumItemsCanDrop: re-check the present choice
+    int NumItemsInBay() const { return static_cast<int>(Items.size()); }
+    int NumItemsToDrop() const { return numItemsToDrop; }
+    // The number of items to drop, within 1 and the items in the bay (0 when empty).
+    void RefreshNumItemsCanDrop(int wanted);
+    // False, with warning 190, while the bay is held for another operation.
+    bool VerifyNotHoldForAnother(HoldFor operation, bool warn) const;
+    // Opens or closes the flat door; false when it cannot move now.
+    bool OpenCloseFlatDoor(bool open);
+    // Lets the chosen items out (only that one, when given); false, with its warning, on the ground, with
+    // the flat door shut or with nothing to drop.
+    bool BeginCargoDrop(CargoItem* only);
+    CargoItem* FirstDroppingItem() const;
+
+private:
+    int numItemsToDrop = 1;
+    std::vector<engine::Ref<CargoItem>> dropping;
 };

@@ -12,3 +12,9 @@ void CargoHook::AttachDetachHook() {
     }
     engine::Log::Debug("CargoHook on {}: no item in reach to hook", name());
 }
+
+bool CargoHook::ExtendRetractHook() {
+    if (!IsAvailable) return false;
+    RopeExtendedState = RopeExtendedState == 0 || RopeExtendedState == -1 ? 1 : -1;
+    return true;
+}

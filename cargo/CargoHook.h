@@ -18,6 +18,9 @@ public:
     }
 
     bool HasHookedItem() const { return hookedItem.object() != nullptr; }
+    // Sends the rope out, or back in; false while the hook may not be used. The rope's travel itself
+    // comes with its motion: until then it is told as extending or retracting.
+    bool ExtendRetractHook();
     // Detaches the load; hooking one needs the items in reach, which the hook does not know yet.
     void AttachDetachHook();
 };

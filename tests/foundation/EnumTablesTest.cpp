@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ai/ChasePoint.h"
+#include "cargo/SkyHookItem.h"
 #include "combat/AimController.h"
 #include "combat/AimPoint.h"
 #include "combat/EnemiesConfig.h"
@@ -189,6 +190,7 @@ TEST(EnumTablesTest, EveryTableNamesEveryEnumeratorAsTheEnumDoes) {
         SCAN(WeaponsConfig::Kind),
         SCAN(AimController::AimType),
         SCAN(FlaresChaffs::ReleaseMix),
+        SCAN(SkyHookItem::ItemType),
         SCAN_WIDE(Checkpoint::CheckType),
         SCAN_WIDE(CheckpointTrigger::TriggerType),
         SCAN_WIDE(Path::AgentType),

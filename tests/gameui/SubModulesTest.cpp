@@ -4,17 +4,35 @@
 
 #include <string>
 
+#include "ai/TrafficManager.h"
+#include "cargo/CargoBay.h"
+#include "cargo/CargoHook.h"
+#include "cargo/CargoItem.h"
 #include "cargo/FuelSupplier.h"
+#include "cargo/SkyHook.h"
+#include "cargo/SkyHookItem.h"
 #include "combat/FlaresChaffs.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/store/Settings.h"
+#include "engine/ui/UIButton.h"
 #include "engine/ui/UILabel.h"
+#include "engine/ui/UISprite.h"
 #include "flight/JATOLSystem.h"
+#include "gameui/ButtonGeneric.h"
 #include "gameui/ModuleAircraftCommonUI.h"
 #include "gameui/UIButtonMessage.h"
+#include "gameui/submodules/SubModuleAirdropUI.h"
 #include "gameui/submodules/SubModuleDecoysUI.h"
 #include "gameui/submodules/SubModuleFuelUI.h"
+#include "gameui/submodules/SubModuleHookUI.h"
 #include "gameui/submodules/SubModuleJATOLUI.h"
+#include "gameui/submodules/SubModuleSignalDetector.h"
+#include "gameui/submodules/SubModuleSkyhookUI.h"
+#include "ground/Interior.h"
+#include "missions/SignalDetector.h"
 #include "tests/gameui/FlightPanelFixture.h"
 #include "tests/gameui/WarningsProbe.h"
+#include "tests/support/TempSettingsStore.h"
 
 namespace gameuitest {
 namespace {
@@ -274,6 +292,394 @@ TEST(SubModulesTest, TheDecoysProgramFollowsTheSlideAndTheMixCycles) {
         EXPECT_EQ(dispenser->CrtReleaseMix, mixes[i]);
         EXPECT_EQ(decoys->DecoysMixLabel->text, texts[i]);
     }
+}
+
+TEST(SubModulesTest, TheHookViewFollowsTheRopeUntilThePlayerDeclinesIt) {
+    using H = SubModuleHookUI;
+    RocketsScene s;
+    ASSERT_TRUE(s.loaded);
+    auto* cargoHook = s.plane->AddComponent<CargoHook>();
+    cargoHook->IsAvailable = true;
+    auto* hookUI = s.world.Create("Hook", s.common->transform())->AddComponent<SubModuleHookUI>();
+    hookUI->ViewLightON = s.world.Create("ViewLamp", hookUI->transform())->AddComponent<UISprite>();
+    hookUI->PrepLightON = s.world.Create("PrepLamp", hookUI->transform())->AddComponent<UISprite>();
+    s.common->SubModules.emplace_back(hookUI);
+    s.Link();
+    ASSERT_EQ(hookUI->Hook(), cargoHook);
+    struct Step {
+        const char* what;
+        int rope;        // the rope's state this frame
+        bool pressView;  // the view button pressed before the frame
+        int specialCam;
+        bool viewLamp;
+    };
+    const Step steps[] = {
+        {"linked, rope in: the defaults", 0, false, H::CamAuto, false},
+        {"the rope goes out: the special view", 1, false, H::CamOn, true},
+        {"fully out: it stays", 2, false, H::CamOn, true},
+        {"the rope comes in: the defaults", 0, false, H::CamAuto, false},
+        {"out again: special again", 2, false, H::CamOn, true},
+        {"the player leaves the view", 2, true, H::CamDeclined, false},
+        {"rope in", 0, false, H::CamDeclined, false},
+        {"rope out again: still declined", 2, false, H::CamDeclined, false},
+        {"the button brings it back", 2, true, H::CamOn, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        cargoHook->RopeExtendedState = step.rope;
+        if (step.pressView) hookUI->OnSpecialHookView();
+        hookUI->UpdateUI();
+        EXPECT_EQ(hookUI->SpecialCam(), step.specialCam);
+        EXPECT_EQ(hookUI->ViewLightON->enabled(), step.viewLamp);
+    }
+    cargoHook->RopeExtendedState = 0;
+    hookUI->UpdateUI();
+    EXPECT_FLOAT_EQ(hookUI->PrepLightON->alpha(), 0) << "rope in: the prep lamp transparent";
+    hookUI->OnPrepareHook(hookUI->gameObject());
+    EXPECT_EQ(cargoHook->RopeExtendedState, 1) << "the rope goes out";
+}
+
+TEST(SubModulesTest, TheAirdropDoorCyclesAndADragChoosesTheItems) {
+    using DS = Interior::DoorState;
+    RocketsScene s;
+    ASSERT_TRUE(s.loaded);
+    auto* interior = s.plane->AddComponent<Interior>();
+    interior->DoorsOperations.resize(1);
+    auto* bay = s.plane->AddComponent<CargoBay>();
+    bay->HasFlatDoor = true;
+    bay->IdxFlatDoorOperation = 0;
+    for (int i = 0; i < 5; ++i) {
+        auto* item = s.world.Create("Crate" + std::to_string(i))->AddComponent<CargoItem>();
+        bay->Items.push_back({item, static_cast<float>(i), 0});
+    }
+    auto* airdrop = s.world.Create("Airdrop", s.common->transform())->AddComponent<SubModuleAirdropUI>();
+    airdrop->ItemsDropLabel = s.world.Create("Items", airdrop->transform())->AddComponent<UILabel>();
+    airdrop->PrepLightON = s.world.Create("PrepLamp", airdrop->transform())->AddComponent<UISprite>();
+    GameObject* drop = s.world.Create("Drop", airdrop->transform());
+    drop->AddComponent<BoxCollider>();  // its hit area
+    auto* dropButton = drop->AddComponent<UIButton>();
+    airdrop->DropButton = drop->AddComponent<ButtonGeneric>();
+    s.common->SubModules.emplace_back(airdrop);
+    s.Link();
+    ASSERT_EQ(airdrop->Bay(), bay);
+    EXPECT_EQ(airdrop->ItemsDropLabel->text, "1 / 5");
+    EXPECT_FALSE(dropButton->isEnabled());
+
+    // Two items and a hundredth left over for the next message.
+    airdrop->OnItemsToDrop(VoSimpleDrag::DragData(0, 0, 0.06f, 0, VoSimpleDrag::DragFlag::Normal));
+    EXPECT_EQ(airdrop->ItemsDropLabel->text, "3 / 5");
+    EXPECT_NEAR(airdrop->DragRemainder(), 0.01f, 1e-5f);
+    airdrop->OnItemsToDrop(VoSimpleDrag::DragData(0, 0, 0.5f, 0, VoSimpleDrag::DragFlag::Normal));
+    EXPECT_EQ(airdrop->ItemsDropLabel->text, "5 / 5") << "no more than the bay holds";
+
+    airdrop->OnPrepareAirdrop(airdrop->gameObject());
+    EXPECT_EQ(airdrop->AirdropPrep(), DS::Opening);
+    EXPECT_TRUE(dropButton->isEnabled());
+    airdrop->UpdateUI();
+    EXPECT_EQ(airdrop->AirdropPrep(), DS::Open);
+    EXPECT_FLOAT_EQ(airdrop->PrepLightON->alpha(), 1);
+
+    // Closed by other means (a damage, the door's own button): the block starts closing.
+    interior->DoorsOperations[0].crtDoorState = DS::Closed;
+    bay->FlatDoorState = DS::Closed;
+    airdrop->UpdateUI();
+    EXPECT_EQ(airdrop->AirdropPrep(), DS::Closing);
+    EXPECT_FLOAT_EQ(airdrop->PrepLightON->alpha(), 0);
+    EXPECT_FALSE(dropButton->isEnabled());
+    airdrop->UpdateUI();
+    EXPECT_EQ(airdrop->AirdropPrep(), DS::Closed);
+
+    // A drop on the runway is refused by the bay.
+    s.aircraft->IsGrounded = true;
+    airdrop->OnPrepareAirdrop(nullptr);
+    airdrop->OnAirdrop();
+    EXPECT_TRUE(s.Warned(Warn::CantAirdropOnGround));
+    EXPECT_EQ(bay->NumItemsInBay(), 5);
+    s.aircraft->IsGrounded = false;
+    airdrop->OnAirdrop();
+    EXPECT_EQ(bay->NumItemsInBay(), 0);
+    EXPECT_EQ(airdrop->ItemsDropLabel->text, "0 / 0");
+}
+
+TEST(SubModulesTest, TheRangeChecksQuickenNearTheSource) {
+    World world;
+    auto* detector = world.Create("Detector")->AddComponent<SubModuleSignalDetector>();
+    struct Case {
+        float dist, interval;
+    };
+    for (const Case c : {Case{0, 0.4f}, Case{2000, 1.2f}, Case{5000, 2}, Case{4000, 2}}) {
+        SCOPED_TRACE(c.dist);
+        EXPECT_NEAR(detector->NextCheckInterval(c.dist), c.interval, 1e-5f);
+    }
+}
+
+// The rocket aircraft with a signal detector, in flight at 1000 m (or on the runway), the world's traffic
+// manager with five permanent emitters (the second transient) and a settings store for their found
+// states.
+class DetectorScene : public RocketsScene {
+public:
+    explicit DetectorScene(bool inFlight = true, int emitters = 5) {
+        if (!loaded) return;
+        traffic = world.Create("Traffic")->AddComponent<TrafficManager>();
+        for (int i = 0; i < emitters; ++i) {
+            TrafficManager::SignalEmitter e;
+            e.Source = world.Create("Beacon" + std::to_string(i))->transform();
+            e.Num = i + 1;
+            e.Name = "BEACON " + std::to_string(i + 1);
+            e.Permanent = i != 1;
+            traffic->SignalEmitters.push_back(e);
+        }
+        plane->AddComponent<SignalDetector>()->Status = SignalDetector::State::ON;
+        detector = world.Create("Detector", common->transform())->AddComponent<SubModuleSignalDetector>();
+        detector->RangeLabel = world.Create("Range", detector->transform())->AddComponent<UILabel>();
+        for (int row = 0; row < 5; ++row) {
+            detector->SignalsNumLabel.emplace_back(
+                world.Create("Num", detector->transform())->AddComponent<UILabel>());
+            detector->SignalsNameLabel.emplace_back(
+                world.Create("Name", detector->transform())->AddComponent<UILabel>());
+        }
+        detector->DetectorUI = world.Create("DetectorPanel", detector->transform());
+        common->SubModules.emplace_back(detector);
+        if (inFlight) aircraft->SetInFlight({0, 1000, 0}, {0, 0, 0}, 300);
+        Link();
+        Frames(3);
+    }
+    // The chosen emitter placed this far from the aircraft, planar and in height.
+    void PlaceSource(int emitter, float planar, float above) {
+        const Vector3 p = aircraft->transform()->position();
+        traffic->SignalEmitters[emitter].Source->SetPosition({p.x + planar, p.y - above, p.z});
+    }
+    // Frames of the detector alone: the aircraft stays where it is.
+    void Checks(float seconds) {
+        for (int i = 0, n = static_cast<int>(seconds / FrameDt + 0.5); i < n; ++i) detector->UpdateUI();
+    }
+    std::string Range() const { return detector->RangeLabel->text; }
+    std::string Row(int row) const { return detector->SignalsNameLabel[row]->text; }
+
+    testsupport::TempSettingsFolder store;
+    TrafficManager* traffic = nullptr;
+    SubModuleSignalDetector* detector = nullptr;
+    bool opened = (store.OpenIn(world), true);
+};
+
+TEST(SubModulesTest, TheSourceIsFoundOnlyCloseEnoughInBothDistanceAndHeight) {
+    DetectorScene s;
+    ASSERT_TRUE(s.loaded);
+    ASSERT_TRUE(s.detector->IsLinked());
+    ASSERT_EQ(s.detector->ChosenSignal(), 0) << "the first not found";
+    EXPECT_EQ(s.Row(2), "BEACON 1");
+    EXPECT_EQ(s.Row(3), "BEACON 2");
+    EXPECT_EQ(s.Row(1), "") << "nothing before the first";
+    s.PlaceSource(0, 600, 1200);
+    s.detector->RefreshSignalsInTheList(false);
+    EXPECT_EQ(s.Range(), "LOCKING ON SIGNAL...");
+    EXPECT_FLOAT_EQ(s.detector->CheckTimer(), 1);
+    s.Checks(1.1f);
+    EXPECT_EQ(s.Range(), "GETTING CLOSER") << "1200 m above: not found";
+    EXPECT_EQ(s.detector->Beeps(), 1);
+    s.PlaceSource(0, 700, 1200);
+    s.Checks(0.6f);
+    EXPECT_EQ(s.Range(), "MOVING FARTHER");
+    EXPECT_FALSE(s.traffic->SignalEmitters[0].Found);
+
+    s.PlaceSource(0, 600, 900);
+    s.Checks(0.7f);  // the next check, 0.68 s after the last at 700 m
+    EXPECT_TRUE(s.traffic->SignalEmitters[0].Found);
+    EXPECT_TRUE(Settings::HasKey(s.traffic->SignalEmitters[0].FoundKey())) << "stored";
+    s.Checks(0.1f);
+    EXPECT_EQ(s.Range().rfind("SIGNAL FOUND : ", 0), 0u) << s.Range();
+
+    // A reset starts again, with the first check a second later.
+    s.detector->OnResetSignal();
+    EXPECT_FALSE(s.traffic->SignalEmitters[0].Found);
+    EXPECT_FALSE(Settings::HasKey(s.traffic->SignalEmitters[0].FoundKey()));
+    EXPECT_EQ(s.Range(), "LOCKING ON SIGNAL...");
+    EXPECT_FLOAT_EQ(s.detector->CheckTimer(), 1);
+}
+
+TEST(SubModulesTest, TheDetectorRollerStepsTwoPlacesForALongDragAndKeepsTheRest) {
+    DetectorScene s;
+    ASSERT_TRUE(s.loaded);
+    Useful::UseUIScreenHeight = 720;
+    auto drag = [&](float units) {
+        s.detector->OnChooseSignal(
+            VoSimpleDrag::DragData(0, 0, 0, units / 720, VoSimpleDrag::DragFlag::Normal));
+    };
+    drag(-45);
+    EXPECT_EQ(s.detector->ChosenSignal(), 2) << "down: two later";
+    EXPECT_NEAR(s.detector->RollerDyPile(), -5, 1e-3f);
+    s.detector->OnChooseSignal(VoSimpleDrag::DragData(VoSimpleDrag::DragFlag::Ended));
+    drag(45);
+    EXPECT_EQ(s.detector->ChosenSignal(), 0) << "up: two earlier";
+    EXPECT_NEAR(s.detector->RollerDyPile(), 5, 1e-3f);
+    s.detector->OnChooseSignal(VoSimpleDrag::DragData(VoSimpleDrag::DragFlag::Ended));
+    drag(-20);
+    ASSERT_EQ(s.detector->ChosenSignal(), 1);
+    s.detector->OnChooseSignal(VoSimpleDrag::DragData(VoSimpleDrag::DragFlag::Ended));
+    drag(45);
+    EXPECT_EQ(s.detector->ChosenSignal(), 0) << "none two earlier: one earlier";
+    Useful::UseUIScreenHeight = 0;
+}
+
+TEST(SubModulesTest, APermanentChoiceSurvivesRelinksAndATransientOneDoesNot) {
+    for (int chosen : {2, 1}) {
+        SCOPED_TRACE(chosen);
+        DetectorScene s;
+        ASSERT_TRUE(s.loaded);
+        Useful::UseUIScreenHeight = 720;
+        for (int i = 0; i < chosen; ++i) {
+            s.detector->OnChooseSignal(
+                VoSimpleDrag::DragData(0, 0, 0, -20.0f / 720, VoSimpleDrag::DragFlag::Normal));
+            s.detector->OnChooseSignal(VoSimpleDrag::DragData(VoSimpleDrag::DragFlag::Ended));
+        }
+        Useful::UseUIScreenHeight = 0;
+        ASSERT_EQ(s.detector->ChosenSignal(), chosen);
+        s.panel->LinkToMission(nullptr);
+        EXPECT_FALSE(s.detector->DetectorUI->activeSelf());
+        s.Link();
+        EXPECT_EQ(s.detector->ChosenSignal(), s.traffic->SignalEmitters[chosen].Permanent ? chosen : 0);
+    }
+}
+
+TEST(SubModulesTest, OnTheGroundTheDetectorIdlesAndAWorldWithoutEmittersChoosesNothing) {
+    {
+        DetectorScene s(false);
+        ASSERT_TRUE(s.loaded);
+        s.PlaceSource(0, 100, 0);
+        s.Checks(3);
+        EXPECT_EQ(s.Range(), "IDLE");
+        EXPECT_EQ(s.detector->Beeps(), 0);
+        EXPECT_FALSE(s.traffic->SignalEmitters[0].Found);
+    }
+    DetectorScene s(true, 0);
+    ASSERT_TRUE(s.loaded);
+    EXPECT_TRUE(s.detector->IsLinked());
+    EXPECT_EQ(s.detector->ChosenSignal(), -1);
+    for (int row = 0; row < 5; ++row) EXPECT_EQ(s.Row(row), "");
+    s.Checks(3);
+    EXPECT_EQ(s.detector->Beeps(), 0);
+}
+
+// The rocket aircraft in flight with a deployed skyhook and its block.
+class SkyhookScene : public RocketsScene {
+public:
+    explicit SkyhookScene(float speedKmh = 300) {
+        if (!loaded) return;
+        Useful::UnitsMeasureStandard = Useful::UnitsStandard::Metric;
+        hook = plane->AddComponent<SkyHook>();
+        ui = world.Create("Skyhook", common->transform())->AddComponent<SubModuleSkyhookUI>();
+        ui->ScanInfoLabel = world.Create("Info", ui->transform())->AddComponent<UILabel>();
+        GameObject* scan = world.Create("Scan", ui->transform());
+        scan->AddComponent<BoxCollider>();
+        scanButton = scan->AddComponent<UIButton>();
+        ui->ScanForItemsBttn = scan->AddComponent<ButtonGeneric>();
+        common->SubModules.emplace_back(ui);
+        aircraft->SetInFlight({0, 300, 0}, {0, 0, 0}, speedKmh);
+        Link();
+        hook->DeployRetract();
+        Frames(2);
+    }
+    SkyHookItem* ItemAhead(float metres) {
+        auto* item = world.Create("Survivor")->AddComponent<SkyHookItem>();
+        item->Type = SkyHookItem::ItemType::Person;
+        const Vector3 p = aircraft->transform()->position();
+        item->transform()->SetPosition({p.x, p.y - 290, p.z + metres});
+        return item;
+    }
+    void Seconds(float s) { Frames(static_cast<int>(s / FrameDt + 0.5f)); }
+    std::string Info() const { return ui->ScanInfoLabel->text; }
+    float Alpha() const { return ui->ScanInfoLabel->alpha(); }
+
+    SkyHook* hook = nullptr;
+    SubModuleSkyhookUI* ui = nullptr;
+    UIButton* scanButton = nullptr;
+};
+
+TEST(SubModulesTest, ASkyhookScanWithNothingAheadTellsItsRangeForSevenSeconds) {
+    SkyhookScene s;
+    ASSERT_TRUE(s.loaded);
+    ASSERT_EQ(s.ui->Hook(), s.hook);
+    EXPECT_TRUE(s.scanButton->isEnabled()) << "deployed: the scan works";
+    s.ui->OnScanForSkyhookItems(s.ui->gameObject());
+    EXPECT_EQ(s.Info(), "NO ITEMS FOUND [3.0 KM AHEAD]");
+    EXPECT_FLOAT_EQ(s.Alpha(), 0.9f);
+    s.Seconds(6.5f);
+    EXPECT_NEAR(s.Alpha(), 0.45f, 0.05f) << "fading in its last second";
+    s.Seconds(0.6f);
+    EXPECT_FLOAT_EQ(s.Alpha(), 0);
+
+    // One item ahead: found; scanning again with only it around tells there is no other.
+    SkyHookItem* item = s.ItemAhead(2000);
+    s.ui->OnScanForSkyhookItems(s.ui->gameObject());
+    EXPECT_EQ(s.hook->crtItem.get(), item);
+    EXPECT_EQ(s.Info().rfind("ITEM FOUND\n- PERSON\n- ", 0), 0u) << s.Info();
+    EXPECT_FLOAT_EQ(s.ui->ShowUntil(), SubModuleSkyhookUI::LongTime);
+    s.ui->OnScanForSkyhookItems(s.ui->gameObject());
+    EXPECT_EQ(s.Info(), "NO OTHER ITEMS FOUND");
+}
+
+TEST(SubModulesTest, NearAnEngagedItemTheSkyhookWarnsOfSpeedOrElseOfTheGear) {
+    struct Case {
+        const char* name;
+        float speedKmh;
+        bool gearDown;
+        Warn warning;
+    };
+    const Case cases[] = {
+        {"too fast", 600, false, Warn::SkyhookWarnTooFast},
+        {"slow enough, gear down", 300, true, Warn::SkyhookWarnGearDown},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SkyhookScene s(c.speedKmh);
+        ASSERT_TRUE(s.loaded);
+        // The gear still folding from the start in flight refuses until it is up.
+        for (int i = 0; c.gearDown && !s.aircraft->GearDownOrLowering() && i < 600; ++i) {
+            s.aircraft->ToggleLandingGear(false);
+            s.Frames(1);
+        }
+        ASSERT_EQ(s.aircraft->GearDownOrLowering(), c.gearDown);
+        s.ItemAhead(800);
+        s.warnings = AddWarningsProbe(s.world, *s.panel);
+        s.ui->OnScanForSkyhookItems(s.ui->gameObject());
+        EXPECT_TRUE(s.Warned(c.warning));
+        EXPECT_FALSE(s.Warned(c.warning == Warn::SkyhookWarnTooFast ? Warn::SkyhookWarnGearDown
+                                                                    : Warn::SkyhookWarnTooFast));
+    }
+}
+
+TEST(SubModulesTest, TheSkyhookReportsThePickUpAndSwitchesOffWhenDamaged) {
+    using Phase = SkyHook::ItemPhase;
+    SkyhookScene s;
+    ASSERT_TRUE(s.loaded);
+    s.hook->crtItem = s.ItemAhead(100);
+    s.hook->crtItemPhase = Phase::Towed;
+    s.Frames(1);
+    EXPECT_EQ(s.Info(), "ITEM CAUGHT");
+    EXPECT_FALSE(s.scanButton->isEnabled());
+
+    // A pause and a resume while towing show it again.
+    s.ui->ScanInfoLabel->SetText("");
+    s.panel->EnableDisableGameplay(false, false, true);
+    s.panel->EnableDisableGameplay(true, false, true);
+    s.Frames(1);
+    EXPECT_EQ(s.Info(), "ITEM CAUGHT");
+    EXPECT_FLOAT_EQ(s.ui->ShowUntil(), SubModuleSkyhookUI::LongTime);
+
+    s.hook->crtItemPhase = Phase::Stored;
+    s.Frames(1);
+    EXPECT_EQ(s.Info(), "ITEM SECURED");
+    EXPECT_TRUE(s.scanButton->isEnabled());
+    EXPECT_NEAR(s.ui->ShowUntil(), SubModuleSkyhookUI::TimeNow() + 7, 0.05f);
+    s.Seconds(7.2f);
+    EXPECT_FLOAT_EQ(s.Alpha(), 0) << "gone 7 s later";
+
+    s.hook->crtState = SkyHook::State::Damaged;
+    s.Frames(1);
+    EXPECT_FALSE(s.scanButton->isEnabled());
+    EXPECT_EQ(s.Info(), "");
+    s.ui->OnPrepareSkyhook(s.ui->gameObject());
+    EXPECT_TRUE(s.Warned(Warn::Malfunction));
 }
 
 }  // namespace
