@@ -73,3 +73,32 @@ Interior::DoorOperation* CargoBay::GetFlatDoorStatus() const {
 Interior::DoorOperation* CargoBay::GetRampDoorStatus() const {
     return DoorOf(*this, IdxRampDoorOperation);
 }
+
+void CargoBay::RemoveCargoItem(CargoItem* item) {
+    std::erase_if(Items, [item](const StowedItem& s) { return s.Item.get() == item; });
+}
+
+Vector3 CargoBay::GetInsideBayDirection(const CargoItem& item) const {
+    const Vector3 fwd = PivotOrSelf()->forward();
+    return Vector3::Dot(item.transform()->forward(), fwd) < 0 ? -fwd : fwd;
+}
+
+Vector3 CargoBay::BackPoint() const {
+    const Transform* pivot = PivotOrSelf();
+    return pivot->position() - pivot->forward() * DistBack;
+}
+
+bool CargoBay::CheckAlignedWith(const CargoBay& other, float deviationLimit,
+                                float separationTolerance) const {
+    const Vector3 f1 = PivotOrSelf()->forward(), f2 = other.PivotOrSelf()->forward();
+    if (Vector3::Dot(f1, f2) >= 0) return false;  // not facing each other
+    const Vector3 b1 = BackPoint(), b2 = other.BackPoint();
+    auto offAxis = [](const Vector3& d, const Vector3& axis) {
+        Vector3 lateral = d - axis * Vector3::Dot(d, axis);
+        return lateral.magnitude();
+    };
+    if (offAxis(b2 - b1, f1) > deviationLimit || offAxis(b1 - b2, f2) > deviationLimit) return false;
+    const float ramps = (HasRamp ? LengthRamp : 0) + (other.HasRamp ? other.LengthRamp : 0);
+    const float gap = -Vector3::Dot(b2 - b1, f1) - ramps;
+    return gap >= -separationTolerance && gap <= deviationLimit;
+}

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Transform.h"
 #include "ground/Interior.h"
 
@@ -11,6 +12,10 @@ class PhysSystem;
 // A hold that vehicles and cargo drive into over a ramp or through a flat door.
 class CargoBay : public engine::Behaviour {
 public:
+    // Who carries out a transfer to or from this bay: the bay itself when the player asks, or the mission's
+    // cargo director; the transfer button shows below CargoDirector.
+    enum class TransferMode : int { Unplanned = 0, UnplannedNow = 1, CargoDirector = 10 };
+
     engine::Ref<engine::Transform> Pivot;
     float Width = 3;       // m
     float DistBack = 5;    // m from the pivot to the back of the hold
@@ -23,6 +28,7 @@ public:
     // The interior's door operations of the flat door and of the ramp; -1 without such a door.
     int IdxFlatDoorOperation = -1;
     int IdxRampDoorOperation = -1;
+    TransferMode HandleTransfer = TransferMode::Unplanned;
 
     template <class V>
     void Fields(V& v) {
@@ -32,6 +38,7 @@ public:
         v("LengthRamp", LengthRamp);
         v("IdxFlatDoorOperation", IdxFlatDoorOperation);
         v("IdxRampDoorOperation", IdxRampDoorOperation);
+        v("HandleTransfer", HandleTransfer);
     }
 
     // One item inside, at bay coordinates: metres along the floor from the pivot, and across it.
@@ -44,7 +51,23 @@ public:
 
     // Places the item on the floor at (longitude, latitude); direction -1 keeps its fore or aft as it is.
     void AddCargoItem(CargoItem* item, float longitude, float latitude, int direction);
+    void RemoveCargoItem(CargoItem* item);
     engine::Vector3 GetInsideBayPositionWS(float longitude, float latitude) const;
+    // The bay's forward or backward, whichever is nearer the item's forward.
+    engine::Vector3 GetInsideBayDirection(const CargoItem& item) const;
+
+    // The player's transfer button; read once.
+    void OrderTransfer() { transferOrdered = true; }
+    bool IsTransferOrdered() {
+        bool ordered = transferOrdered;
+        transferOrdered = false;
+        return ordered;
+    }
+
+    // The two bays face each other end to end: their backs' points lie within deviationLimit metres of the
+    // other's centre line, and the gap between the backs, less the ramps between them, is between
+    // -separationTolerance (pressing into the ramp's end) and deviationLimit (short of it).
+    bool CheckAlignedWith(const CargoBay& other, float deviationLimit, float separationTolerance) const;
 
     // The door operations of the flat door and of the ramp: none without an interior or such a door.
     Interior::DoorOperation* GetFlatDoorStatus() const;
@@ -54,4 +77,11 @@ public:
     bool CheckObstructingEntrance(const PhysSystem& physSystem) const;
     bool IsRampOrFlatDoorOpen(bool includeOpeningNow, bool checkRamp, bool checkFlat,
                               bool includeRemovedDoor) const;
+
+private:
+    const engine::Transform* PivotOrSelf() const { return Pivot ? Pivot.get() : transform(); }
+    engine::Vector3 BackPoint() const;
+    bool transferOrdered = false;
 };
+
+ENGINE_ENUM(CargoBay::TransferMode, {"Unplanned", 0}, {"UnplannedNow", 1}, {"CargoDirector", 10});
