@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "cargo/CargoItem.h"
+#include "engine/physics/Rigidbody.h"
 #include "foundation/PhysSystem.h"
 
 using namespace engine;
@@ -45,17 +46,26 @@ Vector3 CargoBay::GetInsideBayPositionWS(float longitude, float latitude) const 
 
 void CargoBay::AddCargoItem(CargoItem* item, float longitude, float latitude, int direction) {
     if (!item) return;
-    Items.push_back({item, longitude, latitude});
     Transform* t = item->transform();
     t->SetPosition(GetInsideBayPositionWS(longitude, latitude));
     const Transform* pivot = Pivot ? Pivot.get() : transform();
-    if (direction >= 0) {
-        t->SetRotation(pivot->rotation());
-        return;
+    // Keep the item's fore or aft when asked: whichever end of the bay is nearer its own forward.
+    const bool aft = direction < 0 && Vector3::Dot(t->forward(), pivot->forward()) < 0;
+    const Quaternion turn = aft ? Quaternion::Euler(Vector3(0, 180, 0)) : Quaternion::identity;
+    t->SetRotation(pivot->rotation() * turn);
+    Items.push_back({item, longitude, latitude, turn});
+}
+
+void CargoBay::LateUpdate() {
+    const Quaternion rot = PivotOrSelf()->rotation();
+    for (const StowedItem& s : Items) {
+        CargoItem* item = s.Item.get();
+        if (!item || item->InTransfer()) continue;
+        const Rigidbody* body = item->GetComponent<Rigidbody>();
+        if (body && !body->isKinematic) continue;  // physics carries it
+        item->transform()->SetPositionAndRotation(GetInsideBayPositionWS(s.Longitude, s.Latitude),
+                                                  rot * s.Turn);
     }
-    // Keep the item's fore or aft: whichever end of the bay is nearer its own forward.
-    bool aft = Vector3::Dot(t->forward(), pivot->forward()) < 0;
-    t->SetRotation(aft ? pivot->rotation() * Quaternion::Euler(Vector3(0, 180, 0)) : pivot->rotation());
 }
 
 namespace {

@@ -46,6 +46,7 @@ public:
         engine::Ref<CargoItem> Item;
         float Longitude = 0;
         float Latitude = 0;
+        engine::Quaternion Turn;  // the item's rotation in the bay's frame
     };
     std::vector<StowedItem> Items;  // inside, front first
 
@@ -68,6 +69,9 @@ public:
     // other's centre line, and the gap between the backs, less the ramps between them, is between
     // -separationTolerance (pressing into the ramp's end) and deviationLimit (short of it).
     bool CheckAlignedWith(const CargoBay& other, float deviationLimit, float separationTolerance) const;
+
+    // The items ride with the bay: each stays at its place on the floor, unless physics moves its body.
+    void LateUpdate() override;
 
     // The door operations of the flat door and of the ramp: none without an interior or such a door.
     Interior::DoorOperation* GetFlatDoorStatus() const;

@@ -25,6 +25,6 @@ public:
 private:
     bool standaloneAtStart = false;
     bool inTransfer = false;
-    engine::Vector3 transferDest;
+    engine::Vector3 transferDest;  // in the world container's space
     engine::Vector3 transferDir = engine::Vector3::forward;
 };
