@@ -188,6 +188,12 @@ protected:
         return mod;
     }
     void RunAIFlow(bool final);
+    // How many of the operation's triggers the module has settled.
+    static int Settled(const std::vector<CheckpointTrigger*>& ops) {
+        int n = 0;
+        for (CheckpointTrigger* cp : ops) n += cp->Trigger == TT::ExternalReached;
+        return n;
+    }
     void Reach(Checkpoint* cp) {
         cp->SetNextState(true);
         cp->SetIsCollected(Checkpoint::Collected::Yes);
@@ -435,11 +441,7 @@ TEST_F(CargoDirectorTest, ThePlayerOpensTheDoorDrivesEachTruckToItAndTransfers) 
     auto* mod = Director(
         "Player\nMain 0\nLoader 10 11\nTrigger 1 2 3 4 5 6 7 8 9\n"
         "Item 20 10 0 0 0 -1 -1 0\nItem 21 11 0 0 0 -1 1 0");
-    auto settled = [&] {
-        int n = 0;
-        for (CheckpointTrigger* cp : ops) n += cp->Trigger == TT::ExternalReached;
-        return n;
-    };
+    auto settled = [&] { return Settled(ops); };
     mission->SetCrtControllable(person);
     Reach(start);
     EXPECT_EQ(aircraft->StateUI(), ControlStatusUI::CargoPlayerCinematic);
@@ -511,11 +513,7 @@ TEST_F(CargoDirectorTest, APlayerWhoLeavesAfterBeingAskedToCoupleIsAskedAgainWit
     auto* mod = Director("Player\nMain 0\nTrailer 11 10\nTrigger 1 2 3 4 5 6\nItem 20 11 0 0 0 -1 0 0");
     ASSERT_NE(mod->Loaders()[0]->Trailer(), nullptr);
     EXPECT_EQ(mod->Loaders()[0]->UserInput(), tractor);
-    auto settled = [&] {
-        int n = 0;
-        for (CheckpointTrigger* cp : ops) n += cp->Trigger == TT::ExternalReached;
-        return n;
-    };
+    auto settled = [&] { return Settled(ops); };
     mission->SetCrtControllable(person);
     Reach(start);
     world.Frame(kDt);
