@@ -18,6 +18,13 @@ public:
         LocationKind Kind = LocationKind::Undefined;
         std::vector<std::string> ValueStrings;
 
+        template <class V>
+        void Fields(V& v) {
+            v("PathId", PathId);
+            v("Kind", Kind);
+            v("ValueStrings", ValueStrings);
+        }
+
         // The kind a route line names by its second part; unknown words are Undefined.
         static LocationKind IdentifyLocationKind(std::string_view text);
         // Takes parts[firstIdx..] as the point's values (messages and figures for the follower).

@@ -1,11 +1,5 @@
-// The AI driver of a ground vehicle: so far only its scripted route.
+// The AI driver of a ground vehicle: the base's route follower.
 #pragma once
-#include <vector>
+#include "ai/BaseAIInput.h"
 
-#include "ai/ChasePoint.h"
-#include "engine/core/Behaviour.h"
-
-class VehicleAIInput : public engine::Behaviour {
-public:
-    std::vector<ChasePoint::RoutePoint> Route;
-};
+class VehicleAIInput : public BaseAIInput {};

@@ -5,6 +5,7 @@
 
 #include "cargo/CargoItem.h"
 #include "displays/WarningsDisplay.h"
+#include "engine/physics/Rigidbody.h"
 #include "flight/AircraftPhysics.h"
 #include "foundation/PhysSystem.h"
 #include "foundation/Useful.h"
@@ -49,17 +50,26 @@ Vector3 CargoBay::GetInsideBayPositionWS(float longitude, float latitude) const 
 
 void CargoBay::AddCargoItem(CargoItem* item, float longitude, float latitude, int direction) {
     if (!item) return;
-    Items.push_back({item, longitude, latitude});
     Transform* t = item->transform();
     t->SetPosition(GetInsideBayPositionWS(longitude, latitude));
     const Transform* pivot = Pivot ? Pivot.get() : transform();
-    if (direction >= 0) {
-        t->SetRotation(pivot->rotation());
-        return;
+    // Keep the item's fore or aft when asked: whichever end of the bay is nearer its own forward.
+    const bool aft = direction < 0 && Vector3::Dot(t->forward(), pivot->forward()) < 0;
+    const Quaternion turn = aft ? Quaternion::Euler(Vector3(0, 180, 0)) : Quaternion::identity;
+    t->SetRotation(pivot->rotation() * turn);
+    Items.push_back({item, longitude, latitude, turn});
+}
+
+void CargoBay::LateUpdate() {
+    const Quaternion rot = PivotOrSelf()->rotation();
+    for (const StowedItem& s : Items) {
+        CargoItem* item = s.Item.get();
+        if (!item || item->InTransfer()) continue;
+        const Rigidbody* body = item->GetComponent<Rigidbody>();
+        if (body && !body->isKinematic) continue;  // physics carries it
+        item->transform()->SetPositionAndRotation(GetInsideBayPositionWS(s.Longitude, s.Latitude),
+                                                  rot * s.Turn);
     }
-    // Keep the item's fore or aft: whichever end of the bay is nearer its own forward.
-    bool aft = Vector3::Dot(t->forward(), pivot->forward()) < 0;
-    t->SetRotation(aft ? pivot->rotation() * Quaternion::Euler(Vector3(0, 180, 0)) : pivot->rotation());
 }
 
 namespace {
@@ -129,4 +139,33 @@ CargoItem* CargoBay::FirstDroppingItem() const {
     for (const auto& ref : dropping)
         if (CargoItem* item = ref.get()) return item;
     return nullptr;
+}
+
+void CargoBay::RemoveCargoItem(CargoItem* item) {
+    std::erase_if(Items, [item](const StowedItem& s) { return s.Item.get() == item; });
+}
+
+Vector3 CargoBay::GetInsideBayDirection(const CargoItem& item) const {
+    const Vector3 fwd = PivotOrSelf()->forward();
+    return Vector3::Dot(item.transform()->forward(), fwd) < 0 ? -fwd : fwd;
+}
+
+Vector3 CargoBay::BackPoint() const {
+    const Transform* pivot = PivotOrSelf();
+    return pivot->position() - pivot->forward() * DistBack;
+}
+
+bool CargoBay::CheckAlignedWith(const CargoBay& other, float deviationLimit,
+                                float separationTolerance) const {
+    const Vector3 f1 = PivotOrSelf()->forward(), f2 = other.PivotOrSelf()->forward();
+    if (Vector3::Dot(f1, f2) >= 0) return false;  // not facing each other
+    const Vector3 b1 = BackPoint(), b2 = other.BackPoint();
+    auto offAxis = [](const Vector3& d, const Vector3& axis) {
+        Vector3 lateral = d - axis * Vector3::Dot(d, axis);
+        return lateral.magnitude();
+    };
+    if (offAxis(b2 - b1, f1) > deviationLimit || offAxis(b1 - b2, f2) > deviationLimit) return false;
+    const float ramps = (HasRamp ? LengthRamp : 0) + (other.HasRamp ? other.LengthRamp : 0);
+    const float gap = -Vector3::Dot(b2 - b1, f1) - ramps;
+    return gap >= -separationTolerance && gap <= deviationLimit;
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Transform.h"
 #include "ground/Interior.h"
 
@@ -12,6 +13,10 @@ class PhysSystem;
 // A hold that vehicles and cargo drive into over a ramp or through a flat door.
 class CargoBay : public engine::Behaviour {
 public:
+    // Who carries out a transfer to or from this bay: the bay itself when the player asks, or the mission's
+    // cargo director; the transfer button shows below CargoDirector.
+    enum class TransferMode : int { Unplanned = 0, UnplannedNow = 1, CargoDirector = 10 };
+
     engine::Ref<engine::Transform> Pivot;
     float Width = 3;       // m
     float DistBack = 5;    // m from the pivot to the back of the hold
@@ -24,9 +29,7 @@ public:
     // The interior's door operations of the flat door and of the ramp; -1 without such a door.
     int IdxFlatDoorOperation = -1;
     int IdxRampDoorOperation = -1;
-    // How cargo is transferred from this bay: below 10 the player may do it; from 10 only the cargo
-    // director of a mission.
-    int HandleTransfer = 0;
+    TransferMode HandleTransfer = TransferMode::Unplanned;
 
     template <class V>
     void Fields(V& v) {
@@ -44,12 +47,32 @@ public:
         engine::Ref<CargoItem> Item;
         float Longitude = 0;
         float Latitude = 0;
+        engine::Quaternion Turn;  // the item's rotation in the bay's frame
     };
     std::vector<StowedItem> Items;  // inside, front first
 
     // Places the item on the floor at (longitude, latitude); direction -1 keeps its fore or aft as it is.
     void AddCargoItem(CargoItem* item, float longitude, float latitude, int direction);
+    void RemoveCargoItem(CargoItem* item);
     engine::Vector3 GetInsideBayPositionWS(float longitude, float latitude) const;
+    // The bay's forward or backward, whichever is nearer the item's forward.
+    engine::Vector3 GetInsideBayDirection(const CargoItem& item) const;
+
+    // The player's transfer button; read once.
+    void OrderTransfer() { transferOrdered = true; }
+    bool IsTransferOrdered() {
+        bool ordered = transferOrdered;
+        transferOrdered = false;
+        return ordered;
+    }
+
+    // The two bays face each other end to end: their backs' points lie within deviationLimit metres of the
+    // other's centre line, and the gap between the backs, less the ramps between them, is between
+    // -separationTolerance (pressing into the ramp's end) and deviationLimit (short of it).
+    bool CheckAlignedWith(const CargoBay& other, float deviationLimit, float separationTolerance) const;
+
+    // The items ride with the bay: each stays at its place on the floor, unless physics moves its body.
+    void LateUpdate() override;
 
     // The door operations of the flat door and of the ramp: none without an interior or such a door.
     Interior::DoorOperation* GetFlatDoorStatus() const;
@@ -81,4 +104,9 @@ public:
 private:
     int numItemsToDrop = 1;
     std::vector<engine::Ref<CargoItem>> dropping;
+    const engine::Transform* PivotOrSelf() const { return Pivot ? Pivot.get() : transform(); }
+    engine::Vector3 BackPoint() const;
+    bool transferOrdered = false;
 };
+
+ENGINE_ENUM(CargoBay::TransferMode, {"Unplanned", 0}, {"UnplannedNow", 1}, {"CargoDirector", 10});

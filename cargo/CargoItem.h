@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Behaviour.h"
+#include "engine/math/Math.h"
 
 // An item that can be loaded into a cargo bay, hooked or dropped. So far what missions set and read of it.
 class CargoItem : public engine::Behaviour {
@@ -15,6 +16,15 @@ public:
     bool StandaloneRigidAtStart() const { return standaloneAtStart; }
     virtual bool IsFullyDestroyed() const { return false; }
 
+    // A bay-to-bay move: the item goes in a straight line to a world point, kinematic, and turns to face
+    // transferDir on arrival. UpdateTransfer moves it by at most maxDistDelta; true once it is there.
+    void StartTransfer(const engine::Vector3& transferDest, const engine::Vector3& transferDir);
+    bool UpdateTransfer(float maxDistDelta);
+    bool InTransfer() const { return inTransfer; }
+
 private:
     bool standaloneAtStart = false;
+    bool inTransfer = false;
+    engine::Vector3 transferDest;  // in the world container's space
+    engine::Vector3 transferDir = engine::Vector3::forward;
 };

@@ -10,14 +10,6 @@
 using engine::KeyCode;
 using engine::Vector3;
 
-namespace {
-float Wrap(float d) {
-    while (d > 180) d -= 360;
-    while (d < -180) d += 360;
-    return d;
-}
-}  // namespace
-
 void MissionPilot::Think(const Vector3* target) {
     // A speed the mission holds is left to it.
     const bool held = aircraft_.WantedSpeed() >= 0;
@@ -27,7 +19,7 @@ void MissionPilot::Think(const Vector3* target) {
     float bank = 0, targetY = aircraft_.transform()->position().y;
     if (target) {
         Vector3 to = *target - aircraft_.transform()->position();
-        float err = Wrap(Useful::GetVectorHeading(to) - aircraft_.Heading());
+        float err = engine::Mathf::DeltaAngle(aircraft_.Heading(), Useful::GetVectorHeading(to));
         bank = std::clamp(err * 1.5f, -MaxBank, MaxBank);
         targetY = target->y;
     }

@@ -154,7 +154,8 @@ void ModuleVehicleUI::RefreshCargoTransferButton(bool activateForCargoDirector) 
     CargoBay* bay = v->GetComponent<CargoBay>();
     if (!bay && coupling)
         if (PhysSystem* trailer = coupling->trailer.get()) bay = trailer->GetComponent<CargoBay>();
-    const bool show = bay && (activateForCargoDirector || bay->HandleTransfer < PlayerTransferLimit);
+    const bool show =
+        bay && (activateForCargoDirector || static_cast<int>(bay->HandleTransfer) < PlayerTransferLimit);
     UIButtonMessage* button = CargoTransferButton.get();
     ShowButton(button, show);
     SetTarget(button, bay ? bay->gameObject() : nullptr);

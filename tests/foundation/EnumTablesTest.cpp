@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ai/ChasePoint.h"
+#include "cargo/CargoBay.h"
 #include "cargo/SkyHookItem.h"
 #include "combat/AimController.h"
 #include "combat/AimPoint.h"
@@ -71,6 +72,7 @@
 #include "missions/SignalDetector.h"
 #include "missions/checkpoints/Checkpoint.h"
 #include "missions/checkpoints/CheckpointTrigger.h"
+#include "missions/modules/ModCargoDirector.h"
 #include "missions/modules/Tutorial.h"
 #include "shell/AdsSystem.h"
 #include "shell/UIManager.h"
@@ -230,6 +232,8 @@ TEST(EnumTablesTest, EveryTableNamesEveryEnumeratorAsTheEnumDoes) {
         SCAN(AircraftCockpit::EngineSequence),
         SCAN_WIDE(PersonInteraction::TypeItem),
         SCAN(SignalDetector::State),
+        SCAN(CargoBay::TransferMode),
+        SCAN_WIDE(ModCargoDirector::Phase),
         SCAN_WIDE(PanelGame::UIMechanism),
         SCAN_WIDE(PanelGame::UIBlock),
         SCAN(AdsSystem::AdState),

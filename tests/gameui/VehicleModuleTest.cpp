@@ -234,7 +234,7 @@ TEST(VehicleModuleTest, TheTransferButtonShowsForABayThePlayerMayUseAndEndsItsBl
         if (c.bay) {
             s.truck->SetActive(false);
             bay = s.truck->AddComponent<CargoBay>();
-            bay->HandleTransfer = c.handleTransfer;
+            bay->HandleTransfer = static_cast<CargoBay::TransferMode>(c.handleTransfer);
             s.truck->SetActive(true);
         }
         s.Start();

@@ -1,11 +1,12 @@
 // The main scene's missions as authored: the menu mission parks its aircraft, restarts leave nothing
 // behind, a mission that starts in flight hands the aircraft's throttle to the player, and the signal
-// search leads the runner's pilot to its source.
+// search leads the runner's pilot to its source; a loader hands its boxes to the parked aircraft.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "cargo/CargoBay.h"
 #include "displays/FollowCams.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -16,11 +17,14 @@
 #include "flight/AircraftUserInput.h"
 #include "flight/MissionPilot.h"
 #include "foundation/Useful.h"
+#include "ground/Interior.h"
 #include "missions/Mission.h"
 #include "missions/MissionsManager.h"
 #include "missions/checkpoints/Checkpoint.h"
+#include "missions/modules/ModCargoDirector.h"
 #include "missions/modules/ModSignalDetector.h"
 #include "shell/UIManager.h"
+#include "tests/support/LogLines.h"
 #include "tests/support/TempSettingsStore.h"
 
 using namespace engine;
@@ -130,6 +134,44 @@ TEST_F(MainSceneMissionsTest, TheSignalSearchLeadsTheRunnersPilotToTheSourceAndE
     EXPECT_EQ(said, (std::vector<std::string>{"GETTING CLOSER", "FOUND!"}));
     EXPECT_EQ(manager->MissionOver, 1);
     EXPECT_EQ(manager->MissionOverMsg, "S.O.S. signal source found!");
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+TEST_F(MainSceneMissionsTest, TheApronCargoLoaderDrivesUpAndHandsTwoBoxesToTheAircraftEndingInSuccess) {
+    Seconds(2);
+    Mission* cargo = manager->FindMission("K-01", true);
+    ASSERT_NE(cargo, nullptr);
+    LogCapture log;
+    ui->ExecuteStartMission("K-01", true);
+    Seconds(1);
+    GameObject* plane = cargo->GetMissionGameObject(0);
+    GameObject* modObject = cargo->GetMissionGameObject(4);
+    ASSERT_NE(plane, nullptr);
+    ASSERT_NE(modObject, nullptr);
+    auto* director = modObject->GetComponent<ModCargoDirector>();
+    auto* bay = plane->GetComponent<CargoBay>();
+    auto* interior = plane->GetComponent<Interior>();
+    ASSERT_NE(director, nullptr);
+    ASSERT_NE(bay, nullptr);
+    ASSERT_NE(interior, nullptr);
+    bool opened = false;
+    for (int i = 0; i < 300 * 50 && manager->MissionOver == 0; ++i) {
+        // The player opens the flat door once asked and the loader waits for it.
+        if (!opened && director->CrtPhase() == ModCargoDirector::Phase::WaitOpen) {
+            EXPECT_EQ(director->LastTitle(), "OPEN CARGO DOOR");
+            opened = interior->DoorOperationToggle(bay->IdxFlatDoorOperation, false);
+        }
+        world.Frame(0.02);
+    }
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(manager->MissionOver, 1);
+    EXPECT_EQ(bay->Items.size(), 2u) << "both boxes in the hold";
+    EXPECT_EQ(director->CrtPhase(), ModCargoDirector::Phase::Ended);
+    std::vector<std::string> phases;
+    for (const std::string& line : testsupport::LinesWith(log, "ModCargoDir 4: phase"))
+        phases.push_back(line.substr(line.find('(') + 1, line.find(')') - line.find('(') - 1));
+    EXPECT_EQ(phases, (std::vector<std::string>{"SendLoader", "WaitArrive", "WaitOpen", "WaitArrive",
+                                                "TransferItem0", "TransferItem", "LeaveLoader", "Ended"}));
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 

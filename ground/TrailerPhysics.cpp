@@ -1,0 +1,3 @@
+#include "ground/TrailerPhysics.h"
+
+ENGINE_COMPONENT(TrailerPhysics);
