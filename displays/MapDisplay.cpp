@@ -467,8 +467,9 @@ bool MapDisplay::RefreshLanding(bool set, float scrX, float scrY) {
         bool bestMain = true;
         float bestSq = MaxSqDistRunwayEnd;
         if (const WorldContainer* w = world.get())
-            for (const auto& airport : w->Airports)
-                for (const auto& runway : airport ? airport->Runways : decltype(airport->Runways){})
+            for (const auto& airport : w->Airports) {
+                if (!airport) continue;
+                for (const auto& runway : airport->Runways)
                     for (bool main : {true, false}) {
                         const Path* path =
                             runway ? (main ? runway->MainDir : runway->BackDir).get() : nullptr;
@@ -482,6 +483,7 @@ bool MapDisplay::RefreshLanding(bool set, float scrX, float scrY) {
                             bestMain = main;
                         }
                     }
+            }
         if (best) {
             m->SetLandingInFreeFlightMission(best, bestMain);
             PlaceRunwayDir((bestMain ? best->MainDir : best->BackDir)->FirstPoint.get());

@@ -459,6 +459,48 @@ TEST_F(WorldMap, ATapDropsTheMapMarkerWithTheLineFromThePlayer) {
     EXPECT_FLOAT_EQ(map->MarkerItem()->Marker->alpha(), 0);
 }
 
+TEST_F(WorldMap, TheMapScreenCatchesUpWithTheMenuMapsRouteEdits) {
+    auto* screen = Make<ScreenMAP>("MAP");
+    ASSERT_TRUE(screen && screen->Map);
+    MapDisplay* menu = MakeMap(true);
+    menu->ActivateDeactivate(true);
+    auto checkpointItems = [](const MapDisplay* map) {
+        int n = 0;
+        for (const auto& item : map->Items())
+            n += dynamic_cast<const MapItemCheckpoint*>(item.get()) != nullptr &&
+                 item.get() != map->MarkerItem();
+        return n;
+    };
+    menu->Focus({3000, 0, 0}, 1);
+    ASSERT_TRUE(menu->RefreshCP(0, MapDisplay::Set, 0, 0));
+    Frames(1);
+    EXPECT_EQ(checkpointItems(screen->Map.get()), 1);
+    ASSERT_TRUE(menu->RefreshCP(0, MapDisplay::Remove));
+    Frames(1);
+    EXPECT_EQ(checkpointItems(screen->Map.get()), 0);
+}
+
+TEST_F(WorldMap, ShowingTheMenuMapDropsTheRoutePointsAlreadyFlown) {
+    MapDisplay* map = MakeMap(true);
+    map->ActivateDeactivate(true);
+    for (float x : {2000.0f, 4000.0f}) {
+        map->Focus({x, 0, 0}, 1);
+        ASSERT_TRUE(map->RefreshCP(mission->AllCheckpoints().Count(), MapDisplay::Set, 0, 0));
+    }
+    ASSERT_EQ(mission->NumCheckpointsNoLanding(), 2);
+    Checkpoint* flown = mission->AllCheckpoints()[0].get();
+    Checkpoint* next = mission->AllCheckpoints()[1].get();
+    ASSERT_EQ(next->Previous.get(), flown);
+    flown->SetIsCollected(Checkpoint::Collected::Yes);
+    const int removals = MapItemCheckpoint::OperationRefreshRemCP;
+    map->ActivateDeactivate(false);
+    map->ActivateDeactivate(true);
+    EXPECT_EQ(mission->NumCheckpointsNoLanding(), 1);
+    EXPECT_EQ(mission->AllCheckpoints()[0].get(), next);
+    EXPECT_EQ(next->Previous.get(), nullptr) << "relinked past the dropped point";
+    EXPECT_GT(MapItemCheckpoint::OperationRefreshRemCP, removals) << "the other maps are told";
+}
+
 TEST_F(WorldMap, TheFocusLabelNamesTheControlledBody) {
     MapDisplay* map = MakeMap(true);
     (void)map;
