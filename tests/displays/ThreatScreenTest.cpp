@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "combat/MissileDetector.h"
@@ -12,10 +13,8 @@
 #include "displays/ScreenDTC.h"
 #include "engine/core/World.h"
 #include "engine/math/Mathf.h"
-#include "flight/AircraftUserInput.h"
-#include "missions/Mission.h"
-#include "missions/MissionsManager.h"
 #include "tests/displays/ScreenFixture.h"
+#include "tests/support/PlayerMission.h"
 
 using namespace engine;
 using State = MissilePhysics::State;
@@ -27,21 +26,12 @@ protected:
     void SetUp() override {
         ScreenFixture::SetUp();
         savedWar = Useful::UseWarManager;
-        savedMissions = Useful::UseMissionsMng;
         savedAutoCam = MissileDetector::AutoMissileCamera;
         war = world.Create("War")->AddComponent<WarManager>();
         // The body stays inactive: the test runs its detector's frame itself.
         detector = aircraft->gameObject()->AddComponent<MissileDetector>();
         detector->Start();
-        GameObject* mmObject = world.Create("Missions");
-        mmObject->SetActive(false);
-        auto* mm = mmObject->AddComponent<MissionsManager>();
-        auto* mission = world.Create("Mission", mmObject->transform())->AddComponent<Mission>();
-        mm->CrtMission = mission;
-        Useful::UseMissionsMng = mm;
-        auto* seat = aircraft->gameObject()->AddComponent<AircraftUserInput>();
-        seat->SetPhysSystem(aircraft);  // what its start would do
-        mission->crtControllable = seat;
+        player = std::make_unique<testsupport::PlayerMission>(world, aircraft);
         GameObject* o = world.Create("Other");
         o->SetActive(false);
         other = o->AddComponent<AircraftPhysics>();
@@ -49,7 +39,7 @@ protected:
     }
     void TearDown() override {
         Useful::UseWarManager = savedWar;
-        Useful::UseMissionsMng = savedMissions;
+        player.reset();
         MissileDetector::AutoMissileCamera = savedAutoCam;
         ScreenFixture::TearDown();
     }
@@ -76,7 +66,7 @@ protected:
     AircraftPhysics* other = nullptr;
     ScreenDTC* screen = nullptr;
     Ref<WarManager> savedWar;
-    Ref<MissionsManager> savedMissions;
+    std::unique_ptr<testsupport::PlayerMission> player;
     bool savedAutoCam = false;
 };
 
