@@ -27,6 +27,7 @@ protected:
         ScreenFixture::SetUp();
         savedWar = Useful::UseWarManager;
         savedAutoCam = MissileDetector::AutoMissileCamera;
+        savedTrack = MissileDetector::AutoCameraTrackState;
         war = world.Create("War")->AddComponent<WarManager>();
         // The body stays inactive: the test runs its detector's frame itself.
         detector = aircraft->gameObject()->AddComponent<MissileDetector>();
@@ -41,6 +42,7 @@ protected:
         Useful::UseWarManager = savedWar;
         player.reset();
         MissileDetector::AutoMissileCamera = savedAutoCam;
+        MissileDetector::AutoCameraTrackState = savedTrack;
         ScreenFixture::TearDown();
     }
     // A missile that stays where it is put (its object inactive), launched at a body and listed.
@@ -68,6 +70,7 @@ protected:
     Ref<WarManager> savedWar;
     std::unique_ptr<testsupport::PlayerMission> player;
     bool savedAutoCam = false;
+    MissileDetector::AutoCameraTrack savedTrack = MissileDetector::AutoCameraTrack::AUTO;
 };
 
 TEST_F(ThreatScreen, RingLabelsHalveInwardInThePlayersFarUnit) {
@@ -224,12 +227,18 @@ TEST_F(ThreatScreen, TheLockEndingClearsTheBlockOnceAndLaterFramesLeaveItAlone) 
 
 TEST_F(ThreatScreen, TheCameraLabelNamesTheAutomaticCameraStateWhileItIsOn) {
     MissileDetector::AutoMissileCamera = false;
+    MissileDetector::AutoCameraTrackState = MissileDetector::AutoCameraTrack::AUTO;
     screen->gameObject()->SetActive(false);
     screen->gameObject()->SetActive(true);
     EXPECT_EQ(Text(screen->CamTrackingLabel), "");
     screen->OnMissileCamera();
     EXPECT_TRUE(MissileDetector::AutoMissileCamera);
     EXPECT_EQ(Text(screen->CamTrackingLabel), "AUTO");
+    // The detector of a body outside a linked panel's mission lets the camera idle, and says so once.
+    MissileDetector::AutoCameraHasBeenRefreshed();
+    Frame();
+    EXPECT_EQ(MissileDetector::AutoCameraTrackState, MissileDetector::AutoCameraTrack::IDLE);
+    EXPECT_EQ(Text(screen->CamTrackingLabel), "IDLE");
     screen->OnMissileCamera();
     EXPECT_EQ(Text(screen->CamTrackingLabel), "");
 }

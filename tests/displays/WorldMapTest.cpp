@@ -501,6 +501,25 @@ TEST_F(WorldMap, ShowingTheMenuMapDropsTheRoutePointsAlreadyFlown) {
     EXPECT_GT(MapItemCheckpoint::OperationRefreshRemCP, removals) << "the other maps are told";
 }
 
+TEST_F(WorldMap, OutsideAFreeFlightTheRouteAndLandingControlsAreOff) {
+    MapDisplay* map = MakeMap(true);
+    interact->SetLndgRunwayBttn = Button("SetLanding");
+    interact->AddPointBttn = Button("AddPoint");
+    map->ActivateDeactivate(true);
+    interact->OnAddPoint(MapInteract::ToggleOn);
+    ASSERT_EQ(interact->SetItem(), MapInteract::SetPoint);
+    map->ActivateDeactivate(false);
+    NewMission(Mission::TypeGameplay::Route)->crtControllable = seat;
+    map->ActivateDeactivate(true);
+    EXPECT_EQ(interact->SetItem(), MapInteract::SetNothing) << "a tap places nothing";
+    for (const ButtonGeneric* b : {interact->SetLndgRunwayBttn.get(), interact->RemLndgRunwayBttn.get(),
+                                   interact->AddPointBttn.get(), interact->RemCrtPointBttn.get(),
+                                   interact->PrevCrtPointBttn.get(), interact->NextCrtPointBttn.get()})
+        EXPECT_FALSE(On(b)) << b->name();
+    EXPECT_FALSE(interact->CrtPointLabel->gameObject()->activeSelf());
+    EXPECT_FALSE(interact->MoveCrtPointInfoLabel->gameObject()->activeSelf());
+}
+
 TEST_F(WorldMap, TheFocusLabelNamesTheControlledBody) {
     MapDisplay* map = MakeMap(true);
     (void)map;
