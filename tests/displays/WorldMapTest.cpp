@@ -34,6 +34,7 @@
 #include "missions/checkpoints/CheckpointFree.h"
 #include "missions/checkpoints/CheckpointLanding.h"
 #include "missions/checkpoints/CheckpointTrigger.h"
+#include "shell/UIManager.h"
 #include "tests/displays/ScreenFixture.h"
 #include "world/Airport.h"
 #include "world/IslandGrid.h"
@@ -436,9 +437,15 @@ TEST_F(WorldMap, ATapDropsTheMapMarkerWithTheLineFromThePlayer) {
     marker->ChangeVisibility(false);
     mm->MarkerCP = marker;
     MapDisplay* map = MakeMap(true);
+    map->widgetsDepthOffset = 3;
     map->ActivateDeactivate(true);
     Frames(1);
     ASSERT_NE(map->MarkerItem(), nullptr);
+    const UISprite* sprite = map->MarkerItem()->Marker.get();
+    const auto* templateSprite = map->PrefabCheckpoint->GetComponentInChildren<UISprite>(true);
+    EXPECT_EQ(sprite->depth, templateSprite->depth + 3) << "drawn above what the menu puts under the map";
+    EXPECT_EQ(sprite->color.r, UIManager::DefaultWarningColor.r) << "the UI manager's warning colour";
+    EXPECT_EQ(sprite->color.g, UIManager::DefaultWarningColor.g);
     interact->OnSetMarker(MapInteract::ToggleOn);
     map->Focus({1000, 0, 0}, 2);  // 1 km east of the player at the origin
     interact->OnPaning(VoSimpleDrag::DragData(0, 0, 0, 0, VoSimpleDrag::DragFlag::EndedBrief));
