@@ -237,13 +237,18 @@ void MapDisplay::RebuildCheckpointItems(float alpha) {
     MapItemCheckpoint::Refresh(items, mission.get(), PrefabCheckpoint.get(), ContainerMove.get(), alpha);
 }
 
+void MapDisplay::ClearItems() {
+    for (auto& item : items) item->DestroyMarker();
+    items.clear();
+    markerItem = nullptr;
+    runwayDirItem = nullptr;
+    cpHighlightItem = nullptr;
+}
+
 void MapDisplay::ActivateDeactivate(bool activate) {
+    // A second showing without a hiding between starts afresh rather than doubling every item.
+    ClearItems();
     if (!activate) {
-        for (auto& item : items) item->DestroyMarker();
-        items.clear();
-        markerItem = nullptr;
-        runwayDirItem = nullptr;
-        cpHighlightItem = nullptr;
         shown = false;
         gameObject()->SetActive(false);
         return;

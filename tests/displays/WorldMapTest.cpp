@@ -326,8 +326,9 @@ TEST_F(WorldMap, EachShowingRebuildsItsItemsAndOnlyANewMissionRecentres) {
     Frames(1);
     EXPECT_FALSE(oldMarker) << "hiding destroys the markers";
     map->ActivateDeactivate(true);
+    map->ActivateDeactivate(true);
     Frames(1);
-    EXPECT_EQ(map->Items().size(), shownItems);
+    EXPECT_EQ(map->Items().size(), shownItems) << "shown twice: still one item each";
     EXPECT_FLOAT_EQ(map->CrtZoom(), 3) << "the same mission: not centred again";
     EXPECT_NEAR(map->ContainerMove->localPosition().x, 3000 * S, 1e-3f);
 
