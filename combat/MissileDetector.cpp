@@ -6,6 +6,8 @@
 #include "combat/MissilePhysics.h"
 #include "combat/WarManager.h"
 #include "displays/AircraftCockpit.h"
+#include "displays/CamPivot.h"
+#include "displays/FollowCams.h"
 #include "displays/HUDScreensDisplay.h"
 #include "displays/ScreenDTC.h"
 #include "displays/WarningsDisplay.h"
@@ -18,6 +20,7 @@
 
 ENGINE_COMPONENT(MissileDetector);
 
+using engine::Ref;
 using State = MissilePhysics::State;
 using Vouch = MissilePhysics::Vouch;
 
@@ -194,6 +197,39 @@ void MissileDetector::UpdateScreensDisplay() {
     }
 }
 
+void MissileDetector::UpdateAutoCamera(const MissilePhysics* prevLocked) {
+    using Track = AutoCameraTrack;
+    auto become = [](Track state) {
+        AutoCameraTrackState = state;
+        AutoCameraRefreshed = true;
+    };
+    PanelGame* panel = Useful::UseGamePanel.get();
+    // Not while the player looks through special views, nor outside a mission.
+    if (!panel || panel->CrtUIMechanismUsesSpecialCams() || !panel->LinkedMission()) {
+        if (AutoCameraTrackState != Track::IDLE) become(Track::IDLE);
+        return;
+    }
+    ModuleGameUI* module = panel->ModuleCommon();
+    FollowCams* cams = module ? module->GetCams() : Useful::UseFollowCams.get();
+    MissilePhysics* m = missileLockedOn.get();
+    if (m && m->TargetedPhysSystem() == Aircraft.get() && AutoMissileCamera) {
+        if (m == prevLocked && AutoCameraTrackState == Track::ON) return;
+        const bool wasOn = AutoCameraTrackState == Track::ON;
+        if (!wasOn) {
+            become(Track::ON);
+            if (module)
+                module->SubModuleResetCamViews(CamPivot::Flavour::Incoming_Missile,
+                                               CamPivot::Grouping::AirIncoming);
+        }
+        if (cams) cams->SetTrackOther(m->transform(), TrackVerticalAngle, wasOn);
+        return;
+    }
+    if (AutoCameraTrackState == Track::AUTO) return;
+    become(Track::AUTO);
+    if (module) module->SubModuleResetCamViews(CamPivot::Flavour::Invalid, CamPivot::Grouping::Any);
+    if (cams) cams->SetTrackOther(nullptr, 0, false);
+}
+
 void MissileDetector::Update() {
     const bool was = isCrtControllable;
     AircraftPhysics* a = Carrier();
@@ -201,12 +237,14 @@ void MissileDetector::Update() {
     if (isCrtControllable) {
         const float now = engine::Time::time();
         if (!was) timeRefreshData = 0;
+        const Ref<MissilePhysics> prevLocked = missileLockedOn;
         if (now > timeRefreshData || timeRefreshData == 0) {
             UpdateGetMissilesArray();
             timeRefreshData = now + TimeUpdateFull;
         } else {
             UpdateCrtMissilesArray();
         }
+        UpdateAutoCamera(prevLocked.get());
         UpdateScreensDisplay();
         return;
     }

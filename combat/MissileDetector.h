@@ -23,6 +23,7 @@ public:
     static constexpr float ImminentETA = 5;                   // s: a missile this close ranks higher
     static constexpr float MissileAlarmLinger = 2;            // s
     static constexpr float TimeCockpitScreen = 1;             // s between the cockpit screen's refreshes
+    static constexpr float TrackVerticalAngle = -10;          // degrees: the camera looks a little down
 
     // The camera turns to an incoming missile by itself.
     static inline bool AutoMissileCamera = false;
@@ -61,6 +62,7 @@ private:
     void UpdateCrtMissilesArray();
     bool SetLockedOnMissile(MissilePhysics* m);
     void UpdateScreensDisplay();
+    void UpdateAutoCamera(const MissilePhysics* prevLocked);
     void EmptyList();
     void SortUsedEntries();
 

@@ -74,8 +74,10 @@ void HUDScreensDisplay::LinkToPhysSystem(PhysSystem* physSystem, PanelGame* game
     int fallbackIdx = 0;
     for (int i = 0; i < static_cast<int>(names->size()); ++i) {
         Screens[i] = ScreenCockpit::CreateScreen((*names)[i], pivot, physSystem);
+        // Said once per template: the row is rebuilt at every link.
         if (!Screens[i])
-            engine::Log::Debug("Panel screen {0} could not be made; its place stays empty", (*names)[i]);
+            engine::Log::Once("panel-screen-not-made:" + (*names)[i], engine::LogLevel::Debug,
+                              "Panel screen {0} could not be made; its place stays empty", (*names)[i]);
         if (i > 0 && fallbackIdx == 0 && dynamic_cast<ScreenMAP*>(Screens[i].get())) fallbackIdx = i;
     }
     if (crtPhysSystemIdx == KindAircraft) {

@@ -237,13 +237,18 @@ void MapDisplay::RebuildCheckpointItems(float alpha) {
     MapItemCheckpoint::Refresh(items, mission.get(), PrefabCheckpoint.get(), ContainerMove.get(), alpha);
 }
 
+void MapDisplay::ClearItems() {
+    for (auto& item : items) item->DestroyMarker();
+    items.clear();
+    markerItem = nullptr;
+    runwayDirItem = nullptr;
+    cpHighlightItem = nullptr;
+}
+
 void MapDisplay::ActivateDeactivate(bool activate) {
+    // A second showing without a hiding between starts afresh rather than doubling every item.
+    ClearItems();
     if (!activate) {
-        for (auto& item : items) item->DestroyMarker();
-        items.clear();
-        markerItem = nullptr;
-        runwayDirItem = nullptr;
-        cpHighlightItem = nullptr;
         shown = false;
         gameObject()->SetActive(false);
         return;
@@ -467,8 +472,9 @@ bool MapDisplay::RefreshLanding(bool set, float scrX, float scrY) {
         bool bestMain = true;
         float bestSq = MaxSqDistRunwayEnd;
         if (const WorldContainer* w = world.get())
-            for (const auto& airport : w->Airports)
-                for (const auto& runway : airport ? airport->Runways : decltype(airport->Runways){})
+            for (const auto& airport : w->Airports) {
+                if (!airport) continue;
+                for (const auto& runway : airport->Runways)
                     for (bool main : {true, false}) {
                         const Path* path =
                             runway ? (main ? runway->MainDir : runway->BackDir).get() : nullptr;
@@ -482,6 +488,7 @@ bool MapDisplay::RefreshLanding(bool set, float scrX, float scrY) {
                             bestMain = main;
                         }
                     }
+            }
         if (best) {
             m->SetLandingInFreeFlightMission(best, bestMain);
             PlaceRunwayDir((bestMain ? best->MainDir : best->BackDir)->FirstPoint.get());

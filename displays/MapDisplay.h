@@ -97,6 +97,7 @@ public:
     engine::Vector2 MapCoords(const engine::Vector3& posWS) const;
 
 private:
+    void ClearItems();
     void RemoveItemAt(size_t i);
     void ForgetItem(const MapItem* item);
     void RemoveCheckpointItems();

@@ -140,7 +140,7 @@ void ScreenDTC::UpdateDisplayedItems() {
         MissileItem& item = *missileItems[i];
         if (!item.Phys || !item.ToDisplayFlag) {
             if (engine::GameObject* s = item.Sprite.get()) engine::World::Current().Destroy(s);
-            missileItems[i] = std::move(missileItems.back());
+            if (i + 1 < missileItems.size()) missileItems[i] = std::move(missileItems.back());
             missileItems.pop_back();
             continue;
         }

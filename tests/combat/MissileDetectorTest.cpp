@@ -2,6 +2,7 @@
 // missiles only nearby, a full list dropping its worst entry, and the first entry locked on.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "combat/MissileDetector.h"
@@ -9,10 +10,9 @@
 #include "combat/WarManager.h"
 #include "engine/core/World.h"
 #include "flight/AircraftPhysics.h"
-#include "flight/AircraftUserInput.h"
 #include "foundation/Useful.h"
 #include "missions/Mission.h"
-#include "missions/MissionsManager.h"
+#include "tests/support/PlayerMission.h"
 
 using namespace engine;
 
@@ -23,24 +23,15 @@ protected:
     void SetUp() override {
         world.MakeCurrent();
         savedWar = Useful::UseWarManager;
-        savedMissions = Useful::UseMissionsMng;
         war = world.Create("War")->AddComponent<WarManager>();
         aircraft = Body("Aircraft");
         detector = aircraft->gameObject()->AddComponent<MissileDetector>();
         detector->Start();
-        GameObject* mmObject = world.Create("Missions");
-        mmObject->SetActive(false);
-        auto* mm = mmObject->AddComponent<MissionsManager>();
-        auto* mission = world.Create("Mission", mmObject->transform())->AddComponent<Mission>();
-        mm->CrtMission = mission;
-        Useful::UseMissionsMng = mm;
-        auto* seat = aircraft->gameObject()->AddComponent<AircraftUserInput>();
-        seat->SetPhysSystem(aircraft);  // what its start would do
-        mission->crtControllable = seat;
+        player = std::make_unique<testsupport::PlayerMission>(world, aircraft);
     }
     void TearDown() override {
         Useful::UseWarManager = savedWar;
-        Useful::UseMissionsMng = savedMissions;
+        player.reset();
     }
     // Bodies and missiles stay where they are put: their objects are inactive.
     AircraftPhysics* Body(const char* name) {
@@ -70,8 +61,8 @@ protected:
     WarManager* war = nullptr;
     AircraftPhysics* aircraft = nullptr;
     MissileDetector* detector = nullptr;
+    std::unique_ptr<testsupport::PlayerMission> player;
     Ref<WarManager> savedWar;
-    Ref<MissionsManager> savedMissions;
 };
 
 TEST_F(Detector, AFullListKeepsTheEightMostPressingAndLocksOnTheFirst) {

@@ -24,8 +24,7 @@
 #include "foundation/Useful.h"
 #include "gameui/ModuleCommonUI.h"
 #include "gameui/PanelGame.h"
-#include "missions/Mission.h"
-#include "missions/MissionsManager.h"
+#include "tests/support/PlayerMission.h"
 
 using namespace engine;
 using Flag = VoSimpleDrag::DragFlag;
@@ -44,13 +43,7 @@ TEST(DemoFlightThreat, SwipesStepThroughTheScreensAndAMissilesArrowClosesInUntil
     auto* war = world.Create("War")->AddComponent<WarManager>();
 
     // The player flies the aircraft in a running mission.
-    GameObject* mmObject = world.Create("Missions");
-    mmObject->SetActive(false);
-    auto* mm = mmObject->AddComponent<MissionsManager>();
-    auto* mission = world.Create("Mission", mmObject->transform())->AddComponent<Mission>();
-    mm->CrtMission = mission;
-    Useful::UseMissionsMng = mm;
-    mission->crtControllable = aircraft->GetComponent<AircraftUserInput>();
+    testsupport::PlayerMission player(world, aircraft, aircraft->GetComponent<AircraftUserInput>());
 
     // The panel with its common module and the row of flat screens.
     GameObject* panelObject = world.Create("Panel");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "combat/MissileDetector.h"
@@ -12,10 +13,8 @@
 #include "displays/ScreenDTC.h"
 #include "engine/core/World.h"
 #include "engine/math/Mathf.h"
-#include "flight/AircraftUserInput.h"
-#include "missions/Mission.h"
-#include "missions/MissionsManager.h"
 #include "tests/displays/ScreenFixture.h"
+#include "tests/support/PlayerMission.h"
 
 using namespace engine;
 using State = MissilePhysics::State;
@@ -27,21 +26,13 @@ protected:
     void SetUp() override {
         ScreenFixture::SetUp();
         savedWar = Useful::UseWarManager;
-        savedMissions = Useful::UseMissionsMng;
         savedAutoCam = MissileDetector::AutoMissileCamera;
+        savedTrack = MissileDetector::AutoCameraTrackState;
         war = world.Create("War")->AddComponent<WarManager>();
         // The body stays inactive: the test runs its detector's frame itself.
         detector = aircraft->gameObject()->AddComponent<MissileDetector>();
         detector->Start();
-        GameObject* mmObject = world.Create("Missions");
-        mmObject->SetActive(false);
-        auto* mm = mmObject->AddComponent<MissionsManager>();
-        auto* mission = world.Create("Mission", mmObject->transform())->AddComponent<Mission>();
-        mm->CrtMission = mission;
-        Useful::UseMissionsMng = mm;
-        auto* seat = aircraft->gameObject()->AddComponent<AircraftUserInput>();
-        seat->SetPhysSystem(aircraft);  // what its start would do
-        mission->crtControllable = seat;
+        player = std::make_unique<testsupport::PlayerMission>(world, aircraft);
         GameObject* o = world.Create("Other");
         o->SetActive(false);
         other = o->AddComponent<AircraftPhysics>();
@@ -49,8 +40,9 @@ protected:
     }
     void TearDown() override {
         Useful::UseWarManager = savedWar;
-        Useful::UseMissionsMng = savedMissions;
+        player.reset();
         MissileDetector::AutoMissileCamera = savedAutoCam;
+        MissileDetector::AutoCameraTrackState = savedTrack;
         ScreenFixture::TearDown();
     }
     // A missile that stays where it is put (its object inactive), launched at a body and listed.
@@ -76,8 +68,9 @@ protected:
     AircraftPhysics* other = nullptr;
     ScreenDTC* screen = nullptr;
     Ref<WarManager> savedWar;
-    Ref<MissionsManager> savedMissions;
+    std::unique_ptr<testsupport::PlayerMission> player;
     bool savedAutoCam = false;
+    MissileDetector::AutoCameraTrack savedTrack = MissileDetector::AutoCameraTrack::AUTO;
 };
 
 TEST_F(ThreatScreen, RingLabelsHalveInwardInThePlayersFarUnit) {
@@ -234,12 +227,18 @@ TEST_F(ThreatScreen, TheLockEndingClearsTheBlockOnceAndLaterFramesLeaveItAlone) 
 
 TEST_F(ThreatScreen, TheCameraLabelNamesTheAutomaticCameraStateWhileItIsOn) {
     MissileDetector::AutoMissileCamera = false;
+    MissileDetector::AutoCameraTrackState = MissileDetector::AutoCameraTrack::AUTO;
     screen->gameObject()->SetActive(false);
     screen->gameObject()->SetActive(true);
     EXPECT_EQ(Text(screen->CamTrackingLabel), "");
     screen->OnMissileCamera();
     EXPECT_TRUE(MissileDetector::AutoMissileCamera);
     EXPECT_EQ(Text(screen->CamTrackingLabel), "AUTO");
+    // The detector of a body outside a linked panel's mission lets the camera idle, and says so once.
+    MissileDetector::AutoCameraHasBeenRefreshed();
+    Frame();
+    EXPECT_EQ(MissileDetector::AutoCameraTrackState, MissileDetector::AutoCameraTrack::IDLE);
+    EXPECT_EQ(Text(screen->CamTrackingLabel), "IDLE");
     screen->OnMissileCamera();
     EXPECT_EQ(Text(screen->CamTrackingLabel), "");
 }

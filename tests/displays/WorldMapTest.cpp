@@ -34,6 +34,7 @@
 #include "missions/checkpoints/CheckpointFree.h"
 #include "missions/checkpoints/CheckpointLanding.h"
 #include "missions/checkpoints/CheckpointTrigger.h"
+#include "shell/UIManager.h"
 #include "tests/displays/ScreenFixture.h"
 #include "world/Airport.h"
 #include "world/IslandGrid.h"
@@ -325,8 +326,9 @@ TEST_F(WorldMap, EachShowingRebuildsItsItemsAndOnlyANewMissionRecentres) {
     Frames(1);
     EXPECT_FALSE(oldMarker) << "hiding destroys the markers";
     map->ActivateDeactivate(true);
+    map->ActivateDeactivate(true);
     Frames(1);
-    EXPECT_EQ(map->Items().size(), shownItems);
+    EXPECT_EQ(map->Items().size(), shownItems) << "shown twice: still one item each";
     EXPECT_FLOAT_EQ(map->CrtZoom(), 3) << "the same mission: not centred again";
     EXPECT_NEAR(map->ContainerMove->localPosition().x, 3000 * S, 1e-3f);
 
@@ -436,9 +438,15 @@ TEST_F(WorldMap, ATapDropsTheMapMarkerWithTheLineFromThePlayer) {
     marker->ChangeVisibility(false);
     mm->MarkerCP = marker;
     MapDisplay* map = MakeMap(true);
+    map->widgetsDepthOffset = 3;
     map->ActivateDeactivate(true);
     Frames(1);
     ASSERT_NE(map->MarkerItem(), nullptr);
+    const UISprite* sprite = map->MarkerItem()->Marker.get();
+    const auto* templateSprite = map->PrefabCheckpoint->GetComponentInChildren<UISprite>(true);
+    EXPECT_EQ(sprite->depth, templateSprite->depth + 3) << "drawn above what the menu puts under the map";
+    EXPECT_EQ(sprite->color.r, UIManager::DefaultWarningColor.r) << "the UI manager's warning colour";
+    EXPECT_EQ(sprite->color.g, UIManager::DefaultWarningColor.g);
     interact->OnSetMarker(MapInteract::ToggleOn);
     map->Focus({1000, 0, 0}, 2);  // 1 km east of the player at the origin
     interact->OnPaning(VoSimpleDrag::DragData(0, 0, 0, 0, VoSimpleDrag::DragFlag::EndedBrief));
@@ -457,6 +465,67 @@ TEST_F(WorldMap, ATapDropsTheMapMarkerWithTheLineFromThePlayer) {
     EXPECT_FALSE(map->DirToMarker->gameObject()->activeSelf());
     Frames(1);
     EXPECT_FLOAT_EQ(map->MarkerItem()->Marker->alpha(), 0);
+}
+
+TEST_F(WorldMap, TheMapScreenCatchesUpWithTheMenuMapsRouteEdits) {
+    auto* screen = Make<ScreenMAP>("MAP");
+    ASSERT_TRUE(screen && screen->Map);
+    MapDisplay* menu = MakeMap(true);
+    menu->ActivateDeactivate(true);
+    auto checkpointItems = [](const MapDisplay* map) {
+        int n = 0;
+        for (const auto& item : map->Items())
+            n += dynamic_cast<const MapItemCheckpoint*>(item.get()) != nullptr &&
+                 item.get() != map->MarkerItem();
+        return n;
+    };
+    menu->Focus({3000, 0, 0}, 1);
+    ASSERT_TRUE(menu->RefreshCP(0, MapDisplay::Set, 0, 0));
+    Frames(1);
+    EXPECT_EQ(checkpointItems(screen->Map.get()), 1);
+    ASSERT_TRUE(menu->RefreshCP(0, MapDisplay::Remove));
+    Frames(1);
+    EXPECT_EQ(checkpointItems(screen->Map.get()), 0);
+}
+
+TEST_F(WorldMap, ShowingTheMenuMapDropsTheRoutePointsAlreadyFlown) {
+    MapDisplay* map = MakeMap(true);
+    map->ActivateDeactivate(true);
+    for (float x : {2000.0f, 4000.0f}) {
+        map->Focus({x, 0, 0}, 1);
+        ASSERT_TRUE(map->RefreshCP(mission->AllCheckpoints().Count(), MapDisplay::Set, 0, 0));
+    }
+    ASSERT_EQ(mission->NumCheckpointsNoLanding(), 2);
+    Checkpoint* flown = mission->AllCheckpoints()[0].get();
+    Checkpoint* next = mission->AllCheckpoints()[1].get();
+    ASSERT_EQ(next->Previous.get(), flown);
+    flown->SetIsCollected(Checkpoint::Collected::Yes);
+    const int removals = MapItemCheckpoint::OperationRefreshRemCP;
+    map->ActivateDeactivate(false);
+    map->ActivateDeactivate(true);
+    EXPECT_EQ(mission->NumCheckpointsNoLanding(), 1);
+    EXPECT_EQ(mission->AllCheckpoints()[0].get(), next);
+    EXPECT_EQ(next->Previous.get(), nullptr) << "relinked past the dropped point";
+    EXPECT_GT(MapItemCheckpoint::OperationRefreshRemCP, removals) << "the other maps are told";
+}
+
+TEST_F(WorldMap, OutsideAFreeFlightTheRouteAndLandingControlsAreOff) {
+    MapDisplay* map = MakeMap(true);
+    interact->SetLndgRunwayBttn = Button("SetLanding");
+    interact->AddPointBttn = Button("AddPoint");
+    map->ActivateDeactivate(true);
+    interact->OnAddPoint(MapInteract::ToggleOn);
+    ASSERT_EQ(interact->SetItem(), MapInteract::SetPoint);
+    map->ActivateDeactivate(false);
+    NewMission(Mission::TypeGameplay::Route)->crtControllable = seat;
+    map->ActivateDeactivate(true);
+    EXPECT_EQ(interact->SetItem(), MapInteract::SetNothing) << "a tap places nothing";
+    for (const ButtonGeneric* b : {interact->SetLndgRunwayBttn.get(), interact->RemLndgRunwayBttn.get(),
+                                   interact->AddPointBttn.get(), interact->RemCrtPointBttn.get(),
+                                   interact->PrevCrtPointBttn.get(), interact->NextCrtPointBttn.get()})
+        EXPECT_FALSE(On(b)) << b->name();
+    EXPECT_FALSE(interact->CrtPointLabel->gameObject()->activeSelf());
+    EXPECT_FALSE(interact->MoveCrtPointInfoLabel->gameObject()->activeSelf());
 }
 
 TEST_F(WorldMap, TheFocusLabelNamesTheControlledBody) {
