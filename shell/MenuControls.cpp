@@ -561,12 +561,13 @@ void MenuControls::SetPitchInvert(bool val, bool atStart, bool keyboard) {
     if (atStart) val = store.ReadInt(PitchInvertKey, val ? 1 : 0) > 0;
     // An inverted keyboard pitches down with its up key, as a stick pushed forward. The key map already
     // gives that with a positive "Pitch" for the down key, and the keys' input reads the shared flag as
-    // turning the map round: for the keyboard the flag is the other way from the player's setting. Keys
-    // steer only where touch does not, so the touch settings never see this.
-    Useful::PitchInvert = keyboard ? !val : val;
+    // turning the map round: wherever keys steer (no touch), the flag is the other way from the player's
+    // setting, whoever sets it. The touch settings never see this.
+    const bool keysSteer = !Useful::UseTouchControls;
+    Useful::PitchInvert = keysSteer ? !val : val;
     store.WriteInt(PitchInvertKey, val ? 1 : 0);
+    if (keysSteer) keyboardPitchInverted = val;
     if (!keyboard) return;
-    keyboardPitchInverted = val;
     for (const auto& label : KeyboardUpLabels)
         if (engine::UILabel* l = label.get()) l->SetText(val ? kPitchDown : kPitchUp);
     for (const auto& label : KeyboardDownLabels)

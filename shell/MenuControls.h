@@ -179,9 +179,10 @@ public:
     bool GetRollAngleCheck() const { return Useful::RollOutputType == Method::Angle; }
     bool GetPitchJoystickCheck() const { return Useful::PitchInputType == Method::Joystick; }
     Method GetPitchModeCheck() const { return Useful::PitchOutputType; }
-    bool GetPitchInvertCheck() const { return Useful::PitchInvert; }
-    // The keyboard's inversion as the player set it (the up key pitches down).
-    bool GetKeyboardPitchInvertCheck() const { return keyboardPitchInverted; }
+    // The inversion as the player set it (for the keys: the up key pitches down).
+    bool GetPitchInvertCheck() const {
+        return Useful::UseTouchControls ? Useful::PitchInvert : keyboardPitchInverted;
+    }
     int GetSteerInput() const { return static_cast<int>(Useful::SteerInputType); }
     bool GetSteerSpeedDependCheck() const { return Useful::SteerDependsOnSpeed; }
     bool GetSteerSmoothCheck() const { return Useful::SteerSmooth; }

@@ -70,7 +70,7 @@ TEST(ControlsMenuTest, ADesktopWithoutTouchOnlyHasTheKeyboardsPitchInversion) {
     {
         StoreFolder folder;
         SettingsStart start(folder, Machine{});
-        EXPECT_TRUE(start.controls->GetKeyboardPitchInvertCheck());
+        EXPECT_TRUE(start.controls->GetPitchInvertCheck());
         EXPECT_FALSE(Useful::PitchInvert) << "the keys' input takes the key map as it is";
         EXPECT_EQ(Settings::GetInt(C::PitchInvertKey), 1);
         EXPECT_TRUE(start.keyboardInvert->isChecked());
@@ -87,10 +87,14 @@ TEST(ControlsMenuTest, ADesktopWithoutTouchOnlyHasTheKeyboardsPitchInversion) {
 
         start.Show(start.controls);
         start.keyboardInvert->OnClick();
-        EXPECT_FALSE(start.controls->GetKeyboardPitchInvertCheck());
+        EXPECT_FALSE(start.controls->GetPitchInvertCheck());
         EXPECT_TRUE(Useful::PitchInvert);
         EXPECT_EQ(Settings::GetInt(C::PitchInvertKey), 1 - 1);
         EXPECT_EQ(start.keyUp->text, "Pitch\nUp");
+        // The lesson inverts the pitch as the player would: the same for the keys.
+        start.controls->SetPitchInvert(true, false, false);
+        EXPECT_TRUE(start.controls->GetPitchInvertCheck());
+        EXPECT_FALSE(Useful::PitchInvert);
     }
     StoreFolder folder;
     SettingsStart start(folder, Machine{}, [](SettingsStart&) { Settings::SetInt(C::PitchInvertKey, 0); });
