@@ -179,7 +179,7 @@ TEST(EnumTablesTest, EveryTableNamesEveryEnumeratorAsTheEnumDoes) {
         SCAN(AimPoint::TypeAim),
         SCAN(AimController::AimType),
         SCAN(FlaresChaffs::ReleaseMix),
-        SCAN(SkyHookItem::ItemType),
+        SCAN_WIDE(SkyHookItem::ItemType),
         SCAN_WIDE(Checkpoint::CheckType),
         SCAN_WIDE(CheckpointTrigger::TriggerType),
         SCAN_WIDE(Path::AgentType),
