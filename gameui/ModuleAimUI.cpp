@@ -85,17 +85,10 @@ void ModuleAimUI::FollowZoom() {
 }
 
 void ModuleAimUI::UpdateUI() {
-    AircraftAIInput* ai = aircraftAI.get();
-    if (!ai) return;
+    if (!aircraftAI) return;
+    // The shown heading stays the player's: it does not follow the aircraft here.
     if (!OnGround()) {
-        if (!apUsableInFlight) {
-            SwitchUsableInFlight(true);
-            RefreshMultipleInfoNoChange(true, true, false);
-        }
-        StepDeferredRefresh(engine::Time::deltaTime());
-        if (refreshParametricPathTimer <= 0 && ai->IsLanding() && altitudeLampOn)
-            ShowAltitudeActiveStatus(false);
-        if (ai->APSpeedActiveInUI != speedLampOn) ShowSpeedActiveStatus(ai->APSpeedActiveInUI);
+        StepAirborne();
     } else if (apUsableInFlight) {
         SwitchUsableInFlight(false);
         refreshParametricPathTimer = 0;

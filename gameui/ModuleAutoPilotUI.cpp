@@ -418,18 +418,21 @@ void ModuleAutoPilotUI::StepDeferredRefresh(float dt) {
     refreshDestroyTransitData = false;
 }
 
-void ModuleAutoPilotUI::UpdateUI() {
+void ModuleAutoPilotUI::StepAirborne() {
     AircraftAIInput* ai = aircraftAI.get();
-    if (!ai) return;
+    if (!apUsableInFlight) {
+        SwitchUsableInFlight(true);
+        RefreshMultipleInfoNoChange(true, true, false);
+    }
+    StepDeferredRefresh(engine::Time::deltaTime());
+    if (refreshParametricPathTimer <= 0 && ai->IsLanding() && altitudeLampOn) ShowAltitudeActiveStatus(false);
+    if (ai->APSpeedActiveInUI != speedLampOn) ShowSpeedActiveStatus(ai->APSpeedActiveInUI);
+}
+
+void ModuleAutoPilotUI::UpdateUI() {
+    if (!aircraftAI) return;
     if (!OnGround()) {
-        if (!apUsableInFlight) {
-            SwitchUsableInFlight(true);
-            RefreshMultipleInfoNoChange(true, true, false);
-        }
-        StepDeferredRefresh(engine::Time::deltaTime());
-        if (refreshParametricPathTimer <= 0 && ai->IsLanding() && altitudeLampOn)
-            ShowAltitudeActiveStatus(false);
-        if (ai->APSpeedActiveInUI != speedLampOn) ShowSpeedActiveStatus(ai->APSpeedActiveInUI);
+        StepAirborne();
         if (!headingLampOn)
             if (const AircraftPhysics* ap = aircraftPhys.get()) RefreshHeading(ap->Heading());
     } else if (apUsableInFlight) {

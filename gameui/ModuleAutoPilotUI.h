@@ -173,6 +173,9 @@ protected:
     static void Indicate(engine::UILabel* a, engine::UILabel* b, engine::UISprite* lamp, bool active,
                          engine::Color on, engine::Color off);
     void StepDeferredRefresh(float dt);
+    // The airborne face's frame: shown after a lift-off with the targets re-read, the deferred path
+    // refresh, the altitude lamp off during a landing, the speed lamp following the AI.
+    void StepAirborne();
     // The AI's altitude target less its path pivot's offset: what the player chose.
     float AIAltitudeShown() const;
     static Airport* AirportAt(int index);

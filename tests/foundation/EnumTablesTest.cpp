@@ -192,7 +192,7 @@ TEST(EnumTablesTest, EveryTableNamesEveryEnumeratorAsTheEnumDoes) {
         SCAN(WeaponsConfig::Kind),
         SCAN(AimController::AimType),
         SCAN(FlaresChaffs::ReleaseMix),
-        SCAN(SkyHookItem::ItemType),
+        SCAN_WIDE(SkyHookItem::ItemType),
         SCAN_WIDE(Checkpoint::CheckType),
         SCAN_WIDE(CheckpointTrigger::TriggerType),
         SCAN_WIDE(Path::AgentType),

@@ -68,6 +68,25 @@ TEST(AutoPilotTest, ARefusedTaxiNamesItsCause) {
     }
 }
 
+TEST(AutoPilotTest, StepsAndDragDistancesOfZeroAreToldOnceAndTheDefaultsUsed) {
+    World world;
+    GameObject* go = world.Create("AutoPilot");
+    auto* ap = go->AddComponent<ModuleAutoPilotUI>();
+    ap->SpeedDragDelta = 0;
+    ap->AltDragDelta = 0;
+    ap->HeadingDragDelta = -1;
+    ap->HeadingIncrement = 0;
+    LogCapture log;
+    ap->OneTimeInit(nullptr);
+    EXPECT_FLOAT_EQ(ap->SpeedDragDelta, ModuleAutoPilotUI::DefaultSpeedDragDelta);
+    EXPECT_FLOAT_EQ(ap->AltDragDelta, ModuleAutoPilotUI::DefaultAltDragDelta);
+    EXPECT_FLOAT_EQ(ap->HeadingDragDelta, ModuleAutoPilotUI::DefaultHeadingDragDelta);
+    EXPECT_FLOAT_EQ(ap->HeadingIncrement, ModuleAutoPilotUI::DefaultHeadingIncrement);
+    EXPECT_EQ(log.Count(LogLevel::Debug), 4);
+    float crt = 0;
+    EXPECT_EQ(ModuleAutoPilotUI::Drag(Moved(0, 1), 0, crt, true), 0) << "a zero distance never steps";
+}
+
 // The flight panel's aircraft with its AI pilot, in flight at 1000 m (or on the runway), the autopilot
 // module on the panel with its labels and lamps, linked to the AI by the panel.
 class AutoPilotScene : public FlightPanelScene {

@@ -2,13 +2,15 @@
 // air and a person on the ground; the player flies the second aircraft remotely from the first and
 // returns, the first holding its heading under its AI meanwhile, then steps out and does the same on foot.
 // Autopilot: the player's aircraft goes to its AI by the mode button and keeps the chosen targets through
-// pauses and resumes.
+// pauses and resumes. Detector: on autopilot over a beacon, it beeps closer and finds it.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
 #include "ai/AircraftAIInput.h"
+#include "ai/TrafficManager.h"
+#include "displays/FollowCams.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
@@ -21,9 +23,11 @@
 #include "gameui/ModuleAutoPilotUI.h"
 #include "gameui/ModuleCommonUI.h"
 #include "gameui/PanelGame.h"
+#include "gameui/submodules/SubModuleSignalDetector.h"
 #include "ground/PersonPhysics.h"
 #include "missions/Mission.h"
 #include "missions/MissionsManager.h"
+#include "missions/SignalDetector.h"
 #include "shell/UIManager.h"
 #include "tests/support/PlayerSeat.h"
 #include "tests/support/TempSettingsStore.h"
@@ -32,7 +36,7 @@ using namespace engine;
 
 namespace {
 
-class MainSceneRemoteTest : public ::testing::Test {
+class MainScenePanelTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(world.GetSystem<SceneSystem>().LoadScene("Main"));
@@ -56,6 +60,10 @@ protected:
         aircraftCommon =
             world.Create("AircraftCommon", panel->transform())->AddComponent<ModuleAircraftCommonUI>();
         panel->Modules.emplace_back(aircraftCommon);
+        detector =
+            world.Create("Detector", aircraftCommon->transform())->AddComponent<SubModuleSignalDetector>();
+        detector->RangeLabel = world.Create("Range", detector->transform())->AddComponent<UILabel>();
+        aircraftCommon->SubModules.emplace_back(detector);
         autoPilot = world.Create("AutoPilot", panel->transform())->AddComponent<ModuleAutoPilotUI>();
         autoPilot->SpeedValLabel = world.Create("Speed", autoPilot->transform())->AddComponent<UILabel>();
         autoPilot->AltValLabel = world.Create("Alt", autoPilot->transform())->AddComponent<UILabel>();
@@ -95,9 +103,10 @@ protected:
     ModuleCommonUI* common = nullptr;
     ModuleAircraftCommonUI* aircraftCommon = nullptr;
     ModuleAutoPilotUI* autoPilot = nullptr;
+    SubModuleSignalDetector* detector = nullptr;
 };
 
-TEST_F(MainSceneRemoteTest, ThePlayerFliesTheSecondAircraftRemotelyAndReturnsFromTheAirAndOnFoot) {
+TEST_F(MainScenePanelTest, ThePlayerFliesTheSecondAircraftRemotelyAndReturnsFromTheAirAndOnFoot) {
     LogCapture log;
     Mission* flight = PrepareFreeFlight();
     ui->ExecuteStartMission("FREE-FLIGHT", true);
@@ -178,7 +187,7 @@ TEST_F(MainSceneRemoteTest, ThePlayerFliesTheSecondAircraftRemotelyAndReturnsFro
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 
-TEST_F(MainSceneRemoteTest, TheAutopilotKeepsTheChosenTargetsThroughPausesAndResumes) {
+TEST_F(MainScenePanelTest, TheAutopilotKeepsTheChosenTargetsThroughPausesAndResumes) {
     LogCapture log;
     Mission* flight = PrepareFreeFlight();
     ui->ExecuteStartMission("FREE-FLIGHT", true);
@@ -211,6 +220,55 @@ TEST_F(MainSceneRemoteTest, TheAutopilotKeepsTheChosenTargetsThroughPausesAndRes
         EXPECT_FLOAT_EQ(ai->APSpeed, apSpeed);
         EXPECT_FLOAT_EQ(ai->APAltitude, apAlt);
     }
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+TEST_F(MainScenePanelTest, OnAutopilotOverABeaconTheDetectorBeepsCloserAndFindsIt) {
+    LogCapture log;
+    Mission* flight = PrepareFreeFlight();
+    ui->ExecuteStartMission("FREE-FLIGHT", true);
+    Seconds(1);
+    auto* input = dynamic_cast<AircraftUserInput*>(flight->CrtControllable());
+    ASSERT_NE(input, nullptr);
+    auto* aircraft = input->GetComponent<AircraftPhysics>();
+    input->gameObject()->AddComponent<SignalDetector>()->Status = SignalDetector::State::ON;
+
+    // A beacon on the ground 3 km ahead, shifted with the world as the bodies are.
+    TrafficManager* traffic = Useful::UseTrafficManager.get();
+    if (!traffic) traffic = world.Create("Traffic")->AddComponent<TrafficManager>();
+    GameObject* beacon = world.Create("Beacon");
+    const Vector3 ahead = aircraft->transform()->forward();
+    const Vector3 flat = Vector3(ahead.x, 0, ahead.z).normalized();
+    beacon->transform()->SetPosition(aircraft->transform()->position() + flat * 3000 - Vector3(0, 800, 0));
+    if (FollowCams* cams = Useful::UseFollowCams.get()) cams->AddReposObject(beacon->transform());
+    TrafficManager::SignalEmitter emitter;
+    emitter.Source = beacon->transform();
+    emitter.Num = 7;
+    emitter.Name = "SURVIVOR";
+    emitter.Permanent = false;
+    traffic->SignalEmitters.push_back(emitter);
+    const int index = static_cast<int>(traffic->SignalEmitters.size()) - 1;
+
+    // Any beacon of the scene already found, so that the detector picks this one; the body linked again,
+    // now with its detector; then the autopilot holds the heading.
+    for (int i = 0; i < index; ++i) traffic->SignalEmitters[i].Found = true;
+    panel->LinkToMission(nullptr);
+    panel->LinkToMission(flight);
+    ASSERT_TRUE(detector->IsLinked());
+    ASSERT_EQ(detector->ChosenSignal(), index);
+    aircraftCommon->OnSwitchToAutoPilotMode();
+    ASSERT_EQ(panel->CrtUIMechanism(), PanelGame::UIMechanism::AircraftAutoPilot);
+
+    bool closer = false;
+    for (int i = 0; i < 60 * 50 && !traffic->SignalEmitters[index].Found; ++i) {
+        world.Frame(0.02);
+        closer = closer || detector->RangeLabel->text == "GETTING CLOSER";
+    }
+    EXPECT_TRUE(closer);
+    EXPECT_GT(detector->Beeps(), 3);
+    EXPECT_TRUE(traffic->SignalEmitters[index].Found);
+    Seconds(0.1);
+    EXPECT_EQ(detector->RangeLabel->text.rfind("SIGNAL FOUND", 0), 0u) << detector->RangeLabel->text;
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 

@@ -401,6 +401,32 @@ TEST(SubModulesTest, TheAirdropDoorCyclesAndADragChoosesTheItems) {
     EXPECT_EQ(airdrop->ItemsDropLabel->text, "0 / 0");
 }
 
+TEST(SubModulesTest, AuthoredDivisorsOfZeroAreToldOnceAndTheDefaultsUsed) {
+    World world;
+    LogCapture log;
+    auto awake = [&](auto* component, auto& field, auto zero) {
+        field = zero;
+        component->gameObject()->SetActive(true);
+    };
+    auto inactive = [&](const char* name) {
+        GameObject* go = world.Create(name);
+        go->SetActive(false);
+        return go;
+    };
+    auto* airdrop = inactive("Airdrop")->AddComponent<SubModuleAirdropUI>();
+    awake(airdrop, airdrop->DragDelta, 0.0f);
+    EXPECT_FLOAT_EQ(airdrop->DragDelta, SubModuleAirdropUI::DefaultDragDelta);
+    auto* decoys = inactive("Decoys")->AddComponent<SubModuleDecoysUI>();
+    awake(decoys, decoys->MaxDragXOffsetProgram, 0.0f);
+    EXPECT_FLOAT_EQ(decoys->MaxDragXOffsetProgram, SubModuleDecoysUI::DefaultMaxDragXOffsetProgram);
+    auto* detector = inactive("Detector")->AddComponent<SubModuleSignalDetector>();
+    detector->CloseRange = 0;
+    awake(detector, detector->RollerIncrementSize, 0);
+    EXPECT_EQ(detector->RollerIncrementSize, SubModuleSignalDetector::DefaultRollerIncrementSize);
+    EXPECT_FLOAT_EQ(detector->CloseRange, SubModuleSignalDetector::DefaultCloseRange);
+    EXPECT_EQ(log.Count(LogLevel::Debug), 4);
+}
+
 TEST(SubModulesTest, TheRangeChecksQuickenNearTheSource) {
     World world;
     auto* detector = world.Create("Detector")->AddComponent<SubModuleSignalDetector>();
