@@ -4,6 +4,7 @@
 #include "flight/AircraftPhysics.h"
 #include "flight/AircraftUserInput.h"
 #include "foundation/Useful.h"
+#include "gameui/PanelGame.h"
 #include "missions/checkpoints/CheckpointTrigger.h"
 
 ENGINE_COMPONENT(ModAIRoute);
@@ -29,6 +30,8 @@ void ModAIRoute::OnCheckpoint(Checkpoint* checkpoint) {
         user->SetStateUI(ControlStatusUI::ExclusiveAI);
     }
     if (AircraftAIInput* ai = aircraftAIInput.get()) ai->ShouldFollowScriptedRoute = true;
+    if (PanelGame* panel = Useful::UseGamePanel.get())
+        panel->EnableDisableAircraftUI(ControlStatusUI::ExclusiveAI);
 }
 
 void ModAIRoute::Update() {

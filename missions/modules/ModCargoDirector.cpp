@@ -310,6 +310,7 @@ void ModCargoDirector::EnableDisableAircraftControls(bool enable, bool onDestroy
     }
     if (ctrl) ctrl->SetStateUI(stateUI);
     if (panel) panel->EnableDisableAircraftUI(stateUI);
+    controlsTaken = !enable;
 }
 
 // ---- batches ----
@@ -552,7 +553,8 @@ void ModCargoDirector::UpdateUser(float dt) {
 
 void ModCargoDirector::OnDestroy() {
     if (Useful::IsApplicationQuitting()) return;
-    EnableDisableAircraftControls(true, true);
+    // Only what the operation took is given back: a module that never started leaves the panel alone.
+    if (controlsTaken) EnableDisableAircraftControls(true, true);
     if (listening)
         if (Mission* mission = OwnMission())
             mission->RemoveCheckpointListener(this, &ModCargoDirector::ChangedChekpointNotification);

@@ -175,6 +175,7 @@ private:
     bool isFinal = false;
     bool isHandledByUser = false;
     bool listening = false;
+    bool controlsTaken = false;
     engine::Ref<PanelGame> gamePanel;
     std::string lastTitle, lastMessage;
 };

@@ -549,6 +549,11 @@ TEST_F(CargoDirectorTest, DestroyingTheModuleGivesTheAircraftsControlsBack) {
     EXPECT_EQ(paths->GetPathById(6012), nullptr);
     start->SetIsCollected(Checkpoint::Collected::Yes);
     mission->NotifyCheckpointListeners(start);  // no listener left
+
+    // One that never started gives back nothing it did not take.
+    aircraft->SetStateUI(ControlStatusUI::ExclusiveAI);
+    world.DestroyImmediate(Director("Main 0\nLoader 12\nTrigger 1")->gameObject());
+    EXPECT_EQ(aircraft->StateUI(), ControlStatusUI::ExclusiveAI);
 }
 
 }  // namespace
