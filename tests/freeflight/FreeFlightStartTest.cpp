@@ -108,6 +108,7 @@ TEST(FreeFlightStart, EveryComposedObjectStandsWhereItsRecordPutsIt) {
     s.Compose();
     ASSERT_EQ(s.flight->MissionObjects.Count(), 4) << "two aircraft, the vehicle and its trailer";
     s.Start();
+    for (int id : {0, 2, 3, 4}) ASSERT_NE(s.Obj(id), nullptr) << "record " << id;
 
     ExpectAt(s.Obj(0), FreeFlightScene::StartAt, 90, "start aircraft");
     EXPECT_EQ(s.flight->CrtControllable(), s.Obj(0)->GetComponent<FreeSeat>()) << "the player starts in it";
