@@ -389,7 +389,7 @@ public:
     int NumCheckpointsNoLanding() const;
     // Free-flight route edits from the map (MissionFreeFlight.cpp); each rebuilds the current checkpoints.
     void AddCheckpointInFreeFlightMission(int idxCP, const engine::Vector3& pos);
-    // -1 removes a landing at the end of the route (nothing else).
+    // -1 removes a landing at the end of the route (nothing else); another index outside the route, nothing.
     void RemoveCheckpointInFreeFlightMission(int idxCP);
     void SetLandingInFreeFlightMission(Runway* runway, bool main);
     bool RemoveAllCollectedCheckpointInFreeFlightMission();

@@ -44,12 +44,12 @@ void Mission::AddCheckpointInFreeFlightMission(int idxCP, const Vector3& pos) {
 }
 
 void Mission::RemoveCheckpointInFreeFlightMission(int idxCP) {
-    if (idxCP < 0) {
+    if (idxCP == -1) {
         Checkpoint* last = checkpoints.Count() > 0 ? checkpoints[checkpoints.Count() - 1].get() : nullptr;
         if (!last || last->TypeCheckpoint != Checkpoint::CheckType::Landing) return;
         idxCP = checkpoints.Count() - 1;
     }
-    if (idxCP >= checkpoints.Count()) return;
+    if (idxCP < 0 || idxCP >= checkpoints.Count()) return;  // outside the chain
     Checkpoint* cp = checkpoints[idxCP].get();
     if (idxCP + 1 < checkpoints.Count() && checkpoints[idxCP + 1])
         checkpoints[idxCP + 1]->Previous = cp ? cp->Previous.get() : nullptr;

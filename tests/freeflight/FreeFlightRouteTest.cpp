@@ -153,6 +153,10 @@ TEST_F(FreeFlightRoute, TheLandingZoneSpansTheRunwayFrom310MetresPastTheThreshol
     EXPECT_NEAR(At(1)->transform()->position().z, 2000 - 1155, 1e-2f);
     EXPECT_EQ(At(1)->Id, 2) << "the highest id is the waypoint's again";
 
+    for (int idx : {-2, 2}) {
+        mission->RemoveCheckpointInFreeFlightMission(idx);
+        EXPECT_EQ(Ids(), (std::vector<int>{1, 2})) << "index " << idx << " is outside the chain";
+    }
     mission->RemoveCheckpointInFreeFlightMission(-1);
     EXPECT_EQ(Ids(), (std::vector<int>{1})) << "-1 removes a final landing zone";
     EXPECT_EQ(mission->NumCheckpoints, 1);
