@@ -129,6 +129,8 @@ std::string TypeName(Mission::TypeGameplay type) {
 }  // namespace
 
 int RunMission(const MissionRunOptions& options) {
+    // Whole lines: the log writes to stderr between them, and a reader of both streams sees them in order.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     auto wallStart = std::chrono::steady_clock::now();
     engine::World world;
     // Nothing looks at the frames' draws: the cameras only cull.

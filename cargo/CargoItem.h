@@ -7,6 +7,8 @@ class CargoItem : public engine::Behaviour {
 public:
     // Flag while the item lies inside a landing zone that marks the cargo brought in.
     static constexpr int InsideTriggerFlag = 1;
+    // The longitude of the first box when that many are stowed in two staggered rows, half a metre apart.
+    static constexpr float BoxesStartLongitudeTwoRows(int numBoxes) { return (numBoxes - 2) * 0.5f + 0.5f; }
 
     bool CanBeAirdropped = false;
     int Flag = 0;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/ui/UIButton.h"
+#include "freeflight/ControllableItem.h"
 #include "shell/MenuBaseMain.h"
 
 enum class FFParamType : int;
@@ -15,6 +16,7 @@ class UIManager;
 class MenuFreeFlightEx : public MenuBaseMain {
 public:
     static constexpr const char* ReimbursedKey = "ReimbursedAPAR";
+    using ControllableItem = ::ControllableItem;
 
     engine::Ref<engine::UICheckbox> MenuCheckbox;
 

@@ -23,6 +23,7 @@
 #include "world/TimeWeatherManager.h"
 
 class Controllable;
+class ControllableItem;
 class FollowCams;
 class ModMission;
 class PhysSystem;
@@ -300,7 +301,10 @@ public:
     void GoToNextFlagCheckpoint(Checkpoint* checkpoint);
     const ArrayR<engine::Ref<Checkpoint>>& CrtCheckpoints() const { return crtCheckpoints; }
     // Waypoints changed: the chain is rebuilt at the next test, once the game panel shows.
-    void RequestCheckpointsRebuild() { prepCheckpointsOnFirstUpdate = true; }
+    void RequestCheckpointsRebuild() {
+        crtCheckpoints.Clear(false, true);
+        prepCheckpointsOnFirstUpdate = true;
+    }
     // The damage listener of every controllable body: a destroyed controlled body ends the mission.
     void OnApplyDamageEffect(Damageable::DamageData dmgData);
     // The active checkpoint a view ray points at (the nearest along it), or none.
@@ -385,10 +389,31 @@ public:
     int NumCheckpointsNoLanding() const;
     // Free-flight route edits from the map (MissionFreeFlight.cpp); each rebuilds the current checkpoints.
     void AddCheckpointInFreeFlightMission(int idxCP, const engine::Vector3& pos);
-    // -1 removes a landing at the end of the route (nothing else).
+    // -1 removes a landing at the end of the route (nothing else); another index outside the route, nothing.
     void RemoveCheckpointInFreeFlightMission(int idxCP);
     void SetLandingInFreeFlightMission(Runway* runway, bool main);
     bool RemoveAllCollectedCheckpointInFreeFlightMission();
+    // Free-flight set-up (freeflight/FreeFlightSetup.cpp): the configurator's steps in its order, writing
+    // presets, traffic and records; the counters are the next unique id and the next UserControlled value.
+    void Step1FreeFlightSetupPreset(int timeOfDayUniqueId, int idxSeason, float fogDensityLerp,
+                                    float windStrength, float windHeading, float lightningFreq);
+    void Step2aFreeFlightSetupTraffic(float trafficDensity, float parkingDensity, bool localFlights,
+                                      bool longerFlights);
+    void Step3FreeFlightSetupArray(int& nextUniqueId, int& nextUserControlled);
+    // True when the aircraft's cargo bay is for the configurator to fill.
+    bool Step4FreeFlightSetupAircraft(int& nextUniqueId, int& nextUserControlled,
+                                      const ControllableItem& aircraftItem, const engine::Vector3& posWS,
+                                      const engine::Vector3& eulers, bool startAircraft);
+    bool Step5FreeFlightSetupGroundVehicles(int& nextUniqueId, int& nextUserControlled,
+                                            const ControllableItem& vehicleItem, const engine::Vector3& posWS,
+                                            const engine::Vector3& eulers);
+    void Step6FreeFlightSetupEnemy(int& nextUniqueId, std::string_view prefabName, const engine::Vector3& pos,
+                                   const engine::Vector3& eulers, std::string_view configString);
+    MsObj& StepXFreeFlightSetupOtherObjects(int& nextUniqueId, std::string_view prefabName,
+                                            const engine::Vector3& pos, const engine::Vector3& eulers,
+                                            bool posInContSpace);
+    // Ten packages stowed in two rows in the carrier; none for a template index below 0.
+    void AddTransportedPackages(int cargoVehicleObjUniqueId, int packagePrefabIdx, int& nextUniqueId);
 
     const ArrayR<engine::Ref<Controllable>>& Controllables() const { return controllables; }
     const std::vector<engine::Ref<PhysSystem>>& PhysControllables() const { return physControllables; }

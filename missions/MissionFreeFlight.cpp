@@ -20,6 +20,8 @@ namespace {
 constexpr float LandingShortening = 310;  // m of the runway left out of the landing zone
 constexpr float LandingWidth = 36;        // m
 constexpr float LandingMaxSpeed = 25;     // m/s to collect it
+constexpr float WaypointScale = 16;
+constexpr float LandingScale = 4;
 
 }  // namespace
 
@@ -29,8 +31,8 @@ void Mission::AddCheckpointInFreeFlightMission(int idxCP, const Vector3& pos) {
     for (int i = 0; i < checkpoints.Count(); ++i)
         if (checkpoints[i]) id = std::max(id, checkpoints[i]->Id);
     Checkpoint* prev = idxCP > 0 ? checkpoints[idxCP - 1].get() : nullptr;
-    CheckpointFree* cp =
-        CheckpointFree::Create(id + 1, pos, engine::Quaternion::identity, prev, *this, 1, nullptr);
+    CheckpointFree* cp = CheckpointFree::Create(id + 1, pos, engine::Quaternion::identity, prev, *this,
+                                                WaypointScale, nullptr);
     if (!cp) {
         engine::Log::Debug("Mission {0}: no route point template; no point added", MissionCode);
         return;
@@ -42,12 +44,12 @@ void Mission::AddCheckpointInFreeFlightMission(int idxCP, const Vector3& pos) {
 }
 
 void Mission::RemoveCheckpointInFreeFlightMission(int idxCP) {
-    if (idxCP < 0) {
+    if (idxCP == -1) {
         Checkpoint* last = checkpoints.Count() > 0 ? checkpoints[checkpoints.Count() - 1].get() : nullptr;
         if (!last || last->TypeCheckpoint != Checkpoint::CheckType::Landing) return;
         idxCP = checkpoints.Count() - 1;
     }
-    if (idxCP >= checkpoints.Count()) return;
+    if (idxCP < 0 || idxCP >= checkpoints.Count()) return;  // outside the chain
     Checkpoint* cp = checkpoints[idxCP].get();
     if (idxCP + 1 < checkpoints.Count() && checkpoints[idxCP + 1])
         checkpoints[idxCP + 1]->Previous = cp ? cp->Previous.get() : nullptr;
@@ -72,14 +74,15 @@ void Mission::SetLandingInFreeFlightMission(Runway* runway, bool main) {
     for (int i = 0; i < checkpoints.Count(); ++i)
         if (checkpoints[i]) id = std::max(id, checkpoints[i]->Id);
     Checkpoint* prev = checkpoints.Count() > 0 ? checkpoints[checkpoints.Count() - 1].get() : nullptr;
-    CheckpointLanding* zone =
-        CheckpointLanding::Create(id + 1, at, engine::Quaternion::LookRotation(fwd), prev, *this, 1, nullptr);
+    CheckpointLanding* zone = CheckpointLanding::Create(id + 1, at, engine::Quaternion::LookRotation(fwd),
+                                                        prev, *this, LandingScale, nullptr);
     if (!zone) {
         engine::Log::Debug("Mission {0}: no landing template; no landing set", MissionCode);
         return;
     }
     zone->SetWidth(LandingWidth);
     zone->SetLength(std::max(runway->Length - LandingShortening, 0.0f));
+    zone->Visible = false;  // the runway itself shows where to land
     zone->MaxSpeedToCollect = LandingMaxSpeed;
     zone->CalculateExtents();
     if (MissionsManager* m = manager.get())
@@ -92,7 +95,7 @@ void Mission::SetLandingInFreeFlightMission(Runway* runway, bool main) {
 bool Mission::RemoveAllCollectedCheckpointInFreeFlightMission() {
     bool removed = false;
     for (int i = checkpoints.Count() - 1; i >= 0; --i)
-        if (checkpoints[i] && checkpoints[i]->IsCollected() == Checkpoint::Collected::Yes) {
+        if (checkpoints[i] && checkpoints[i]->IsCollected() != Checkpoint::Collected::TBD) {
             RemoveCheckpointInFreeFlightMission(i);
             removed = true;
         }
