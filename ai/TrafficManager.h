@@ -19,9 +19,9 @@ public:
     struct SignalEmitter {
         engine::Ref<engine::Transform> Source;  // the transform a signal marker points at
         int Num = 0;
-        std::string Name;
+        std::string Name{};
         std::string Type = "DISTRESS BEACON";
-        std::string Location;
+        std::string Location{};
         bool Permanent = true;
         bool Found = false;
 

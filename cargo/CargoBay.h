@@ -47,7 +47,7 @@ public:
         engine::Ref<CargoItem> Item;
         float Longitude = 0;
         float Latitude = 0;
-        engine::Quaternion Turn;  // the item's rotation in the bay's frame
+        engine::Quaternion Turn{};  // the item's rotation in the bay's frame
     };
     std::vector<StowedItem> Items;  // inside, front first
 

@@ -20,7 +20,7 @@ public:
     struct AuxCommand {
         std::string AxisName;  // also the key by which the command is found, e.g. "Gear", "Engine1"
         bool OnDownOnly = true;
-        EventReceivers CommandReceiver;
+        EventReceivers CommandReceiver{};
         float InputValue = 0;  // last value read; cleared after every check
 
         template <class V>

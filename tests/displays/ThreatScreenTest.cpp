@@ -127,8 +127,12 @@ TEST_F(ThreatScreen, ArrowsComeAndGoWithTheDetectorsList) {
     for (const auto& item : screen->Items()) {
         ASSERT_TRUE(item->Sprite);
         const Vector3 p = item->Sprite->transform()->localPosition();
-        if (item->Phys.get() == b) EXPECT_NEAR(p.x, 75, 0.1f);
-        if (item->Phys.get() == a) EXPECT_NEAR(p.x, 0, 0.1f);
+        if (item->Phys.get() == b) {
+            EXPECT_NEAR(p.x, 75, 0.1f);
+        }
+        if (item->Phys.get() == a) {
+            EXPECT_NEAR(p.x, 0, 0.1f);
+        }
     }
     GameObject* arrowOfB = nullptr;
     for (const auto& item : screen->Items())

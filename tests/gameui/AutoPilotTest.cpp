@@ -244,7 +244,9 @@ TEST(AutoPilotTest, DragsWithinTheDelayMakeOneCallAfterTheLast) {
         s.Frames(10);
         EXPECT_EQ(s.ai->PathBuilds(), builds + c.builds);
         EXPECT_EQ(s.ai->AltitudeRefreshes(), refreshes + c.altitudeRefreshes);
-        if (c.builds) EXPECT_EQ(s.ai->LastBuildDestroyedTransitData(), c.destroyed);
+        if (c.builds) {
+            EXPECT_EQ(s.ai->LastBuildDestroyedTransitData(), c.destroyed);
+        }
         s.Frames(60);
         EXPECT_EQ(s.ai->PathBuilds(), builds + c.builds) << "once";
     }

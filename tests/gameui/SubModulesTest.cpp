@@ -129,7 +129,9 @@ TEST(SubModulesTest, ThePhaseTitleIsWrittenOnlyOnAChangeAndOnceAfterEachResume) 
         const int before = s.rockets->TitleWrites();
         s.Frames(1);
         // The phase on the runway does not change from frame to frame.
-        if (!s.jato->IsTransitioning()) EXPECT_EQ(s.rockets->TitleWrites(), before);
+        if (!s.jato->IsTransitioning()) {
+            EXPECT_EQ(s.rockets->TitleWrites(), before);
+        }
         s.panel->EnableDisableGameplay(false, false, true);
         s.panel->EnableDisableGameplay(true, false, true);
         const int paused = s.rockets->TitleWrites();

@@ -152,7 +152,9 @@ TEST(RatingTest, AfterRatingNowOrAlreadyRatedThePromptNeverComesAgainAlsoAfterAR
             EXPECT_EQ(Settings::GetInt(UIManager::GameRatedKey), 1);
             const auto& urls = Platform::System().openedURLs();
             EXPECT_EQ(urls.size(), c.storePage ? 1u : 0u);
-            if (c.storePage && !urls.empty()) EXPECT_EQ(urls[0], r.s.ui->StorePageURL);
+            if (c.storePage && !urls.empty()) {
+                EXPECT_EQ(urls[0], r.s.ui->StorePageURL);
+            }
             for (int i = 0; i < 6; ++i) EXPECT_FALSE(r.Success());
         }
         RatingScene again(store);

@@ -285,7 +285,9 @@ TEST(ButtonLevelTest, TheButtonShowsTheCoinsLeftOrTheLockWithItsPrice) {
             EXPECT_FLOAT_EQ(b->WingsRewardFront->fillAmount, c.fill);
         } else {
             EXPECT_EQ(b->CostUnlockLabel->gameObject()->activeSelf(), *c.cost != '\0');
-            if (*c.cost) EXPECT_EQ(b->CostUnlockLabel->text, c.cost);
+            if (*c.cost) {
+                EXPECT_EQ(b->CostUnlockLabel->text, c.cost);
+            }
         }
         EXPECT_FLOAT_EQ(b->Arrows[0]->alpha(),
                         c.state == LockState::CanGoNext ? ButtonLevel::LitArrowAlpha : ButtonLevel::DimAlpha);
