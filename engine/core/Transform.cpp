@@ -118,11 +118,14 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
                                 parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q);
 }
 
-Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
-    return localToWorldMatrix().inverse().MultiplyPoint3x4(p);
-}
-Vector3 Transform::InverseTransformVector(const Vector3& v) const {
-    return localToWorldMatrix().inverse().MultiplyVector(v);
+const Matrix4x4& Transform::worldToLocalMatrix() const {
+    uint64_t version = UpdateWorld();
+    if (!inverse_) inverse_ = std::make_unique<Inverse>();
+    if (inverse_->version != version) {
+        inverse_->matrix = localToWorld_.inverse();
+        inverse_->version = version;
+    }
+    return inverse_->matrix;
 }
 
 void Transform::Translate(const Vector3& delta, Space space) {

@@ -1,6 +1,7 @@
 // Position, rotation and scale of a game object in its parent's space, and the hierarchy.
 #pragma once
 #include <algorithm>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -44,14 +45,14 @@ public:
     void SetUp(const Vector3& u) { SetRotation(Quaternion::FromToRotation(Vector3::up, u)); }
 
     const Matrix4x4& localToWorldMatrix() const;
-    Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+    const Matrix4x4& worldToLocalMatrix() const;
 
     Vector3 TransformPoint(const Vector3& p) const { return localToWorldMatrix().MultiplyPoint3x4(p); }
-    Vector3 InverseTransformPoint(const Vector3& p) const;
+    Vector3 InverseTransformPoint(const Vector3& p) const { return worldToLocalMatrix().MultiplyPoint3x4(p); }
     Vector3 TransformDirection(const Vector3& d) const { return rotation() * d; }
     Vector3 InverseTransformDirection(const Vector3& d) const { return Quaternion::Inverse(rotation()) * d; }
     Vector3 TransformVector(const Vector3& v) const { return localToWorldMatrix().MultiplyVector(v); }
-    Vector3 InverseTransformVector(const Vector3& v) const;
+    Vector3 InverseTransformVector(const Vector3& v) const { return worldToLocalMatrix().MultiplyVector(v); }
 
     void Translate(const Vector3& delta, Space space = Space::Self);
     void Rotate(const Vector3& eulers, Space space = Space::Self);
@@ -122,6 +123,13 @@ private:
     mutable Quaternion worldRotation_;
     mutable Vector3 lossyScale_ = Vector3::one;
     mutable Matrix4x4 localToWorld_;
+    // The inverse, made on the first inverse query of a pose and kept for the next ones: only the few nodes
+    // asked for it (lights, bodies' points) carry one.
+    struct Inverse {
+        uint64_t version = ~0ull;
+        Matrix4x4 matrix;
+    };
+    mutable std::unique_ptr<Inverse> inverse_;
 };
 
 }  // namespace engine

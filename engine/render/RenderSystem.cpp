@@ -222,7 +222,9 @@ void RenderSystem::RenderCamera(Camera& camera) {
     backend_->BeginCamera(pass);
     auto planes = camera.frustumPlanes();
     const bool draws = backend_->takesDraws();
-    std::vector<DrawItem> items;
+    std::vector<DrawItem> nested;
+    std::vector<DrawItem>& items = previous ? nested : items_;
+    items.clear();
     for (Renderer* r : renderers_) {
         if (!r->isActiveAndEnabled() || r->IsEmpty()) continue;
         int layer = r->gameObject()->layer();
@@ -249,6 +251,7 @@ void RenderSystem::RenderCamera(Camera& camera) {
     }
     pass.drawCount = static_cast<int>(items.size());
     backend_->DrawList(pass, items);
+    items.clear();
     std::vector<DynamicBatch> dynamic;
     if (draws) GatherDynamic(camera, dynamic);
     if (!dynamic.empty()) backend_->DrawDynamic(pass, dynamic);

@@ -208,6 +208,9 @@ private:
     std::vector<Renderer*> renderers_;
     std::vector<Light*> lights_;
     Camera* current_ = nullptr;
+    // The outermost pass's draw list, kept between cameras and frames so that it allocates nothing once
+    // warm (a camera rendered from another's hook builds its own).
+    std::vector<DrawItem> items_;
     long long renderCount_ = 0;
     double lastRenderSeconds_ = 0;
     int frameRenderCount_ = 0;

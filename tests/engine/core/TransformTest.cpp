@@ -1,5 +1,5 @@
-// World poses follow every write above a node, though a write no longer visits the node's descendants;
-// a write of the very same value changes nothing.
+// World poses and their inverses follow every write above a node, though a write no longer visits the node's
+// descendants; a write of the very same value changes nothing.
 #include <gtest/gtest.h>
 
 #include "engine/core/World.h"
@@ -36,10 +36,17 @@ TEST_F(TransformTest, AWriteAboveANodeMovesItAndChangesItsPoseVersion) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         uint64_t before = leaf->poseVersion();
+        Vector3 seenBefore = leaf->InverseTransformPoint(leaf->position());  // the inverse is kept from here
+        EXPECT_NEAR(seenBefore.magnitude(), 0, 1e-4f);
         c.write(*root, *mid);
         EXPECT_NE(leaf->poseVersion(), before);
         Vector3 p = leaf->position();
         EXPECT_NEAR(Vector3::Distance(p, c.expected), 0, 1e-4f) << p.x << " " << p.y << " " << p.z;
+        // The inverse follows the write too: the new world point is the node's own origin.
+        EXPECT_NEAR(leaf->InverseTransformPoint(c.expected).magnitude(), 0, 1e-4f);
+        EXPECT_NEAR(Vector3::Distance(leaf->InverseTransformVector(leaf->TransformVector(Vector3::right)),
+                                      Vector3::right),
+                    0, 1e-4f);
     }
 }
 
