@@ -5,6 +5,7 @@
 #include "combat/MissilePhysics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/text/Format.h"
+#include "flight/Damageable.h"
 #include "missions/UnlockAcquisition.h"
 #include "shell/DebugInGame.h"
 #include "shell/MenuCoins.h"
@@ -298,6 +299,23 @@ TEST_F(DebugPanelTest, ClosingHidesThePanelAndClearsTheSelection) {
     EXPECT_FALSE(panel->gameObject()->activeSelf());
     EXPECT_EQ(panel->CrtGameObject(), nullptr);
     EXPECT_EQ(Val(0), "");
+}
+
+TEST_F(DebugPanelTest, BackDamageGoesOnlyToASelectedObjectThatCanTakeIt) {
+    auto* damage = crate->AddComponent<Damageable>();
+    damage->Model = crate;
+    Damageable::WreckDetails back;
+    back.Name = "back";
+    back.DamageType = Damageable::DamageType::Back;
+    back.ImpactMinSpeed = 1000;  // far above the crate's speed: only a hit regardless of speed applies
+    damage->WreckTypes = {back};
+    panel->OnDebugApplyBackDamage();  // nothing selected
+    EXPECT_FALSE(damage->WreckTypes[0].IsAppliedAlready);
+    panel->OnDebugNextItem();
+    panel->OnDebugApplyBackDamage();
+    EXPECT_TRUE(damage->WreckTypes[0].IsAppliedAlready);
+    panel->OnDebugPrevItem();  // the missile has no damage component
+    panel->OnDebugApplyBackDamage();
 }
 
 }  // namespace
