@@ -159,4 +159,27 @@ TEST_F(MainScreenMenusTest, TheViewerOpensFromTheMainScreenAndTheBackButtonRetur
     EXPECT_EQ(Log::errorCount(), 0);
 }
 
+TEST_F(MainScreenMenusTest, TheHotSpotsOfTheMainScreenRevealTheCoinsMenusDeveloperButtons) {
+    GameObject* dev = Obj("Menus/Coins/Dev");
+    ASSERT_NE(dev, nullptr);
+    EXPECT_FALSE(dev->activeSelf());
+    // The information menu's name is hot spot 1; here it is recorded from code.
+    for (int spot : ui->DevSequenceCode) {
+        if (spot == 2)
+            TapButton("Menus/Groups/Main/LogoHotSpot");
+        else if (spot == 3)
+            TapButton("Menus/Groups/Main/SideHotSpot");
+        else
+            ui->AddDevSequenceItem(spot);
+    }
+    EXPECT_TRUE(dev->activeSelf());
+    TapBox("Menus/Groups/Main/CoinsBox");
+    int coins = ui->MissionsMng->GetCrtNumW();
+    TapButton("Menus/Coins/Dev/Currency");
+    EXPECT_EQ(ui->MissionsMng->GetCrtNumW(), coins + 100000);
+    TapButton("Menus/Coins/Dev/SampleAds");
+    EXPECT_TRUE(Obj("Menus/Coins/Dev/SampleAds/On")->activeSelf());
+    EXPECT_EQ(Settings::GetInt(AdsSystem::SampleAdsKey, 0), 1);
+}
+
 }  // namespace
