@@ -2,6 +2,7 @@
 // doors, the interior and the liveries.
 #include <gtest/gtest.h>
 
+#include "ai/BaseTrafficItem.h"
 #include "flight/VTOLPhysics.h"
 #include "tests/shell/ViewerFixture.h"
 
@@ -24,6 +25,8 @@ TEST(ViewerFormats, SpeedsAndDistancesShowEveryUnitWithTheirConversions) {
 }
 
 TEST_F(ViewerMenuTest, TheFirstShowingKeepsEveryAircraftUntilTheDeepFadeOutEnds) {
+    auto* traffic = v.twin->GetComponent<BaseTrafficItem>();
+    if (!traffic) traffic = v.twin->gameObject()->AddComponent<BaseTrafficItem>();
     v.s.ui->FadeOut(false);
     v.Show(true);
     ASSERT_TRUE(v.s.ui->IsDeepFadeOut());
@@ -39,6 +42,7 @@ TEST_F(ViewerMenuTest, TheFirstShowingKeepsEveryAircraftUntilTheDeepFadeOutEnds)
     EXPECT_FALSE(v.vtol->gameObject()->activeSelf());
     EXPECT_TRUE(v.twin->ShowcasedInViewer);
     EXPECT_TRUE(v.vtol->ShowcasedInViewer);
+    EXPECT_FALSE(traffic->enabled()) << "the traffic no longer refreshes a showcase";
 }
 
 TEST_F(ViewerMenuTest, AFreshViewerMissionResetsTheOrbitAndASecondShowingDoesNot) {
