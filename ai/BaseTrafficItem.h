@@ -19,6 +19,9 @@ public:
     // Shuts the item down before its component goes (its destruction handling); once only.
     virtual void ExplicitDestroy();
     bool IsExplicitlyDestroyed() const { return explicitlyDestroyed; }
+    // The showcase's form: the closest level of detail, no longer refreshed by the traffic. Items without
+    // levels only stop.
+    virtual void ForceFirstLevelOfDetailAndDisable() { SetEnabled(false); }
 
 protected:
     bool explicitlyDestroyed = false;

@@ -31,6 +31,7 @@ public:
         int Removable = 0;   // 1: a door that can be taken off
         bool Inner = false;  // inside the hull: not the player's from the panel
         std::string Title = "DOOR";
+        bool OpenInViewerMenu = false;  // authored open for show: the aircraft viewer closes it once
 
         template <class V>
         void Fields(V& v) {
@@ -39,6 +40,7 @@ public:
             v("Removable", Removable);
             v("Inner", Inner);
             v("Title", Title);
+            v("OpenInViewerMenu", OpenInViewerMenu);
         }
         bool IsUsableNow() const { return crtDoorState < DoorState::JammedClosed; }
         bool IsClosedOrClosing() const {
@@ -53,6 +55,12 @@ public:
         }
         // Open at once, without the animation: how a mission sets a door before the body starts.
         void ForceSetOpen() { crtDoorState = DoorState::Open; }
+        // A door authored to start open in the viewer is closed the first time the viewer shows it.
+        void CloseIfStartsOpenInViewerMenu() {
+            if (!OpenInViewerMenu) return;
+            OpenInViewerMenu = false;
+            crtDoorState = DoorState::Closed;
+        }
         // The player's open or close; false for a jammed or removed door. So far the state moves at once,
         // where the door's own animation will run later.
         bool Toggle();

@@ -11,6 +11,10 @@ ENGINE_COMPONENT(MenuCoins);
 
 void MenuCoins::Messages(engine::MessageTable<MenuCoins>& m) {
     m.On("OnShowRegularAds", &MenuCoins::OnShowRegularAds);
+    m.On("OnDevUseSampleAdsNextTime", &MenuCoins::OnDevUseSampleAdsNextTime);
+    m.On("OnDevGiveCurrency", &MenuCoins::OnDevGiveCurrency);
+    m.On("OnDevFinishPack", &MenuCoins::OnDevFinishPack);
+    m.On("OnDevUnlockEssentials", &MenuCoins::OnDevUnlockEssentials);
 }
 
 void MenuCoins::OneTimeInit(UIManager* uiManager) {

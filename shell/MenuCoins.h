@@ -50,6 +50,16 @@ public:
     void ShowFunds(int current);
     bool NotEnoughFundsShown() const { return notEnoughFundsShown; }
 
+    // ---- The developer buttons, shown once the hidden sequence was tapped.
+    // Sample adverts from the next start on.
+    void OnDevUseSampleAdsNextTime();
+    void OnDevGiveCurrency();
+    void OnDevFinishPack();
+    // The in-person feature, as if the lesson that opens it had been passed.
+    void OnDevUnlockEssentials();
+    static constexpr int DevCurrency = 100000;
+    static constexpr const char* DevEssentialsMission = "T-03";
+
 protected:
     engine::Ref<UIManager> manager;
     engine::Ref<::AdsSystem> adsSystem;

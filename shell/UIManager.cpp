@@ -49,6 +49,7 @@ void UIManager::Fields(V& v) {
     v("ResetVersionKey", ResetVersionKey);
     v("TestOpenLevelsMenu", TestOpenLevelsMenu);
     v("TestOpenCoinsMenu", TestOpenCoinsMenu);
+    v("DevSequenceCode", DevSequenceCode);
     v("Cams", Cams);
     v("MissionsMng", MissionsMng);
     v("AdsSystem", AdsSystem);
@@ -111,6 +112,8 @@ template void UIManager::Fields(engine::FieldVisitor&);
 // What buttons and tick boxes of the scene reach by name.
 void UIManager::Messages(engine::MessageTable<UIManager>& m) {
     m.On("PlayClickButtonSound", &UIManager::PlayClickButtonSound);
+    m.On("OnLogoClick", &UIManager::OnLogoClick);
+    m.On("OnSideClick", &UIManager::OnSideClick);
     m.On("PlayRollerSound", &UIManager::PlayRollerSound);
     m.On("OnPlay", &UIManager::OnPlay);
     m.On("OnGoToMissions", &UIManager::OnGoToMissions);
@@ -340,6 +343,7 @@ void UIManager::StepFade(float dt) {
             PrepRenderObject = nullptr;
         }
         if (::AdsSystem* ads = AdsSystem.get(); ads && ads->Consent == 0) ShowConsentMessage(nullptr);
+        if (TestOpenLevelsMenu > 0 || TestOpenCoinsMenu > 0) StartRoutine(TestingOpeningMenus());
     }
 }
 

@@ -150,6 +150,8 @@ public:
     bool ResetVersionKey = false;   // developer switch: every start counts as the first of a new install
     float TestOpenLevelsMenu = -1;  // s; developer delays, 0 or less: off
     float TestOpenCoinsMenu = -1;
+    // The hidden developer sequence: SizeSequence hot-spot numbers from 1 to 3.
+    std::vector<int> DevSequenceCode{3, 1, 2, 2, 3, 1, 3};
     engine::Ref<FollowCams> Cams;
     engine::Ref<MissionsManager> MissionsMng;
     engine::Ref<::AdsSystem> AdsSystem;
@@ -303,6 +305,11 @@ public:
     void OnPrivacyPolicy();
     // One tap on a hidden hot spot (1 the information menu's name, 2 the logo, 3 a side area).
     void AddDevSequenceItem(int item);
+    void OnLogoClick();  // hot spot 2
+    void OnSideClick();  // hot spot 3
+    bool DevModeShown() const { return devModeShown; }
+    // Opens the mission list, then the coins menu, after the developer delays of game time.
+    engine::Routine TestingOpeningMenus();
     int DevSequenceLength() const { return crtIdxDevSequence; }
     bool RecentCalibrated() const { return recentCalibrated; }
     const std::array<int, SizeSequence>& DevSequence() const { return devSequence; }
@@ -401,6 +408,7 @@ private:
     int rated = 0;
     int crtIdxDevSequence = 0;
     std::array<int, SizeSequence> devSequence{};
+    bool devModeShown = false;
     int analyticsNumStarts = 0;
     int analyticsNumRestarts = 0;
     std::string analyticsLastMission;

@@ -164,13 +164,6 @@ void UIManager::OnPrivacyPolicy() {
     ShowObject(VersionUpdateInfo.get(), false);
 }
 
-// ---- The hidden developer taps: the first seven count, later ones until the next start do not.
-
-void UIManager::AddDevSequenceItem(int item) {
-    if (crtIdxDevSequence >= SizeSequence) return;
-    devSequence[static_cast<size_t>(crtIdxDevSequence++)] = item;
-}
-
 // ---- For the editions.
 
 void UIManager::SetNextGroup(ButtonsGroup* group) {

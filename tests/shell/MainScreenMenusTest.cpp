@@ -5,8 +5,11 @@
 #include "displays/MapDisplay.h"
 #include "engine/data/SceneManager.h"
 #include "engine/ui/UILabel.h"
+#include "flight/AircraftPhysics.h"
 #include "foundation/Useful.h"
+#include "gameui/ButtonGeneric.h"
 #include "gameui/UIButtonMessage.h"
+#include "shell/MenuAircraft.h"
 #include "shell/MenuInfo.h"
 #include "shell/MenuMainQV.h"
 #include "shell/MenuMap.h"
@@ -118,6 +121,65 @@ TEST_F(MainScreenMenusTest, TapsThroughInfoMapAndPolicyAndBackToTheMainScreen) {
     EXPECT_EQ(policy->PolicyText(), nullptr) << "and goes when it hides";
     EXPECT_TRUE(ui->VersionUpdateInfo->activeSelf());
     EXPECT_EQ(Log::errorCount(), 0);
+}
+
+TEST_F(MainScreenMenusTest, TheViewerOpensFromTheMainScreenAndTheBackButtonReturns) {
+    TapButton("Menus/Groups/Main/ViewerBttn");
+    MenuAircraft* viewer = ui->AircraftViewerMenu.get();
+    ASSERT_GT(FramesUntil([&] { return viewer->ActiveSelf() && ui->FadeOutTime() == 0; }, 600), 0)
+        << "the viewer mission never came up behind its menu";
+    EXPECT_EQ(ui->GetCrtMissionCode(), "VIEWER");
+    EXPECT_EQ(ui->CrtGroup(), ui->AircraftViewerBttns.get());
+    EXPECT_EQ(viewer->SelectedAircraft(), 0);
+    EXPECT_FALSE(viewer->AtStart()) << "the other aircraft go once the fade is over";
+    AircraftPhysics* twin = viewer->Data[0].Aircraft.get();
+    ASSERT_NE(twin, nullptr);
+    EXPECT_TRUE(twin->ShowcasedInViewer);
+    EXPECT_FALSE(viewer->Data[1].Aircraft->gameObject()->activeSelf());
+    EXPECT_EQ(viewer->Name->text, "TwinTurboprop");
+
+    ButtonGeneric* livery = viewer->Buttons[MenuAircraft::IdxLiveryBttn].get();
+    EXPECT_EQ(livery->LabelText(), "DEFAULT");
+    livery->BttnMessage->Click();
+    world.Frame(0.05);
+    EXPECT_EQ(livery->LabelText(), "1ST ALT.");
+    // Standing on the apron the aircraft refuses its gear: the menu stays as it was.
+    int flaps = twin->FlapsIndex();
+    viewer->Buttons[MenuAircraft::IdxLndGearBttn]->BttnMessage->Click();
+    world.Frame(0.05);
+    EXPECT_TRUE(twin->GearDownOrLowering());
+    EXPECT_EQ(twin->FlapsIndex(), flaps);
+
+    EXPECT_EQ(BackSmall(), "TO MAIN");
+    Back();
+    ASSERT_GT(FramesUntil([&] { return ui->FadeOutTime() == 0 && ui->CrtMenu() == MainMenu(); }, 600), 0);
+    EXPECT_EQ(ui->GetCrtMissionCode(), "MENU");
+    EXPECT_FALSE(viewer->ActiveSelf());
+    EXPECT_EQ(viewer->SelectedAircraft(), -1);
+    EXPECT_EQ(Log::errorCount(), 0);
+}
+
+TEST_F(MainScreenMenusTest, TheHotSpotsOfTheMainScreenRevealTheCoinsMenusDeveloperButtons) {
+    GameObject* dev = Obj("Menus/Coins/Dev");
+    ASSERT_NE(dev, nullptr);
+    EXPECT_FALSE(dev->activeSelf());
+    // The information menu's name is hot spot 1; here it is recorded from code.
+    for (int spot : ui->DevSequenceCode) {
+        if (spot == 2)
+            TapButton("Menus/Groups/Main/LogoHotSpot");
+        else if (spot == 3)
+            TapButton("Menus/Groups/Main/SideHotSpot");
+        else
+            ui->AddDevSequenceItem(spot);
+    }
+    EXPECT_TRUE(dev->activeSelf());
+    TapBox("Menus/Groups/Main/CoinsBox");
+    int coins = ui->MissionsMng->GetCrtNumW();
+    TapButton("Menus/Coins/Dev/Currency");
+    EXPECT_EQ(ui->MissionsMng->GetCrtNumW(), coins + 100000);
+    TapButton("Menus/Coins/Dev/SampleAds");
+    EXPECT_TRUE(Obj("Menus/Coins/Dev/SampleAds/On")->activeSelf());
+    EXPECT_EQ(Settings::GetInt(AdsSystem::SampleAdsKey, 0), 1);
 }
 
 }  // namespace
