@@ -44,7 +44,7 @@ struct AnimationEvent {
     Arg arg = Arg::None;
     int intParameter = 0;
     float floatParameter = 0;
-    std::string stringParameter;
+    std::string stringParameter{};
 };
 
 class AnimationClip final : public Asset {
