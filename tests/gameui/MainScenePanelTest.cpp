@@ -46,8 +46,8 @@ protected:
         ASSERT_NE(ui, nullptr);
         panel = ui->GamePanel.get();
         ASSERT_NE(panel, nullptr);
-        // The scene's panel carries no modules yet: the two this run needs, before the UI manager
-        // initialises the panel on the first frame.
+        // The scene's panel carries the machine, vehicle and person modules: the others this run needs,
+        // before the UI manager initialises the panel on the first frame.
         common = world.Create("Common", panel->transform())->AddComponent<ModuleCommonUI>();
         for (int row = 0; row < ModuleCommonUI::RemoteRollerRows; ++row) {
             common->ToChooseForRemoteNameLabel.emplace_back(
