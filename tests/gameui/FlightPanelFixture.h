@@ -55,6 +55,8 @@ public:
                 world,
                 (std::filesystem::path(__FILE__).parent_path() / "fixtures" / "FlightPanel.json").string(),
                 "FlightPanel.json");
+        // The tests assert `loaded` first: a missing file fails them instead of crashing the suite.
+        if (!loaded) return;
         auto* tpl = dynamic_cast<GameObject*>(world.GetSystem<ResourceCache>().Load(aircraftTemplate));
         if (!tpl) {
             loaded = false;
@@ -84,7 +86,12 @@ public:
         mission->TypeOfMission = Mission::TypeGameplay::Route;
         mission->AddControllable(user, 0);
 
-        panel = world.Find("UI/Game")->GetComponent<PanelGame>();
+        GameObject* game = world.Find("UI/Game");
+        panel = game ? game->GetComponent<PanelGame>() : nullptr;
+        if (!panel) {
+            loaded = false;
+            return;
+        }
         ctrls = panel->GetModule<ModuleAircraftCtrlsUI>();
         panel->OneTimeInit();
         if (link) Link();
