@@ -114,6 +114,12 @@ TEST_F(MainSceneModulesTest, WithThePlayerInAnAircraftOnlyTheMachineModuleIsLink
 
     ASSERT_LE(aircraft->Engines.size(), machine->EnginesButtons.size()) << "a button for every engine";
     for (const auto& b : machine->EnginesButtons) EXPECT_EQ(b->target.get(), aircraft->gameObject());
+    // The player's twin takes both engines as commands: their buttons sit in the drawer, not parked.
+    ASSERT_NE(machine->MiscItemsPanel.get(), nullptr);
+    for (size_t j = 0; j < aircraft->Engines.size(); ++j) {
+        SCOPED_TRACE(j);
+        EXPECT_EQ(machine->EnginesButtons[j]->transform()->parent(), machine->MiscItemsPanel->transform());
+    }
     for (size_t j = 0; j < aircraft->Engines.size(); ++j) {
         SCOPED_TRACE(j);
         const AircraftPhysics::EnginePropFan& e = aircraft->Engines[j];
