@@ -564,6 +564,8 @@ public:
 
     static void GenerateRollCurves();
     static void GeneratePitchCurves();
+    // One overall sensitivity 0..1 spread over roll and pitch: their mean moves to it, their spread kept.
+    static void SpreadRollPitchSensitivity(float sensitivity, float& roll, float& pitch);
     // Odd-symmetric: the curve is read with the input's magnitude.
     static float GetRollOutput(float input);
     static float GetPitchOutput(float input);

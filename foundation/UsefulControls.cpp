@@ -37,6 +37,20 @@ void Useful::GenerateRollCurves() {
     FillCurve(RollInputOutput, c, e);
 }
 
+void Useful::SpreadRollPitchSensitivity(float sensitivity, float& roll, float& pitch) {
+    const float r = roll, p = pitch;
+    const float m = (r + p) / 2;
+    if (sensitivity <= m) {
+        const float t = m > 0 ? std::clamp(sensitivity / m, 0.0f, 1.0f) : 0.0f;
+        roll = t * r;
+        pitch = t * p;
+    } else {
+        const float t = m < 1 ? std::clamp((sensitivity - m) / (1 - m), 0.0f, 1.0f) : 0.0f;
+        roll = r + (1 - r) * t;
+        pitch = p + (1 - p) * t;
+    }
+}
+
 void Useful::GeneratePitchCurves() {
     float a = PitchInputType != MobileControlMethod::Joystick ? PitchAngleMaxInput : 1.0f;
     float m = PitchOutputType == MobileControlMethod::AngSpeed ? 1.0f : PitchMaxOutput;

@@ -476,19 +476,8 @@ float MenuControls::GetCrtAverageSensitivity() const {
 }
 
 void MenuControls::ChangeRollPitchSensitivityExternal(float sensitivity) {
-    const float r = Useful::RollSensitivity;
-    const float p = Useful::PitchSensitivity;
-    const float m = GetCrtAverageSensitivity();
-    float newRoll, newPitch;
-    if (sensitivity <= m) {
-        const float t = m > 0 ? std::clamp(sensitivity / m, 0.0f, 1.0f) : 0;
-        newRoll = t * r;
-        newPitch = t * p;
-    } else {
-        const float t = m < 1 ? std::clamp((sensitivity - m) / (1 - m), 0.0f, 1.0f) : 0;
-        newRoll = r + (1 - r) * t;
-        newPitch = p + (1 - p) * t;
-    }
+    float newRoll = Useful::RollSensitivity, newPitch = Useful::PitchSensitivity;
+    Useful::SpreadRollPitchSensitivity(sensitivity, newRoll, newPitch);
     SetRollSensitivity(newRoll, false);
     SetSliderByCode(FlagRollSense, RollSenseSlider.get(), Useful::RollSensitivity);
     SetPitchSensitivity(newPitch, false);

@@ -101,17 +101,7 @@ bool TrainingControls::TrySaveCurrentSettingsToPreset() {
 }
 
 void TrainingControls::ChangeRollPitchSensitivityExternal(float s) {
-    const float r = Useful::RollSensitivity, p = Useful::PitchSensitivity;
-    const float m = (r + p) / 2;
-    if (s <= m) {
-        const float t = m > 0 ? std::clamp(s / m, 0.0f, 1.0f) : 0.0f;
-        Useful::RollSensitivity = t * r;
-        Useful::PitchSensitivity = t * p;
-    } else {
-        const float t = m < 1 ? std::clamp((s - m) / (1 - m), 0.0f, 1.0f) : 0.0f;
-        Useful::RollSensitivity = r + (1 - r) * t;
-        Useful::PitchSensitivity = p + (1 - p) * t;
-    }
+    Useful::SpreadRollPitchSensitivity(s, Useful::RollSensitivity, Useful::PitchSensitivity);
     Useful::GenerateRollCurves();
     Useful::GeneratePitchCurves();
     Settings::SetFloat(RollSenseKey, Useful::RollSensitivity);
