@@ -31,10 +31,17 @@ constexpr double kStep = 0.02;
 // their input sampling.
 class StepClock final : public WorldSystem {
 public:
-    explicit StepClock(World&) {}
-    void BeginFrame() override { start_ = Now(); }
-    void AfterFixedSteps() override { total += Now() - start_; }
-    double total = 0;  // seconds
+    explicit StepClock(World& world) : world_(world) {}
+    void BeginFrame() override {
+        start_ = Now();
+        startSteps_ = world_.clock().fixedStepCount;
+    }
+    void AfterFixedSteps() override {
+        total += Now() - start_;
+        steps += world_.clock().fixedStepCount - startSteps_;
+    }
+    double total = 0;     // seconds
+    long long steps = 0;  // fixed steps timed
 
 private:
     static double Now() {
@@ -42,8 +49,18 @@ private:
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
         return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
     }
+    World& world_;
     double start_ = 0;
+    long long startSteps_ = 0;
 };
+
+// A frame after a restart, left out of the step's figures.
+void UntimedFrame(World& world, StepClock& clock) {
+    const StepClock kept = clock;
+    world.Frame(kStep);
+    clock.total = kept.total;
+    clock.steps = kept.steps;
+}
 
 // The frame's cost per aircraft, and its fixed step's alone.
 void CountPerAircraft(benchmark::State& state, const StepClock& clock, int aircraft) {
@@ -51,6 +68,9 @@ void CountPerAircraft(benchmark::State& state, const StepClock& clock, int aircr
     state.counters["per_aircraft"] =
         benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["step_us_per_aircraft"] = clock.total * 1e6 / frames;
+    // One fixed step a frame, or the figure above is not a step's.
+    state.counters["steps_per_frame"] =
+        static_cast<double>(clock.steps) / static_cast<double>(state.iterations());
 }
 
 // Flies the fleet for a while between restarts: at 400 km/h an aircraft goes 2.2 km in 20 s.
@@ -111,10 +131,8 @@ void FlyFleet(benchmark::State& state, bool island) {
         TimedFrame(fleet.world);
         if (++steps % kStepsBetweenRestarts == 0) {
             state.PauseTiming();
-            auto kept = clock.total;
             fleet.Restart();
-            fleet.world.Frame(kStep);
-            clock.total = kept;
+            UntimedFrame(fleet.world, clock);
             state.ResumeTiming();
         }
     }
@@ -174,10 +192,8 @@ void BM_FixedStepOnGear(benchmark::State& state) {
         // A taxi of 8 m/s runs 2 km of runway in 250 s: back to its start well before.
         if (rolling && ++steps % 5000 == 0) {
             state.PauseTiming();
-            auto kept = clock.total;
             g.aircraft.body->SetPosition(Vector3(0, g.aircraft.body->position().y, 30));
-            g.world.Frame(kStep);
-            clock.total = kept;
+            UntimedFrame(g.world, clock);
             state.ResumeTiming();
         }
     }
