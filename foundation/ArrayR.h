@@ -82,6 +82,8 @@ public:
     ArrayR& operator=(ArrayR&&) noexcept = default;
 
     int Count() const { return count_; }
+    // The elements in use, valid until the next change of capacity.
+    std::span<const T> Items() const { return {data_.ptr.get(), static_cast<size_t>(count_)}; }
     int Capacity() const { return data_.length; }
     int Increment() const { return increment_; }
     void SetIncrement(int increment) {

@@ -35,14 +35,6 @@ struct ShadowBuffers {
 };
 std::unique_ptr<ShadowBuffers> g_buffers;
 
-template <class T>
-std::vector<T> ToVector(const ArrayR<T>& a) {
-    std::vector<T> out;
-    out.reserve(static_cast<size_t>(a.Count()));
-    for (int i = 0; i < a.Count(); ++i) out.push_back(a[i]);
-    return out;
-}
-
 Vector2 XY(const Vector3& v) {
     return {v.x, v.y};
 }
@@ -135,7 +127,7 @@ void MatIllumOcc::FillSliceChannel(int channel, const ShadowSlice& slice, const 
         Vector2 v = XY(lightDir.InverseTransformDirection(t->up() * scale.y));
         ComputeShadowSliceUVs(c, u, v, b.vec2D, uv);
     }
-    shadowMesh->sharedMesh()->SetUVs(channel, ToVector(uv));
+    shadowMesh->sharedMesh()->CopyUVs(channel, uv.Items());
 }
 
 void MatIllumOcc::UpdateShadowMesh() {
@@ -177,7 +169,7 @@ void MatIllumOcc::UpdateShadowMesh() {
                                                     Useful::ColorElemName::A, alpha));
     }
 
-    mesh->SetVertices(ToVector(b.verts));
+    mesh->CopyVertices(b.verts.Items());
     b.colors.ClearCount();
     b.vec2D.ClearCount();
     const Color fade(1, 1, 1, 1 - ShadowFadeInOccluder * crtOcclusion);
@@ -187,10 +179,7 @@ void MatIllumOcc::UpdateShadowMesh() {
     }
     int slices = std::min(static_cast<int>(ShadowSlices.size()), MaxShadowSlices);
     for (int i = 0; i < slices; ++i) FillSliceChannel(i, ShadowSlices[i], *lightDir);
-    mesh->SetColors(ToVector(b.colors));
-    std::vector<uint32_t> triangles;
-    triangles.reserve(static_cast<size_t>(b.indices.Count()));
-    for (int i = 0; i < b.indices.Count(); ++i) triangles.push_back(static_cast<uint32_t>(b.indices[i]));
-    mesh->SetTriangles(std::move(triangles));
+    mesh->CopyColors(b.colors.Items());
+    mesh->CopyTriangles(b.indices.Items());
     mesh->SetBounds(StandardBounds);
 }

@@ -31,6 +31,15 @@ void Mesh::SetUVs(int channel, std::vector<Vector2> uvs) {
     ++version_;
 }
 
+void Mesh::CopyUVs(int channel, std::span<const Vector2> uvs) {
+    if (channel < 0 || channel > 3) {
+        Log::Debug("Mesh '{}': no UV channel {}", name_, channel);
+        return;
+    }
+    uvs_[channel].assign(uvs.begin(), uvs.end());
+    ++version_;
+}
+
 const std::vector<Vector2>& Mesh::GetUVs(int channel) const {
     static const std::vector<Vector2> none;
     return channel >= 0 && channel <= 3 ? uvs_[channel] : none;
@@ -43,6 +52,21 @@ void Mesh::SetSubMeshCount(int count) {
 
 void Mesh::SetTriangles(std::vector<uint32_t> triangles) {
     subMeshes_.assign(1, std::move(triangles));
+    ++version_;
+}
+
+void Mesh::CopyTriangles(std::span<const int> triangles) {
+    subMeshes_.resize(1);
+    std::vector<uint32_t>& out = subMeshes_[0];
+    out.clear();
+    for (int i : triangles) {
+        if (i < 0) {
+            Log::Debug("Mesh '{}': negative triangle index {}, no triangles kept", name_, i);
+            out.clear();
+            break;
+        }
+        out.push_back(static_cast<uint32_t>(i));
+    }
     ++version_;
 }
 

@@ -2,6 +2,7 @@
 // their bounds.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,13 @@ public:
     void SetNormals(std::vector<Vector3> v) { normals_ = std::move(v), ++version_; }
     void SetTangents(std::vector<Vector4> v) { tangents_ = std::move(v), ++version_; }
     void SetColors(std::vector<Color> v) { colors_ = std::move(v), ++version_; }
+    // Copies into the channel's own storage, which keeps its capacity: a mesh rebuilt every frame
+    // allocates nothing once it has been as large.
+    void CopyVertices(std::span<const Vector3> v) { vertices_.assign(v.begin(), v.end()), ++version_; }
+    void CopyColors(std::span<const Color> v) { colors_.assign(v.begin(), v.end()), ++version_; }
+    void CopyUVs(int channel, std::span<const Vector2> uvs);
+    // As SetTriangles: one sub-mesh with these. A negative index leaves it empty, with a debug line.
+    void CopyTriangles(std::span<const int> triangles);
 
     // Channels 0..3; others are ignored with a debug line.
     void SetUVs(int channel, std::vector<Vector2> uvs);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,39 @@ TEST_F(RenderTest, MeshFilterCopiesTheSharedMeshOnFirstRead) {
     EXPECT_EQ(box->bounds().size(), Vector3::one);
     go->transform()->SetLocalScale({2, 1, 1});
     EXPECT_EQ(go->AddComponent<MeshRenderer>()->bounds().size(), Vector3(8, 4, 0));
+}
+
+// A mesh rebuilt every frame copies into its channels: each copy is seen by the backend (a new version),
+// replaces the whole channel, and keeps one sub-mesh as SetTriangles does.
+TEST_F(RenderTest, MeshCopiesReplaceTheirChannelsAndBumpTheVersion) {
+    Mesh m("Shadow");
+    m.SetTriangles({0, 1, 2}, 1);  // two sub-meshes
+    const std::vector<Vector3> four{{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}};
+    const std::vector<int> quad{0, 1, 2, 0, 2, 3};
+    uint64_t v = m.version();
+    m.CopyVertices(four);
+    m.CopyColors(std::vector<Color>(4, Color::red));
+    m.CopyUVs(2, std::vector<Vector2>(4, Vector2(0.5f, 0.5f)));
+    m.CopyTriangles(quad);
+    EXPECT_EQ(m.version(), v + 4);
+    EXPECT_EQ(m.vertices(), four);
+    EXPECT_EQ(m.colors().size(), 4u);
+    EXPECT_EQ(m.GetUVs(2).size(), 4u);
+    ASSERT_EQ(m.subMeshCount(), 1);
+    EXPECT_EQ(m.GetTriangles(0), (std::vector<uint32_t>{0, 1, 2, 0, 2, 3}));
+
+    // Smaller next frame: nothing of the larger one stays.
+    m.CopyVertices(std::span(four).first(3));
+    m.CopyTriangles(std::span(quad).first(3));
+    EXPECT_EQ(m.vertexCount(), 3);
+    EXPECT_EQ(m.GetTriangles(0).size(), 3u);
+
+    // Indices that cannot name a vertex give no triangles rather than huge unsigned ones.
+    const std::vector<int> bad{0, -1, 2};
+    m.CopyTriangles(bad);
+    EXPECT_TRUE(m.GetTriangles(0).empty());
+    m.CopyUVs(4, std::vector<Vector2>(3));  // no such channel: ignored
+    EXPECT_TRUE(m.GetUVs(4).empty());
 }
 
 // A renderer keeps the filter beside it between frames: a filter removed or added later must be seen.
