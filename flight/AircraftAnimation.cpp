@@ -2,6 +2,7 @@
 // wheel models that spin, steer, follow the suspension and smoke at touch-down.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/math/Mathf.h"
@@ -12,7 +13,23 @@
 
 using namespace engine;
 
-namespace {}
+namespace {
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// Turns the node (a pure function of its local rotation and `by`) unless the last turn, from this same
+// rotation by this same value, left it as it was. A parked wheel is set to the pose it has every step.
+template <class Turn>
+void TurnUnlessSettled(Transform& node, float by, AircraftPhysics::GearWheelsModels::SettledTurn& settled,
+                       Turn turn) {
+    const Quaternion before = node.localRotation();
+    if (settled.valid && SameBits(before, settled.rotation) && SameBits(by, settled.by)) return;
+    turn();
+    settled = {SameBits(node.localRotation(), before), before, by};
+}
+}  // namespace
 
 void AircraftPhysics::ControlSurface::Rotate(float dt, float input) {
     if (!Trans) return;
@@ -130,7 +147,9 @@ void AircraftPhysics::AnimateWheelModels(float dt, const Vector3& groundPoint) {
             Transform* parent = m.Trans[0]->parent();
             if (parent) {
                 const float y[] = {steer.steer};
-                Useful::ChangeTransformLocalEulers(parent, Useful::ElemName::Y, y);
+                TurnUnlessSettled(*parent, steer.steer, m.steerSettled, [&] {
+                    Useful::ChangeTransformLocalEulers(parent, Useful::ElemName::Y, y);
+                });
                 if (m.SuspensionType == GearWheelsModels::Suspension::Axial) {
                     Vector3 lp = parent->localPosition();
                     lp.y = steer.compression + m.InitialSuspensionPos;
@@ -140,8 +159,12 @@ void AircraftPhysics::AnimateWheelModels(float dt, const Vector3& groundPoint) {
             c = steer.speed / m.Radius;
         }
 
-        for (auto& wt : m.Trans)
-            if (wt) wt->Rotate(Vector3::right, c * dt, Space::Self);
+        m.spinSettled.resize(m.Trans.size());
+        const float spin = c * dt;
+        for (size_t k = 0; k < m.Trans.size(); ++k)
+            if (Transform* wt = m.Trans[k].get())
+                TurnUnlessSettled(*wt, spin, m.spinSettled[k],
+                                  [&] { wt->Rotate(Vector3::right, spin, Space::Self); });
 
         if (c > 90 && m.CrtAngVelocity <= 1 && m.TiresSmoke && !m.TiresSmoke->isPlaying()) {
             m.TiresSmoke->Play();

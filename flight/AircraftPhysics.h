@@ -114,6 +114,15 @@ public:
         Suspension SuspensionType = Suspension::Axial;
         float CrtAngVelocity = 0;        // deg/s
         float InitialSuspensionPos = 0;  // recorded at creation
+        // A node's local rotation that the last steer or spin left as it was, and the value it was turned
+        // by: the same turn again would change nothing, so it is skipped.
+        struct SettledTurn {
+            bool valid = false;
+            engine::Quaternion rotation;
+            float by = 0;
+        };
+        SettledTurn steerSettled;
+        std::vector<SettledTurn> spinSettled;  // one per Trans
 
         template <class V>
         void Fields(V& v) {

@@ -94,12 +94,13 @@ void WheelSystem::BeforeFixedStep(float dt) {
 }
 
 namespace {
-wheel::WheelMount MountOf(const WheelCollider& w) {
-    Transform* t = w.transform();
+// The wheel's mounting, its node's rotation read once for both axes; `origin` is node + center.
+wheel::WheelMount MountOf(const WheelCollider& w, const Vector3& origin) {
+    Quaternion rotation = w.transform()->rotation();
     wheel::WheelMount mount;
-    mount.origin = t->TransformPoint(w.center);
-    mount.up = t->up();
-    mount.forward = t->forward();
+    mount.origin = origin;
+    mount.up = rotation * Vector3::up;
+    mount.forward = rotation * Vector3::forward;
     mount.steerAngle = w.steerAngle;
     mount.radius = std::max(w.radius, 1e-3f);
     mount.travel = std::max(w.suspensionDistance, 0.0f);
@@ -111,9 +112,8 @@ wheel::WheelMount MountOf(const WheelCollider& w) {
 }  // namespace
 
 // The ground: the closest hit on a layer the wheel collides with that is not part of its own body.
-bool WheelSystem::FindGround(const WheelCollider& w, const Rigidbody& body, const wheel::WheelMount& mount,
-                             RaycastHit& ground) {
-    PhysicsWorld& physics = PhysicsWorld::Of(world_);
+bool WheelSystem::FindGround(PhysicsWorld& physics, const WheelCollider& w, const Rigidbody& body,
+                             const wheel::WheelMount& mount, RaycastHit& ground) {
     return physics.Raycast(mount.origin, -mount.up, mount.travel + mount.radius,
                            physics.CollisionMask(w.gameObject()->layer() & 31),
                            QueryTriggerInteraction::Ignore, &ground, &body);
@@ -149,9 +149,12 @@ void WheelSystem::StepBody(Rigidbody& rb, std::vector<WheelCollider*>& wheels, f
     // Sprung masses: the shares' centroid is the centre of mass, in the body's ground plane.
     Transform* bodyNode = rb.transform();
     positions_.clear();
+    origins_.clear();
     for (WheelCollider* w : wheels) {
-        Vector3 p = bodyNode->InverseTransformPoint(w->transform()->TransformPoint(w->center));
+        Vector3 origin = w->transform()->TransformPoint(w->center);
+        Vector3 p = bodyNode->InverseTransformPoint(origin);
         positions_.emplace_back(p.x, p.z);
+        origins_.push_back(origin);
     }
     shares_.resize(wheels.size());
     Vector3 com = rb.centerOfMass();
@@ -160,12 +163,13 @@ void WheelSystem::StepBody(Rigidbody& rb, std::vector<WheelCollider*>& wheels, f
     contacts_.clear();
     touching_.clear();
     groundBodies_.clear();
+    PhysicsWorld& physics = PhysicsWorld::Of(world_);
     for (size_t i = 0; i < wheels.size(); ++i) {
         WheelCollider& w = *wheels[i];
         w.sprungMass_ = shares_[i];
-        wheel::WheelMount mount = MountOf(w);
+        wheel::WheelMount mount = MountOf(w, origins_[i]);
         RaycastHit hit;
-        bool grounded = FindGround(w, rb, mount, hit);
+        bool grounded = FindGround(physics, w, rb, mount, hit);
         wheel::WheelGround ground;
         if (grounded) {
             ground.point = hit.point;
@@ -206,7 +210,9 @@ void WheelSystem::StepBody(Rigidbody& rb, std::vector<WheelCollider*>& wheels, f
         w.hit_.forwardSlip = c.forwardSlip;
         w.hit_.sidewaysSlip = c.sidewaysSlip;
         Vector3 f = c.Force();
-        rb.AddForceAtPosition(f, c.point);
+        // AddForceAtPosition, with the centre of mass the body had for the solve.
+        rb.AddForce(f);
+        rb.AddTorque(Vector3::Cross(c.point - body.centerOfMass, f));
         if (groundBodies_[i]) groundBodies_[i]->AddForceAtPosition(-f, w.hit_.point);
     }
     for (WheelCollider* w : wheels)

@@ -11,6 +11,7 @@
 
 namespace engine {
 
+class PhysicsWorld;
 class Rigidbody;
 
 struct WheelHit {
@@ -95,8 +96,8 @@ private:
     };
     void GroupByBody();
     void StepBody(Rigidbody& body, std::vector<WheelCollider*>& wheels, float dt);
-    bool FindGround(const WheelCollider& w, const Rigidbody& body, const wheel::WheelMount& mount,
-                    RaycastHit& ground);
+    bool FindGround(PhysicsWorld& physics, const WheelCollider& w, const Rigidbody& body,
+                    const wheel::WheelMount& mount, RaycastHit& ground);
 
     World& world_;
     std::vector<WheelCollider*> wheels_;  // in the order they were enabled: steps are repeatable
@@ -110,6 +111,7 @@ private:
     std::vector<WheelCollider*> touching_;
     std::vector<Rigidbody*> groundBodies_;
     std::vector<Vector2> positions_;
+    std::vector<Vector3> origins_;  // node + center, world space
     std::vector<float> shares_;
 };
 

@@ -30,17 +30,6 @@ float GripLimit(const WheelFrictionCurve& curve, float slip, float load) {
     return std::max(0.0f, value * curve.stiffness * load);
 }
 
-Vector2 ClampToFrictionEllipse(Vector2 force, float maxX, float maxY) {
-    if (maxX <= 0) force.x = 0;
-    if (maxY <= 0) force.y = 0;
-    float ex = maxX > 0 ? force.x / maxX : 0.0f;
-    float ey = maxY > 0 ? force.y / maxY : 0.0f;
-    float e = ex * ex + ey * ey;
-    if (e <= 1.0f) return force;
-    float k = 1.0f / std::sqrt(e);
-    return {force.x * k, force.y * k};
-}
-
 float RestCompression(const WheelSpring& spring, float travel) {
     return std::clamp(1.0f - spring.targetPosition, 0.0f, 1.0f) * travel;
 }
@@ -173,24 +162,56 @@ bool PrepareWheel(const WheelMount& mount, WheelTyre& tyre, const WheelGround* g
 }
 
 namespace {
+// One contact's rows, with what does not change over the sweeps worked out once.
 struct Row {
     Vector3 arm;
+    Vector3 up, forward, sideways, groundVelocity;
     Vector3 spinX, spinY, spinN;  // angular velocity per unit impulse along forward, sideways, up
     float kx, ky, kn;             // inverse effective masses of the body at the contact
     float limX, limY, limBrake;
-    float omega0;  // spin after motor and damping, before brake and tyre
+    float radius, inertia;
+    float omega0;     // spin after motor and damping, before brake and tyre
+    float spin0;      // omega0 · inertia
+    float slipDenom;  // kx + r² / inertia: the tyre and the free wheel together
+    bool bottomedOut;
     float accX = 0, accY = 0, accN = 0;
 };
 
-float InverseMassAlong(const WheelBody& body, const Vector3& arm, const Vector3& dir, Vector3& spin) {
-    spin = body.ApplyInverseInertia(Vector3::Cross(arm, dir));
-    return 1.0f / body.mass + Vector3::Dot(Vector3::Cross(spin, arm), dir);
+// The body's inverse inertia with its frame's inverse taken once, as ApplyInverseInertia does it.
+struct InverseInertia {
+    Quaternion rotation, inverse;
+    Vector3 tensor;
+    explicit InverseInertia(const WheelBody& body)
+        : rotation(body.inertiaRotation),
+          inverse(Quaternion::Inverse(body.inertiaRotation)),
+          tensor(body.inertiaTensor) {}
+    Vector3 Apply(const Vector3& torque) const {
+        Vector3 local = inverse * torque;
+        local.x = tensor.x > 0 ? local.x / tensor.x : 0.0f;
+        local.y = tensor.y > 0 ? local.y / tensor.y : 0.0f;
+        local.z = tensor.z > 0 ? local.z / tensor.z : 0.0f;
+        return rotation * local;
+    }
+};
+
+float InverseMassAlong(const InverseInertia& inertia, float invMass, const Vector3& arm, const Vector3& dir,
+                       Vector3& spin) {
+    spin = inertia.Apply(Vector3::Cross(arm, dir));
+    return invMass + Vector3::Dot(Vector3::Cross(spin, arm), dir);
+}
+
+// The spin that goes with a tyre impulse x: held at 0 while the brake can, else braked at full torque.
+float SpinAfter(const Row& r, float x) {
+    float brake = std::clamp(x * r.radius - r.spin0, -r.limBrake, r.limBrake);
+    bool locked = std::fabs(x * r.radius - r.spin0) <= r.limBrake;
+    return locked ? 0.0f : r.omega0 + (brake - x * r.radius) / r.inertia;
 }
 }  // namespace
 
 void SolveWheelContacts(const WheelBody& body, std::span<WheelContact> contacts, float dt, int iterations) {
     if (contacts.empty() || dt <= 0 || body.mass <= 0) return;
     float invMass = 1.0f / body.mass;
+    const InverseInertia inertia(body);
 
     // Where the body would be heading at the end of the step without tyre forces.
     Vector3 force = body.externalForce + body.gravity * body.mass;
@@ -201,7 +222,7 @@ void SolveWheelContacts(const WheelBody& body, std::span<WheelContact> contacts,
         torque += Vector3::Cross(c.point - body.centerOfMass, f);
     }
     Vector3 v = body.velocity + force * (invMass * dt);
-    Vector3 w = body.angularVelocity + body.ApplyInverseInertia(torque) * dt;
+    Vector3 w = body.angularVelocity + inertia.Apply(torque) * dt;
 
     size_t count = contacts.size();
     // Kept between calls: every body's wheels are solved each step.
@@ -212,58 +233,61 @@ void SolveWheelContacts(const WheelBody& body, std::span<WheelContact> contacts,
         Row& r = rows[i];
         r = Row{};
         r.arm = c.point - body.centerOfMass;
+        r.up = c.up, r.forward = c.forward, r.sideways = c.sideways, r.groundVelocity = c.groundVelocity;
         Vector3 rel = body.PointVelocity(c.point) - c.groundVelocity;
         float vx = Vector3::Dot(rel, c.forward), vy = Vector3::Dot(rel, c.sideways);
         c.forwardSlip = LongitudinalSlip(c.omega, c.radius, vx);
         c.sidewaysSlip = LateralSlip(vx, vy);
         r.omega0 = IntegrateFreeSpin(c.omega, c.inertia, c.motorTorque, 0.0f, c.dampingRate, dt);
         c.omega = r.omega0;
-        r.kx = InverseMassAlong(body, r.arm, c.forward, r.spinX);
-        r.ky = InverseMassAlong(body, r.arm, c.sideways, r.spinY);
-        r.kn = InverseMassAlong(body, r.arm, c.up, r.spinN);
+        r.kx = InverseMassAlong(inertia, invMass, r.arm, c.forward, r.spinX);
+        r.ky = InverseMassAlong(inertia, invMass, r.arm, c.sideways, r.spinY);
+        r.kn = InverseMassAlong(inertia, invMass, r.arm, c.up, r.spinN);
         r.limX = GripLimit(c.forwardFriction, c.forwardSlip, c.load) * dt;
         r.limY = GripLimit(c.sidewaysFriction, c.sidewaysSlip, c.load) * dt;
         r.limBrake = std::max(0.0f, c.brakeTorque) * dt;
+        r.radius = c.radius, r.inertia = c.inertia;
+        r.spin0 = r.omega0 * c.inertia;
+        r.slipDenom = r.kx + c.radius * c.radius / c.inertia;
+        r.bottomedOut = c.bottomedOut;
         c.forwardForce = c.sidewaysForce = c.stopForce = 0;
     }
 
     for (int it = 0; it < iterations; ++it) {
         // A sweep that changes no impulse leaves every later sweep the same: the solve has settled.
         bool changed = false;
-        for (size_t i = 0; i < count; ++i) {
-            WheelContact& c = contacts[i];
-            Row& r = rows[i];
-            if (c.bottomedOut) {
-                float vn = Vector3::Dot(v + Vector3::Cross(w, r.arm) - c.groundVelocity, c.up);
+        for (Row& r : rows) {
+            if (r.bottomedOut) {
+                float vn = Vector3::Dot(v + Vector3::Cross(w, r.arm) - r.groundVelocity, r.up);
                 float next = std::max(0.0f, r.accN - vn / r.kn);
                 changed |= next != r.accN;
-                v += c.up * ((next - r.accN) * invMass);
+                v += r.up * ((next - r.accN) * invMass);
                 w += r.spinN * (next - r.accN);
                 r.accN = next;
             }
             // The wheel's spin and brake are solved with its tyre: locked when the brake can hold the tyre's
             // torque, else the brake slips at full torque. Solving them apart crawls (the wheel is light).
-            Vector3 rel = v + Vector3::Cross(w, r.arm) - c.groundVelocity;
-            float vx = Vector3::Dot(rel, c.forward), vy = Vector3::Dot(rel, c.sideways);
-            float rad = c.radius, inertia = c.inertia;
+            Vector3 rel = v + Vector3::Cross(w, r.arm) - r.groundVelocity;
+            float vx = Vector3::Dot(rel, r.forward), vy = Vector3::Dot(rel, r.sideways);
+            float rad = r.radius;
             float x = r.accX - vx / r.kx;
-            float brake = std::clamp(x * rad - r.omega0 * inertia, -r.limBrake, r.limBrake);
-            bool locked = std::fabs(x * rad - r.omega0 * inertia) <= r.limBrake;
-            if (!locked)
-                x = (r.kx * r.accX - vx + (r.omega0 + brake / inertia) * rad) / (r.kx + rad * rad / inertia);
+            float free = x * rad - r.spin0;
+            if (!(std::fabs(free) <= r.limBrake)) {
+                float brake = std::clamp(free, -r.limBrake, r.limBrake);
+                x = (r.kx * r.accX - vx + (r.omega0 + brake / r.inertia) * rad) / r.slipDenom;
+            }
             Vector2 next = ClampToFrictionEllipse(Vector2(x, r.accY - vy / r.ky), r.limX, r.limY);
-            brake = std::clamp(next.x * rad - r.omega0 * inertia, -r.limBrake, r.limBrake);
-            locked = std::fabs(next.x * rad - r.omega0 * inertia) <= r.limBrake;
-            c.omega = locked ? 0.0f : r.omega0 + (brake - next.x * rad) / inertia;
             float dx = next.x - r.accX, dy = next.y - r.accY;
             changed |= dx != 0.0f || dy != 0.0f;
-            v += (c.forward * dx + c.sideways * dy) * invMass;
+            v += (r.forward * dx + r.sideways * dy) * invMass;
             w += r.spinX * dx + r.spinY * dy;
             r.accX = next.x, r.accY = next.y;
         }
         if (!changed) break;
     }
     for (size_t i = 0; i < count; ++i) {
+        // The spin follows the last sweep's impulse; without a sweep it stays free.
+        if (iterations > 0) contacts[i].omega = SpinAfter(rows[i], rows[i].accX);
         contacts[i].forwardForce = rows[i].accX / dt;
         contacts[i].sidewaysForce = rows[i].accY / dt;
         contacts[i].stopForce = rows[i].accN / dt;

@@ -1,6 +1,7 @@
 // The wheel's physics without any world: friction curves, slips, suspension load, spin, the sprung-mass
 // split and the per-body tyre solve. WheelCollider gathers the rays and body state and applies the result.
 #pragma once
+#include <cmath>
 #include <span>
 
 #include "engine/math/Math.h"
@@ -61,7 +62,17 @@ float LateralSlip(float vx, float vy);
 float GripLimit(const WheelFrictionCurve& curve, float slip, float load);
 
 // Scales (fx, fy) onto the ellipse of half-axes (maxX, maxY) when outside; a zero half-axis zeroes its part.
-Vector2 ClampToFrictionEllipse(Vector2 force, float maxX, float maxY);
+// Inline: the tyre solve calls it for every wheel in every sweep.
+inline Vector2 ClampToFrictionEllipse(Vector2 force, float maxX, float maxY) {
+    if (maxX <= 0) force.x = 0;
+    if (maxY <= 0) force.y = 0;
+    float ex = maxX > 0 ? force.x / maxX : 0.0f;
+    float ey = maxY > 0 ? force.y / maxY : 0.0f;
+    float e = ex * ex + ey * ey;
+    if (e <= 1.0f) return force;
+    float k = 1.0f / std::sqrt(e);
+    return {force.x * k, force.y * k};
+}
 
 struct SuspensionState {
     float compression = 0;      // m, 0 fully extended

@@ -166,6 +166,28 @@ TEST_F(AircraftAnimationTest, TheNoseWheelModelSteersAndFollowsItsSuspension) {
     EXPECT_NEAR(fork->localPosition().y, -1 + 0.2f, 1e-4f);
 }
 
+// A wheel model standing still is set to the pose it has every step; it still follows as soon as its node
+// or its input changes: a fork turned by someone else is steered back, a tyre that starts rolling spins.
+TEST_F(AircraftAnimationTest, WheelModelsHeldStillFollowAChangeOfNodeOrInput) {
+    for (int i = 0; i < 3; ++i) Touch(i, 0.1f);
+    ap.FwdAndBackSpeed = ap.FwdAndBackSpeedAbs = 0;
+    ap.YawInput = 0;
+    for (int i = 0; i < 20; ++i) ap.UpdateLandingGear(0.02f, Vector3::zero);
+    Transform* fork = s.tyres[0]->parent();
+    const Quaternion tyre = s.tyres[1]->localRotation();
+    for (int i = 0; i < 5; ++i) ap.UpdateLandingGear(0.02f, Vector3::zero);
+    EXPECT_EQ(Quaternion::Angle(tyre, s.tyres[1]->localRotation()), 0);
+    EXPECT_NEAR(Mathf::DeltaAngle(0, fork->localEulerAngles().y), 0, 1e-3f);
+
+    fork->SetLocalEulerAngles({0, 30, 0});
+    ap.UpdateLandingGear(0.02f, Vector3::zero);
+    EXPECT_NEAR(Mathf::DeltaAngle(0, fork->localEulerAngles().y), 0, 1e-3f) << "steered straight again";
+
+    ap.FwdAndBackSpeed = ap.FwdAndBackSpeedAbs = 10;
+    ap.UpdateLandingGear(0.02f, Vector3::zero);
+    EXPECT_NEAR(Quaternion::Angle(tyre, s.tyres[1]->localRotation()), 10 * 57.29578f / 0.6f * 0.02f, 0.01f);
+}
+
 TEST_F(AircraftAnimationTest, BankedBeyond45DegreesTheMainWheelsShowTheirOwnCompression) {
     s.b.root->transform()->SetRotation(Quaternion::Euler(0, 0, 60));
     Touch(1, 0.2f);
