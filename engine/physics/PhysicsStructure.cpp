@@ -68,6 +68,17 @@ struct FilterCallback : btOverlapFilterCallback {
     }
 };
 
+// ColliderShape's equality, every field compared at once rather than one branch each: it runs for every
+// collider every step.
+bool SameShape(const ColliderShape& a, const ColliderShape& b) {
+    const bool floats = (a.center.x == b.center.x) & (a.center.y == b.center.y) & (a.center.z == b.center.z) &
+                        (a.size.x == b.size.x) & (a.size.y == b.size.y) & (a.size.z == b.size.z) &
+                        (a.radius == b.radius) & (a.height == b.height);
+    const bool rest = (a.kind == b.kind) & (a.direction == b.direction) & (a.mesh == b.mesh) &
+                      (a.meshVersion == b.meshVersion) & (a.heightField == b.heightField);
+    return floats & rest;
+}
+
 float MaxAbs(const Vector3& v) {
     return std::max(std::fabs(v.x), std::max(std::fabs(v.y), std::fabs(v.z)));
 }
@@ -431,7 +442,7 @@ void PhysicsWorld::Impl::SyncCollider(int slot, bool posesMoved) {
             scale = t->lossyScale();
         }
     }
-    if (!(desc == r.desc) || scale.x != r.scale.x || scale.y != r.scale.y || scale.z != r.scale.z) {
+    if (!SameShape(desc, r.desc) || scale.x != r.scale.x || scale.y != r.scale.y || scale.z != r.scale.z) {
         Detach(slot);
         r.desc = desc;
         r.scale = scale;
@@ -620,6 +631,8 @@ void PhysicsWorld::Impl::Sync() {
             i = static_cast<size_t>(-1);
             continue;
         }
+        // Most steps only the shape needs a look: nothing watched moved and the collider is placed.
+        if (!posesMoved && r.poseVersion != ~0ull && SameShape(r.collider->Shape(), r.desc)) continue;
         SyncCollider(static_cast<int>(i), posesMoved);
     }
     for (size_t i = 0; i < bodies.size(); ++i) {
