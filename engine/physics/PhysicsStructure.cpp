@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -68,15 +69,12 @@ struct FilterCallback : btOverlapFilterCallback {
     }
 };
 
-// ColliderShape's equality, every field compared at once rather than one branch each: it runs for every
-// collider every step.
-bool SameShape(const ColliderShape& a, const ColliderShape& b) {
-    const bool floats = (a.center.x == b.center.x) & (a.center.y == b.center.y) & (a.center.z == b.center.z) &
-                        (a.size.x == b.size.x) & (a.size.y == b.size.y) & (a.size.z == b.size.z) &
-                        (a.radius == b.radius) & (a.height == b.height);
-    const bool rest = (a.kind == b.kind) & (a.direction == b.direction) & (a.mesh == b.mesh) &
-                      (a.meshVersion == b.meshVersion) & (a.heightField == b.heightField);
-    return floats & rest;
+// ColliderShape's equality, run for every collider every step: the same bytes are the same shape, and only
+// a difference (or a -0 written for a 0) needs the field by field comparison.
+inline bool SameShape(const ColliderShape& a, const ColliderShape& b) {
+    return std::memcmp(static_cast<const void*>(&a), static_cast<const void*>(&b), sizeof(ColliderShape)) ==
+               0 ||
+           a == b;
 }
 
 float MaxAbs(const Vector3& v) {

@@ -65,7 +65,9 @@ inline btTransform NodePose(const Transform& t) {
 }
 
 struct ColliderRec {
+    // What every step reads first, together: the collider, its placement's version and its shape.
     Collider* collider = nullptr;
+    uint64_t poseVersion = ~0ull;
     uint64_t id = 0;          // creation order, for stable results
     int body = -1;            // owner body slot, -1 static
     bool standalone = false;  // its own collision object (static, trigger) rather than a compound child
@@ -82,7 +84,6 @@ struct ColliderRec {
     btCollisionObject* object = nullptr;               // standalone only
     btCompoundShape* holder = nullptr;                 // standalone only: places the shape at its centre
     btTransform relPose = btTransform::getIdentity();  // node pose relative to the body's node
-    uint64_t poseVersion = ~0ull;
     uint64_t scaleVersion = ~0ull;  // of the node's lossyScale when `scale` was read
     bool loggedConcave = false;
     uint64_t touched = 0;  // the pair collection this collider's contacts may have changed for
