@@ -304,6 +304,7 @@ void PhysicsWorld::Impl::PlaceStandalone(ColliderRec& r) {
     NoteBroadphaseChange(r);
     r.touched = collectStamp;
     r.object->setWorldTransform(NodePose(*r.collider->transform()));
+    r.shapePose = r.object->getWorldTransform() * r.holder->getChildTransform(0);
     dynamics->updateSingleAabb(r.object);
 }
 
@@ -366,6 +367,7 @@ void PhysicsWorld::Impl::Attach(int slot) {
     // A trigger must look for static colliders itself; static solids wait for bodies to come to them.
     r.object->forceActivationState(r.trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     r.object->setWorldTransform(NodePose(*r.collider->transform()));
+    r.shapePose = r.object->getWorldTransform() * r.holder->getChildTransform(0);
     dynamics->addCollisionObject(r.object, 1, -1);
     NoteBroadphaseChange(r);
 }

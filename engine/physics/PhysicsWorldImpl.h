@@ -81,10 +81,12 @@ struct ColliderRec {
     std::vector<int> meshIndices;
     // Convex mesh: its face planes (n, d) in the shape's frame, n·p <= d inside, for our own ray test.
     std::vector<btVector4> hullPlanes;
-    btCollisionObject* object = nullptr;               // standalone only
-    btCompoundShape* holder = nullptr;                 // standalone only: places the shape at its centre
+    btCollisionObject* object = nullptr;  // standalone only
+    btCompoundShape* holder = nullptr;    // standalone only: places the shape at its centre
+    btTransform shapePose =
+        btTransform::getIdentity();  // standalone only: the object's pose times the holder's
     btTransform relPose = btTransform::getIdentity();  // node pose relative to the body's node
-    uint64_t scaleVersion = ~0ull;  // of the node's lossyScale when `scale` was read
+    uint64_t scaleVersion = ~0ull;                     // of the node's lossyScale when `scale` was read
     bool loggedConcave = false;
     uint64_t touched = 0;  // the pair collection this collider's contacts may have changed for
 };
