@@ -222,7 +222,7 @@ struct RayBroadphase : btBroadphaseRayCallback {
     RayCallback& cb;
     btTransform from, to;
     explicit RayBroadphase(RayCallback& c)
-        : cb(c), from(btQuaternion::getIdentity(), c.from), to(btQuaternion::getIdentity(), c.to) {
+        : cb(c), from(btMatrix3x3::getIdentity(), c.from), to(btMatrix3x3::getIdentity(), c.to) {
         SetRayCache(*this, c.to - c.from);
     }
     bool process(const btBroadphaseProxy* proxy) override {
@@ -234,7 +234,12 @@ struct RayBroadphase : btBroadphaseRayCallback {
         const btTransform& pose = o->getWorldTransform();
         auto test = [&](int i, int slot) {
             auto* compound = static_cast<const btCompoundShape*>(o->getCollisionShape());
-            TestChild(o, compound->getChildShape(i), pose * compound->getChildTransform(i), i, slot);
+            // A standalone collider keeps its shape's pose from its placement.
+            const ColliderRec& r = cb.f.impl->colliders[slot];
+            if (r.standalone && r.object == o)
+                TestChild(o, compound->getChildShape(i), r.shapePose, i, slot);
+            else
+                TestChild(o, compound->getChildShape(i), pose * compound->getChildTransform(i), i, slot);
         };
         ChildVisitor<decltype(test)> visit(cb.f, o, test);
         if (const btDbvt* tree = visit.compound->getDynamicAabbTree())

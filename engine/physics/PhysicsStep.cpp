@@ -1,6 +1,9 @@
 // The fixed step, as its stages: pending writes synced, joint springs, kinematic targets, forces and drag,
 // waking riders, the Bullet step, write-back, pair collection, events, joint breaks.
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
 #include <algorithm>
+#include <cstring>
 
 #include "engine/physics/PhysicMaterial.h"
 #include "engine/physics/PhysicsWorldImpl.h"
@@ -107,12 +110,15 @@ void PhysicsWorld::Impl::WakeRidersOfMovingCarriers() {
 
 // Moved bodies write their nodes, parents before children (a child body's node sits under its parent's).
 void PhysicsWorld::Impl::WriteBackPoses() {
-    written.assign(bodies.size(), 0);
-    writeOrder.clear();
-    for (size_t i = 0; i < bodies.size(); ++i)
-        if (bodies[i].rb) writeOrder.push_back(static_cast<int>(i));
-    std::stable_sort(writeOrder.begin(), writeOrder.end(),
-                     [&](int x, int y) { return bodies[x].depth < bodies[y].depth; });
+    if (writeOrderDirty) {
+        writeOrderDirty = false;
+        writeOrder.clear();
+        for (size_t i = 0; i < bodies.size(); ++i)
+            if (bodies[i].rb) writeOrder.push_back(static_cast<int>(i));
+        std::stable_sort(writeOrder.begin(), writeOrder.end(),
+                         [&](int x, int y) { return bodies[x].depth < bodies[y].depth; });
+    }
+    const uint64_t stamp = ++writeBacks;
     for (int i : writeOrder) {
         BodyRec& b = bodies[i];
         btRigidBody* body = b.body;
@@ -127,18 +133,27 @@ void PhysicsWorld::Impl::WriteBackPoses() {
         }
         WriteBack(b);
         b.interpShown = false;
-        written[i] = 1;
+        b.writtenAt = stamp;
+        b.poseVersion = b.rb->transform()->poseVersion();
+        // The newest version of all: every node below the body has it too, without a walk up its chain.
+        const bool newest = b.poseVersion == Transform::latestPoseVersion();
+        for (int c : b.children) {
+            ColliderRec& r = colliders[c];
+            r.poseVersion = newest ? b.poseVersion : r.collider->transform()->poseVersion();
+        }
+        for (int c : b.others) {
+            ColliderRec& r = colliders[c];
+            r.poseVersion = newest ? b.poseVersion : r.collider->transform()->poseVersion();
+        }
     }
-    for (ColliderRec& r : colliders) {
-        if (!r.collider || r.body < 0 || !written[r.body]) continue;
-        if (r.standalone) PlaceStandalone(r);
-        r.poseVersion = r.collider->transform()->poseVersion();
+    // The broadphase is told in the same order as ever (parts by slot, then bodies parents first): its
+    // trees, and so the order pairs are found in, stay the same.
+    for (int c : bodyParts) {
+        ColliderRec& r = colliders[c];
+        if (bodies[r.body].writtenAt == stamp) PlaceStandalone(r);
     }
     for (int i : writeOrder)
-        if (written[i]) {
-            bodies[i].poseVersion = bodies[i].rb->transform()->poseVersion();
-            dynamics->updateSingleAabb(bodies[i].body);
-        }
+        if (bodies[i].writtenAt == stamp) dynamics->updateSingleAabb(bodies[i].body);
     syncedPoseCounter = Transform::latestWatchedPoseVersion();
 }
 
@@ -182,6 +197,102 @@ void PhysicsWorld::Impl::UpdateFriction() {
                 PhysicMaterial::Combine(fa, ma ? ma->frictionCombine : PhysicMaterialCombine::Average, fb,
                                         mb ? mb->frictionCombine : PhysicMaterialCombine::Average);
         }
+    }
+}
+
+// ---- Bullet's stages ----
+
+bool PhysicsDynamicsWorld::AnySweptBody() const {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+        if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0) return true;
+    return false;
+}
+
+void PhysicsDynamicsWorld::createPredictiveContacts(btScalar dt) {
+    if (m_predictiveManifolds.size() > 0 || AnySweptBody()) {
+        btDiscreteDynamicsWorld::createPredictiveContacts(dt);
+        return;
+    }
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1.0f);
+}
+
+// With no contact point and no joint the solver only hands each body it takes (the members of islands
+// that stay awake) its velocities back, plus the impulse of Bullet's own force and torque on it, through
+// the same sums it would do with constraints: they are done here, to the bit, without the solver.
+bool PhysicsDynamicsWorld::SolverHasNothingToDo() {
+    if (getNumConstraints() > 0 || m_predictiveManifolds.size() > 0 || !m_islandManager->getSplitIslands())
+        return false;
+    for (int i = 0, n = m_dispatcher1->getNumManifolds(); i < n; ++i)
+        if (m_dispatcher1->getManifoldByIndexInternal(i)->getNumContacts() > 0) return false;
+    constexpr int kGyroscopic = BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT |
+                                BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD |
+                                BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        const btRigidBody* b = m_nonStaticRigidBodies[i];
+        if (!b->isStaticOrKinematicObject() && (b->getFlags() & kGyroscopic)) return false;
+    }
+    return true;
+}
+
+void PhysicsDynamicsWorld::HandBackVelocities(btScalar dt) {
+    // An island stays awake when one of its members is awake, as the island manager has just decided.
+    const int islands = m_islandManager->getUnionFind().getNumElements();
+    islandAwake_.assign(static_cast<size_t>(islands), 0);
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        const btRigidBody* b = m_nonStaticRigidBodies[i];
+        int tag = b->getIslandTag();
+        if (!b->isStaticOrKinematicObject() && tag >= 0 && tag < islands && b->isActive())
+            islandAwake_[tag] = 1;
+    }
+    const btVector3 none(0, 0, 0);
+    predictionHolds_.assign(static_cast<size_t>(m_nonStaticRigidBodies.size()), 1);
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* b = m_nonStaticRigidBodies[i];
+        int tag = b->getIslandTag();
+        if (b->isStaticOrKinematicObject() || tag < 0 || tag >= islands || !islandAwake_[tag]) continue;
+        if (b->getInvMass() == 0) continue;
+        const btVector3 v0 = b->getLinearVelocity(), w0 = b->getAngularVelocity();
+        btVector3 v = v0 + none;
+        btVector3 w = w0 + none;
+        v = v + b->getTotalForce() * b->getInvMass() * dt;
+        w = w + b->getTotalTorque() * b->getInvInertiaTensorWorld() * dt;
+        b->setLinearVelocity(v);
+        b->setAngularVelocity(w);
+        // A -0 that became +0 may move the pose's last bit: predict that one again.
+        if (std::memcmp(&v, &v0, 3 * sizeof(btScalar)) != 0 ||
+            std::memcmp(&w, &w0, 3 * sizeof(btScalar)) != 0)
+            predictionHolds_[static_cast<size_t>(i)] = 0;
+    }
+}
+
+void PhysicsDynamicsWorld::solveConstraints(btContactSolverInfo& info) {
+    impl_.UpdateFriction();
+    solverSkipped_ = SolverHasNothingToDo();
+    if (!solverSkipped_) {
+        btDiscreteDynamicsWorld::solveConstraints(info);
+        return;
+    }
+    // The islands still decide who sleeps.
+    m_islandManager->buildIslands(m_dispatcher1, this);
+    HandBackVelocities(info.m_timeStep);
+}
+
+void PhysicsDynamicsWorld::integrateTransforms(btScalar dt) {
+    const bool reuse = solverSkipped_ && !m_applySpeculativeContactRestitution && !AnySweptBody();
+    solverSkipped_ = false;
+    if (!reuse) {
+        btDiscreteDynamicsWorld::integrateTransforms(dt);
+        return;
+    }
+    // Poses and velocities are as they were when the motion was predicted (the collision stages change
+    // neither): the prediction is the new pose.
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        body->setHitFraction(1.0f);
+        if (!body->isActive() || body->isStaticOrKinematicObject()) continue;
+        btTransform predicted = body->getInterpolationWorldTransform();
+        if (!predictionHolds_[static_cast<size_t>(i)]) body->predictIntegratedTransform(dt, predicted);
+        body->proceedToTransform(predicted);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -67,6 +68,14 @@ struct FilterCallback : btOverlapFilterCallback {
         return b0 != b1;
     }
 };
+
+// ColliderShape's equality, run for every collider every step: the same bytes are the same shape, and only
+// a difference (or a -0 written for a 0) needs the field by field comparison.
+inline bool SameShape(const ColliderShape& a, const ColliderShape& b) {
+    return std::memcmp(static_cast<const void*>(&a), static_cast<const void*>(&b), sizeof(ColliderShape)) ==
+               0 ||
+           a == b;
+}
 
 float MaxAbs(const Vector3& v) {
     return std::max(std::fabs(v.x), std::max(std::fabs(v.y), std::fabs(v.z)));
@@ -295,6 +304,7 @@ void PhysicsWorld::Impl::PlaceStandalone(ColliderRec& r) {
     NoteBroadphaseChange(r);
     r.touched = collectStamp;
     r.object->setWorldTransform(NodePose(*r.collider->transform()));
+    r.shapePose = r.object->getWorldTransform() * r.holder->getChildTransform(0);
     dynamics->updateSingleAabb(r.object);
 }
 
@@ -322,7 +332,10 @@ uint32_t PhysicsWorld::Impl::MovingLayers() {
 void PhysicsWorld::Impl::Attach(int slot) {
     ColliderRec& r = colliders[slot];
     MarkCollider(slot);
-    if (!r.shape) return;
+    if (!r.shape) {
+        if (r.body >= 0) bodies[r.body].others.push_back(slot);
+        return;
+    }
     bool concaveOnBody = r.body >= 0 && (r.desc.kind == ColliderShape::Kind::TriangleMesh ||
                                          r.desc.kind == ColliderShape::Kind::HeightField);
     if (concaveOnBody && IsDynamic(r.body) && !r.loggedConcave) {
@@ -335,6 +348,10 @@ void PhysicsWorld::Impl::Attach(int slot) {
         bodies[r.body].children.push_back(slot);
         bodies[r.body].shapeDirty = true;
         return;
+    }
+    if (r.body >= 0) {
+        bodies[r.body].others.push_back(slot);
+        bodyParts.insert(std::lower_bound(bodyParts.begin(), bodyParts.end(), slot), slot);
     }
     r.holder = new btCompoundShape(false, 1);
     r.holder->setUserPointer(this);
@@ -350,6 +367,7 @@ void PhysicsWorld::Impl::Attach(int slot) {
     // A trigger must look for static colliders itself; static solids wait for bodies to come to them.
     r.object->forceActivationState(r.trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     r.object->setWorldTransform(NodePose(*r.collider->transform()));
+    r.shapePose = r.object->getWorldTransform() * r.holder->getChildTransform(0);
     dynamics->addCollisionObject(r.object, 1, -1);
     NoteBroadphaseChange(r);
 }
@@ -359,6 +377,8 @@ void PhysicsWorld::Impl::Detach(int slot) {
     MarkCollider(slot);
     movingLayersDirty = true;
     if (r.object) {
+        auto part = std::lower_bound(bodyParts.begin(), bodyParts.end(), slot);
+        if (part != bodyParts.end() && *part == slot) bodyParts.erase(part);
         dynamics->removeCollisionObject(r.object);
         delete r.object;
         delete r.holder;
@@ -371,6 +391,11 @@ void PhysicsWorld::Impl::Detach(int slot) {
             ch.erase(it);
             bodies[r.body].shapeDirty = true;
         }
+    }
+    if (r.body >= 0) {
+        auto& others = bodies[r.body].others;
+        auto it = std::find(others.begin(), others.end(), slot);
+        if (it != others.end()) others.erase(it);
     }
     r.standalone = false;
 }
@@ -390,25 +415,34 @@ void PhysicsWorld::Impl::AssignOwners() {
         r.poseVersion = ~0ull;  // placed against the new owner at the coming sync
         Attach(slot);
     }
+    nestedBodies = false;
+    writeOrderDirty = true;
     for (BodyRec& b : bodies) {
         if (!b.rb) continue;
         b.depth = 0;
-        for (Transform* t = b.rb->transform()->parent(); t; t = t->parent()) ++b.depth;
+        for (Transform* t = b.rb->transform()->parent(); t; t = t->parent()) {
+            ++b.depth;
+            for (Rigidbody* above : t->gameObject()->GetComponents<Rigidbody>())
+                if (above->physicsSlot_ >= 0) nestedBodies = true;
+        }
     }
 }
 
-void PhysicsWorld::Impl::SyncCollider(int slot) {
+void PhysicsWorld::Impl::SyncCollider(int slot, bool posesMoved) {
     ColliderRec& r = colliders[slot];
     Transform* t = r.collider->transform();
     ColliderShape desc = r.collider->Shape();
     // The scale is read again only when one was written in the chain: reading it costs the node's world
-    // pose, which a collider riding its body would otherwise rebuild every step.
+    // pose, which a collider riding its body would otherwise rebuild every step. No watched node written
+    // since the last sync: no scale or pose of a collider moved.
     Vector3 scale = r.scale;
-    if (uint64_t v = t->scaleVersion(); v != r.scaleVersion) {
-        r.scaleVersion = v;
-        scale = t->lossyScale();
+    if (posesMoved) {
+        if (uint64_t v = t->scaleVersion(); v != r.scaleVersion) {
+            r.scaleVersion = v;
+            scale = t->lossyScale();
+        }
     }
-    if (!(desc == r.desc) || scale.x != r.scale.x || scale.y != r.scale.y || scale.z != r.scale.z) {
+    if (!SameShape(desc, r.desc) || scale.x != r.scale.x || scale.y != r.scale.y || scale.z != r.scale.z) {
         Detach(slot);
         r.desc = desc;
         r.scale = scale;
@@ -416,6 +450,7 @@ void PhysicsWorld::Impl::SyncCollider(int slot) {
         Attach(slot);
         r.poseVersion = ~0ull;
     }
+    if (!posesMoved && r.poseVersion != ~0ull) return;
     if (t->poseVersion() == r.poseVersion) return;
     r.poseVersion = t->poseVersion();
     if (r.standalone) {
@@ -480,11 +515,11 @@ void PhysicsWorld::Impl::RebuildBody(int slot) {
 
     btTransform nodePose = BodyNodePose(b);
     b.principal = principal;
+    b.principalInv = principal.inverse();
     while (b.compound->getNumChildShapes() > 0)
         b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
-    btTransform inv = principal.inverse();
     for (size_t i = 0; i < b.children.size(); ++i)
-        b.compound->addChildShape(inv * frames[i], colliders[b.children[i]].shape);
+        b.compound->addChildShape(b.principalInv * frames[i], colliders[b.children[i]].shape);
     b.compound->recalculateLocalAabb();
     UpdateChildLayers(b);
     movingLayersDirty = true;
@@ -572,20 +607,34 @@ void PhysicsWorld::Impl::Teleport(BodyRec& b) {
 }
 
 void PhysicsWorld::Impl::Sync() {
+    // Layers change only through the game object, which tells us.
+    const bool layersChanged = layersDirty;
+    if (layersChanged)
+        for (size_t i = 0; i < colliders.size(); ++i) {
+            ColliderRec& r = colliders[i];
+            if (!r.collider) continue;
+            int layer = r.collider->gameObject()->layer();
+            if (layer != r.layer) {
+                r.layer = layer;
+                CleanPairsOfCollider(static_cast<int>(i));
+                movingLayersDirty = true;
+            }
+        }
+    const bool posesMoved = Transform::latestWatchedPoseVersion() != syncedPoseCounter;
+    if (topologyDirty) AssignOwners();
     for (size_t i = 0; i < colliders.size(); ++i) {
         ColliderRec& r = colliders[i];
         if (!r.collider) continue;
-        if (r.collider->isTrigger != r.trigger) topologyDirty = true;
-        int layer = r.collider->gameObject()->layer();
-        if (layer != r.layer) {
-            r.layer = layer;
-            CleanPairsOfCollider(static_cast<int>(i));
-            movingLayersDirty = true;
+        if (r.collider->isTrigger != r.trigger) {
+            // Owners again, then every collider again: the ones before may have been re-attached.
+            AssignOwners();
+            i = static_cast<size_t>(-1);
+            continue;
         }
+        // Most steps only the shape needs a look: nothing watched moved and the collider is placed.
+        if (!posesMoved && r.poseVersion != ~0ull && SameShape(r.collider->Shape(), r.desc)) continue;
+        SyncCollider(static_cast<int>(i), posesMoved);
     }
-    if (topologyDirty) AssignOwners();
-    for (size_t i = 0; i < colliders.size(); ++i)
-        if (colliders[i].collider) SyncCollider(static_cast<int>(i));
     for (size_t i = 0; i < bodies.size(); ++i) {
         BodyRec& b = bodies[i];
         if (!b.rb) continue;
@@ -594,8 +643,8 @@ void PhysicsWorld::Impl::Sync() {
             RebuildBody(static_cast<int>(i));
             ApplyBodySettings(b);
         }
-        if (b.rb->transform()->poseVersion() != b.poseVersion) Teleport(b);
-        UpdateChildLayers(b);
+        if (posesMoved && b.rb->transform()->poseVersion() != b.poseVersion) Teleport(b);
+        if (layersChanged) UpdateChildLayers(b);
     }
     SyncJoints();
     layersDirty = false;
@@ -603,7 +652,7 @@ void PhysicsWorld::Impl::Sync() {
 }
 
 void PhysicsWorld::Impl::WriteBack(BodyRec& b) {
-    btTransform node = b.body->getWorldTransform() * b.principal.inverse();
+    btTransform node = b.body->getWorldTransform() * b.principalInv;
     Vector3 p = FromBt(node.getOrigin());
     Quaternion q = FromBt(node.getRotation());
     Transform* t = b.rb->transform();

@@ -250,6 +250,7 @@ Vector3 PhysicsWorld::ClosestPoint(const Collider& c, const Vector3& p) {
 
 void PhysicsWorld::BeginFrame() {
     Impl& m = *impl_;
+    const bool inSync = m.PosesInSync();
     bool restored = false;
     for (BodyRec& b : m.bodies) {
         if (!b.rb || !b.interpShown) continue;
@@ -265,6 +266,7 @@ void PhysicsWorld::BeginFrame() {
             if (r.collider && r.body >= 0 &&
                 m.bodies[r.body].poseVersion == m.bodies[r.body].rb->transform()->poseVersion())
                 r.poseVersion = r.collider->transform()->poseVersion();
+    if (inSync) m.syncedPoseCounter = Transform::latestWatchedPoseVersion();
 }
 
 void PhysicsWorld::FixedStep(float dt) {
@@ -278,6 +280,7 @@ void PhysicsWorld::AfterFixedSteps() {
                   ? static_cast<float>((clock.time - clock.fixedTime) / clock.fixedDeltaTime)
                   : 1.0f;
     t = std::clamp(t, 0.0f, 1.0f);
+    const bool inSync = m.PosesInSync();
     bool shown = false;
     for (BodyRec& b : m.bodies) {
         if (!b.rb || b.rb->interpolation != RigidbodyInterpolation::Interpolate) continue;
@@ -293,6 +296,7 @@ void PhysicsWorld::AfterFixedSteps() {
         for (ColliderRec& r : m.colliders)
             if (r.collider && r.body >= 0 && m.bodies[r.body].interpShown)
                 r.poseVersion = r.collider->transform()->poseVersion();
+    if (inSync) m.syncedPoseCounter = Transform::latestWatchedPoseVersion();
 }
 
 void PhysicsWorld::Shutdown() {}

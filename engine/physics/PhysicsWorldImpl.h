@@ -65,7 +65,9 @@ inline btTransform NodePose(const Transform& t) {
 }
 
 struct ColliderRec {
+    // What every step reads first, together: the collider, its placement's version and its shape.
     Collider* collider = nullptr;
+    uint64_t poseVersion = ~0ull;
     uint64_t id = 0;          // creation order, for stable results
     int body = -1;            // owner body slot, -1 static
     bool standalone = false;  // its own collision object (static, trigger) rather than a compound child
@@ -79,11 +81,12 @@ struct ColliderRec {
     std::vector<int> meshIndices;
     // Convex mesh: its face planes (n, d) in the shape's frame, n·p <= d inside, for our own ray test.
     std::vector<btVector4> hullPlanes;
-    btCollisionObject* object = nullptr;               // standalone only
-    btCompoundShape* holder = nullptr;                 // standalone only: places the shape at its centre
+    btCollisionObject* object = nullptr;  // standalone only
+    btCompoundShape* holder = nullptr;    // standalone only: places the shape at its centre
+    btTransform shapePose =
+        btTransform::getIdentity();  // standalone only: the object's pose times the holder's
     btTransform relPose = btTransform::getIdentity();  // node pose relative to the body's node
-    uint64_t poseVersion = ~0ull;
-    uint64_t scaleVersion = ~0ull;  // of the node's lossyScale when `scale` was read
+    uint64_t scaleVersion = ~0ull;                     // of the node's lossyScale when `scale` was read
     bool loggedConcave = false;
     uint64_t touched = 0;  // the pair collection this collider's contacts may have changed for
 };
@@ -95,10 +98,13 @@ struct BodyRec {
     btRigidBody* body = nullptr;
     btCompoundShape* compound = nullptr;
     std::vector<int> children;  // compound children, collider slots in child order
+    std::vector<int> others;    // its other colliders: standalone parts and shapeless ones
+    uint64_t writtenAt = 0;     // the write-back that last wrote its node
     uint32_t childLayers = 0;   // layer bits of the children, so queries can skip the body whole
     bool shapeDirty = true;
     uint64_t poseVersion = ~0ull;
     btTransform principal = btTransform::getIdentity();  // node frame -> centre-of-mass frame
+    btTransform principalInv = btTransform::getIdentity();
 
     bool comSet = false, inertiaSet = false, inertiaRotSet = false;
     Vector3 comUser, inertiaUser;
@@ -175,6 +181,12 @@ struct PhysicsWorld::Impl {
     bool jointsDirty = false;
     bool layersDirty = true;
     uint64_t syncedPoseCounter = ~0ull;
+    bool nestedBodies = true;  // some body's node sits below another body's (known once owners are assigned)
+    // Nothing watched moved since the last sync, and a write of body nodes alone would move nothing but
+    // those bodies and their own colliders: the writer can bring the records along and keep the sync.
+    bool PosesInSync() const {
+        return !topologyDirty && !nestedBodies && Transform::latestWatchedPoseVersion() == syncedPoseCounter;
+    }
     float stepDt = 0.02f;
 
     std::map<PairKey, PairState> pairs;  // touching after the last step
@@ -190,7 +202,9 @@ struct PhysicsWorld::Impl {
     std::vector<std::pair<PairKey, PairState>> collected;  // this step's pairs, by key; reused entries
     size_t collectedCount = 0;
     std::vector<int> writeOrder;  // body slots, parents first
-    std::vector<char> written;    // per body slot: its node was written back this step
+    bool writeOrderDirty = true;
+    uint64_t writeBacks = 0;
+    std::vector<int> bodyParts;  // standalone colliders riding a body, by slot
     std::vector<PendingEvent> events;
 
     // Pairs between sides that are asleep (or static) and untouched since the last step keep their
@@ -236,7 +250,7 @@ struct PhysicsWorld::Impl {
         if (topologyDirty || layersDirty || Transform::latestWatchedPoseVersion() != syncedPoseCounter)
             Sync();
     }
-    void SyncCollider(int slot);
+    void SyncCollider(int slot, bool posesMoved);
     void AssignOwners();
     void Attach(int slot);
     void Detach(int slot);
@@ -332,14 +346,22 @@ public:
                          btCollisionConfiguration* c, PhysicsWorld::Impl& impl)
         : btDiscreteDynamicsWorld(d, b, s, c), impl_(impl) {}
     // Contacts are known here and velocities are still those before the solver: pick static or
-    // dynamic friction per point.
-    void solveConstraints(btContactSolverInfo& info) override {
-        impl_.UpdateFriction();
-        btDiscreteDynamicsWorld::solveConstraints(info);
-    }
+    // dynamic friction per point. A step with nothing for the solver to do leaves it out.
+    void solveConstraints(btContactSolverInfo& info) override;
+    // Without swept bodies there are no predictive contacts to make.
+    void createPredictiveContacts(btScalar dt) override;
+    // After a step the solver left out, each body's predicted pose is already its new one.
+    void integrateTransforms(btScalar dt) override;
 
 private:
+    bool AnySweptBody() const;
+    bool SolverHasNothingToDo();
+    void HandBackVelocities(btScalar dt);
     PhysicsWorld::Impl& impl_;
+    bool solverSkipped_ = false;
+    std::vector<char> islandAwake_;
+    std::vector<char>
+        predictionHolds_;  // per non-static body: its velocities are those it was predicted with
 };
 
 // Notes every manifold Bullet creates, clears or drops, and every pair it runs the narrow phase on.

@@ -220,6 +220,90 @@ TEST_F(PhysicsTest, InterpolatedNodeShowsBetweenStepsButThePhysicsPoseDuringThem
     EXPECT_NEAR(rb->position().x, 0.06f, 1e-5f);
 }
 
+// A step where no node moved still looks at every collider's fields: each write below must reach the
+// simulation by the next step, with no pose written meanwhile.
+TEST_F(PhysicsTest, ColliderFieldsWrittenWhileNothingMovesTakeEffectAtTheNextStep) {
+    struct Case {
+        const char* what;
+        void (*write)(GameObject&);
+        bool hitAfter;
+    };
+    const Case cases[] = {
+        {"box grown under the ray",
+         [](GameObject& g) { g.GetComponent<BoxCollider>()->size = Vector3(4, 1, 4); }, true},
+        {"box centre moved under the ray",
+         [](GameObject& g) { g.GetComponent<BoxCollider>()->center = Vector3(-1.5f, 0, 0); }, true},
+        {"made a trigger the ray leaves out",
+         [](GameObject& g) { g.GetComponent<BoxCollider>()->isTrigger = true; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World w;
+        GameObject* box = w.Create("Box");
+        box->transform()->SetPosition(Vector3(1.5f, 0, 0));
+        box->AddComponent<BoxCollider>()->size =
+            Vector3(c.hitAfter ? 1.0f : 4.0f, 1, c.hitAfter ? 1.0f : 4.0f);
+        for (int i = 0; i < 5; ++i) w.Frame(0.02);
+        auto hits = [&] {
+            return PhysicsWorld::Of(w).Raycast(Vector3(0, 5, 0), Vector3::down, 10, ~0,
+                                               QueryTriggerInteraction::Ignore, nullptr);
+        };
+        ASSERT_EQ(hits(), !c.hitAfter);
+        c.write(*box);
+        for (int i = 0; i < 5; ++i) w.Frame(0.02);
+        EXPECT_EQ(hits(), c.hitAfter);
+    }
+}
+
+// A body writes its node back every step; a collider moved on it by code between steps must still be
+// placed again, whether the body is still or moving.
+TEST_F(PhysicsTest, ColliderMovedOnABodyBetweenStepsIsPlacedAgain) {
+    for (float speed : {0.0f, 2.0f}) {
+        SCOPED_TRACE(speed);
+        World w;
+        GameObject* go = w.Create("Body");
+        go->transform()->SetPosition(Vector3(0, 10, 0));
+        go->AddComponent<BoxCollider>();
+        auto* rb = go->AddComponent<Rigidbody>();
+        rb->useGravity = false;
+        GameObject* part = w.Create("Part");
+        part->SetActive(false);
+        part->transform()->SetParent(go->transform(), false);
+        part->AddComponent<BoxCollider>()->size = Vector3(0.5f, 0.5f, 0.5f);
+        part->SetActive(true);
+        rb->SetVelocity(Vector3(0, 0, speed));
+        for (int i = 0; i < 3; ++i) w.Frame(0.02);
+        auto hitAt = [&](float x) {
+            RaycastHit hit;
+            bool any = PhysicsWorld::Of(w).Raycast(rb->position() + Vector3(x, 5, 0), Vector3::down, 10, ~0,
+                                                   QueryTriggerInteraction::Ignore, &hit);
+            return any ? hit.collider : nullptr;
+        };
+        EXPECT_EQ(hitAt(3), nullptr);
+        part->transform()->SetLocalPosition(Vector3(3, 0, 0));
+        w.Frame(0.02);
+        EXPECT_EQ(hitAt(3), part->GetComponent<BoxCollider>());
+        EXPECT_EQ(hitAt(0), go->GetComponent<BoxCollider>());
+    }
+}
+
+// A body alone (no contact, no joint) still falls asleep once slow for the sleep delay, and still moves as
+// its velocity says until then.
+TEST_F(PhysicsTest, LoneSlowBodyFallsAsleepAfterTheDelayAndAForceWakesIt) {
+    Rigidbody* rb = FreeBody();
+    rb->SetVelocity(Vector3(0, 0, 0.05f));
+    const float z0 = rb->position().z;
+    Steps(10);
+    EXPECT_FALSE(rb->IsSleeping());
+    EXPECT_NEAR(rb->position().z - z0, 0.05f * 10 * 0.02f, 1e-5f);
+    Steps(60);  // past the one-second delay
+    EXPECT_TRUE(rb->IsSleeping());
+    rb->AddForce(Vector3(0, 0, 10), ForceMode::VelocityChange);
+    Steps(1);
+    EXPECT_FALSE(rb->IsSleeping());
+    EXPECT_GT(rb->velocity().z, 9.0f);
+}
+
 std::vector<float> RunPile() {
     World w;
     auto place = [&](const Vector3& p, const Vector3& s, bool body) {
