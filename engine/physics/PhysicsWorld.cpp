@@ -248,24 +248,33 @@ Vector3 PhysicsWorld::ClosestPoint(const Collider& c, const Vector3& p) {
     return FromBt(out.m_pointInWorld + out.m_normalOnBInWorld * out.m_distance);
 }
 
+namespace {
+// After the frame hooks wrote bodies' nodes: the colliders that were placed before stay placed, unless
+// their body's node was written again since (by a body it rides on).
+void StampPlacedColliders(PhysicsWorld::Impl& m) {
+    for (int c : m.placedColliders) {
+        ColliderRec& r = m.colliders[c];
+        const BodyRec& b = m.bodies[r.body];
+        if (b.poseVersion == b.rb->transform()->poseVersion())
+            r.poseVersion = r.collider->transform()->poseVersion();
+    }
+}
+}  // namespace
+
 void PhysicsWorld::BeginFrame() {
     Impl& m = *impl_;
     const bool inSync = m.PosesInSync();
-    bool restored = false;
+    m.placedColliders.clear();
     for (BodyRec& b : m.bodies) {
         if (!b.rb || !b.interpShown) continue;
         b.interpShown = false;
         Transform* t = b.rb->transform();
         if (t->poseVersion() != b.interpVersion) continue;  // moved by code since: a teleport
+        m.CollectPlacedColliders(b, m.placedColliders);
         t->SetPositionAndRotation(b.curPos, b.curRot);
         b.poseVersion = t->poseVersion();
-        restored = true;
     }
-    if (restored)
-        for (ColliderRec& r : m.colliders)
-            if (r.collider && r.body >= 0 &&
-                m.bodies[r.body].poseVersion == m.bodies[r.body].rb->transform()->poseVersion())
-                r.poseVersion = r.collider->transform()->poseVersion();
+    StampPlacedColliders(m);
     if (inSync) m.syncedPoseCounter = Transform::latestWatchedPoseVersion();
 }
 
@@ -281,21 +290,18 @@ void PhysicsWorld::AfterFixedSteps() {
                   : 1.0f;
     t = std::clamp(t, 0.0f, 1.0f);
     const bool inSync = m.PosesInSync();
-    bool shown = false;
+    m.placedColliders.clear();
     for (BodyRec& b : m.bodies) {
         if (!b.rb || b.rb->interpolation != RigidbodyInterpolation::Interpolate) continue;
         Transform* n = b.rb->transform();
         if (n->poseVersion() != b.poseVersion) continue;  // written by code: the next step teleports it
+        m.CollectPlacedColliders(b, m.placedColliders);
         n->SetPositionAndRotation(Vector3::Lerp(b.prevPos, b.curPos, t),
                                   Quaternion::Slerp(b.prevRot, b.curRot, t));
         b.poseVersion = b.interpVersion = n->poseVersion();
         b.interpShown = true;
-        shown = true;
     }
-    if (shown)
-        for (ColliderRec& r : m.colliders)
-            if (r.collider && r.body >= 0 && m.bodies[r.body].interpShown)
-                r.poseVersion = r.collider->transform()->poseVersion();
+    StampPlacedColliders(m);
     if (inSync) m.syncedPoseCounter = Transform::latestWatchedPoseVersion();
 }
 

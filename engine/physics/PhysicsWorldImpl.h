@@ -184,6 +184,17 @@ struct PhysicsWorld::Impl {
     bool nestedBodies = true;  // some body's node sits below another body's (known once owners are assigned)
     // Nothing watched moved since the last sync, and a write of body nodes alone would move nothing but
     // those bodies and their own colliders: the writer can bring the records along and keep the sync.
+    // Slots of b's colliders placed as its node stands now: a write of the node alone keeps them placed,
+    // but one moved by code since the last sync is left out, for that sync to place.
+    void CollectPlacedColliders(const BodyRec& b, std::vector<int>& out) const {
+        for (const std::vector<int>* list : {&b.children, &b.others})
+            for (int c : *list) {
+                const ColliderRec& r = colliders[c];
+                if (r.collider && r.poseVersion == r.collider->transform()->poseVersion()) out.push_back(c);
+            }
+    }
+    std::vector<int> placedColliders;  // scratch of the frame hooks
+
     bool PosesInSync() const {
         return !topologyDirty && !nestedBodies && Transform::latestWatchedPoseVersion() == syncedPoseCounter;
     }

@@ -255,17 +255,23 @@ TEST_F(PhysicsTest, ColliderFieldsWrittenWhileNothingMovesTakeEffectAtTheNextSte
     }
 }
 
-// A body writes its node back every step; a collider moved on it by code between steps must still be
-// placed again, whether the body is still or moving.
+// A body writes its node back every step (and an interpolated one around each frame too); a collider
+// moved on it by code between steps must still be placed again, whether the body is still or moving.
 TEST_F(PhysicsTest, ColliderMovedOnABodyBetweenStepsIsPlacedAgain) {
-    for (float speed : {0.0f, 2.0f}) {
-        SCOPED_TRACE(speed);
+    struct Case {
+        float speed;
+        bool interpolated;
+    };
+    for (Case c : {Case{0, false}, Case{2, false}, Case{0, true}, Case{2, true}}) {
+        SCOPED_TRACE(testing::Message() << "speed " << c.speed << (c.interpolated ? ", interpolated" : ""));
+        const float speed = c.speed;
         World w;
         GameObject* go = w.Create("Body");
         go->transform()->SetPosition(Vector3(0, 10, 0));
         go->AddComponent<BoxCollider>();
         auto* rb = go->AddComponent<Rigidbody>();
         rb->useGravity = false;
+        if (c.interpolated) rb->interpolation = RigidbodyInterpolation::Interpolate;
         GameObject* part = w.Create("Part");
         part->SetActive(false);
         part->transform()->SetParent(go->transform(), false);
