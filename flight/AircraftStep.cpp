@@ -1,5 +1,6 @@
 // The fixed step of the flight model and the general values every sub-step reads.
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/math/Mathf.h"
@@ -75,7 +76,10 @@ void AircraftPhysics::CalculateGeneralValues(float dt) {
 
 void AircraftPhysics::CalculateForwardSpeed() {
     float t = Mathf::InverseLerp(0, AngleOfAttackMax, AngleOfAttack);
-    Vector3 axis = Vector3::Slerp(Vector3::forward, axisMaxAoA, t);
+    // The slerp's ends stay put once initialised: only the point along it changes from step to step.
+    if (std::memcmp(&forwardToMaxAoA.to(), &axisMaxAoA, sizeof(Vector3)) != 0)
+        forwardToMaxAoA = VectorSlerp(Vector3::forward, axisMaxAoA);
+    Vector3 axis = forwardToMaxAoA.At(Mathf::Clamp01(t));
     FwdAndBackSpeed = Vector3::Dot(axis, transform()->InverseTransformDirection(Velocity()));
     FwdAndBackSpeedAbs = std::fabs(FwdAndBackSpeed);
     SetForwardSpeed(std::max(0.0f, FwdAndBackSpeed));
