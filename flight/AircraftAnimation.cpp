@@ -21,6 +21,8 @@ bool SameBits(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
+constexpr float kSettledDegrees = 1e-4f;
+
 }  // namespace
 
 void AircraftPhysics::ControlSurface::Rotate(float dt, float input) {
@@ -39,8 +41,12 @@ void AircraftPhysics::ControlSurface::Rotate(float dt, float input) {
         float along = Vector3::Dot(Vector3(turn.x, turn.y, turn.z), axis);
         CrtAngle = Mathf::DeltaAngle(0, 2 * std::atan2(along, turn.w) * Mathf::Rad2Deg);
     }
-    const float angle = Mathf::Lerp(CrtAngle, Angle * input, SlerpFactor * dt);
-    // Settled and still as written: the same write again would change nothing.
+    // Within a ten-thousandth of a degree of its goal, and still as written, a surface has settled: easing
+    // on would only creep through ever smaller angles nobody can see (a control trimmed to a hair off zero,
+    // flaps fading towards it).
+    const float goal = Angle * input;
+    if (asShown && std::fabs(goal - CrtAngle) < kSettledDegrees) return;
+    const float angle = Mathf::Lerp(CrtAngle, goal, SlerpFactor * dt);
     if (asShown && SameBits(angle, CrtAngle)) return;
     CrtAngle = angle;
     t->SetLocalRotation(Quaternion::TurnedAboutAxis(DefaultLocalRotation, static_cast<int>(Axis), CrtAngle));

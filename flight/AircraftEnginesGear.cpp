@@ -46,7 +46,9 @@ float AircraftPhysics::EnginePropFan::GetThrottleLerp(float idleRPM, float fullR
 }
 
 void AircraftPhysics::EnginePropFan::ChangeBladesAngle(float newBladeAngle, float lerp) {
-    const float angle = Mathf::LerpAngle(BladesAngle, newBladeAngle, lerp);
+    // Within a ten-thousandth of a degree of the wanted pitch the blades have settled where they are.
+    const bool settled = bladesWritten && std::fabs(Mathf::DeltaAngle(BladesAngle, newBladeAngle)) < 1e-4f;
+    const float angle = settled ? BladesAngle : Mathf::LerpAngle(BladesAngle, newBladeAngle, lerp);
     const bool again = bladesWritten && SameBits(angle, BladesAngle);
     BladesAngle = angle;
     // The pitch is one turn about each blade's own x axis, the same for every blade.

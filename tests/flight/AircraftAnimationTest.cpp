@@ -113,6 +113,12 @@ TEST_F(AircraftAnimationTest, ASettledSurfaceIsLeftAloneUntilItsControlMoves) {
     const uint64_t settled = aileron.Trans->poseVersion();
     ap.UpdateControlSurfaces(0.02f);
     EXPECT_EQ(aileron.Trans->poseVersion(), settled);
+    // A control trembling by a hair (a millionth of its travel) moves nothing anyone could see.
+    for (float trembling : {1 - 1e-6f, 1.0f, 1 - 2e-6f}) {
+        ap.RollInput = trembling;
+        ap.UpdateControlSurfaces(0.02f);
+        EXPECT_EQ(aileron.Trans->poseVersion(), settled) << trembling;
+    }
     ap.RollInput = 0.5f;
     ap.UpdateControlSurfaces(0.02f);
     EXPECT_NE(aileron.Trans->poseVersion(), settled);
