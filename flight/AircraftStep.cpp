@@ -86,23 +86,24 @@ void AircraftPhysics::CalculateForwardSpeed() {
 }
 
 void AircraftPhysics::CalculateRollAndPitchAngles() {
-    Transform* t = transform();
-    Vector3 forward = t->forward();
+    // The body's rotation read once for its three uses here.
+    const Quaternion rotation = transform()->rotation();
+    const Vector3 forward = rotation * Vector3::forward, right = rotation * Vector3::right;
     Vector3 flat(forward.x, 0, forward.z);
     if (flat.sqrMagnitude() > 1e-6f) {
         flat = flat.normalized();
         PitchAngle = -std::atan2(forward.y, Vector3::Dot(flat, forward));
         FlatRight = Vector3::Cross(Vector3::up, flat);
-        Vector3 local = t->InverseTransformDirection(FlatRight);
+        Vector3 local = Quaternion::Inverse(rotation) * FlatRight;
         RollAngle = std::atan2(local.y, local.x);
         float angle = Vector3::Angle(Vector3::forward, flat);
         SetHeading(flat.x < 0 ? 360 - angle : angle);
     } else {
         flat.y = 1;
-        FlatRight = t->right();
+        FlatRight = right;
     }
     FlatForward = flat;
-    RealForceUp = Vector3::Cross(axisAoAWorld, t->right());
+    RealForceUp = Vector3::Cross(axisAoAWorld, right);
 }
 
 Vector3 AircraftPhysics::CalculateAltitudeAndGroundDist() {
