@@ -102,8 +102,9 @@ float AircraftPhysics::GetAdjustedThrustAcc() const {
 void AircraftPhysics::CalculateAngleOfAttackAndDeflection() {
     if (ForwardSpeed() > 0.1f) {
         Vector3 flow = VeloNorm();
-        AngleOfAttack = Vector3::Angle(transform()->up(), flow) - 90;
-        AngleDeflection = 90 - Vector3::Angle(transform()->right(), flow);
+        const Quaternion rotation = transform()->rotation();
+        AngleOfAttack = Vector3::Angle(rotation * Vector3::up, flow) - 90;
+        AngleDeflection = 90 - Vector3::Angle(rotation * Vector3::right, flow);
     } else {
         AngleOfAttack = 180;
         AngleDeflection = 0;
@@ -263,9 +264,9 @@ void AircraftPhysics::ApplyForces(float liftFactor) {
             }
         if (running > 0) {
             Transform* self = transform();
-            Vector3 right = self->right();
-            Vector3 offset = sum / static_cast<float>(running) - self->position();
-            Vector3 point = self->position() + right * Vector3::Dot(offset, right);
+            Vector3 right = self->right(), position = self->position();
+            Vector3 offset = sum / static_cast<float>(running) - position;
+            Vector3 point = position + right * Vector3::Dot(offset, right);
             Vector3 thrust = axisThrust * (thrustAcc * sign);
             rigid->AddForceAtPosition(thrust * mass, point);
             DebugForces += thrust;

@@ -14,6 +14,8 @@
 using namespace engine;
 
 namespace {
+
+// Bit for bit: a value written back unchanged changes nothing.
 template <class T>
 bool SameBits(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
@@ -29,24 +31,37 @@ void TurnUnlessSettled(Transform& node, float by, AircraftPhysics::GearWheelsMod
     turn();
     settled = {SameBits(node.localRotation(), before), before, by};
 }
+
+constexpr float kSettledDegrees = 1e-4f;
 }  // namespace
 
 void AircraftPhysics::ControlSurface::Rotate(float dt, float input) {
-    if (!Trans) return;
+    Transform* t = Trans.get();
+    if (!t) return;
     // A surface turns about its one axis: a slerp between two turns about the same axis eases the angle
     // alone, so the angle eases and the node gets that one rotation.
-    const Vector3 axis = Axis == TypeAxis::X   ? Vector3::right
-                         : Axis == TypeAxis::Y ? Vector3::up
-                                               : Vector3::forward;
-    if (!(Trans->localRotation() == ShownRotation)) {
+    const Quaternion& now = t->localRotation();
+    const bool asShown = Shown && SameBits(now, ShownRotation);
+    if (!asShown && !(now == ShownRotation)) {
         // Turned by someone else since: go on from where the node is.
-        Quaternion turn = Quaternion::Inverse(DefaultLocalRotation) * Trans->localRotation();
+        const Vector3 axis = Axis == TypeAxis::X   ? Vector3::right
+                             : Axis == TypeAxis::Y ? Vector3::up
+                                                   : Vector3::forward;
+        Quaternion turn = Quaternion::Inverse(DefaultLocalRotation) * now;
         float along = Vector3::Dot(Vector3(turn.x, turn.y, turn.z), axis);
         CrtAngle = Mathf::DeltaAngle(0, 2 * std::atan2(along, turn.w) * Mathf::Rad2Deg);
     }
-    CrtAngle = Mathf::Lerp(CrtAngle, Angle * input, SlerpFactor * dt);
-    Trans->SetLocalRotation(DefaultLocalRotation * Quaternion::AngleAxis(CrtAngle, axis));
-    ShownRotation = Trans->localRotation();
+    // Within a ten-thousandth of a degree of its goal, and still as written, a surface has settled: easing
+    // on would only creep through ever smaller angles nobody can see (a control trimmed to a hair off zero,
+    // flaps fading towards it).
+    const float goal = Angle * input;
+    if (asShown && std::fabs(goal - CrtAngle) < kSettledDegrees) return;
+    const float angle = Mathf::Lerp(CrtAngle, goal, SlerpFactor * dt);
+    if (asShown && SameBits(angle, CrtAngle)) return;
+    CrtAngle = angle;
+    t->SetLocalRotation(Quaternion::TurnedAboutAxis(DefaultLocalRotation, static_cast<int>(Axis), CrtAngle));
+    ShownRotation = t->localRotation();
+    Shown = true;
 }
 
 void AircraftPhysics::UpdateControlSurfaces(float dt) {

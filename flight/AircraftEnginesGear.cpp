@@ -2,6 +2,7 @@
 // spool with their blade pitch, and the wheels' brakes, steering and suspension on the ground.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "displays/WarningsDisplay.h"
 #include "engine/core/GameObject.h"
@@ -23,6 +24,12 @@ using DamageType = Damageable::DamageType;
 // The forward-friction stiffness of a wheel rolling freely under the small motor torque.
 constexpr float kRollingGrip = 0.01f;
 
+// Bit for bit: a value written back unchanged changes nothing.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
 }  // namespace
 
 void AircraftPhysics::Messages(MessageTable<AircraftPhysics>& m) {
@@ -39,11 +46,21 @@ float AircraftPhysics::EnginePropFan::GetThrottleLerp(float idleRPM, float fullR
 }
 
 void AircraftPhysics::EnginePropFan::ChangeBladesAngle(float newBladeAngle, float lerp) {
-    BladesAngle = Mathf::LerpAngle(BladesAngle, newBladeAngle, lerp);
+    // Within a ten-thousandth of a degree of the wanted pitch the blades have settled where they are.
+    const bool settled = bladesWritten && std::fabs(Mathf::DeltaAngle(BladesAngle, newBladeAngle)) < 1e-4f;
+    const float angle = settled ? BladesAngle : Mathf::LerpAngle(BladesAngle, newBladeAngle, lerp);
+    const bool again = bladesWritten && SameBits(angle, BladesAngle);
+    BladesAngle = angle;
     // The pitch is one turn about each blade's own x axis, the same for every blade.
-    const Quaternion pitch = Quaternion::AngleAxis(BladesAngle, Vector3::right);
-    for (auto& b : Blades)
-        if (b) b->SetLocalRotation(pitch);
+    if (!again) bladesPitch = Quaternion::AboutAxis(0, BladesAngle);
+    // The same pitch again leaves alone every blade that still shows it.
+    for (auto& b : Blades) {
+        Transform* t = b.get();
+        if (!t || (again && SameBits(t->localRotation(), bladesShown))) continue;
+        t->SetLocalRotation(bladesPitch);
+        bladesShown = t->localRotation();
+        bladesWritten = true;
+    }
 }
 
 void AircraftPhysics::EnginePropFan::FeatherBladesIfNeeded() {
@@ -165,7 +182,10 @@ void AircraftPhysics::UpdatePropFans(float dt) {
     for (EnginePropFan& e : Engines) {
         float rpm = PropsInterlinked ? maxAbs : e.AbsoluteRPM();
         float turn = dt * 6 * rpm * (PropsInterlinked ? GetInterlinkedRPMCoef() : 1.0f);
-        if (e.Trans) e.Trans->Rotate(e.SpinAxis(), turn, Space::Self);
+        // About the hub's own z axis (back for a clockwise spin): that one turn more.
+        if (Transform* hub = e.Trans.get(); hub && turn != 0)
+            hub->SetLocalRotation(Quaternion::TurnedAboutAxis(
+                hub->localRotation(), 2, e.SpinDir == EnginePropFan::Spin::CCW ? turn : -turn));
         float signedRpm = PropsInterlinked ? maxAbs : e.RPM;
         if (b > 0 || rpm > EnginePropFan::InertiaRPM)
             e.ChangeBladesAngle(signedRpm > EngineIdleRPM ? runAngle : idleAngle, 0.06f);

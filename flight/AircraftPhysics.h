@@ -8,6 +8,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Math.h"
+#include "engine/math/VectorSlerp.h"
 #include "engine/render/Animation.h"
 #include "engine/render/ParticleSystem.h"
 #include "flight/Damageable.h"
@@ -45,6 +46,7 @@ public:
         engine::Quaternion DefaultLocalRotation;  // recorded at creation
         float CrtAngle = 0;                       // degrees about Axis from DefaultLocalRotation, as shown
         engine::Quaternion ShownRotation;         // as last written, to notice another writer
+        bool Shown = false;                       // ShownRotation holds a write
 
         template <class V>
         void Fields(V& v) {
@@ -78,6 +80,9 @@ public:
         std::vector<engine::Ref<engine::Transform>> Blades;
         float RPM = 0;  // positive running or starting, negative shutting down
         float BladesAngle = 0;
+        engine::Quaternion bladesPitch;  // the turn of BladesAngle, as written to the blades
+        engine::Quaternion bladesShown;  // as a blade holds it after that write
+        bool bladesWritten = false;
 
         template <class V>
         void Fields(V& v) {
@@ -517,6 +522,7 @@ protected:
     engine::Vector3 prevVelocity;
     engine::Vector3 axisAoALocal{0, 0, 1}, axisAoAWorld{0, 0, 1}, axisMaxAoA{0, 0, 1}, axisThrust{0, 0, 1},
         axisWings{0, 0, 1};
+    engine::VectorSlerp forwardToMaxAoA;  // from the body's forward to axisMaxAoA, set up once
     float beforeCriticalSpeed = 0;
     float offsetStallSpeed = 0;
     int layerMaskFull = 0;

@@ -1,5 +1,6 @@
 // The fixed step of the flight model and the general values every sub-step reads.
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/math/Mathf.h"
@@ -75,30 +76,34 @@ void AircraftPhysics::CalculateGeneralValues(float dt) {
 
 void AircraftPhysics::CalculateForwardSpeed() {
     float t = Mathf::InverseLerp(0, AngleOfAttackMax, AngleOfAttack);
-    Vector3 axis = Vector3::Slerp(Vector3::forward, axisMaxAoA, t);
+    // The slerp's ends stay put once initialised: only the point along it changes from step to step.
+    if (std::memcmp(&forwardToMaxAoA.to(), &axisMaxAoA, sizeof(Vector3)) != 0)
+        forwardToMaxAoA = VectorSlerp(Vector3::forward, axisMaxAoA);
+    Vector3 axis = forwardToMaxAoA.At(Mathf::Clamp01(t));
     FwdAndBackSpeed = Vector3::Dot(axis, transform()->InverseTransformDirection(Velocity()));
     FwdAndBackSpeedAbs = std::fabs(FwdAndBackSpeed);
     SetForwardSpeed(std::max(0.0f, FwdAndBackSpeed));
 }
 
 void AircraftPhysics::CalculateRollAndPitchAngles() {
-    Transform* t = transform();
-    Vector3 forward = t->forward();
+    // The body's rotation read once for its three uses here.
+    const Quaternion rotation = transform()->rotation();
+    const Vector3 forward = rotation * Vector3::forward, right = rotation * Vector3::right;
     Vector3 flat(forward.x, 0, forward.z);
     if (flat.sqrMagnitude() > 1e-6f) {
         flat = flat.normalized();
         PitchAngle = -std::atan2(forward.y, Vector3::Dot(flat, forward));
         FlatRight = Vector3::Cross(Vector3::up, flat);
-        Vector3 local = t->InverseTransformDirection(FlatRight);
+        Vector3 local = Quaternion::Inverse(rotation) * FlatRight;
         RollAngle = std::atan2(local.y, local.x);
         float angle = Vector3::Angle(Vector3::forward, flat);
         SetHeading(flat.x < 0 ? 360 - angle : angle);
     } else {
         flat.y = 1;
-        FlatRight = t->right();
+        FlatRight = right;
     }
     FlatForward = flat;
-    RealForceUp = Vector3::Cross(axisAoAWorld, t->right());
+    RealForceUp = Vector3::Cross(axisAoAWorld, right);
 }
 
 Vector3 AircraftPhysics::CalculateAltitudeAndGroundDist() {

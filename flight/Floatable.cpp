@@ -120,16 +120,30 @@ void Floatable::ExplicitInit() {
     initialized = true;
     const std::string& who = gameObject()->name();
     const Vector3 origin = transform()->position();
+    const Quaternion toBody = Quaternion::Inverse(transform()->rotation());
     maxRadius = 0;
+    Vector3 lo(Mathf::Infinity, Mathf::Infinity, Mathf::Infinity), hi = -lo;
+    floatersBounded = false;
     for (size_t i = 0; i < Floaters.size(); ++i) {
         Floater& f = Floaters[i];
         if (!f.Init()) {
             Log::Warning("{}: floater {} has no size and never floats", who, i);
             continue;
         }
-        maxRadius =
-            std::max(maxRadius, Vector3::Distance(origin, f.Trans->position()) + f.Extents.magnitude());
+        const Transform* t = f.Trans.get();
+        maxRadius = std::max(maxRadius, Vector3::Distance(origin, t->position()) + f.Extents.magnitude());
+        const Vector3 c = t->position(), x = t->right() * f.Extents.x, y = t->up() * f.Extents.y,
+                      z = t->forward() * f.Extents.z;
+        for (int k = 0; k < 8; ++k) {
+            const Vector3 corner = c + (k & 1 ? x : -x) + (k & 2 ? y : -y) + (k & 4 ? z : -z);
+            const Vector3 local = toBody * (corner - origin);
+            lo = Vector3::Min(lo, local);
+            hi = Vector3::Max(hi, local);
+        }
+        floatersBounded = true;
     }
+    floatersLocalCentre = (lo + hi) * 0.5f;
+    floatersLocalHalf = (hi - lo) * 0.5f;
     if (!(MaxVSpeed > 0)) {
         Log::Warning("{}: MaxVSpeed {} is not above 0, {} km/h used", who, MaxVSpeed, kDefaultMaxVSpeed);
         MaxVSpeed = kDefaultMaxVSpeed;
@@ -215,6 +229,13 @@ void Floatable::FixedUpdate() {
     if (!rb) return;
     const Vector3 pos = transform()->position();
     if (LeaveWhenFarAbove(pos)) return;
+    if (!inWater && FloatersClearOfWater(pos)) {
+        // What the full pass below makes of floaters that all stay above the water.
+        crtMassDisplaced = 0;
+        for (Floater& f : Floaters)
+            if (!f.Disabled()) f.sinkedStatus = 0;
+        return;
+    }
 
     bool damaged = false;
     float vSpeed = 0, hSpeed = 0;
@@ -271,6 +292,19 @@ bool Floatable::LeaveWhenFarAbove(const Vector3& pos) {
     }
     crtMassDisplaced = 0;
     return true;
+}
+
+bool Floatable::FloatersClearOfWater(const Vector3& pos) const {
+    if (!floatersBounded || pos.y <= crtWaterY) return false;
+    // The world heights of the body's own axes: the second row of its rotation.
+    const Quaternion q = transform()->rotation();
+    const Vector3 row(2 * (q.x * q.y + q.w * q.z), 1 - 2 * (q.x * q.x + q.z * q.z),
+                      2 * (q.y * q.z - q.w * q.x));
+    const Vector3& h = floatersLocalHalf;
+    const float lowest = pos.y + Vector3::Dot(row, floatersLocalCentre) -
+                         (std::fabs(row.x) * h.x + std::fabs(row.y) * h.y + std::fabs(row.z) * h.z);
+    // A centimetre to spare covers the rounding of this floor and of the floaters' own test.
+    return lowest > crtWaterY + 0.01f;
 }
 
 // The water's drag, applied at the centre of mass: the horizontal vector it returns is spread over the

@@ -175,6 +175,8 @@ protected:
 
     // The base step's stages.
     bool LeaveWhenFarAbove(const engine::Vector3& pos);
+    // Whether, in the body's present attitude, no floater's box can reach the water.
+    bool FloatersClearOfWater(const engine::Vector3& pos) const;
     engine::Vector3 DampInWater(bool& damaged, float& vSpeed, float& hSpeed);
     void RefreshMasks(float sinkSum);
     void OnEnteringOrLeaving(bool nowInWater);
@@ -182,6 +184,10 @@ protected:
     engine::Ref<engine::Rigidbody> ownRigid;
     engine::Ref<Damageable> damageable;
     float maxRadius = 0;
+    // Every floater's box in the body's own frame, bounded by one box (centre and half-size): its lowest
+    // corner in the present attitude is a cheap floor under every floater.
+    engine::Vector3 floatersLocalCentre, floatersLocalHalf;
+    bool floatersBounded = false;
     float crtWaterY = 0;
     float waterlineMaskYOffset = 0.01f;
     engine::Vector3 waterlineMaskDefaultLocalPos;

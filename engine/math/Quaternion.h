@@ -1,6 +1,7 @@
 #pragma once
 #include <cmath>
 
+#include "engine/math/Mathf.h"
 #include "engine/math/Vector3.h"
 
 namespace engine {
@@ -26,6 +27,24 @@ struct Quaternion {
 
     // Identity for a zero axis.
     static Quaternion AngleAxis(float degrees, const Vector3& axis);
+    // A turn about one of the coordinate axes (0 +X, 1 +Y, 2 +Z): the value AngleAxis gives for that axis,
+    // without its checks and normalising of the axis.
+    static Quaternion AboutAxis(int axis, float degrees) {
+        const float h = degrees * Mathf::Deg2Rad * 0.5f;
+        const float s = std::sin(h), c = std::cos(h);
+        return axis == 0   ? Quaternion(s, 0, 0, c)
+               : axis == 1 ? Quaternion(0, s, 0, c)
+                           : Quaternion(0, 0, s, c);
+    }
+    // q * AboutAxis(axis, degrees) with the product's zero terms left out: the same value, half the work.
+    // A node turning about one of its own axes (a control surface, a blade, a propeller hub) needs no more.
+    static Quaternion TurnedAboutAxis(const Quaternion& q, int axis, float degrees) {
+        const float h = degrees * Mathf::Deg2Rad * 0.5f;
+        const float s = std::sin(h), c = std::cos(h);
+        if (axis == 0) return {q.w * s + q.x * c, q.y * c + q.z * s, q.z * c - q.y * s, q.w * c - q.x * s};
+        if (axis == 1) return {q.x * c - q.z * s, q.w * s + q.y * c, q.z * c + q.x * s, q.w * c - q.y * s};
+        return {q.x * c + q.y * s, q.y * c - q.x * s, q.w * s + q.z * c, q.w * c - q.z * s};
+    }
     // angle in [0, 360]; axis (1, 0, 0) for the identity.
     void ToAngleAxis(float& angle, Vector3& axis) const;
     // +Z along forward, +Y as close to up as it can be. Identity for a zero forward; when forward is parallel

@@ -1,6 +1,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
+#include "engine/math/VectorSlerp.h"
 
 namespace engine {
 
@@ -88,23 +89,7 @@ Vector3 Vector3::MoveTowards(const Vector3& current, const Vector3& target, floa
 }
 
 Vector3 Vector3::SlerpUnclamped(const Vector3& a, const Vector3& b, float t) {
-    float la = a.magnitude(), lb = b.magnitude();
-    float length = la + (lb - la) * t;
-    if (la < 1e-5f || lb < 1e-5f) return LerpUnclamped(a, b, t);
-    Vector3 da = a / la, db = b / lb;
-    float c = Mathf::Clamp(Dot(da, db), -1.0f, 1.0f);
-    float angle = std::acos(c);
-    if (angle < 1e-5f) return LerpUnclamped(a, b, t);
-    Vector3 axis = Cross(da, db);
-    if (axis.sqrMagnitude() < 1e-12f) {
-        // Opposite directions: any perpendicular axis will do.
-        axis = Cross(da, std::fabs(da.x) < 0.9f ? right : up);
-    }
-    axis.Normalize();
-    // Rodrigues: turn da about axis by angle * t (da is perpendicular to axis).
-    float phi = angle * t;
-    Vector3 dir = da * std::cos(phi) + Cross(axis, da) * std::sin(phi);
-    return dir * length;
+    return VectorSlerp(a, b).At(t);
 }
 
 Vector3 Vector3::Slerp(const Vector3& a, const Vector3& b, float t) {

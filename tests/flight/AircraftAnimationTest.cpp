@@ -104,6 +104,27 @@ TEST_F(AircraftAnimationTest, SurfacesEaseAboutTheirAxisFromWhereTheyAre) {
     EXPECT_NEAR(aileron.Trans->localEulerAngles().x, 0, 1e-3f);
 }
 
+// Once a surface has eased all the way, the step writes nothing: its node is not marked moved.
+TEST_F(AircraftAnimationTest, ASettledSurfaceIsLeftAloneUntilItsControlMoves) {
+    ap.RollInput = 1;
+    Surf& aileron = AddSurface(Surf::TypeSurf::Aileron, Surf::TypeAxis::X, 20);
+    for (int i = 0; i < 500; ++i) ap.UpdateControlSurfaces(0.02f);
+    ASSERT_NEAR(Deflection(aileron), 20, 1e-3f);
+    const uint64_t settled = aileron.Trans->poseVersion();
+    ap.UpdateControlSurfaces(0.02f);
+    EXPECT_EQ(aileron.Trans->poseVersion(), settled);
+    // A control trembling by a hair (a millionth of its travel) moves nothing anyone could see.
+    for (float trembling : {1 - 1e-6f, 1.0f, 1 - 2e-6f}) {
+        ap.RollInput = trembling;
+        ap.UpdateControlSurfaces(0.02f);
+        EXPECT_EQ(aileron.Trans->poseVersion(), settled) << trembling;
+    }
+    ap.RollInput = 0.5f;
+    ap.UpdateControlSurfaces(0.02f);
+    EXPECT_NE(aileron.Trans->poseVersion(), settled);
+    EXPECT_NEAR(Deflection(aileron), 20 - 10 * 0.1f, 1e-3f);
+}
+
 TEST_F(AircraftAnimationTest, RuddervatorsMixPitchAndRudder) {
     Surf& v = AddSurface(Surf::TypeSurf::Ruddervator, Surf::TypeAxis::X, 20);
     ap.PitchInput = 0.5f;

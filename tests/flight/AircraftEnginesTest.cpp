@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "displays/WarningsDisplay.h"
 #include "tests/flight/SystemsFixture.h"
@@ -262,6 +263,24 @@ TEST(AircraftStartTest, BladesAtIdlePitchAndTyreSmokeInTheWorldsSpace) {
         EXPECT_EQ(smoke->main.simulationSpace, ParticleSimulationSpace::Custom);
         EXPECT_EQ(smoke->main.customSimulationSpace.get(), worldSpace);
     }
+}
+
+// Settled blades show the same pitch step after step: writing it again would only mark the propeller
+// moved for everything that draws or follows it.
+TEST_F(AircraftEnginesTest, SettledBladesAreLeftAloneAndAStrayOneIsPutBack) {
+    Engine& e = ap.Engines[0];
+    ASSERT_GE(e.Blades.size(), 2u);
+    for (int i = 0; i < 1000; ++i) e.ChangeBladesAngle(45, 0.06f);
+    ASSERT_NEAR(e.BladesAngle, 45, 1e-4f);
+    std::vector<uint64_t> versions;
+    for (const auto& blade : e.Blades) versions.push_back(blade->poseVersion());
+    e.ChangeBladesAngle(45, 0.06f);
+    for (size_t i = 0; i < e.Blades.size(); ++i)
+        EXPECT_EQ(e.Blades[i]->poseVersion(), versions[i]) << "blade " << i;
+    e.Blades[1]->SetLocalRotation(Quaternion::identity);
+    e.ChangeBladesAngle(45, 0.06f);
+    EXPECT_LT(Quaternion::Angle(e.Blades[1]->localRotation(), Quaternion::Euler(45, 0, 0)), 1e-3f);
+    EXPECT_EQ(e.Blades[0]->poseVersion(), versions[0]);
 }
 
 TEST_F(AircraftEnginesTest, BladeAnglesAndFeathering) {

@@ -209,6 +209,36 @@ TEST(FloatableTest, FastEntryBreaksTheFloatersOnlyFromTheStepAfter) {
     EXPECT_NEAR(damped.rb->velocity().y - free.rb->velocity().y, 120 * kDt, 0.01f);
 }
 
+// Floaters far out on the wings and the nose, 1 m above the water: well within their reach of it, so only
+// the body's attitude tells whether one is in. Level or nose up none is; banked or nose down one dips in
+// and pushes the body up.
+TEST(FloatableTest, OnlyAFloaterTheAttitudeDipsInTheWaterFloats) {
+    struct Case {
+        const char* name;
+        Vector3 euler;
+        bool wet;
+    } cases[] = {
+        {"level", {0, 0, 0}, false},         {"banked 5 degrees", {0, 0, 5}, false},
+        {"banked right", {0, 0, 30}, true},  {"banked left", {0, 0, -30}, true},
+        {"nose down", {30, 0, 0}, true},     {"nose up", {-30, 0, 0}, false},
+        {"upside down", {0, 0, 180}, false}, {"turned and banked", {0, 90, 30}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FloatRig rig;
+        Floatable* f =
+            rig.Body(1000, {0, 1, 0},
+                     {{{-6, 0, 0}, {1, 0.3f, 1}}, {{6, 0, 0}, {1, 0.3f, 1}}, {{0, 0, 5}, {1, 0.3f, 1}}});
+        ASSERT_LT(1 - f->MaxRadius(), 0) << "the floaters' reach alone does not keep them dry";
+        rig.rb->useGravity = false;
+        rig.root->transform()->SetRotation(Quaternion::Euler(c.euler));
+        rig.Steps(1);
+        EXPECT_EQ(f->InWater(), c.wet);
+        EXPECT_EQ(f->CrtMassDisplaced() > 0, c.wet);
+        EXPECT_EQ(rig.rb->velocity().y > 0, c.wet);
+    }
+}
+
 TEST(FloatableTest, TwoEntriesWithinASecondSplashOnce) {
     FloatRig rig;
     Floatable* f = rig.Body(100, {0, 0.6f, 0}, {{{0, 0, 0}, {2, 1, 4}}});

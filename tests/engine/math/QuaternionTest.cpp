@@ -98,6 +98,40 @@ TEST(Quaternion, AngleAxisRoundTrip) {
     EXPECT_TRUE(SameRotation(Quaternion::AngleAxis(45, Vector3::zero), Quaternion::identity));
 }
 
+// The one-axis forms stand in for AngleAxis and the product where a node turns about one of its own axes:
+// they must give the very same values, or the animation they serve would drift from the general form.
+TEST(Quaternion, OneAxisTurnsEqualTheGeneralForms) {
+    const Vector3 axes[] = {Vector3::right, Vector3::up, Vector3::forward};
+    const float angles[] = {0, 1e-3f, 17.5f, -42, 90, 179.9f, -270, 390};
+    const Quaternion bases[] = {Quaternion::identity, Quaternion::Euler(10, 20, 30),
+                                Negated(Quaternion::Euler(10, 20, 30)), Quaternion::Euler(-80, 170, 5),
+                                Quaternion(0.1f, -0.7f, 0.3f, 0.6f)};  // not quite unit: kept as it is
+    for (int k = 0; k < 3; ++k)
+        for (float a : angles) {
+            SCOPED_TRACE(testing::Message() << "axis " << k << ", " << a << " degrees");
+            const Quaternion general = Quaternion::AngleAxis(a, axes[k]);
+            const Quaternion one = Quaternion::AboutAxis(k, a);
+            EXPECT_EQ(one.x, general.x);
+            EXPECT_EQ(one.y, general.y);
+            EXPECT_EQ(one.z, general.z);
+            EXPECT_EQ(one.w, general.w);
+            for (const Quaternion& q : bases) {
+                const Quaternion product = q * general, turned = Quaternion::TurnedAboutAxis(q, k, a);
+                EXPECT_EQ(turned.x, product.x) << q;
+                EXPECT_EQ(turned.y, product.y) << q;
+                EXPECT_EQ(turned.z, product.z) << q;
+                EXPECT_EQ(turned.w, product.w) << q;
+                // The node's own axis stays where it was.
+                EXPECT_TRUE(Near(turned * axes[k], q * axes[k], 1e-5f)) << q;
+            }
+        }
+    // A turn about -Z is the opposite turn about +Z.
+    for (float a : angles)
+        EXPECT_TRUE(
+            SameRotation(Quaternion::AboutAxis(2, -a), Quaternion::AngleAxis(a, Vector3::back), 1e-6f))
+            << a;
+}
+
 TEST(Quaternion, NormalizedFallsBackToIdentity) {
     EXPECT_TRUE(SameRotation(Quaternion(0, 0, 0, 0).normalized(), Quaternion::identity));
     Quaternion q = Quaternion(0, 2, 0, 2).normalized();
