@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "engine/core/World.h"
 
 using namespace engine;
@@ -35,6 +37,42 @@ void BM_FrameEmptyWorld(benchmark::State& state) {
 BENCHMARK(BM_FrameEmptyWorld);
 BENCHMARK(FrameWith<IdleBehaviour>)->Arg(10000)->Name("BM_FrameIdleBehaviours");
 BENCHMARK(FrameWith<BusyBehaviour>)->Arg(1000)->Name("BM_FrameUpdateAndFixedUpdate");
+
+// A name sent again and again to an object of several components, one or two of which answer it (as an
+// aircraft's gear reports its ground roll every step): the cost of a send by name, handler included.
+class QuietPart : public Behaviour {
+public:
+    static void Messages(MessageTable<QuietPart>& m) { m.On("OnOtherThing", &QuietPart::Other); }
+    void Other() {}
+};
+ENGINE_COMPONENT(QuietPart);
+
+class RollListener : public Behaviour {
+public:
+    int wheels = 0;
+    static void Messages(MessageTable<RollListener>& m) {
+        m.On("ToggleGroundRollSound", &RollListener::Roll);
+        m.On("OnOtherThing", &RollListener::Other);
+    }
+    void Roll(int touching) { wheels += touching; }
+    void Other() {}
+};
+ENGINE_COMPONENT(RollListener);
+
+void BM_SendMessageRepeated(benchmark::State& state) {
+    World world;
+    GameObject* go = world.Create("Aircraft");
+    for (int i = 0; i < 5; ++i) go->AddComponent<QuietPart>();
+    for (int i = 0; i < state.range(0); ++i) go->AddComponent<RollListener>();
+    const std::string name = "ToggleGroundRollSound";
+    int touching = 3;
+    for (auto _ : state) {
+        go->SendMessage(name, touching);
+        benchmark::DoNotOptimize(touching);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SendMessageRepeated)->Arg(1)->Arg(2);
 
 void BM_InstantiateTree(benchmark::State& state) {
     World world;

@@ -11,6 +11,19 @@ GameObject::GameObject(World& world, std::string name) : world_(&world), name_(s
     transform_.awoken_ = true;
 }
 
+// Names sent here recently with their receivers: an object is sent few names, each again and again,
+// so a short list searched by text beats probing each component type's table on every send.
+struct GameObject::MessageCache {
+    struct Entry {
+        std::string name;
+        uint32_t first, count;  // in receivers
+    };
+    static constexpr size_t kMaxNames = 16;  // past this the list starts over
+    uint32_t version = 0;
+    std::vector<Entry> entries;
+    std::vector<MessageReceiver> receivers;
+};
+
 GameObject::~GameObject() = default;
 
 Component* GameObject::AddComponent(const TypeInfo& type) {
@@ -55,10 +68,62 @@ bool GameObject::HandlesMessage(std::string_view name) const {
     return false;
 }
 
+const GameObject::MessageReceiver* GameObject::MessageReceivers(std::string_view name, size_t& count) {
+    if (!messageCache_) {
+        // Most objects offer no handlers at all; they never get a cache.
+        bool any = false;
+        for (const auto& c : components_) any = any || (!c->destroyed_ && !c->type_->messages.empty());
+        if (!any) {
+            count = 0;
+            return nullptr;
+        }
+        messageCache_ = std::make_unique<MessageCache>();
+        messageCache_->version = componentsVersion_;
+    }
+    MessageCache& m = *messageCache_;
+    if (m.version != componentsVersion_) {
+        m.entries.clear();
+        m.receivers.clear();
+        m.version = componentsVersion_;
+    }
+    for (const MessageCache::Entry& e : m.entries)
+        if (e.name == name) {
+            count = e.count;
+            return m.receivers.data() + e.first;
+        }
+    if (m.entries.size() >= MessageCache::kMaxNames) {
+        m.entries.clear();
+        m.receivers.clear();
+    }
+    const auto first = static_cast<uint32_t>(m.receivers.size());
+    for (const auto& c : components_) {
+        if (c->destroyed_ || c->type_->messages.empty()) continue;
+        if (const MessageTableImpl::Handler* h = c->type_->messages.Find(name))
+            m.receivers.push_back({c.get(), h});
+    }
+    const auto n = static_cast<uint32_t>(m.receivers.size()) - first;
+    m.entries.push_back({std::string(name), first, n});
+    count = n;
+    return m.receivers.data() + first;
+}
+
 void GameObject::SendMessageArg(std::string_view name, const MessageArg& arg) {
     if (!activeInHierarchy_) return;
-    // The receivers as they are now, each with its handler: a handler may destroy or add components.
-    // Most objects have one or two, so the list lives on the stack unless it grows past a few.
+    size_t count = 0;
+    const MessageReceiver* found = MessageReceivers(name, count);
+    if (count == 0) return;
+    auto call = [&](Component* c, const MessageTableImpl::Handler* h) {
+        if (!h->call(c, h->member, arg))
+            Log::Debug("SendMessage '{}': {} does not take an argument of kind {}", name, c->type_->name,
+                       arg.KindName());
+    };
+    // One receiver needs no guard: nothing runs between the look-up and its call.
+    if (count == 1) {
+        if (!found->component->destroyed_) call(found->component, found->handler);
+        return;
+    }
+    // The receivers as they are now, each with its handler: a handler may destroy or add components, or
+    // send again and so rebuild the cache. Most lists are short and live on the stack.
     struct Target {
         Ref<Component> ref;
         const MessageTableImpl::Handler* handler = nullptr;
@@ -66,24 +131,17 @@ void GameObject::SendMessageArg(std::string_view name, const MessageArg& arg) {
     constexpr size_t kLocal = 8;
     Target local[kLocal];
     std::vector<Target> more;
-    size_t count = 0;
-    for (auto& c : components_) {
-        if (c->destroyed_ || c->type_->messages.empty()) continue;
-        const MessageTableImpl::Handler* h = c->type_->messages.Find(name);
-        if (!h) continue;
-        if (count < kLocal)
-            local[count] = {Ref<Component>(c.get()), h};
+    for (size_t i = 0; i < count; ++i) {
+        if (i < kLocal)
+            local[i] = {Ref<Component>(found[i].component), found[i].handler};
         else
-            more.push_back({Ref<Component>(c.get()), h});
-        ++count;
+            more.push_back({Ref<Component>(found[i].component), found[i].handler});
     }
     for (size_t i = 0; i < count; ++i) {
         const Target& t = i < kLocal ? local[i] : more[i - kLocal];
         Component* c = t.ref.get();
         if (!c || c->destroyed_) continue;
-        if (!t.handler->call(c, t.handler->member, arg))
-            Log::Debug("SendMessage '{}': {} does not take an argument of kind {}", name, c->type_->name,
-                       arg.KindName());
+        call(c, t.handler);
     }
 }
 

@@ -103,6 +103,14 @@ private:
     GameObject(World& world, std::string name);
     ~GameObject() override;
 
+    // Per message name, the components with a handler for it, as of one components version.
+    struct MessageReceiver {
+        Component* component;
+        const MessageTableImpl::Handler* handler;
+    };
+    struct MessageCache;
+    const MessageReceiver* MessageReceivers(std::string_view name, size_t& count);
+
     template <class T>
     static T* Match(Component* c) {
         if constexpr (std::is_same_v<T, Component>)
@@ -127,6 +135,7 @@ private:
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     uint32_t componentsVersion_ = 0;
+    std::unique_ptr<MessageCache> messageCache_;  // made at the first send to a component with handlers
 };
 
 template <class T>

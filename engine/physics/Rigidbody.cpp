@@ -10,7 +10,9 @@ namespace engine {
 ENGINE_COMPONENT(Rigidbody);
 
 namespace {
-BodyRec* RecOf(const Rigidbody& rb, PhysicsWorld* pw, int slot, PhysicsWorld::Impl** implOut = nullptr) {
+// Inline: every read and write of a body starts here.
+[[gnu::always_inline]] inline BodyRec* RecOf(const Rigidbody& rb, PhysicsWorld* pw, int slot,
+                                             PhysicsWorld::Impl** implOut = nullptr) {
     if (slot < 0 || !pw) return nullptr;
     if (implOut) *implOut = &pw->impl();
     BodyRec& b = pw->impl().Body(slot);
@@ -178,18 +180,18 @@ void Rigidbody::ResetInertiaTensor() {
     }
 }
 
-void Rigidbody::AddForce(const Vector3& f, ForceMode mode) {
-    BodyRec* b = ReadyRecOf(*this, physicsWorld_, physicsSlot_);
-    if (!b || isKinematic || f == Vector3::zero) return;
-    btRigidBody* body = b->body;
+// The force and torque writes on a body already looked up and found dynamic.
+static void ApplyForce(BodyRec& b, const Vector3& f, ForceMode mode) {
+    if (f == Vector3::zero) return;
+    btRigidBody* body = b.body;
     body->activate(true);  // a sleeping body drops what it is given
     btVector3 v = ToBt(f);
     switch (mode) {
         case ForceMode::Force:
-            b->force += v;
+            b.force += v;
             break;
         case ForceMode::Acceleration:
-            b->accel += v;
+            b.accel += v;
             break;
         case ForceMode::Impulse:
             body->setLinearVelocity(body->getLinearVelocity() +
@@ -200,21 +202,17 @@ void Rigidbody::AddForce(const Vector3& f, ForceMode mode) {
             break;
     }
 }
-void Rigidbody::AddRelativeForce(const Vector3& f, ForceMode mode) {
-    AddForce(rotation() * f, mode);
-}
-void Rigidbody::AddTorque(const Vector3& t, ForceMode mode) {
-    BodyRec* b = ReadyRecOf(*this, physicsWorld_, physicsSlot_);
-    if (!b || isKinematic || t == Vector3::zero) return;
-    btRigidBody* body = b->body;
+static void ApplyTorque(BodyRec& b, const Vector3& t, ForceMode mode) {
+    if (t == Vector3::zero) return;
+    btRigidBody* body = b.body;
     body->activate(true);
     btVector3 v = ToBt(t);
     switch (mode) {
         case ForceMode::Force:
-            b->torque += v;
+            b.torque += v;
             break;
         case ForceMode::Acceleration:
-            b->angAccel += v;
+            b.angAccel += v;
             break;
         case ForceMode::Impulse:
             body->setAngularVelocity(body->getAngularVelocity() +
@@ -225,12 +223,29 @@ void Rigidbody::AddTorque(const Vector3& t, ForceMode mode) {
             break;
     }
 }
+
+void Rigidbody::AddForce(const Vector3& f, ForceMode mode) {
+    BodyRec* b = ReadyRecOf(*this, physicsWorld_, physicsSlot_);
+    if (b && !isKinematic) ApplyForce(*b, f, mode);
+}
+void Rigidbody::AddRelativeForce(const Vector3& f, ForceMode mode) {
+    AddForce(rotation() * f, mode);
+}
+void Rigidbody::AddTorque(const Vector3& t, ForceMode mode) {
+    BodyRec* b = ReadyRecOf(*this, physicsWorld_, physicsSlot_);
+    if (b && !isKinematic) ApplyTorque(*b, t, mode);
+}
 void Rigidbody::AddRelativeTorque(const Vector3& t, ForceMode mode) {
     AddTorque(rotation() * t, mode);
 }
+// Wheels and floats call this several times a step: one look-up serves the force, the centre of mass and
+// the torque (the force leaves the centre of mass where it is).
 void Rigidbody::AddForceAtPosition(const Vector3& f, const Vector3& p, ForceMode mode) {
-    AddForce(f, mode);
-    AddTorque(Vector3::Cross(p - worldCenterOfMass(), f), mode);
+    BodyRec* b = ReadyRecOf(*this, physicsWorld_, physicsSlot_);
+    if (!b || isKinematic) return;
+    ApplyForce(*b, f, mode);
+    const Vector3 com = FromBt(b->body->getCenterOfMassPosition());
+    ApplyTorque(*b, Vector3::Cross(p - com, f), mode);
 }
 
 bool Rigidbody::IsSleeping() const {

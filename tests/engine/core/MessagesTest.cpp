@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,194 @@ TEST(MessagesTest, ComponentDestroyedImmediatelyDuringSendIsSkipped) {
     k->other = r;
     go->SendMessage("Ping");
     EXPECT_EQ(go->GetComponent<Receiver>(), nullptr);
+}
+
+// Writes its tag to a shared log on each "Ping", then runs its hook (which may change the receivers).
+class PingRecorder : public Behaviour {
+public:
+    std::string tag;
+    std::vector<std::string>* log = nullptr;
+    std::function<void(PingRecorder&)> onPing;
+    int pings = 0;
+    static void Messages(MessageTable<PingRecorder>& m) { m.On("Ping", &PingRecorder::Ping); }
+    void Ping() {
+        log->push_back(tag);
+        ++pings;
+        if (onPing) onPing(*this);
+    }
+};
+ENGINE_COMPONENT(PingRecorder);
+
+// Sends "Ping" to an object again and again while its receivers change between the sends and during
+// them: each send reaches exactly the components there when it began, in their order, less those
+// destroyed at once since.
+TEST(MessagesTest, RepeatedSendsFollowTheComponentsAsTheyChange) {
+    struct Scene {
+        World world;
+        GameObject* go = nullptr;
+        std::vector<std::string> log;
+        PingRecorder* Add(const char* tag) {
+            auto* r = go->AddComponent<PingRecorder>();
+            r->tag = tag;
+            r->log = &log;
+            return r;
+        }
+        void Send(std::vector<std::string>& sends) {
+            log.clear();
+            go->SendMessage("Ping");
+            std::string line;
+            for (const std::string& t : log) line += t;
+            sends.push_back(line.empty() ? "-" : line);
+        }
+    };
+    struct Case {
+        const char* name;
+        // Makes the receivers a and b (and may set hooks); then each step runs before one more send.
+        std::function<void(Scene&, PingRecorder* a, PingRecorder* b)> setUp;
+        std::vector<std::function<void(Scene&, PingRecorder* a, PingRecorder* b)>> between;
+        std::vector<std::string> expected;  // what each send reached, "-" for nothing
+    };
+    const Case cases[] = {
+        {"unchanged", nullptr, {nullptr, nullptr}, {"ab", "ab", "ab"}},
+        {"added between sends",
+         nullptr,
+         {[](Scene& s, PingRecorder*, PingRecorder*) { s.Add("c"); }},
+         {"ab", "abc"}},
+        {"destroyed at once between sends",
+         nullptr,
+         {[](Scene& s, PingRecorder*, PingRecorder* b) { s.world.DestroyImmediate(b); }},
+         {"ab", "a"}},
+        {"destroyed at the stage end: reached until then",
+         nullptr,
+         {[](Scene& s, PingRecorder*, PingRecorder* b) { s.world.Destroy(b); },
+          [](Scene& s, PingRecorder*, PingRecorder*) { s.world.Frame(0.02); }},
+         {"ab", "ab", "a"}},
+        {"destroyed and one added in its place",
+         nullptr,
+         {[](Scene& s, PingRecorder* a, PingRecorder*) {
+             s.world.DestroyImmediate(a);
+             s.Add("c");
+         }},
+         {"ab", "bc"}},
+        {"disabled still receives",
+         nullptr,
+         {[](Scene&, PingRecorder* a, PingRecorder*) { a->SetEnabled(false); }},
+         {"ab", "ab"}},
+        {"object switched off and on",
+         nullptr,
+         {[](Scene& s, PingRecorder*, PingRecorder*) { s.go->SetActive(false); },
+          [](Scene& s, PingRecorder*, PingRecorder*) { s.go->SetActive(true); }},
+         {"ab", "-", "ab"}},
+        {"an earlier receiver destroys a later one at once: skipped",
+         [](Scene& s, PingRecorder* a, PingRecorder* b) {
+             Ref<PingRecorder> victim(b);
+             a->onPing = [&s, victim](PingRecorder&) { s.world.DestroyImmediate(victim.get()); };
+         },
+         {nullptr},
+         {"a", "a"}},
+        {"a later receiver destroys an earlier one: this send is done with it",
+         [](Scene& s, PingRecorder* a, PingRecorder* b) {
+             Ref<PingRecorder> victim(a);
+             b->onPing = [&s, victim](PingRecorder&) { s.world.DestroyImmediate(victim.get()); };
+         },
+         {nullptr},
+         {"ab", "b"}},
+        {"a receiver destroys itself at once",
+         [](Scene& s, PingRecorder* a, PingRecorder*) {
+             a->onPing = [&s](PingRecorder& self) { s.world.DestroyImmediate(&self); };
+         },
+         {nullptr},
+         {"ab", "b"}},
+        {"added during a send: reached from the next send on",
+         [](Scene& s, PingRecorder* a, PingRecorder*) {
+             a->onPing = [&s](PingRecorder& self) {
+                 if (self.pings > 1) return;
+                 s.Add("c");
+             };
+         },
+         {nullptr, nullptr},
+         {"ab", "abc", "abc"}},
+        {"a nested send after an add reaches the new one; the outer send goes on as it began",
+         [](Scene& s, PingRecorder* a, PingRecorder*) {
+             a->onPing = [&s](PingRecorder& self) {
+                 if (self.pings > 1) return;
+                 s.Add("c");
+                 s.go->SendMessage("Ping");
+             };
+         },
+         {nullptr},
+         {"aabcb", "abc"}},
+        {"a nested send after a destroy misses it, and so does the rest of the outer send",
+         [](Scene& s, PingRecorder* a, PingRecorder* b) {
+             Ref<PingRecorder> victim(b);
+             a->onPing = [&s, victim](PingRecorder& self) {
+                 if (self.pings > 1) return;
+                 s.world.DestroyImmediate(victim.get());
+                 s.go->SendMessage("Ping");
+             };
+         },
+         {nullptr},
+         {"aa", "a"}},
+        {"switched off during a send: the rest of it still arrives",
+         [](Scene& s, PingRecorder* a, PingRecorder*) {
+             a->onPing = [&s](PingRecorder&) { s.go->SetActive(false); };
+         },
+         {nullptr},
+         {"ab", "-"}},
+        {"the object destroyed at once during a send: the rest is skipped",
+         [](Scene& s, PingRecorder* a, PingRecorder*) {
+             a->onPing = [&s](PingRecorder&) { s.world.DestroyImmediate(s.go); };
+         },
+         {},
+         {"a"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s;
+        s.go = s.world.Create("Target");
+        PingRecorder* a = s.Add("a");
+        PingRecorder* b = s.Add("b");
+        if (c.setUp) c.setUp(s, a, b);
+        std::vector<std::string> sends;
+        s.Send(sends);
+        for (const auto& step : c.between) {
+            if (step) step(s, a, b);
+            s.Send(sends);
+        }
+        EXPECT_EQ(sends, c.expected);
+    }
+}
+
+// Many names sent in turn to one object, with a component added half way: every send finds its own
+// handlers, however many names the object has been sent.
+TEST(MessagesTest, ManyNamesSentInTurnEachReachTheirHandlers) {
+    World world;
+    GameObject* go = world.Create("Target");
+    auto* first = go->AddComponent<Receiver>();
+    Receiver* second = nullptr;
+    const char* names[] = {"Ping", "OnInt",    "OnFloat",  "OnBool", "OnText",        "OnV2",
+                           "OnV3", "OnObject", "OnDamage", "OnWarn", "NoSuchMessage", "Shout"};
+    std::vector<std::string> expectFirst, expectSecond;
+    for (int round = 0; round < 4; ++round) {
+        if (round == 2) second = go->AddComponent<LoudReceiver>();
+        for (const char* n : names) {
+            std::string sent = n;  // a buffer of its own each time: names match by their text
+            go->SendMessage(sent, 1);
+            std::string name = n;
+            std::string got = name == "Ping"      ? "Ping"
+                              : name == "OnInt"   ? "int 1"
+                              : name == "OnFloat" ? "float 1.000000"
+                              : name == "OnWarn"  ? "warn 1"
+                              : name == "Shout"   ? "Shout"
+                                                  : "";
+            if (got.empty()) continue;
+            if (name != "Shout") expectFirst.push_back(got);
+            if (second) expectSecond.push_back(got);
+        }
+    }
+    EXPECT_EQ(first->got, expectFirst);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->got, expectSecond);
 }
 
 }  // namespace

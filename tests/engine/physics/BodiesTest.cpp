@@ -125,6 +125,38 @@ TEST_F(PhysicsTest, CentreOfMassSetByCodeDecidesWhetherAForceAtAPointTurnsTheBod
     EXPECT_EQ(shifted->centerOfMass(), Vector3::zero);
 }
 
+// A velocity change at a point: the velocity takes the push, the spin takes arm x push (no mass or inertia
+// in this mode), the arm measured from the centre of mass where the body is at the call.
+TEST_F(PhysicsTest, AForceAtAPointSpinsTheBodyByItsArmFromTheCentreOfMass) {
+    struct Case {
+        const char* name;
+        Vector3 offset;  // of the point from the body's node
+        Vector3 push;
+        Vector3 moveFirst;  // node moved by this just before the call
+        bool kinematic;
+        Vector3 velocity, spin;
+    } cases[] = {
+        {"through the centre", {0, 0, 0}, {0, 2, 0}, {}, false, {0, 2, 0}, {0, 0, 0}},
+        {"arm along x, push up", {0.5f, 0, 0}, {0, 2, 0}, {}, false, {0, 2, 0}, {0, 0, 1}},
+        {"arm along z, push along x", {0, 0, 1}, {3, 0, 0}, {}, false, {3, 0, 0}, {0, 3, 0}},
+        {"the node moved just before", {0, 0, 1}, {3, 0, 0}, {0, 4, 0}, false, {3, 0, 0}, {0, 3, 0}},
+        {"no push", {0.5f, 0, 0}, {0, 0, 0}, {}, false, {0, 0, 0}, {0, 0, 0}},
+        {"kinematic: nothing", {0.5f, 0, 0}, {0, 2, 0}, {}, true, {0, 0, 0}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rigidbody* rb = FreeBody();
+        rb->isKinematic = c.kinematic;
+        Steps(1);
+        Transform* t = rb->transform();
+        t->SetPosition(t->position() + c.moveFirst);
+        rb->AddForceAtPosition(c.push, t->position() + c.offset, ForceMode::VelocityChange);
+        const Vector3 v = rb->velocity(), w = rb->angularVelocity();
+        EXPECT_NEAR((v - c.velocity).magnitude(), 0.0f, 1e-5f) << v.x << " " << v.y << " " << v.z;
+        EXPECT_NEAR((w - c.spin).magnitude(), 0.0f, 1e-5f) << w.x << " " << w.y << " " << w.z;
+    }
+}
+
 TEST_F(PhysicsTest, InertiaSetByCodeSlowsTheTurnFromTheSameTorque) {
     Rigidbody* light = FreeBody();
     Rigidbody* heavy = FreeBody();
