@@ -2,10 +2,10 @@
 // wheel models that spin, steer, follow the suspension and smoke at touch-down.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/math/Mathf.h"
+#include "engine/math/SameBits.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "flight/AircraftPhysics.h"
@@ -14,12 +14,6 @@
 using namespace engine;
 
 namespace {
-
-// Bit for bit: a value written back unchanged changes nothing.
-template <class T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
 
 // Turns the node (a pure function of its local rotation and `by`) unless the last turn, from this same
 // rotation by this same value, left it as it was. A parked wheel is set to the pose it has every step.

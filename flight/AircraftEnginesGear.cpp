@@ -2,12 +2,12 @@
 // spool with their blade pitch, and the wheels' brakes, steering and suspension on the ground.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "displays/WarningsDisplay.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/math/Mathf.h"
+#include "engine/math/SameBits.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
@@ -23,12 +23,6 @@ using DamageType = Damageable::DamageType;
 
 // The forward-friction stiffness of a wheel rolling freely under the small motor torque.
 constexpr float kRollingGrip = 0.01f;
-
-// Bit for bit: a value written back unchanged changes nothing.
-template <class T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
 
 }  // namespace
 

@@ -1,9 +1,9 @@
 // The fixed step of the flight model and the general values every sub-step reads.
 #include <cmath>
-#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/math/Mathf.h"
+#include "engine/math/SameBits.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "flight/AircraftPhysics.h"
@@ -77,7 +77,7 @@ void AircraftPhysics::CalculateGeneralValues(float dt) {
 void AircraftPhysics::CalculateForwardSpeed() {
     float t = Mathf::InverseLerp(0, AngleOfAttackMax, AngleOfAttack);
     // The slerp's ends stay put once initialised: only the point along it changes from step to step.
-    if (std::memcmp(&forwardToMaxAoA.to(), &axisMaxAoA, sizeof(Vector3)) != 0)
+    if (!SameBits(forwardToMaxAoA.to(), axisMaxAoA))
         forwardToMaxAoA = VectorSlerp(Vector3::forward, axisMaxAoA);
     Vector3 axis = forwardToMaxAoA.At(Mathf::Clamp01(t));
     FwdAndBackSpeed = Vector3::Dot(axis, transform()->InverseTransformDirection(Velocity()));

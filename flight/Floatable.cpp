@@ -131,9 +131,9 @@ void Floatable::ExplicitInit() {
             continue;
         }
         const Transform* t = f.Trans.get();
-        maxRadius = std::max(maxRadius, Vector3::Distance(origin, t->position()) + f.Extents.magnitude());
-        const Vector3 c = t->position(), x = t->right() * f.Extents.x, y = t->up() * f.Extents.y,
-                      z = t->forward() * f.Extents.z;
+        const Vector3 c = t->position();
+        maxRadius = std::max(maxRadius, Vector3::Distance(origin, c) + f.Extents.magnitude());
+        const Vector3 x = t->right() * f.Extents.x, y = t->up() * f.Extents.y, z = t->forward() * f.Extents.z;
         for (int k = 0; k < 8; ++k) {
             const Vector3 corner = c + (k & 1 ? x : -x) + (k & 2 ? y : -y) + (k & 4 ? z : -z);
             const Vector3 local = toBody * (corner - origin);

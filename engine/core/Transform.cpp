@@ -1,11 +1,11 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/math/SameBits.h"
 
 namespace engine {
 
@@ -23,14 +23,6 @@ uint64_t Transform::latestPoseVersion() {
 uint64_t Transform::latestWatchedPoseVersion() {
     return g_watchedPoseCounter;
 }
-
-namespace {
-// Bit for bit: a write of the very same value changes nothing and marks nothing.
-template <class T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-}  // namespace
 
 void Transform::MarkDirty(bool scaleMayChange) {
     localVersion_ = ++g_poseCounter;

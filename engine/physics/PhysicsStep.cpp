@@ -137,14 +137,9 @@ void PhysicsWorld::Impl::WriteBackPoses() {
         b.poseVersion = b.rb->transform()->poseVersion();
         // The newest version of all: every node below the body has it too, without a walk up its chain.
         const bool newest = b.poseVersion == Transform::latestPoseVersion();
-        for (int c : b.children) {
-            ColliderRec& r = colliders[c];
+        ForEachColliderOf(b, [&](int, ColliderRec& r) {
             r.poseVersion = newest ? b.poseVersion : r.collider->transform()->poseVersion();
-        }
-        for (int c : b.others) {
-            ColliderRec& r = colliders[c];
-            r.poseVersion = newest ? b.poseVersion : r.collider->transform()->poseVersion();
-        }
+        });
     }
     // The broadphase is told in the same order as ever (parts by slot, then bodies parents first): its
     // trees, and so the order pairs are found in, stay the same.

@@ -83,8 +83,8 @@ struct ColliderRec {
     std::vector<btVector4> hullPlanes;
     btCollisionObject* object = nullptr;  // standalone only
     btCompoundShape* holder = nullptr;    // standalone only: places the shape at its centre
-    btTransform shapePose =
-        btTransform::getIdentity();  // standalone only: the object's pose times the holder's
+    // Standalone only: the object's pose times the holder's.
+    btTransform shapePose = btTransform::getIdentity();
     btTransform relPose = btTransform::getIdentity();  // node pose relative to the body's node
     uint64_t scaleVersion = ~0ull;                     // of the node's lossyScale when `scale` was read
     bool loggedConcave = false;
@@ -184,20 +184,23 @@ struct PhysicsWorld::Impl {
     bool nestedBodies = true;  // some body's node sits below another body's (known once owners are assigned)
     // Nothing watched moved since the last sync, and a write of body nodes alone would move nothing but
     // those bodies and their own colliders: the writer can bring the records along and keep the sync.
-    // Slots of b's colliders placed as its node stands now: a write of the node alone keeps them placed,
-    // but one moved by code since the last sync is left out, for that sync to place.
-    void CollectPlacedColliders(const BodyRec& b, std::vector<int>& out) const {
-        for (const std::vector<int>* list : {&b.children, &b.others})
-            for (int c : *list) {
-                const ColliderRec& r = colliders[c];
-                if (r.collider && r.poseVersion == r.collider->transform()->poseVersion()) out.push_back(c);
-            }
-    }
-    std::vector<int> placedColliders;  // scratch of the frame hooks
-
     bool PosesInSync() const {
         return !topologyDirty && !nestedBodies && Transform::latestWatchedPoseVersion() == syncedPoseCounter;
     }
+    // Every collider riding b: its compound children, then its other ones.
+    template <class F>
+    void ForEachColliderOf(const BodyRec& b, F f) {
+        for (int c : b.children) f(c, colliders[c]);
+        for (int c : b.others) f(c, colliders[c]);
+    }
+    // Slots of b's colliders placed as its node stands now: a write of the node alone keeps them placed,
+    // but one moved by code since the last sync is left out, for that sync to place.
+    void CollectPlacedColliders(const BodyRec& b, std::vector<int>& out) {
+        ForEachColliderOf(b, [&](int c, const ColliderRec& r) {
+            if (r.collider && r.poseVersion == r.collider->transform()->poseVersion()) out.push_back(c);
+        });
+    }
+    std::vector<int> placedColliders;  // scratch of the frame hooks
     float stepDt = 0.02f;
 
     std::map<PairKey, PairState> pairs;  // touching after the last step
@@ -371,8 +374,8 @@ private:
     PhysicsWorld::Impl& impl_;
     bool solverSkipped_ = false;
     std::vector<char> islandAwake_;
-    std::vector<char>
-        predictionHolds_;  // per non-static body: its velocities are those it was predicted with
+    // Per non-static body: its velocities are those it was predicted with.
+    std::vector<char> predictionHolds_;
 };
 
 // Notes every manifold Bullet creates, clears or drops, and every pair it runs the narrow phase on.
