@@ -87,6 +87,13 @@ protected:
         flight->MissionObjects.push_back(second);
         return flight;
     }
+    // Free flight started from the menu, one second in.
+    Mission* StartFreeFlight() {
+        Mission* flight = PrepareFreeFlight();
+        ui->ExecuteStartMission("FREE-FLIGHT", true);
+        Seconds(1);
+        return flight;
+    }
     // The roller moves by drags of the UI's height: one row a drag of 16 units, towards the list's end.
     void RollToNext() {
         const float dy = -16.0f / Useful::UseUIScreenHeight;
@@ -108,9 +115,7 @@ protected:
 
 TEST_F(MainScenePanelTest, ThePlayerFliesTheSecondAircraftRemotelyAndReturnsFromTheAirAndOnFoot) {
     LogCapture log;
-    Mission* flight = PrepareFreeFlight();
-    ui->ExecuteStartMission("FREE-FLIGHT", true);
-    Seconds(1);
+    Mission* flight = StartFreeFlight();
     ASSERT_EQ(flight->Controllables().Count(), 2);
     auto* firstInput = dynamic_cast<AircraftUserInput*>(flight->CrtControllable());
     ASSERT_NE(firstInput, nullptr);
@@ -189,9 +194,7 @@ TEST_F(MainScenePanelTest, ThePlayerFliesTheSecondAircraftRemotelyAndReturnsFrom
 
 TEST_F(MainScenePanelTest, TheAutopilotKeepsTheChosenTargetsThroughPausesAndResumes) {
     LogCapture log;
-    Mission* flight = PrepareFreeFlight();
-    ui->ExecuteStartMission("FREE-FLIGHT", true);
-    Seconds(1);
+    Mission* flight = StartFreeFlight();
     auto* input = dynamic_cast<AircraftUserInput*>(flight->CrtControllable());
     ASSERT_NE(input, nullptr);
     auto* ai = input->GetComponent<AircraftAIInput>();
@@ -225,9 +228,7 @@ TEST_F(MainScenePanelTest, TheAutopilotKeepsTheChosenTargetsThroughPausesAndResu
 
 TEST_F(MainScenePanelTest, OnAutopilotOverABeaconTheDetectorBeepsCloserAndFindsIt) {
     LogCapture log;
-    Mission* flight = PrepareFreeFlight();
-    ui->ExecuteStartMission("FREE-FLIGHT", true);
-    Seconds(1);
+    Mission* flight = StartFreeFlight();
     auto* input = dynamic_cast<AircraftUserInput*>(flight->CrtControllable());
     ASSERT_NE(input, nullptr);
     auto* aircraft = input->GetComponent<AircraftPhysics>();
