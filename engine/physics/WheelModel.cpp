@@ -162,42 +162,84 @@ bool PrepareWheel(const WheelMount& mount, WheelTyre& tyre, const WheelGround* g
 }
 
 namespace {
+// x, y, z and a spare lane that stays 0: the solve's vector arithmetic one instruction where Vector3 takes
+// three, each lane doing the very float operation Vector3 does, so the results are the same to the bit.
+typedef float Lanes __attribute__((vector_size(16)));
+typedef int LaneMask __attribute__((vector_size(16)));
+
+Lanes ToLanes(const Vector3& v) {
+    return Lanes{v.x, v.y, v.z, 0.0f};
+}
+Lanes YZX(Lanes a) {
+    return __builtin_shufflevector(a, a, 1, 2, 0, 3);
+}
+Lanes ZXY(Lanes a) {
+    return __builtin_shufflevector(a, a, 2, 0, 1, 3);
+}
+// As Vector3::Cross.
+Lanes Cross(Lanes a, Lanes b) {
+    return YZX(a) * ZXY(b) - ZXY(a) * YZX(b);
+}
+// (x + y) + z, as Vector3::Dot adds.
+float Sum3(Lanes p) {
+    return p[0] + p[1] + p[2];
+}
+
+// A rotation applied as Quaternion * Vector3 does it.
+struct LaneRotation {
+    Lanes u;
+    float w;
+    explicit LaneRotation(const Quaternion& q) : u{q.x, q.y, q.z, 0.0f}, w(q.w) {}
+    Lanes operator*(Lanes v) const {
+        Lanes t = Cross(u, v) * 2.0f;
+        return v + t * w + Cross(u, t);
+    }
+};
+
+// The body's inverse inertia with its frame's inverse taken once, as ApplyInverseInertia does it.
+struct InverseInertia {
+    LaneRotation rotation, inverse;
+    Lanes divisor;      // the principal moments, 1 where a moment is not positive (its part is dropped)
+    LaneMask positive;  // all bits set where the moment is positive
+    explicit InverseInertia(const WheelBody& body)
+        : rotation(body.inertiaRotation), inverse(Quaternion::Inverse(body.inertiaRotation)) {
+        Lanes tensor = ToLanes(body.inertiaTensor);
+        positive = tensor > Lanes{};
+        divisor = tensor;
+        for (int i = 0; i < 3; ++i)
+            if (!positive[i]) divisor[i] = 1.0f;
+    }
+    Lanes Apply(Lanes torque) const {
+        Lanes local = inverse * torque;
+        local = reinterpret_cast<Lanes>(reinterpret_cast<LaneMask>(local / divisor) & positive);
+        return rotation * local;
+    }
+};
+
 // One contact's rows, with what does not change over the sweeps worked out once.
 struct Row {
-    Vector3 arm;
-    Vector3 up, forward, sideways, groundVelocity;
-    Vector3 spinX, spinY, spinN;  // angular velocity per unit impulse along forward, sideways, up
-    float kx, ky, kn;             // inverse effective masses of the body at the contact
+    Lanes armZXY, armYZX;  // the arm's lanes turned for Cross(w, arm)
+    Lanes up, forward, sideways, groundVelocity;
+    Lanes spinX, spinY, spinN;  // angular velocity per unit impulse along forward, sideways, up
+    float kx, ky, kn;           // inverse effective masses of the body at the contact
     float limX, limY, limBrake;
     float radius, inertia;
     float omega0;     // spin after motor and damping, before brake and tyre
     float spin0;      // omega0 · inertia
     float slipDenom;  // kx + r² / inertia: the tyre and the free wheel together
     bool bottomedOut;
-    float accX = 0, accY = 0, accN = 0;
-};
+    float accX, accY, accN;
 
-// The body's inverse inertia with its frame's inverse taken once, as ApplyInverseInertia does it.
-struct InverseInertia {
-    Quaternion rotation, inverse;
-    Vector3 tensor;
-    explicit InverseInertia(const WheelBody& body)
-        : rotation(body.inertiaRotation),
-          inverse(Quaternion::Inverse(body.inertiaRotation)),
-          tensor(body.inertiaTensor) {}
-    Vector3 Apply(const Vector3& torque) const {
-        Vector3 local = inverse * torque;
-        local.x = tensor.x > 0 ? local.x / tensor.x : 0.0f;
-        local.y = tensor.y > 0 ? local.y / tensor.y : 0.0f;
-        local.z = tensor.z > 0 ? local.z / tensor.z : 0.0f;
-        return rotation * local;
+    // v + w × arm - ground velocity: the contact's velocity relative to the ground.
+    Lanes Relative(Lanes v, Lanes w) const {
+        return v + (YZX(w) * armZXY - ZXY(w) * armYZX) - groundVelocity;
     }
 };
 
-float InverseMassAlong(const InverseInertia& inertia, float invMass, const Vector3& arm, const Vector3& dir,
-                       Vector3& spin) {
-    spin = inertia.Apply(Vector3::Cross(arm, dir));
-    return invMass + Vector3::Dot(Vector3::Cross(spin, arm), dir);
+// The inverse effective mass along dir at the arm, and the turn a unit impulse along it gives.
+float InverseMassAlong(const InverseInertia& inertia, float invMass, Lanes arm, Lanes dir, Lanes& spin) {
+    spin = inertia.Apply(Cross(arm, dir));
+    return invMass + Sum3(Cross(spin, arm) * dir);
 }
 
 // The spin that goes with a tyre impulse x: held at 0 while the brake can, else braked at full torque.
@@ -213,36 +255,34 @@ void SolveWheelContacts(const WheelBody& body, std::span<WheelContact> contacts,
     float invMass = 1.0f / body.mass;
     const InverseInertia inertia(body);
 
-    // Where the body would be heading at the end of the step without tyre forces.
-    Vector3 force = body.externalForce + body.gravity * body.mass;
-    Vector3 torque = body.externalTorque;
-    for (const WheelContact& c : contacts) {
-        Vector3 f = c.up * c.load;
-        force += f;
-        torque += Vector3::Cross(c.point - body.centerOfMass, f);
-    }
-    Vector3 v = body.velocity + force * (invMass * dt);
-    Vector3 w = body.angularVelocity + inertia.Apply(torque) * dt;
-
     size_t count = contacts.size();
     // Kept between calls: every body's wheels are solved each step.
     thread_local std::vector<Row> rows;
     rows.resize(count);
+    // Where the body would be heading at the end of the step without tyre forces.
+    Vector3 force = body.externalForce + body.gravity * body.mass;
+    Vector3 torque = body.externalTorque;
     for (size_t i = 0; i < count; ++i) {
         WheelContact& c = contacts[i];
         Row& r = rows[i];
-        r = Row{};
-        r.arm = c.point - body.centerOfMass;
-        r.up = c.up, r.forward = c.forward, r.sideways = c.sideways, r.groundVelocity = c.groundVelocity;
-        Vector3 rel = body.PointVelocity(c.point) - c.groundVelocity;
+        Vector3 arm = c.point - body.centerOfMass;
+        Vector3 f = c.up * c.load;
+        force += f;
+        torque += Vector3::Cross(arm, f);
+        Lanes armLanes = ToLanes(arm);
+        r.armZXY = ZXY(armLanes);
+        r.armYZX = YZX(armLanes);
+        r.up = ToLanes(c.up), r.forward = ToLanes(c.forward), r.sideways = ToLanes(c.sideways);
+        r.groundVelocity = ToLanes(c.groundVelocity);
+        Vector3 rel = body.velocity + Vector3::Cross(body.angularVelocity, arm) - c.groundVelocity;
         float vx = Vector3::Dot(rel, c.forward), vy = Vector3::Dot(rel, c.sideways);
         c.forwardSlip = LongitudinalSlip(c.omega, c.radius, vx);
         c.sidewaysSlip = LateralSlip(vx, vy);
         r.omega0 = IntegrateFreeSpin(c.omega, c.inertia, c.motorTorque, 0.0f, c.dampingRate, dt);
         c.omega = r.omega0;
-        r.kx = InverseMassAlong(inertia, invMass, r.arm, c.forward, r.spinX);
-        r.ky = InverseMassAlong(inertia, invMass, r.arm, c.sideways, r.spinY);
-        r.kn = InverseMassAlong(inertia, invMass, r.arm, c.up, r.spinN);
+        r.kx = InverseMassAlong(inertia, invMass, armLanes, r.forward, r.spinX);
+        r.ky = InverseMassAlong(inertia, invMass, armLanes, r.sideways, r.spinY);
+        r.kn = InverseMassAlong(inertia, invMass, armLanes, r.up, r.spinN);
         r.limX = GripLimit(c.forwardFriction, c.forwardSlip, c.load) * dt;
         r.limY = GripLimit(c.sidewaysFriction, c.sidewaysSlip, c.load) * dt;
         r.limBrake = std::max(0.0f, c.brakeTorque) * dt;
@@ -250,15 +290,18 @@ void SolveWheelContacts(const WheelBody& body, std::span<WheelContact> contacts,
         r.spin0 = r.omega0 * c.inertia;
         r.slipDenom = r.kx + c.radius * c.radius / c.inertia;
         r.bottomedOut = c.bottomedOut;
+        r.accX = r.accY = r.accN = 0;
         c.forwardForce = c.sidewaysForce = c.stopForce = 0;
     }
+    Lanes v = ToLanes(body.velocity + force * (invMass * dt));
+    Lanes w = ToLanes(body.angularVelocity) + inertia.Apply(ToLanes(torque)) * dt;
 
     for (int it = 0; it < iterations; ++it) {
         // A sweep that changes no impulse leaves every later sweep the same: the solve has settled.
         bool changed = false;
         for (Row& r : rows) {
             if (r.bottomedOut) {
-                float vn = Vector3::Dot(v + Vector3::Cross(w, r.arm) - r.groundVelocity, r.up);
+                float vn = Sum3(r.Relative(v, w) * r.up);
                 float next = std::max(0.0f, r.accN - vn / r.kn);
                 changed |= next != r.accN;
                 v += r.up * ((next - r.accN) * invMass);
@@ -267,8 +310,8 @@ void SolveWheelContacts(const WheelBody& body, std::span<WheelContact> contacts,
             }
             // The wheel's spin and brake are solved with its tyre: locked when the brake can hold the tyre's
             // torque, else the brake slips at full torque. Solving them apart crawls (the wheel is light).
-            Vector3 rel = v + Vector3::Cross(w, r.arm) - r.groundVelocity;
-            float vx = Vector3::Dot(rel, r.forward), vy = Vector3::Dot(rel, r.sideways);
+            Lanes rel = r.Relative(v, w);
+            float vx = Sum3(rel * r.forward), vy = Sum3(rel * r.sideways);
             float rad = r.radius;
             float x = r.accX - vx / r.kx;
             float free = x * rad - r.spin0;
