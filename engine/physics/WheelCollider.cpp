@@ -185,12 +185,15 @@ void WheelSystem::StepBody(Rigidbody& rb, std::vector<WheelCollider*>& wheels, f
                               w.wheelDampingRate,
                               w.forwardFriction,
                               w.sidewaysFriction};
-        wheel::WheelContact c;
+        // Filled in place; dropped again in the air.
+        wheel::WheelContact& c = contacts_.emplace_back();
         w.grounded_ =
             wheel::PrepareWheel(mount, tyre, grounded ? &ground : nullptr, body, dt, c, w.compression_);
         w.omega_ = tyre.omega;
-        if (!grounded) continue;
-        contacts_.push_back(c);
+        if (!grounded) {
+            contacts_.pop_back();
+            continue;
+        }
         touching_.push_back(&w);
         groundBodies_.push_back(hit.rigidbody && !hit.rigidbody->isKinematic ? hit.rigidbody : nullptr);
         w.hit_.point = hit.point;
@@ -210,9 +213,8 @@ void WheelSystem::StepBody(Rigidbody& rb, std::vector<WheelCollider*>& wheels, f
         w.hit_.forwardSlip = c.forwardSlip;
         w.hit_.sidewaysSlip = c.sidewaysSlip;
         Vector3 f = c.Force();
-        // AddForceAtPosition, with the centre of mass the body had for the solve.
-        rb.AddForce(f);
-        rb.AddTorque(Vector3::Cross(c.point - body.centerOfMass, f));
+        // Its torque is taken about the centre of mass the solve used: nothing since has moved the body.
+        rb.AddForceAtPosition(f, c.point);
         if (groundBodies_[i]) groundBodies_[i]->AddForceAtPosition(-f, w.hit_.point);
     }
     for (WheelCollider* w : wheels)
