@@ -228,7 +228,13 @@ struct Row {
     float spin0;      // omega0 · inertia
     float slipDenom;  // kx + r² / inertia: the tyre and the free wheel together
     bool bottomedOut;
-    float accX, accY, accN;
+    float accN;
+    // The tyre's pair, forward and sideways in lanes 0 and 1, nothing in the others.
+    Lanes acc;
+    Lanes k2;        // kx, ky; 1 in the spare lanes
+    Lanes limits;    // limX, limY where positive, else 1 (their part is dropped)
+    LaneMask kept;   // all bits where the limit is not at or below 0: the force keeps its part
+    LaneMask grips;  // all bits where the limit is positive: the part counts in the ellipse
 
     // v + w × arm - ground velocity: the contact's velocity relative to the ground.
     Lanes Relative(Lanes v, Lanes w) const {
@@ -290,7 +296,13 @@ void SolveWheelContacts(const WheelBody& body, std::span<WheelContact> contacts,
         r.spin0 = r.omega0 * c.inertia;
         r.slipDenom = r.kx + c.radius * c.radius / c.inertia;
         r.bottomedOut = c.bottomedOut;
-        r.accX = r.accY = r.accN = 0;
+        r.accN = 0;
+        r.acc = Lanes{};
+        r.k2 = Lanes{r.kx, r.ky, 1.0f, 1.0f};
+        // As ClampToFrictionEllipse takes its half-axes.
+        r.kept = LaneMask{r.limX <= 0 ? 0 : -1, r.limY <= 0 ? 0 : -1, 0, 0};
+        r.grips = LaneMask{r.limX > 0 ? -1 : 0, r.limY > 0 ? -1 : 0, 0, 0};
+        r.limits = Lanes{r.limX > 0 ? r.limX : 1.0f, r.limY > 0 ? r.limY : 1.0f, 1.0f, 1.0f};
         c.forwardForce = c.sidewaysForce = c.stopForce = 0;
     }
     Lanes v = ToLanes(body.velocity + force * (invMass * dt));
@@ -311,28 +323,38 @@ void SolveWheelContacts(const WheelBody& body, std::span<WheelContact> contacts,
             // The wheel's spin and brake are solved with its tyre: locked when the brake can hold the tyre's
             // torque, else the brake slips at full torque. Solving them apart crawls (the wheel is light).
             Lanes rel = r.Relative(v, w);
-            float vx = Sum3(rel * r.forward), vy = Sum3(rel * r.sideways);
+            // Both dot products at once, each added (x + y) + z: vx and vy in lanes 0 and 1.
+            Lanes pf = rel * r.forward, ps = rel * r.sideways;
+            Lanes xy = __builtin_shufflevector(pf, ps, 0, 4, 1, 5);
+            Lanes vxy = xy + __builtin_shufflevector(xy, xy, 2, 3, 2, 3) +
+                        __builtin_shufflevector(pf, ps, 2, 6, 3, 7);
+            Lanes next = r.acc - vxy / r.k2;
             float rad = r.radius;
-            float x = r.accX - vx / r.kx;
-            float free = x * rad - r.spin0;
+            float free = next[0] * rad - r.spin0;
             if (!(std::fabs(free) <= r.limBrake)) {
                 float brake = std::clamp(free, -r.limBrake, r.limBrake);
-                x = (r.kx * r.accX - vx + (r.omega0 + brake / r.inertia) * rad) / r.slipDenom;
+                next[0] = (r.kx * r.acc[0] - vxy[0] + (r.omega0 + brake / r.inertia) * rad) / r.slipDenom;
             }
-            Vector2 next = ClampToFrictionEllipse(Vector2(x, r.accY - vy / r.ky), r.limX, r.limY);
-            float dx = next.x - r.accX, dy = next.y - r.accY;
-            changed |= dx != 0.0f || dy != 0.0f;
+            // Onto the friction ellipse, as ClampToFrictionEllipse does it.
+            next = reinterpret_cast<Lanes>(reinterpret_cast<LaneMask>(next) & r.kept);
+            Lanes ratio = reinterpret_cast<Lanes>(reinterpret_cast<LaneMask>(next / r.limits) & r.grips);
+            ratio *= ratio;
+            float e = ratio[0] + ratio[1];
+            if (!(e <= 1.0f)) next *= 1.0f / std::sqrt(e);
+            Lanes d = next - r.acc;
+            changed |= d[0] != 0.0f || d[1] != 0.0f;
+            float dx = d[0], dy = d[1];
             v += (r.forward * dx + r.sideways * dy) * invMass;
             w += r.spinX * dx + r.spinY * dy;
-            r.accX = next.x, r.accY = next.y;
+            r.acc = next;
         }
         if (!changed) break;
     }
     for (size_t i = 0; i < count; ++i) {
         // The spin follows the last sweep's impulse; without a sweep it stays free.
-        if (iterations > 0) contacts[i].omega = SpinAfter(rows[i], rows[i].accX);
-        contacts[i].forwardForce = rows[i].accX / dt;
-        contacts[i].sidewaysForce = rows[i].accY / dt;
+        if (iterations > 0) contacts[i].omega = SpinAfter(rows[i], rows[i].acc[0]);
+        contacts[i].forwardForce = rows[i].acc[0] / dt;
+        contacts[i].sidewaysForce = rows[i].acc[1] / dt;
         contacts[i].stopForce = rows[i].accN / dt;
     }
 }

@@ -62,7 +62,7 @@ float LateralSlip(float vx, float vy);
 float GripLimit(const WheelFrictionCurve& curve, float slip, float load);
 
 // Scales (fx, fy) onto the ellipse of half-axes (maxX, maxY) when outside; a zero half-axis zeroes its part.
-// Inline: the tyre solve calls it for every wheel in every sweep.
+// The tyre solve does the same on both parts at once in its sweeps: a change here goes there too.
 inline Vector2 ClampToFrictionEllipse(Vector2 force, float maxX, float maxY) {
     if (maxX <= 0) force.x = 0;
     if (maxY <= 0) force.y = 0;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/physics/WheelModel.h"
@@ -172,6 +173,52 @@ TEST(WheelSprungMassTest, DegenerateLayouts) {
     std::vector<Vector2> same{{1, 1}, {1, 1}};
     SplitSprungMass(same, {0, 0}, 100, two);
     EXPECT_NEAR(two[0], 50, 1e-3f);
+}
+
+// A locked tyre sliding far beyond its grip gives the whole of it, shared out on the friction ellipse against
+// the slide; a curve without stiffness gives nothing along its axis.
+TEST(WheelSolveTest, ALockedSlidingTyreGivesItsGripOnTheEllipseAgainstTheSlide) {
+    struct Case {
+        float forwardStiffness, sidewaysStiffness;
+    } cases[] = {{1, 1}, {1, 0.5f}, {0.3f, 1}, {0, 1}, {1, 0}};
+    for (const Case& k : cases) {
+        WheelBody body;
+        body.mass = 1000;
+        body.inertiaTensor = {1000, 1000, 1000};
+        body.velocity = {6, 0, 10};  // to the right and forward, far faster than one step's grip can stop
+        WheelContact c;
+        c.point = {0, -0.5f, 0};
+        c.up = {0, 1, 0};
+        c.forward = {0, 0, 1};
+        c.sideways = {1, 0, 0};
+        c.load = 5000;
+        c.brakeTorque = 1e5f;
+        c.forwardFriction.stiffness = k.forwardStiffness;
+        c.sidewaysFriction.stiffness = k.sidewaysStiffness;
+        std::vector<WheelContact> contacts{c};
+        SolveWheelContacts(body, contacts, 0.02f);
+        const WheelContact& out = contacts[0];
+        float gripX = GripLimit(out.forwardFriction, out.forwardSlip, out.load);
+        float gripY = GripLimit(out.sidewaysFriction, out.sidewaysSlip, out.load);
+        std::string name = std::to_string(k.forwardStiffness) + "/" + std::to_string(k.sidewaysStiffness);
+        EXPECT_EQ(out.omega, 0) << name;
+        EXPECT_EQ(gripX == 0, k.forwardStiffness == 0) << name;
+        EXPECT_EQ(gripY == 0, k.sidewaysStiffness == 0) << name;
+        float ex = 0, ey = 0;
+        if (gripX == 0) {
+            EXPECT_EQ(out.forwardForce, 0) << name;
+        } else {
+            ex = out.forwardForce / gripX;
+            EXPECT_LT(ex, 0) << name;  // against the slide forward
+        }
+        if (gripY == 0) {
+            EXPECT_EQ(out.sidewaysForce, 0) << name;
+        } else {
+            ey = out.sidewaysForce / gripY;
+            EXPECT_LT(ey, 0) << name;  // against the slide to the right
+        }
+        EXPECT_NEAR(ex * ex + ey * ey, 1, 1e-4f) << name;
+    }
 }
 
 // A rigid body over a plane, integrated as the physics step does (forces into velocity, then position), so
