@@ -242,8 +242,10 @@ struct Row {
     }
 };
 
-// The inverse effective mass along dir at the arm, and the turn a unit impulse along it gives.
-float InverseMassAlong(const InverseInertia& inertia, float invMass, Lanes arm, Lanes dir, Lanes& spin) {
+// The inverse effective mass along dir at the arm, and the turn a unit impulse along it gives. Inline: three
+// per contact.
+[[gnu::always_inline]] inline float InverseMassAlong(const InverseInertia& inertia, float invMass, Lanes arm,
+                                                     Lanes dir, Lanes& spin) {
     spin = inertia.Apply(Cross(arm, dir));
     return invMass + Sum3(Cross(spin, arm) * dir);
 }
@@ -300,9 +302,11 @@ void SolveWheelContacts(const WheelBody& body, std::span<WheelContact> contacts,
         r.acc = Lanes{};
         r.k2 = Lanes{r.kx, r.ky, 1.0f, 1.0f};
         // As ClampToFrictionEllipse takes its half-axes.
-        r.kept = LaneMask{r.limX <= 0 ? 0 : -1, r.limY <= 0 ? 0 : -1, 0, 0};
-        r.grips = LaneMask{r.limX > 0 ? -1 : 0, r.limY > 0 ? -1 : 0, 0, 0};
-        r.limits = Lanes{r.limX > 0 ? r.limX : 1.0f, r.limY > 0 ? r.limY : 1.0f, 1.0f, 1.0f};
+        Lanes limits{r.limX, r.limY, 0.0f, 0.0f};
+        r.kept = ~(limits <= Lanes{});
+        r.grips = limits > Lanes{};
+        r.limits = reinterpret_cast<Lanes>((reinterpret_cast<LaneMask>(limits) & r.grips) |
+                                           (reinterpret_cast<LaneMask>(Lanes{1, 1, 1, 1}) & ~r.grips));
         c.forwardForce = c.sidewaysForce = c.stopForce = 0;
     }
     Lanes v = ToLanes(body.velocity + force * (invMass * dt));
@@ -311,6 +315,7 @@ void SolveWheelContacts(const WheelBody& body, std::span<WheelContact> contacts,
     for (int it = 0; it < iterations; ++it) {
         // A sweep that changes no impulse leaves every later sweep the same: the solve has settled.
         bool changed = false;
+        LaneMask tyreChanged{};  // lanes 0 and 1: some row's forward or sideways impulse moved
         for (Row& r : rows) {
             if (r.bottomedOut) {
                 float vn = Sum3(r.Relative(v, w) * r.up);
@@ -342,13 +347,13 @@ void SolveWheelContacts(const WheelBody& body, std::span<WheelContact> contacts,
             float e = ratio[0] + ratio[1];
             if (!(e <= 1.0f)) next *= 1.0f / std::sqrt(e);
             Lanes d = next - r.acc;
-            changed |= d[0] != 0.0f || d[1] != 0.0f;
+            tyreChanged |= d != Lanes{};
             float dx = d[0], dy = d[1];
             v += (r.forward * dx + r.sideways * dy) * invMass;
             w += r.spinX * dx + r.spinY * dy;
             r.acc = next;
         }
-        if (!changed) break;
+        if (!changed && !tyreChanged[0] && !tyreChanged[1]) break;
     }
     for (size_t i = 0; i < count; ++i) {
         // The spin follows the last sweep's impulse; without a sweep it stays free.
