@@ -240,6 +240,12 @@ struct Row {
     Lanes Relative(Lanes v, Lanes w) const {
         return v + (YZX(w) * armZXY - ZXY(w) * armYZX) - groundVelocity;
     }
+    // Both dot products at once, each added (x + y) + z: along forward in lane 0, sideways in lane 1.
+    Lanes Tyre(Lanes rel) const {
+        Lanes pf = rel * forward, ps = rel * sideways;
+        Lanes xy = __builtin_shufflevector(pf, ps, 0, 4, 1, 5);
+        return xy + __builtin_shufflevector(xy, xy, 2, 3, 2, 3) + __builtin_shufflevector(pf, ps, 2, 6, 3, 7);
+    }
 };
 
 // The inverse effective mass along dir at the arm, and the turn a unit impulse along it gives. Inline: three
@@ -268,29 +274,29 @@ void SolveWheelContacts(const WheelBody& body, std::span<WheelContact> contacts,
     thread_local std::vector<Row> rows;
     rows.resize(count);
     // Where the body would be heading at the end of the step without tyre forces.
-    Vector3 force = body.externalForce + body.gravity * body.mass;
-    Vector3 torque = body.externalTorque;
+    Lanes force = ToLanes(body.externalForce + body.gravity * body.mass);
+    Lanes torque = ToLanes(body.externalTorque);
+    const Lanes v0 = ToLanes(body.velocity), w0 = ToLanes(body.angularVelocity);
     for (size_t i = 0; i < count; ++i) {
         WheelContact& c = contacts[i];
         Row& r = rows[i];
-        Vector3 arm = c.point - body.centerOfMass;
-        Vector3 f = c.up * c.load;
-        force += f;
-        torque += Vector3::Cross(arm, f);
-        Lanes armLanes = ToLanes(arm);
-        r.armZXY = ZXY(armLanes);
-        r.armYZX = YZX(armLanes);
+        Lanes arm = ToLanes(c.point - body.centerOfMass);
         r.up = ToLanes(c.up), r.forward = ToLanes(c.forward), r.sideways = ToLanes(c.sideways);
+        Lanes f = r.up * c.load;
+        force += f;
+        torque += Cross(arm, f);
+        r.armZXY = ZXY(arm);
+        r.armYZX = YZX(arm);
         r.groundVelocity = ToLanes(c.groundVelocity);
-        Vector3 rel = body.velocity + Vector3::Cross(body.angularVelocity, arm) - c.groundVelocity;
-        float vx = Vector3::Dot(rel, c.forward), vy = Vector3::Dot(rel, c.sideways);
+        Lanes start = r.Tyre(r.Relative(v0, w0));
+        float vx = start[0], vy = start[1];
         c.forwardSlip = LongitudinalSlip(c.omega, c.radius, vx);
         c.sidewaysSlip = LateralSlip(vx, vy);
         r.omega0 = IntegrateFreeSpin(c.omega, c.inertia, c.motorTorque, 0.0f, c.dampingRate, dt);
         c.omega = r.omega0;
-        r.kx = InverseMassAlong(inertia, invMass, armLanes, r.forward, r.spinX);
-        r.ky = InverseMassAlong(inertia, invMass, armLanes, r.sideways, r.spinY);
-        r.kn = InverseMassAlong(inertia, invMass, armLanes, r.up, r.spinN);
+        r.kx = InverseMassAlong(inertia, invMass, arm, r.forward, r.spinX);
+        r.ky = InverseMassAlong(inertia, invMass, arm, r.sideways, r.spinY);
+        r.kn = InverseMassAlong(inertia, invMass, arm, r.up, r.spinN);
         r.limX = GripLimit(c.forwardFriction, c.forwardSlip, c.load) * dt;
         r.limY = GripLimit(c.sidewaysFriction, c.sidewaysSlip, c.load) * dt;
         r.limBrake = std::max(0.0f, c.brakeTorque) * dt;
@@ -309,8 +315,8 @@ void SolveWheelContacts(const WheelBody& body, std::span<WheelContact> contacts,
                                            (reinterpret_cast<LaneMask>(Lanes{1, 1, 1, 1}) & ~r.grips));
         c.forwardForce = c.sidewaysForce = c.stopForce = 0;
     }
-    Lanes v = ToLanes(body.velocity + force * (invMass * dt));
-    Lanes w = ToLanes(body.angularVelocity) + inertia.Apply(ToLanes(torque)) * dt;
+    Lanes v = v0 + force * (invMass * dt);
+    Lanes w = w0 + inertia.Apply(torque) * dt;
 
     for (int it = 0; it < iterations; ++it) {
         // A sweep that changes no impulse leaves every later sweep the same: the solve has settled.
@@ -327,12 +333,7 @@ void SolveWheelContacts(const WheelBody& body, std::span<WheelContact> contacts,
             }
             // The wheel's spin and brake are solved with its tyre: locked when the brake can hold the tyre's
             // torque, else the brake slips at full torque. Solving them apart crawls (the wheel is light).
-            Lanes rel = r.Relative(v, w);
-            // Both dot products at once, each added (x + y) + z: vx and vy in lanes 0 and 1.
-            Lanes pf = rel * r.forward, ps = rel * r.sideways;
-            Lanes xy = __builtin_shufflevector(pf, ps, 0, 4, 1, 5);
-            Lanes vxy = xy + __builtin_shufflevector(xy, xy, 2, 3, 2, 3) +
-                        __builtin_shufflevector(pf, ps, 2, 6, 3, 7);
+            Lanes vxy = r.Tyre(r.Relative(v, w));
             Lanes next = r.acc - vxy / r.k2;
             float rad = r.radius;
             float free = next[0] * rad - r.spin0;
