@@ -227,6 +227,9 @@ struct Row {
     float omega0;     // spin after motor and damping, before brake and tyre
     float spin0;      // omega0 · inertia
     float slipDenom;  // kx + r² / inertia: the tyre and the free wheel together
+    // (omega0 + brake / inertia) · r with the brake slipping at +limBrake and at -limBrake: worked out before
+    // the sweeps, they leave the sweeps' chain of divisions.
+    float brakedPlus, brakedMinus;
     bool bottomedOut;
     float accN;
     // The tyre's pair, forward and sideways in lanes 0 and 1, nothing in the others.
@@ -303,6 +306,8 @@ void SolveWheelContacts(const WheelBody& body, std::span<WheelContact> contacts,
         r.radius = c.radius, r.inertia = c.inertia;
         r.spin0 = r.omega0 * c.inertia;
         r.slipDenom = r.kx + c.radius * c.radius / c.inertia;
+        r.brakedPlus = (r.omega0 + r.limBrake / r.inertia) * r.radius;
+        r.brakedMinus = (r.omega0 + -r.limBrake / r.inertia) * r.radius;
         r.bottomedOut = c.bottomedOut;
         r.accN = 0;
         r.acc = Lanes{};
@@ -338,8 +343,15 @@ void SolveWheelContacts(const WheelBody& body, std::span<WheelContact> contacts,
             float rad = r.radius;
             float free = next[0] * rad - r.spin0;
             if (!(std::fabs(free) <= r.limBrake)) {
-                float brake = std::clamp(free, -r.limBrake, r.limBrake);
-                next[0] = (r.kx * r.acc[0] - vxy[0] + (r.omega0 + brake / r.inertia) * rad) / r.slipDenom;
+                // The brake at its limit either way, as std::clamp picks it; a NaN goes the long way.
+                float braked;
+                if (free > r.limBrake)
+                    braked = r.brakedPlus;
+                else if (free < -r.limBrake)
+                    braked = r.brakedMinus;
+                else
+                    braked = (r.omega0 + std::clamp(free, -r.limBrake, r.limBrake) / r.inertia) * rad;
+                next[0] = (r.kx * r.acc[0] - vxy[0] + braked) / r.slipDenom;
             }
             // Onto the friction ellipse, as ClampToFrictionEllipse does it.
             next = reinterpret_cast<Lanes>(reinterpret_cast<LaneMask>(next) & r.kept);
