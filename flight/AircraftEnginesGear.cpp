@@ -40,9 +40,11 @@ float AircraftPhysics::EnginePropFan::GetThrottleLerp(float idleRPM, float fullR
 }
 
 void AircraftPhysics::EnginePropFan::ChangeBladesAngle(float newBladeAngle, float lerp) {
-    // Within a ten-thousandth of a degree of the wanted pitch the blades have settled where they are.
-    const bool settled = bladesWritten && std::fabs(Mathf::DeltaAngle(BladesAngle, newBladeAngle)) < 1e-4f;
-    const float angle = settled ? BladesAngle : Mathf::LerpAngle(BladesAngle, newBladeAngle, lerp);
+    // Within a ten-thousandth of a degree of the wanted pitch the blades have settled where they are. The
+    // shortest way there serves both the test and the easing (the angular lerp takes the very same way).
+    const float delta = Mathf::DeltaAngle(BladesAngle, newBladeAngle);
+    const bool settled = bladesWritten && std::fabs(delta) < 1e-4f;
+    const float angle = settled ? BladesAngle : BladesAngle + delta * Mathf::Clamp01(lerp);
     const bool again = bladesWritten && SameBits(angle, BladesAngle);
     BladesAngle = angle;
     // The pitch is one turn about each blade's own x axis, the same for every blade.
@@ -59,7 +61,11 @@ void AircraftPhysics::EnginePropFan::ChangeBladesAngle(float newBladeAngle, floa
 
 void AircraftPhysics::EnginePropFan::FeatherBladesIfNeeded() {
     if (Blades.empty() || !Blades[0]) return;
-    if (Blades[0]->localEulerAngles().x >= 0.01f) ChangeBladesAngle(0, 0.06f);
+    // The pitch read back is a function of the blade's rotation alone: the same rotation, the same angle.
+    const Quaternion& now = Blades[0]->localRotation();
+    if (!featherRead.valid || !SameBits(now, featherRead.rotation))
+        featherRead = {true, now, Blades[0]->localEulerAngles().x};
+    if (featherRead.pitch >= 0.01f) ChangeBladesAngle(0, 0.06f);
 }
 
 void AircraftPhysics::CalculateEnginesActiveRatio() {
@@ -368,7 +374,11 @@ float AircraftPhysics::ComputeSuspensionCompression(const Vector3& contact,
 
 void AircraftPhysics::UpdateLandingGear(float dt, const Vector3& groundPoint) {
     if (!gearAnim && !GearAnimClipName.empty()) TakeGearAnimation();
-    groundPointDot = Vector3::Dot(groundPoint - transform()->position(), transform()->forward());
+    // Only the wheel models use it, and only with the gear down.
+    if (GearDown) {
+        const Transform* self = transform();
+        groundPointDot = Vector3::Dot(groundPoint - self->position(), self->forward());
+    }
 
     if (setInFlightSpeed > 0) {
         if (AnimationState* s = GearAnimState()) {
