@@ -100,7 +100,10 @@ void AircraftPhysics::AnimateWheelModels(float dt, const Vector3& groundPoint) {
     // Keep the difference between the sides, but let the mean follow the ground below the centre.
     float leftAdj = left.compression, rightAdj = right.compression;
     if (self->up().y > 0.707f && wheelColliders.size() > 1) {
-        float w = ComputeSuspensionCompression(groundPoint, *wheelColliders[1]);
+        // Unless a pose was written since (damage to the gear), the wheel is where the gear read it.
+        const bool asRead = leftWheelPose.valid && leftWheelPose.poses == Transform::latestPoseVersion();
+        float w = asRead ? SuspensionCompression(groundPoint, *wheelColliders[1], leftWheelPose)
+                         : ComputeSuspensionCompression(groundPoint, *wheelColliders[1]);
         leftAdj = std::max(0.0f, left.compression - right.compression + w);
         rightAdj = std::max(0.0f, right.compression - left.compression + w);
     }

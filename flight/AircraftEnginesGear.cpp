@@ -369,7 +369,12 @@ float AircraftPhysics::GetSpeedLimitForSteer(float steerAngleRadians) const {
 float AircraftPhysics::ComputeSuspensionCompression(const Vector3& contact,
                                                     const WheelCollider& wheel) const {
     const Transform* t = wheel.transform();
-    return wheel.suspensionDistance - (Vector3::Dot(contact - t->position(), -t->up()) - wheel.radius);
+    return SuspensionCompression(contact, wheel, {true, t->position(), t->up(), 0});
+}
+
+float AircraftPhysics::SuspensionCompression(const Vector3& contact, const WheelCollider& wheel,
+                                             const WheelPose& pose) {
+    return wheel.suspensionDistance - (Vector3::Dot(contact - pose.position, -pose.up) - wheel.radius);
 }
 
 void AircraftPhysics::UpdateLandingGear(float dt, const Vector3& groundPoint) {
@@ -412,6 +417,7 @@ void AircraftPhysics::UpdateLandingGear(float dt, const Vector3& groundPoint) {
         }
 
         wheelAnim = {};
+        leftWheelPose = {};
         for (int i = static_cast<int>(wheelColliders.size()) - 1; i >= 0; --i) {
             if (GetMalfunction(DamageType::NoseGear, i) < 0) continue;
             WheelCollider* w = wheelColliders[i];
@@ -424,7 +430,11 @@ void AircraftPhysics::UpdateLandingGear(float dt, const Vector3& groundPoint) {
                 w->motorTorque = g > 0 ? g : 0.0f;
                 w->brakeTorque = g > 0 ? 0.0f : -g;
                 w->forwardFriction.stiffness = g > 0 ? kRollingGrip : 1.0f;
-                compression = ComputeSuspensionCompression(hit.point, *w);
+                const Transform* t = w->transform();
+                const WheelPose pose{true, t->position(), t->up(), Transform::latestPoseVersion()};
+                compression = SuspensionCompression(hit.point, *w, pose);
+                // The wheel models measure the ground below the centre from the left main wheel too.
+                if (i == 1) leftWheelPose = pose;
                 if (evaluateHits && compression != 0)
                     damageable->EvaluateCollision(w, hit.collider, 0, Vector3::zero, nullptr);
             } else {

@@ -502,6 +502,15 @@ protected:
         float steer = 0, compression = 0, speed = 0;
     };
     std::array<WheelAnimInput, 3> wheelAnim{};  // steering, left and right main wheels, this step
+    // A wheel collider's node as read this step, while no pose anywhere has been written since.
+    struct WheelPose {
+        bool valid = false;
+        engine::Vector3 position, up;
+        uint64_t poses = 0;  // Transform::latestPoseVersion() at the read
+    };
+    WheelPose leftWheelPose;  // read while the left main wheel touched
+    static float SuspensionCompression(const engine::Vector3& contact, const engine::WheelCollider& wheel,
+                                       const WheelPose& pose);
     engine::Ref<engine::Animation> gearAnim;
     float evaluateWheelsHitsTimer = 0;
     float groundPointDot = 0;
