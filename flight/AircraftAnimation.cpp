@@ -16,7 +16,7 @@ using namespace engine;
 namespace {
 
 // Turns the node (a pure function of its local rotation and `by`) unless the last turn, from this same
-// rotation by this same value, left it as it was. A parked wheel is set to the pose it has every step.
+// rotation by this same value, left it as it was. A parked nose wheel is steered to the angle it has.
 template <class Turn>
 void TurnUnlessSettled(Transform& node, float by, AircraftPhysics::GearWheelsModels::SettledTurn& settled,
                        Turn turn) {
@@ -100,7 +100,10 @@ void AircraftPhysics::AnimateWheelModels(float dt, const Vector3& groundPoint) {
     // Keep the difference between the sides, but let the mean follow the ground below the centre.
     float leftAdj = left.compression, rightAdj = right.compression;
     if (self->up().y > 0.707f && wheelColliders.size() > 1) {
-        float w = ComputeSuspensionCompression(groundPoint, *wheelColliders[1]);
+        // Unless a pose was written since (damage to the gear), the wheel is where the gear read it.
+        const bool asRead = leftWheelPose.valid && leftWheelPose.poses == Transform::latestPoseVersion();
+        float w = asRead ? SuspensionCompression(groundPoint, *wheelColliders[1], leftWheelPose)
+                         : ComputeSuspensionCompression(groundPoint, *wheelColliders[1]);
         leftAdj = std::max(0.0f, left.compression - right.compression + w);
         rightAdj = std::max(0.0f, right.compression - left.compression + w);
     }
@@ -168,12 +171,19 @@ void AircraftPhysics::AnimateWheelModels(float dt, const Vector3& groundPoint) {
             c = steer.speed / m.Radius;
         }
 
-        m.spinSettled.resize(m.Trans.size());
+        // The spin about the tyre's own x axis. A turn too small to see (a parked aircraft creeping on its
+        // springs) waits until what has gathered is worth showing; a rolling wheel turns every step.
+        m.spinPending.resize(m.Trans.size());
         const float spin = c * dt;
-        for (size_t k = 0; k < m.Trans.size(); ++k)
-            if (Transform* wt = m.Trans[k].get())
-                TurnUnlessSettled(*wt, spin, m.spinSettled[k],
-                                  [&] { wt->Rotate(Vector3::right, spin, Space::Self); });
+        for (size_t k = 0; k < m.Trans.size(); ++k) {
+            Transform* wt = m.Trans[k].get();
+            if (!wt) continue;
+            float& pending = m.spinPending[k];
+            pending += spin;
+            if (std::fabs(pending) < kSettledDegrees) continue;
+            wt->SetLocalRotation(Quaternion::TurnedAboutAxis(wt->localRotation(), 0, pending));
+            pending = 0;
+        }
 
         if (c > 90 && m.CrtAngVelocity <= 1 && m.TiresSmoke && !m.TiresSmoke->isPlaying()) {
             m.TiresSmoke->Play();

@@ -40,9 +40,11 @@ float AircraftPhysics::EnginePropFan::GetThrottleLerp(float idleRPM, float fullR
 }
 
 void AircraftPhysics::EnginePropFan::ChangeBladesAngle(float newBladeAngle, float lerp) {
-    // Within a ten-thousandth of a degree of the wanted pitch the blades have settled where they are.
-    const bool settled = bladesWritten && std::fabs(Mathf::DeltaAngle(BladesAngle, newBladeAngle)) < 1e-4f;
-    const float angle = settled ? BladesAngle : Mathf::LerpAngle(BladesAngle, newBladeAngle, lerp);
+    // Within a ten-thousandth of a degree of the wanted pitch the blades have settled where they are. The
+    // shortest way there serves both the test and the easing (the angular lerp takes the very same way).
+    const float delta = Mathf::DeltaAngle(BladesAngle, newBladeAngle);
+    const bool settled = bladesWritten && std::fabs(delta) < 1e-4f;
+    const float angle = settled ? BladesAngle : BladesAngle + delta * Mathf::Clamp01(lerp);
     const bool again = bladesWritten && SameBits(angle, BladesAngle);
     BladesAngle = angle;
     // The pitch is one turn about each blade's own x axis, the same for every blade.
@@ -59,7 +61,11 @@ void AircraftPhysics::EnginePropFan::ChangeBladesAngle(float newBladeAngle, floa
 
 void AircraftPhysics::EnginePropFan::FeatherBladesIfNeeded() {
     if (Blades.empty() || !Blades[0]) return;
-    if (Blades[0]->localEulerAngles().x >= 0.01f) ChangeBladesAngle(0, 0.06f);
+    // The pitch read back is a function of the blade's rotation alone: the same rotation, the same angle.
+    const Quaternion& now = Blades[0]->localRotation();
+    if (!featherRead.valid || !SameBits(now, featherRead.rotation))
+        featherRead = {true, now, Blades[0]->localEulerAngles().x};
+    if (featherRead.pitch >= 0.01f) ChangeBladesAngle(0, 0.06f);
 }
 
 void AircraftPhysics::CalculateEnginesActiveRatio() {
@@ -363,12 +369,21 @@ float AircraftPhysics::GetSpeedLimitForSteer(float steerAngleRadians) const {
 float AircraftPhysics::ComputeSuspensionCompression(const Vector3& contact,
                                                     const WheelCollider& wheel) const {
     const Transform* t = wheel.transform();
-    return wheel.suspensionDistance - (Vector3::Dot(contact - t->position(), -t->up()) - wheel.radius);
+    return SuspensionCompression(contact, wheel, {true, t->position(), t->up(), 0});
+}
+
+float AircraftPhysics::SuspensionCompression(const Vector3& contact, const WheelCollider& wheel,
+                                             const WheelPose& pose) {
+    return wheel.suspensionDistance - (Vector3::Dot(contact - pose.position, -pose.up) - wheel.radius);
 }
 
 void AircraftPhysics::UpdateLandingGear(float dt, const Vector3& groundPoint) {
     if (!gearAnim && !GearAnimClipName.empty()) TakeGearAnimation();
-    groundPointDot = Vector3::Dot(groundPoint - transform()->position(), transform()->forward());
+    // Only the wheel models use it, and only with the gear down.
+    if (GearDown) {
+        const Transform* self = transform();
+        groundPointDot = Vector3::Dot(groundPoint - self->position(), self->forward());
+    }
 
     if (setInFlightSpeed > 0) {
         if (AnimationState* s = GearAnimState()) {
@@ -402,6 +417,7 @@ void AircraftPhysics::UpdateLandingGear(float dt, const Vector3& groundPoint) {
         }
 
         wheelAnim = {};
+        leftWheelPose = {};
         for (int i = static_cast<int>(wheelColliders.size()) - 1; i >= 0; --i) {
             if (GetMalfunction(DamageType::NoseGear, i) < 0) continue;
             WheelCollider* w = wheelColliders[i];
@@ -414,7 +430,11 @@ void AircraftPhysics::UpdateLandingGear(float dt, const Vector3& groundPoint) {
                 w->motorTorque = g > 0 ? g : 0.0f;
                 w->brakeTorque = g > 0 ? 0.0f : -g;
                 w->forwardFriction.stiffness = g > 0 ? kRollingGrip : 1.0f;
-                compression = ComputeSuspensionCompression(hit.point, *w);
+                const Transform* t = w->transform();
+                const WheelPose pose{true, t->position(), t->up(), Transform::latestPoseVersion()};
+                compression = SuspensionCompression(hit.point, *w, pose);
+                // The wheel models measure the ground below the centre from the left main wheel too.
+                if (i == 1) leftWheelPose = pose;
                 if (evaluateHits && compression != 0)
                     damageable->EvaluateCollision(w, hit.collider, 0, Vector3::zero, nullptr);
             } else {

@@ -83,6 +83,13 @@ public:
         engine::Quaternion bladesPitch;  // the turn of BladesAngle, as written to the blades
         engine::Quaternion bladesShown;  // as a blade holds it after that write
         bool bladesWritten = false;
+        // The first blade's rotation when its Euler x was last read, and that angle.
+        struct PitchRead {
+            bool valid = false;
+            engine::Quaternion rotation;
+            float pitch = 0;
+        };
+        PitchRead featherRead;
 
         template <class V>
         void Fields(V& v) {
@@ -119,15 +126,15 @@ public:
         Suspension SuspensionType = Suspension::Axial;
         float CrtAngVelocity = 0;        // deg/s
         float InitialSuspensionPos = 0;  // recorded at creation
-        // A node's local rotation that the last steer or spin left as it was, and the value it was turned
-        // by: the same turn again would change nothing, so it is skipped.
+        // A node's local rotation that the last steer left as it was, and the value it was turned by: the
+        // same turn again would change nothing, so it is skipped.
         struct SettledTurn {
             bool valid = false;
             engine::Quaternion rotation;
             float by = 0;
         };
         SettledTurn steerSettled;
-        std::vector<SettledTurn> spinSettled;  // one per Trans
+        std::vector<float> spinPending;  // degrees of spin not shown yet, one per Trans
 
         template <class V>
         void Fields(V& v) {
@@ -495,6 +502,15 @@ protected:
         float steer = 0, compression = 0, speed = 0;
     };
     std::array<WheelAnimInput, 3> wheelAnim{};  // steering, left and right main wheels, this step
+    // A wheel collider's node as read this step, while no pose anywhere has been written since.
+    struct WheelPose {
+        bool valid = false;
+        engine::Vector3 position, up;
+        uint64_t poses = 0;  // Transform::latestPoseVersion() at the read
+    };
+    WheelPose leftWheelPose;  // read while the left main wheel touched
+    static float SuspensionCompression(const engine::Vector3& contact, const engine::WheelCollider& wheel,
+                                       const WheelPose& pose);
     engine::Ref<engine::Animation> gearAnim;
     float evaluateWheelsHitsTimer = 0;
     float groundPointDot = 0;

@@ -209,6 +209,50 @@ TEST_F(AircraftAnimationTest, WheelModelsHeldStillFollowAChangeOfNodeOrInput) {
     EXPECT_NEAR(Quaternion::Angle(tyre, s.tyres[1]->localRotation()), 10 * 57.29578f / 0.6f * 0.02f, 0.01f);
 }
 
+// A tyre turns by its rolling speed over its radius. A wheel creeping slower than a ten-thousandth of a
+// degree a step is not written every step, yet never lags what it has rolled by as much; a rolling one
+// turns every step.
+TEST_F(AircraftAnimationTest, TyresShowTheTurnTheyRolledWithinATenThousandthOfADegree) {
+    for (int i = 0; i < 3; ++i) Touch(i, 0.1f);
+    struct Case {
+        const char* name;
+        float degreesPerStep;
+        bool everyStep;
+    } cases[] = {
+        {"creeping", 3e-5f, false},
+        {"just below the threshold", 9e-5f, false},
+        {"rolling slowly", 2e-3f, true},
+        {"rolling back", -0.5f, true},
+    };
+    constexpr float dt = 0.02f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Transform* tyre = s.tyres[1];
+        tyre->SetLocalRotation(Quaternion::identity);
+        // Rolling speed in degrees per second over the radius (0.6 m) gives the spin rate.
+        ap.FwdAndBackSpeed = c.degreesPerStep / dt * 0.6f / 57.29578f;
+        ap.FwdAndBackSpeedAbs = std::fabs(ap.FwdAndBackSpeed);
+        const float rate = ap.FwdAndBackSpeed * 57.29578f / 0.6f;
+        int writes = 0;
+        double rolled = 0;
+        for (int i = 0; i < 200; ++i) {
+            const uint64_t before = tyre->poseVersion();
+            ap.UpdateLandingGear(dt, Vector3::zero);
+            writes += tyre->poseVersion() != before;
+            rolled += rate * dt;
+            // The tyre turns about its x axis alone.
+            const Quaternion q = tyre->localRotation();
+            const double shown = 2 * std::atan2(double(q.x), double(q.w)) * 180 / 3.14159265358979;
+            ASSERT_NEAR(shown, std::remainder(rolled, 360.0), 1e-4 + std::fabs(rolled) * 1e-5)
+                << "step " << i;
+        }
+        if (c.everyStep)
+            EXPECT_EQ(writes, 200);
+        else
+            EXPECT_LE(writes, static_cast<int>(200 * std::fabs(c.degreesPerStep) / 1e-4f) + 1);
+    }
+}
+
 TEST_F(AircraftAnimationTest, BankedBeyond45DegreesTheMainWheelsShowTheirOwnCompression) {
     s.b.root->transform()->SetRotation(Quaternion::Euler(0, 0, 60));
     Touch(1, 0.2f);

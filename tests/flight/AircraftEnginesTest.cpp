@@ -283,6 +283,29 @@ TEST_F(AircraftEnginesTest, SettledBladesAreLeftAloneAndAStrayOneIsPutBack) {
     EXPECT_EQ(e.Blades[0]->poseVersion(), versions[0]);
 }
 
+// A stopped propeller in the air feathers until its first blade shows less than a hundredth of a degree,
+// then is left alone; a blade turned by hand since is read again and feathered back.
+TEST_F(AircraftEnginesTest, FeatheredBladesTurnedByHandAreFeatheredAgain) {
+    ap.IsGrounded = false;
+    ap.FwdAndBackSpeedAbs = 60;
+    for (Engine& e : ap.Engines) {
+        e.RPM = 0;
+        e.ChangeBladesAngle(30, 1);
+    }
+    Spool(8);
+    Engine& e = ap.Engines[0];
+    // Easing by 6 % a step, the first pitch under 0.01 degrees is no lower than 94 % of it.
+    EXPECT_GE(e.BladesAngle, 0.0094f);
+    EXPECT_LT(e.BladesAngle, 0.01f);
+    const uint64_t feathered = e.Blades[0]->poseVersion();
+    Spool(1);
+    EXPECT_EQ(e.Blades[0]->poseVersion(), feathered) << "left alone once feathered";
+
+    e.Blades[0]->SetLocalEulerAngles({25, 0, 0});
+    Spool(0.1f);
+    EXPECT_LT(Quaternion::Angle(e.Blades[0]->localRotation(), Quaternion::identity), 1e-2f);
+}
+
 TEST_F(AircraftEnginesTest, BladeAnglesAndFeathering) {
     struct Case {
         const char* name;
