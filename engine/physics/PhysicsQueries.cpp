@@ -249,6 +249,13 @@ struct RayBroadphase : btBroadphaseRayCallback {
             visit.All();
         return true;
     }
+    // A static solid off the list, as process() takes it: a standalone object is decided by its collider
+    // alone, and its holder's one child is placed at the collider's shape pose.
+    void ListedStatic(const btCollisionObject* o, int slot) {
+        if (cb.m_closestHitFraction == 0.0f || !cb.f.Slot(slot)) return;
+        const ColliderRec& r = cb.f.impl->colliders[slot];
+        TestChild(o, r.holder->getChildShape(0), r.shapePose, 0, slot);
+    }
     void TestChild(const btCollisionObject* o, const btCollisionShape* shape, const btTransform& pose,
                    int child, int slot) {
         bool exact = false, hit = false;
@@ -379,18 +386,89 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 
 namespace {
 
-// One ray through the broadphase and the narrow phase into `cb`: every hit, or the closest.
+// Static solids up to this many are tested from the flat list; past it, the tree's pruning pays.
+constexpr size_t kFlatStatics = 32;
+
+// A standalone static collider that is not a trigger: besides sleeping bodies, what a settled fixed tree
+// holds.
+bool IsStaticSolid(const PhysicsWorld::Impl& m, const btCollisionObject* o) {
+    if (!IsOurs(o)) return false;
+    int slot = o->getUserIndex2();
+    if (slot < 0 || slot >= static_cast<int>(m.colliders.size())) return false;
+    const ColliderRec& r = m.colliders[slot];
+    return r.collider && r.object == o && r.body < 0 && !r.trigger;
+}
+
+// Lists the fixed tree's static solids depth first, second child first, as its ray walk meets them: a ray
+// then reports them in the tree's order.
+void TakeRayStatics(PhysicsWorld::Impl& m) {
+    m.rayStatics.clear();
+    m.rayStaticsTaken = m.staticPlacedStep;
+    m.rayStaticsFlat = false;
+    const btDbvt& fixed = m.broadphase->m_sets[1];
+    std::vector<const btDbvtNode*> stack;
+    if (fixed.m_root) stack.push_back(fixed.m_root);
+    while (!stack.empty()) {
+        const btDbvtNode* n = stack.back();
+        stack.pop_back();
+        if (n->isinternal()) {
+            stack.push_back(n->childs[0]);
+            stack.push_back(n->childs[1]);
+            continue;
+        }
+        auto* o = static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(n->data)->m_clientObject);
+        if (!IsStaticSolid(m, o)) continue;
+        // Listed ones are tested as a holder of one child, without a tree of its own.
+        auto* holder = static_cast<const btCompoundShape*>(o->getCollisionShape());
+        if (holder != m.colliders[o->getUserIndex2()].holder || holder->getNumChildShapes() != 1 ||
+            holder->getDynamicAabbTree()) {
+            m.rayStatics.clear();
+            return;
+        }
+        if (m.rayStatics.size() == kFlatStatics) {
+            m.rayStatics.clear();
+            return;
+        }
+        m.rayStatics.push_back({{n->volume.Mins(), n->volume.Maxs()}, o, o->getUserIndex2()});
+    }
+    m.rayStaticsFlat = true;
+}
+
+// The listed colliders are still static solids, in the fixed tree: their list may stand in for it.
+bool RayStaticsReady(PhysicsWorld::Impl& m) {
+    if (m.stepsTaken < m.staticPlacedStep + PhysicsWorld::Impl::kStepsToSettle) return false;
+    if (m.rayStaticsTaken != m.staticPlacedStep) TakeRayStatics(m);
+    return m.rayStaticsFlat;
+}
+
+// Bullet's ray test of its tree's boxes (btRayAabb2, from the ray's start over 0..lambdaMax), first ruled
+// out axis by axis with the very values it computes: its entry is at least each axis's entry, its exit at
+// most each axis's exit.
+struct LeafTest {
+    const btVector3& from;
+    const btBroadphaseRayCallback& ray;
+    bool AxisOut(const btVector3 bounds[2], int k) const {
+        unsigned s = ray.m_signs[k];
+        btScalar enter = (bounds[s][k] - from[k]) * ray.m_rayDirectionInverse[k];
+        btScalar exit = (bounds[1 - s][k] - from[k]) * ray.m_rayDirectionInverse[k];
+        return !(enter < ray.m_lambda_max) || !(exit > 0.0f);
+    }
+    bool Meets(const btVector3 bounds[2]) const {
+        if (AxisOut(bounds, 0) || AxisOut(bounds, 2) || AxisOut(bounds, 1)) return false;
+        btScalar enter;
+        return btRayAabb2(from, ray.m_rayDirectionInverse, ray.m_signs, bounds, enter, 0.0f,
+                          ray.m_lambda_max);
+    }
+};
+
+// One ray through the broadphase and the narrow phase into `cb`: every hit, or the closest. Bullet's trees
+// are walked as its own rayTest does (the moving one, then the fixed one), on a stack kept between casts.
 void CastRay(PhysicsWorld::Impl& m, const Vector3& origin, const Vector3& dir, float len, RayCallback& cb) {
     cb.from = ToBt(origin);
     cb.to = ToBt(origin + dir * len);
     cb.m_flags =
         btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest | btTriangleRaycastCallback::kF_FilterBackfaces;
     RayBroadphase walk(cb);
-    if (!m.FixedTreeSuffices(cb.f.mask)) {
-        m.broadphase->rayTest(cb.from, cb.to, walk);
-        return;
-    }
-    // Only static colliders can pass: the tree of moving proxies (every aircraft in flight) is left out.
     struct Leaves : btDbvt::ICollide {
         RayBroadphase& walk;
         explicit Leaves(RayBroadphase& w) : walk(w) {}
@@ -398,10 +476,43 @@ void CastRay(PhysicsWorld::Impl& m, const Vector3& origin, const Vector3& dir, f
             walk.process(static_cast<btBroadphaseProxy*>(leaf->data));
         }
     } leaves(walk);
+    const btVector3 none(0, 0, 0);
+    auto walkTree = [&](const btDbvt& tree) {
+        tree.rayTestInternal(tree.m_root, cb.from, cb.to, walk.m_rayDirectionInverse, walk.m_signs,
+                             walk.m_lambda_max, none, none, m.rayStack, leaves);
+    };
+    const btDbvt& moving = m.broadphase->m_sets[0];
     const btDbvt& fixed = m.broadphase->m_sets[1];
-    btVector3 none(0, 0, 0);
-    fixed.rayTestInternal(fixed.m_root, cb.from, cb.to, walk.m_rayDirectionInverse, walk.m_signs,
-                          walk.m_lambda_max, none, none, m.rayStack, leaves);
+    // Only static colliders can pass: the tree of moving proxies (every aircraft in flight) is left out.
+    bool fixedOnly = m.FixedTreeSuffices(cb.f.mask);
+    bool flat = RayStaticsReady(m);
+    // A sleeping body in the fixed tree that may pass is not on the list: then the tree is walked.
+    if (!fixedOnly && fixed.m_leaves != static_cast<int>(m.rayStatics.size())) flat = false;
+    if (!fixedOnly) walkTree(moving);
+    if (flat) {
+        const size_t reported = cb.all ? cb.all->size() : 0;
+        const RayCallback::Hit closest = cb.closest;
+        const btScalar closestFraction = cb.m_closestHitFraction;
+        bool listed = true;
+        const LeafTest test{cb.from, walk};
+        // A static collider set down, moved or reshaped since the list was taken changes staticPlacedStep;
+        // one removed or handed to a body shows here.
+        for (const PhysicsWorld::Impl::RayStatic& e : m.rayStatics) {
+            const ColliderRec& r = m.colliders[e.slot];
+            if (r.object != e.object || r.body >= 0) {
+                listed = false;
+                break;
+            }
+            if (test.Meets(e.bounds)) walk.ListedStatic(e.object, e.slot);
+        }
+        if (listed) return;
+        // The static set changed under the list: take it again at the next ray, walk the tree now.
+        m.rayStaticsTaken = ~0ull;
+        if (cb.all) cb.all->resize(reported);
+        cb.closest = closest;
+        cb.m_closestHitFraction = closestFraction;
+    }
+    walkTree(fixed);
 }
 
 RaycastHit HitOf(const PhysicsWorld::Impl& m, const RayCallback::Hit& h, const Vector3& origin,
