@@ -251,10 +251,23 @@ struct RayBroadphase : btBroadphaseRayCallback {
     }
     // A static solid off the list, as process() takes it: a standalone object is decided by its collider
     // alone, and its holder's one child is placed at the collider's shape pose.
-    void ListedStatic(const btCollisionObject* o, int slot) {
+    void ListedStatic(const btCollisionObject* o, int slot, bool unturnedBox) {
         if (cb.m_closestHitFraction == 0.0f || !cb.f.Slot(slot)) return;
         const ColliderRec& r = cb.f.impl->colliders[slot];
-        TestChild(o, r.holder->getChildShape(0), r.shapePose, 0, slot);
+        const btCollisionShape* shape = r.holder->getChildShape(0);
+        if (!unturnedBox) {
+            TestChild(o, shape, r.shapePose, 0, slot);
+            return;
+        }
+        // Into an unturned box's frame the ray is only moved: the identity basis adds nothing but zeros,
+        // whose signs the box test reads alike.
+        float fraction = 1.0f;
+        btVector3 normal;
+        const btVector3& at = r.shapePose.getOrigin();
+        if (RayHitsBox(static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(),
+                       from.getOrigin() - at, to.getOrigin() - at, fraction, normal) &&
+            fraction < cb.m_closestHitFraction)
+            cb.Offer(fraction, r.shapePose.getBasis() * normal, slot);
     }
     void TestChild(const btCollisionObject* o, const btCollisionShape* shape, const btTransform& pose,
                    int child, int slot) {
@@ -429,7 +442,10 @@ void TakeRayStatics(PhysicsWorld::Impl& m) {
             m.rayStatics.clear();
             return;
         }
-        m.rayStatics.push_back({{n->volume.Mins(), n->volume.Maxs()}, o, o->getUserIndex2()});
+        const ColliderRec& r = m.colliders[o->getUserIndex2()];
+        bool unturnedBox = holder->getChildShape(0)->getShapeType() == BOX_SHAPE_PROXYTYPE &&
+                           r.shapePose.getBasis() == btMatrix3x3::getIdentity();
+        m.rayStatics.push_back({{n->volume.Mins(), n->volume.Maxs()}, o, o->getUserIndex2(), unturnedBox});
     }
     m.rayStaticsFlat = true;
 }
@@ -461,6 +477,28 @@ struct LeafTest {
     }
 };
 
+// Whether some proxy of a small tree may pass the filter; a larger tree is taken to have one. A tree of
+// moving proxies is often only the querying wheel's own body and a trigger or two.
+bool AnyMayPass(const btDbvt& tree, const QueryFilter& f) {
+    constexpr int kLeavesLooked = 4;
+    if (!tree.m_root) return false;
+    if (tree.m_leaves > kLeavesLooked) return true;
+    const btDbvtNode* stack[2 * kLeavesLooked];
+    int depth = 0;
+    stack[depth++] = tree.m_root;
+    while (depth > 0) {
+        const btDbvtNode* n = stack[--depth];
+        if (n->isinternal()) {
+            stack[depth++] = n->childs[0];
+            stack[depth++] = n->childs[1];
+        } else if (f.Object(static_cast<btCollisionObject*>(
+                       static_cast<btBroadphaseProxy*>(n->data)->m_clientObject))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // One ray through the broadphase and the narrow phase into `cb`: every hit, or the closest. Bullet's trees
 // are walked as its own rayTest does (the moving one, then the fixed one), on a stack kept between casts.
 void CastRay(PhysicsWorld::Impl& m, const Vector3& origin, const Vector3& dir, float len, RayCallback& cb) {
@@ -488,7 +526,8 @@ void CastRay(PhysicsWorld::Impl& m, const Vector3& origin, const Vector3& dir, f
     bool flat = RayStaticsReady(m);
     // A sleeping body in the fixed tree that may pass is not on the list: then the tree is walked.
     if (!fixedOnly && fixed.m_leaves != static_cast<int>(m.rayStatics.size())) flat = false;
-    if (!fixedOnly) walkTree(moving);
+    // A moving tree the filter turns away whole (a wheel's own body and triggers it ignores) is left out.
+    if (!fixedOnly && AnyMayPass(moving, cb.f)) walkTree(moving);
     if (flat) {
         const size_t reported = cb.all ? cb.all->size() : 0;
         const RayCallback::Hit closest = cb.closest;
@@ -503,7 +542,7 @@ void CastRay(PhysicsWorld::Impl& m, const Vector3& origin, const Vector3& dir, f
                 listed = false;
                 break;
             }
-            if (test.Meets(e.bounds)) walk.ListedStatic(e.object, e.slot);
+            if (test.Meets(e.bounds)) walk.ListedStatic(e.object, e.slot, e.unturnedBox);
         }
         if (listed) return;
         // The static set changed under the list: take it again at the next ray, walk the tree now.

@@ -304,6 +304,7 @@ struct PhysicsWorld::Impl {
         btVector3 bounds[2];  // its leaf's box, min and max
         const btCollisionObject* object;
         int slot;
+        bool unturnedBox;  // a box whose shape pose has the identity basis
     };
     std::vector<RayStatic> rayStatics;
     uint64_t rayStaticsTaken = ~0ull;  // the staticPlacedStep the list was taken at
