@@ -457,23 +457,31 @@ bool RayStaticsReady(PhysicsWorld::Impl& m) {
     return m.rayStaticsFlat;
 }
 
-// Bullet's ray test of its tree's boxes (btRayAabb2, from the ray's start over 0..lambdaMax), first ruled
-// out axis by axis with the very values it computes: its entry is at least each axis's entry, its exit at
-// most each axis's exit.
+// Bullet's ray test of its tree's boxes (btRayAabb2, from the ray's start over 0..lambdaMax) on the very
+// values it computes, step for step, ruling a box out early where its result is known to be false: its
+// entry is at least each axis's entry, its exit at most each axis's exit (NaNs are left to its own steps).
 struct LeafTest {
     const btVector3& from;
     const btBroadphaseRayCallback& ray;
-    bool AxisOut(const btVector3 bounds[2], int k) const {
-        unsigned s = ray.m_signs[k];
-        btScalar enter = (bounds[s][k] - from[k]) * ray.m_rayDirectionInverse[k];
-        btScalar exit = (bounds[1 - s][k] - from[k]) * ray.m_rayDirectionInverse[k];
-        return !(enter < ray.m_lambda_max) || !(exit > 0.0f);
-    }
     bool Meets(const btVector3 bounds[2]) const {
-        if (AxisOut(bounds, 0) || AxisOut(bounds, 2) || AxisOut(bounds, 1)) return false;
-        btScalar enter;
-        return btRayAabb2(from, ray.m_rayDirectionInverse, ray.m_signs, bounds, enter, 0.0f,
-                          ray.m_lambda_max);
+        const btVector3& inv = ray.m_rayDirectionInverse;
+        const unsigned* sign = ray.m_signs;
+        const btScalar lambdaMax = ray.m_lambda_max;
+        btScalar tmin = (bounds[sign[0]].getX() - from.getX()) * inv.getX();
+        btScalar tmax = (bounds[1 - sign[0]].getX() - from.getX()) * inv.getX();
+        if (tmin >= lambdaMax || tmax <= 0.0f) return false;
+        btScalar tymin = (bounds[sign[1]].getY() - from.getY()) * inv.getY();
+        btScalar tymax = (bounds[1 - sign[1]].getY() - from.getY()) * inv.getY();
+        if (tymin >= lambdaMax || tymax <= 0.0f) return false;
+        if (tmin > tymax || tymin > tmax) return false;
+        if (tymin > tmin) tmin = tymin;
+        if (tymax < tmax) tmax = tymax;
+        btScalar tzmin = (bounds[sign[2]].getZ() - from.getZ()) * inv.getZ();
+        btScalar tzmax = (bounds[1 - sign[2]].getZ() - from.getZ()) * inv.getZ();
+        if (tmin > tzmax || tzmin > tmax) return false;
+        if (tzmin > tmin) tmin = tzmin;
+        if (tzmax < tmax) tmax = tzmax;
+        return tmin < lambdaMax && tmax > 0.0f;
     }
 };
 
