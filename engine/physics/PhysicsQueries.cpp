@@ -562,6 +562,11 @@ void CastRay(PhysicsWorld::Impl& m, const Vector3& origin, const Vector3& dir, f
     walkTree(fixed);
 }
 
+// A direction of length one exactly (a world axis) is its own normalisation, bit for bit.
+Vector3 UnitDirection(const Vector3& d) {
+    return d.sqrMagnitude() == 1.0f ? d : d.normalized();
+}
+
 RaycastHit HitOf(const PhysicsWorld::Impl& m, const RayCallback::Hit& h, const Vector3& origin,
                  const Vector3& dir, float len) {
     RaycastHit r;
@@ -579,7 +584,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
                            QueryTriggerInteraction q, RaycastHit* hit, const Rigidbody* ignored) {
     Impl& m = *impl_;
     m.QuerySync();
-    Vector3 dir = direction.normalized();
+    Vector3 dir = UnitDirection(direction);
     if (dir == Vector3::zero || !(maxDistance > 0.0f)) return false;
     float len = std::min(maxDistance, kLongestCast);
     RayCallback cb;
@@ -596,7 +601,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Ve
     std::vector<RaycastHit> out;
     Impl& m = *impl_;
     m.QuerySync();
-    Vector3 dir = direction.normalized();
+    Vector3 dir = UnitDirection(direction);
     if (dir == Vector3::zero || !(maxDistance > 0.0f)) return out;
     float len = std::min(maxDistance, kLongestCast);
     RayCallback cb;
