@@ -412,8 +412,7 @@ bool IsStaticSolid(const PhysicsWorld::Impl& m, const btCollisionObject* o) {
     return r.collider && r.object == o && r.body < 0 && !r.trigger;
 }
 
-// Lists the fixed tree's static solids depth first, second child first, as its ray walk meets them: a ray
-// then reports them in the tree's order.
+// Lists the fixed tree's static solids depth first, second child first, as its ray walk meets them.
 void TakeRayStatics(PhysicsWorld::Impl& m) {
     m.rayStatics.clear();
     m.rayStaticsTaken = m.staticPlacedStep;
@@ -534,10 +533,13 @@ void CastRay(PhysicsWorld::Impl& m, const Vector3& origin, const Vector3& dir, f
     bool flat = RayStaticsReady(m);
     // A sleeping body in the fixed tree that may pass is not on the list: then the tree is walked.
     if (!fixedOnly && fixed.m_leaves != static_cast<int>(m.rayStatics.size())) flat = false;
+    // Every hit keeps the tree's own order: Bullet reorders its fixed tree for a while after proxies join
+    // it, and RaycastAll's sort leaves a collider's equal hits in the order they came. The closest hit does
+    // not depend on the order.
+    if (cb.all) flat = false;
     // A moving tree the filter turns away whole (a wheel's own body and triggers it ignores) is left out.
     if (!fixedOnly && AnyMayPass(moving, cb.f)) walkTree(moving);
     if (flat) {
-        const size_t reported = cb.all ? cb.all->size() : 0;
         const RayCallback::Hit closest = cb.closest;
         const btScalar closestFraction = cb.m_closestHitFraction;
         bool listed = true;
@@ -555,7 +557,6 @@ void CastRay(PhysicsWorld::Impl& m, const Vector3& origin, const Vector3& dir, f
         if (listed) return;
         // The static set changed under the list: take it again at the next ray, walk the tree now.
         m.rayStaticsTaken = ~0ull;
-        if (cb.all) cb.all->resize(reported);
         cb.closest = closest;
         cb.m_closestHitFraction = closestFraction;
     }
