@@ -87,6 +87,41 @@ void BM_RaycastsAmongColliders(benchmark::State& state) {
 }
 BENCHMARK(BM_RaycastsAmongColliders)->Arg(20)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+// 10,000 rays straight down over a dozen static boxes after they have settled in the broadphase (the test
+// ground's kind of scene), with a body awake among them: ground rays that leave bodies out (argument 0),
+// or wheel rays that take every layer and skip their own body (1).
+void BM_RaycastsOverSettledStatics(benchmark::State& state) {
+    World world;
+    for (int i = 0; i < 12; ++i) {
+        GameObject* go = world.Create("Box");
+        go->transform()->SetPosition(Vector3(40.0f * (i % 4), 0, 40.0f * (i / 4)));
+        go->AddComponent<BoxCollider>()->size = Vector3(60, 1, 60);
+    }
+    GameObject* car = world.Create("Body");
+    car->SetLayer(8);
+    car->transform()->SetPosition(Vector3(0, 5, 0));
+    car->AddComponent<BoxCollider>();
+    auto* rb = car->AddComponent<Rigidbody>();
+    rb->useGravity = false;
+    rb->SetAngularVelocity(Vector3(0, 1, 0));
+    PhysicsWorld& physics = world.GetSystem<PhysicsWorld>();
+    for (int i = 0; i < 4; ++i) physics.FixedStep(0.02f);
+    const bool wheel = state.range(0) != 0;
+    const int mask = wheel ? Physics::kAllLayers : ~(1 << 8);
+    RaycastHit hit;
+    for (auto _ : state) {
+        int hits = 0;
+        for (int r = 0; r < 10000; ++r) {
+            Vector3 origin(1.3f * (r % 100), wheel ? 1.5f : 300.0f, 1.1f * (r / 100));
+            hits += physics.Raycast(origin, Vector3::down, wheel ? 1.5f : 400.0f, mask,
+                                    QueryTriggerInteraction::Ignore, &hit, wheel ? rb : nullptr);
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_RaycastsOverSettledStatics)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // An island-sized height field (1024 x 1024 samples at 20 m, hills to 1,500 m): building its shape, and
 // 10,000 rays at it, straight down from 2 km or 3 m wheel rays just above the ground.
 std::shared_ptr<HeightField> IslandField() {

@@ -249,6 +249,26 @@ struct RayBroadphase : btBroadphaseRayCallback {
             visit.All();
         return true;
     }
+    // A static solid off the list, as process() takes it: a standalone object is decided by its collider
+    // alone, and its holder's one child is placed at the collider's shape pose.
+    void ListedStatic(const btCollisionObject* o, int slot, bool unturnedBox) {
+        if (cb.m_closestHitFraction == 0.0f || !cb.f.Slot(slot)) return;
+        const ColliderRec& r = cb.f.impl->colliders[slot];
+        const btCollisionShape* shape = r.holder->getChildShape(0);
+        if (!unturnedBox) {
+            TestChild(o, shape, r.shapePose, 0, slot);
+            return;
+        }
+        // Into an unturned box's frame the ray is only moved: the identity basis adds nothing but zeros,
+        // whose signs the box test reads alike.
+        float fraction = 1.0f;
+        btVector3 normal;
+        const btVector3& at = r.shapePose.getOrigin();
+        if (RayHitsBox(static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(),
+                       from.getOrigin() - at, to.getOrigin() - at, fraction, normal) &&
+            fraction < cb.m_closestHitFraction)
+            cb.Offer(fraction, r.shapePose.getBasis() * normal, slot);
+    }
     void TestChild(const btCollisionObject* o, const btCollisionShape* shape, const btTransform& pose,
                    int child, int slot) {
         bool exact = false, hit = false;
@@ -379,18 +399,121 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 
 namespace {
 
-// One ray through the broadphase and the narrow phase into `cb`: every hit, or the closest.
+// Static solids up to this many are tested from the flat list; past it, the tree's pruning pays.
+constexpr size_t kFlatStatics = 32;
+
+// A standalone static collider that is not a trigger: besides sleeping bodies, what a settled fixed tree
+// holds.
+bool IsStaticSolid(const PhysicsWorld::Impl& m, const btCollisionObject* o) {
+    if (!IsOurs(o)) return false;
+    int slot = o->getUserIndex2();
+    if (slot < 0 || slot >= static_cast<int>(m.colliders.size())) return false;
+    const ColliderRec& r = m.colliders[slot];
+    return r.collider && r.object == o && r.body < 0 && !r.trigger;
+}
+
+// Lists the fixed tree's static solids depth first, second child first, as its ray walk meets them.
+void TakeRayStatics(PhysicsWorld::Impl& m) {
+    m.rayStatics.clear();
+    m.rayStaticsTaken = m.staticPlacedStep;
+    m.rayStaticsFlat = false;
+    const btDbvt& fixed = m.broadphase->m_sets[1];
+    std::vector<const btDbvtNode*> stack;
+    if (fixed.m_root) stack.push_back(fixed.m_root);
+    while (!stack.empty()) {
+        const btDbvtNode* n = stack.back();
+        stack.pop_back();
+        if (n->isinternal()) {
+            stack.push_back(n->childs[0]);
+            stack.push_back(n->childs[1]);
+            continue;
+        }
+        auto* o = static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(n->data)->m_clientObject);
+        if (!IsStaticSolid(m, o)) continue;
+        // Listed ones are tested as a holder of one child, without a tree of its own.
+        auto* holder = static_cast<const btCompoundShape*>(o->getCollisionShape());
+        if (holder != m.colliders[o->getUserIndex2()].holder || holder->getNumChildShapes() != 1 ||
+            holder->getDynamicAabbTree()) {
+            m.rayStatics.clear();
+            return;
+        }
+        if (m.rayStatics.size() == kFlatStatics) {
+            m.rayStatics.clear();
+            return;
+        }
+        const ColliderRec& r = m.colliders[o->getUserIndex2()];
+        bool unturnedBox = holder->getChildShape(0)->getShapeType() == BOX_SHAPE_PROXYTYPE &&
+                           r.shapePose.getBasis() == btMatrix3x3::getIdentity();
+        m.rayStatics.push_back({{n->volume.Mins(), n->volume.Maxs()}, o, o->getUserIndex2(), unturnedBox});
+    }
+    m.rayStaticsFlat = true;
+}
+
+// The listed colliders are still static solids, in the fixed tree: their list may stand in for it.
+bool RayStaticsReady(PhysicsWorld::Impl& m) {
+    if (m.stepsTaken < m.staticPlacedStep + PhysicsWorld::Impl::kStepsToSettle) return false;
+    if (m.rayStaticsTaken != m.staticPlacedStep) TakeRayStatics(m);
+    return m.rayStaticsFlat;
+}
+
+// Bullet's ray test of its tree's boxes (btRayAabb2, from the ray's start over 0..lambdaMax) on the very
+// values it computes, step for step, ruling a box out early where its result is known to be false: its
+// entry is at least each axis's entry, its exit at most each axis's exit (NaNs are left to its own steps).
+struct LeafTest {
+    const btVector3& from;
+    const btBroadphaseRayCallback& ray;
+    bool Meets(const btVector3 bounds[2]) const {
+        const btVector3& inv = ray.m_rayDirectionInverse;
+        const unsigned* sign = ray.m_signs;
+        const btScalar lambdaMax = ray.m_lambda_max;
+        btScalar tmin = (bounds[sign[0]].getX() - from.getX()) * inv.getX();
+        btScalar tmax = (bounds[1 - sign[0]].getX() - from.getX()) * inv.getX();
+        if (tmin >= lambdaMax || tmax <= 0.0f) return false;
+        btScalar tymin = (bounds[sign[1]].getY() - from.getY()) * inv.getY();
+        btScalar tymax = (bounds[1 - sign[1]].getY() - from.getY()) * inv.getY();
+        if (tymin >= lambdaMax || tymax <= 0.0f) return false;
+        if (tmin > tymax || tymin > tmax) return false;
+        if (tymin > tmin) tmin = tymin;
+        if (tymax < tmax) tmax = tymax;
+        btScalar tzmin = (bounds[sign[2]].getZ() - from.getZ()) * inv.getZ();
+        btScalar tzmax = (bounds[1 - sign[2]].getZ() - from.getZ()) * inv.getZ();
+        if (tmin > tzmax || tzmin > tmax) return false;
+        if (tzmin > tmin) tmin = tzmin;
+        if (tzmax < tmax) tmax = tzmax;
+        return tmin < lambdaMax && tmax > 0.0f;
+    }
+};
+
+// Whether some proxy of a small tree may pass the filter; a larger tree is taken to have one. A tree of
+// moving proxies is often only the querying wheel's own body and a trigger or two.
+bool AnyMayPass(const btDbvt& tree, const QueryFilter& f) {
+    constexpr int kLeavesLooked = 4;
+    if (!tree.m_root) return false;
+    if (tree.m_leaves > kLeavesLooked) return true;
+    const btDbvtNode* stack[2 * kLeavesLooked];
+    int depth = 0;
+    stack[depth++] = tree.m_root;
+    while (depth > 0) {
+        const btDbvtNode* n = stack[--depth];
+        if (n->isinternal()) {
+            stack[depth++] = n->childs[0];
+            stack[depth++] = n->childs[1];
+        } else if (f.Object(static_cast<btCollisionObject*>(
+                       static_cast<btBroadphaseProxy*>(n->data)->m_clientObject))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// One ray through the broadphase and the narrow phase into `cb`: every hit, or the closest. Bullet's trees
+// are walked as its own rayTest does (the moving one, then the fixed one), on a stack kept between casts.
 void CastRay(PhysicsWorld::Impl& m, const Vector3& origin, const Vector3& dir, float len, RayCallback& cb) {
     cb.from = ToBt(origin);
     cb.to = ToBt(origin + dir * len);
     cb.m_flags =
         btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest | btTriangleRaycastCallback::kF_FilterBackfaces;
     RayBroadphase walk(cb);
-    if (!m.FixedTreeSuffices(cb.f.mask)) {
-        m.broadphase->rayTest(cb.from, cb.to, walk);
-        return;
-    }
-    // Only static colliders can pass: the tree of moving proxies (every aircraft in flight) is left out.
     struct Leaves : btDbvt::ICollide {
         RayBroadphase& walk;
         explicit Leaves(RayBroadphase& w) : walk(w) {}
@@ -398,10 +521,51 @@ void CastRay(PhysicsWorld::Impl& m, const Vector3& origin, const Vector3& dir, f
             walk.process(static_cast<btBroadphaseProxy*>(leaf->data));
         }
     } leaves(walk);
+    const btVector3 none(0, 0, 0);
+    auto walkTree = [&](const btDbvt& tree) {
+        tree.rayTestInternal(tree.m_root, cb.from, cb.to, walk.m_rayDirectionInverse, walk.m_signs,
+                             walk.m_lambda_max, none, none, m.rayStack, leaves);
+    };
+    const btDbvt& moving = m.broadphase->m_sets[0];
     const btDbvt& fixed = m.broadphase->m_sets[1];
-    btVector3 none(0, 0, 0);
-    fixed.rayTestInternal(fixed.m_root, cb.from, cb.to, walk.m_rayDirectionInverse, walk.m_signs,
-                          walk.m_lambda_max, none, none, m.rayStack, leaves);
+    // Only static colliders can pass: the tree of moving proxies (every aircraft in flight) is left out.
+    bool fixedOnly = m.FixedTreeSuffices(cb.f.mask);
+    bool flat = RayStaticsReady(m);
+    // A sleeping body in the fixed tree that may pass is not on the list: then the tree is walked.
+    if (!fixedOnly && fixed.m_leaves != static_cast<int>(m.rayStatics.size())) flat = false;
+    // Every hit keeps the tree's own order: Bullet reorders its fixed tree for a while after proxies join
+    // it, and RaycastAll's sort leaves a collider's equal hits in the order they came. The closest hit does
+    // not depend on the order.
+    if (cb.all) flat = false;
+    // A moving tree the filter turns away whole (a wheel's own body and triggers it ignores) is left out.
+    if (!fixedOnly && AnyMayPass(moving, cb.f)) walkTree(moving);
+    if (flat) {
+        const RayCallback::Hit closest = cb.closest;
+        const btScalar closestFraction = cb.m_closestHitFraction;
+        bool listed = true;
+        const LeafTest test{cb.from, walk};
+        // A static collider set down, moved or reshaped since the list was taken changes staticPlacedStep;
+        // one removed or handed to a body shows here.
+        for (const PhysicsWorld::Impl::RayStatic& e : m.rayStatics) {
+            const ColliderRec& r = m.colliders[e.slot];
+            if (r.object != e.object || r.body >= 0) {
+                listed = false;
+                break;
+            }
+            if (test.Meets(e.bounds)) walk.ListedStatic(e.object, e.slot, e.unturnedBox);
+        }
+        if (listed) return;
+        // The static set changed under the list: take it again at the next ray, walk the tree now.
+        m.rayStaticsTaken = ~0ull;
+        cb.closest = closest;
+        cb.m_closestHitFraction = closestFraction;
+    }
+    walkTree(fixed);
+}
+
+// A direction of length one exactly (a world axis) is its own normalisation, bit for bit.
+Vector3 UnitDirection(const Vector3& d) {
+    return d.sqrMagnitude() == 1.0f ? d : d.normalized();
 }
 
 RaycastHit HitOf(const PhysicsWorld::Impl& m, const RayCallback::Hit& h, const Vector3& origin,
@@ -421,7 +585,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
                            QueryTriggerInteraction q, RaycastHit* hit, const Rigidbody* ignored) {
     Impl& m = *impl_;
     m.QuerySync();
-    Vector3 dir = direction.normalized();
+    Vector3 dir = UnitDirection(direction);
     if (dir == Vector3::zero || !(maxDistance > 0.0f)) return false;
     float len = std::min(maxDistance, kLongestCast);
     RayCallback cb;
@@ -438,7 +602,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Ve
     std::vector<RaycastHit> out;
     Impl& m = *impl_;
     m.QuerySync();
-    Vector3 dir = direction.normalized();
+    Vector3 dir = UnitDirection(direction);
     if (dir == Vector3::zero || !(maxDistance > 0.0f)) return out;
     float len = std::min(maxDistance, kLongestCast);
     RayCallback cb;

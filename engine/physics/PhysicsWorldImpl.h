@@ -297,6 +297,18 @@ struct PhysicsWorld::Impl {
     uint32_t movingLayers = 0;
     bool movingLayersDirty = true;
     btAlignedObjectArray<const btDbvtNode*> rayStack;  // for ray walks of Bullet's trees, kept between casts
+    // Ray queries (PhysicsQueries.cpp): while the static set is small and settled, its solids in Bullet's
+    // fixed tree are listed in the order the tree's ray walk meets them, and a ray tests their boxes in a
+    // loop instead of walking the tree.
+    struct RayStatic {
+        btVector3 bounds[2];  // its leaf's box, min and max
+        const btCollisionObject* object;
+        int slot;
+        bool unturnedBox;  // a box whose shape pose has the identity basis
+    };
+    std::vector<RayStatic> rayStatics;
+    uint64_t rayStaticsTaken = ~0ull;  // the staticPlacedStep the list was taken at
+    bool rayStaticsFlat = false;       // the list stands for the fixed tree's static solids
     void CleanPairsOfCollider(int slot);
 
     // Rules.
