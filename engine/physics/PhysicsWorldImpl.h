@@ -102,7 +102,7 @@ struct ColliderRec {
     unsigned char fieldsSeen[kMaxShapeFields];
     void FindShapeFields() {
         Collider::ShapeFieldBytes f = collider->ShapeFields();
-        const bool usable = f.data && f.size > 0 && f.size <= kMaxShapeFields;
+        const bool usable = f.data && f.size <= kMaxShapeFields;
         fieldsAt = usable ? static_cast<const unsigned char*>(f.data) : nullptr;
         fieldsSize = usable ? f.size : 0;
         fieldsNoted = false;
@@ -110,11 +110,22 @@ struct ColliderRec {
     // Just after Shape() was read and found the same as `desc`, or made `desc`.
     void NoteShapeFields() {
         if (!fieldsAt) return;
-        std::memcpy(fieldsSeen, fieldsAt, fieldsSize);
+        if (fieldsSize > 0) std::memcpy(fieldsSeen, fieldsAt, fieldsSize);
         fieldsNoted = true;
     }
     bool ShapeFieldsUnchanged() const {
-        return fieldsNoted && std::memcmp(fieldsSeen, fieldsAt, fieldsSize) == 0;
+        if (!fieldsNoted) return false;
+        // The sizes the colliders have, as constants, so that each compare is a few loads.
+        switch (fieldsSize) {
+            case 0:
+                return true;
+            case 16:
+                return std::memcmp(fieldsSeen, fieldsAt, 16) == 0;
+            case 24:
+                return std::memcmp(fieldsSeen, fieldsAt, 24) == 0;
+            default:
+                return std::memcmp(fieldsSeen, fieldsAt, fieldsSize) == 0;
+        }
     }
 };
 
