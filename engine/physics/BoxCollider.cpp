@@ -12,4 +12,11 @@ ColliderShape BoxCollider::Shape() const {
     return s;
 }
 
+// Shape() reads these alone, declared in this order with nothing between them.
+Collider::ShapeFieldBytes BoxCollider::ShapeFields() const {
+    const auto* from = reinterpret_cast<const unsigned char*>(&center);
+    const auto* to = reinterpret_cast<const unsigned char*>(&size + 1);
+    return {from, static_cast<size_t>(to - from)};
+}
+
 }  // namespace engine

@@ -6,6 +6,7 @@ namespace engine {
 
 class BoxCollider : public Collider {
 public:
+    // The shape's fields, kept together and in this order: ShapeFields() hands them out as one run.
     Vector3 center;
     Vector3 size = Vector3::one;
 
@@ -17,6 +18,7 @@ public:
     }
 
     ColliderShape Shape() const override;
+    ShapeFieldBytes ShapeFields() const override;
 };
 
 }  // namespace engine

@@ -14,4 +14,11 @@ ColliderShape CapsuleCollider::Shape() const {
     return s;
 }
 
+// Shape() reads these alone, declared in this order with nothing between them.
+Collider::ShapeFieldBytes CapsuleCollider::ShapeFields() const {
+    const auto* from = reinterpret_cast<const unsigned char*>(&center);
+    const auto* to = reinterpret_cast<const unsigned char*>(&direction + 1);
+    return {from, static_cast<size_t>(to - from)};
+}
+
 }  // namespace engine

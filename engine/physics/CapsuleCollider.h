@@ -6,6 +6,7 @@ namespace engine {
 
 class CapsuleCollider : public Collider {
 public:
+    // The shape's fields, kept together and in this order: ShapeFields() hands them out as one run.
     Vector3 center;
     float radius = 0.5f;
     float height = 2.0f;
@@ -21,6 +22,7 @@ public:
     }
 
     ColliderShape Shape() const override;
+    ShapeFieldBytes ShapeFields() const override;
 };
 
 }  // namespace engine

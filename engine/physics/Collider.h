@@ -1,6 +1,7 @@
 // Base of every collider: the shape's owner body, trigger flag, material, and the hook that lets other
 // engine modules keep some colliders out of the simulation.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -56,7 +57,17 @@ public:
     Vector3 ClosestPoint(const Vector3& p) const;
 
     // The shape to simulate; Kind::None keeps the collider out of the simulation (wheels ray-cast instead).
+    // A collider that overrides it overrides ShapeFields() too.
     virtual ColliderShape Shape() const { return {}; }
+
+    // The fields Shape() is made of, when they sit side by side in the object and nothing else goes into
+    // it: the simulation compares their bytes each step instead of building and comparing the shape.
+    // No data: the shape is built each time. The shapeless default is made of no fields at all.
+    struct ShapeFieldBytes {
+        const void* data = nullptr;
+        size_t size = 0;
+    };
+    virtual ShapeFieldBytes ShapeFields() const { return {this, 0}; }
 
     // Set by a module that owns some colliders itself (the widget toolkit's hit areas): when it returns
     // true the collider never joins the simulation. Null by default.

@@ -20,6 +20,8 @@ public:
     }
 
     ColliderShape Shape() const override;
+    // Its shape also depends on what the fields point to: built and compared each time.
+    ShapeFieldBytes ShapeFields() const override { return {}; }
 };
 
 }  // namespace engine

@@ -148,8 +148,35 @@ void PhysicsWorld::Impl::WriteBackPoses() {
         if (bodies[r.body].writtenAt == stamp) PlaceStandalone(r);
     }
     for (int i : writeOrder)
-        if (bodies[i].writtenAt == stamp) dynamics->updateSingleAabb(bodies[i].body);
+        if (bodies[i].writtenAt == stamp) UpdateAabb(bodies[i].body);
     syncedPoseCounter = Transform::latestWatchedPoseVersion();
+}
+
+// As Bullet's own: the shape bounded at the pose and, for a moving body, at the interpolation pose too,
+// grown by the contact threshold. After a step the two poses are one, and the box of both is that box.
+void PhysicsWorld::Impl::UpdateAabb(btCollisionObject* o) {
+    btVector3 lo, hi;
+    ShapeBounds(o, o->getWorldTransform(), lo, hi);
+    const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    lo -= margin;
+    hi += margin;
+    if (dynamics->getDispatchInfo().m_useContinuous &&
+        o->getInternalType() == btCollisionObject::CO_RIGID_BODY && !o->isStaticOrKinematicObject() &&
+        std::memcmp(&o->getWorldTransform(), &o->getInterpolationWorldTransform(), sizeof(btTransform)) !=
+            0) {
+        btVector3 lo2, hi2;
+        ShapeBounds(o, o->getInterpolationWorldTransform(), lo2, hi2);
+        lo2 -= margin;
+        hi2 += margin;
+        lo.setMin(lo2);
+        hi.setMax(hi2);
+    }
+    // A body grown this large is Bullet's to report and to take out of the simulation.
+    if (!o->isStaticObject() && !((hi - lo).length2() < btScalar(1e12))) {
+        dynamics->updateSingleAabb(o);
+        return;
+    }
+    broadphase->setAabb(o->getBroadphaseHandle(), lo, hi, dispatcher.get());
 }
 
 btVector3 PhysicsWorld::Impl::StartVelocityAt(const btRigidBody& body, const btVector3& p) const {
@@ -270,6 +297,24 @@ void PhysicsDynamicsWorld::solveConstraints(btContactSolverInfo& info) {
     // The islands still decide who sleeps.
     m_islandManager->buildIslands(m_dispatcher1, this);
     HandBackVelocities(info.m_timeStep);
+}
+
+void PhysicsDynamicsWorld::updateAabbs() {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* o = m_collisionObjects[i];
+        if (m_forceUpdateAllAabbs || o->isActive()) impl_.UpdateAabb(o);
+    }
+}
+
+void PhysicsDynamicsWorld::predictUnconstraintMotion(btScalar dt) {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->isStaticOrKinematicObject()) continue;
+        // A damping of 0 scales the velocities by pow(1, dt) = 1, which leaves every bit as it is. Our
+        // bodies never take Bullet's additional damping.
+        if (body->getLinearDamping() != 0 || body->getAngularDamping() != 0) body->applyDamping(dt);
+        body->predictIntegratedTransform(dt, body->getInterpolationWorldTransform());
+    }
 }
 
 void PhysicsDynamicsWorld::integrateTransforms(btScalar dt) {

@@ -431,7 +431,11 @@ void PhysicsWorld::Impl::AssignOwners() {
 void PhysicsWorld::Impl::SyncCollider(int slot, bool posesMoved) {
     ColliderRec& r = colliders[slot];
     Transform* t = r.collider->transform();
-    ColliderShape desc = r.collider->Shape();
+    bool sameShape = r.ShapeFieldsUnchanged();
+    if (!sameShape) {
+        sameShape = SameShape(r.collider->Shape(), r.desc);
+        if (sameShape) r.NoteShapeFields();
+    }
     // The scale is read again only when one was written in the chain: reading it costs the node's world
     // pose, which a collider riding its body would otherwise rebuild every step. No watched node written
     // since the last sync: no scale or pose of a collider moved.
@@ -442,9 +446,10 @@ void PhysicsWorld::Impl::SyncCollider(int slot, bool posesMoved) {
             scale = t->lossyScale();
         }
     }
-    if (!SameShape(desc, r.desc) || scale.x != r.scale.x || scale.y != r.scale.y || scale.z != r.scale.z) {
+    if (!sameShape || scale.x != r.scale.x || scale.y != r.scale.y || scale.z != r.scale.z) {
         Detach(slot);
-        r.desc = desc;
+        r.desc = r.collider->Shape();
+        r.NoteShapeFields();
         r.scale = scale;
         BuildShape(r);
         Attach(slot);
@@ -632,7 +637,13 @@ void PhysicsWorld::Impl::Sync() {
             continue;
         }
         // Most steps only the shape needs a look: nothing watched moved and the collider is placed.
-        if (!posesMoved && r.poseVersion != ~0ull && SameShape(r.collider->Shape(), r.desc)) continue;
+        if (!posesMoved && r.poseVersion != ~0ull) {
+            if (r.ShapeFieldsUnchanged()) continue;
+            if (SameShape(r.collider->Shape(), r.desc)) {
+                r.NoteShapeFields();
+                continue;
+            }
+        }
         SyncCollider(static_cast<int>(i), posesMoved);
     }
     for (size_t i = 0; i < bodies.size(); ++i) {

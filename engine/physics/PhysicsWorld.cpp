@@ -102,6 +102,8 @@ void PhysicsWorld::AddCollider(Collider& c) {
     r.layer = c.gameObject()->layer();
     r.trigger = c.isTrigger;
     r.desc = c.Shape();
+    r.FindShapeFields();
+    r.NoteShapeFields();
     r.scale = c.transform()->lossyScale();
     Rigidbody* rb = c.attachedRigidbody();
     r.body = rb ? rb->physicsSlot_ : -1;
@@ -141,7 +143,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     b = BodyRec();
     b.rb = &rb;
     b.id = rb.GetInstanceID();
-    b.compound = new btCompoundShape(true);
+    b.compound = new BodyCompound(true);
     b.compound->setUserPointer(&m);
     btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, b.compound, btVector3(1, 1, 1));
     info.m_friction = kDefaultFriction;

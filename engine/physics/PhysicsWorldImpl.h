@@ -4,6 +4,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -12,6 +13,7 @@
 
 #include "engine/core/Assert.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/BodyCompound.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -89,6 +91,42 @@ struct ColliderRec {
     uint64_t scaleVersion = ~0ull;                     // of the node's lossyScale when `scale` was read
     bool loggedConcave = false;
     uint64_t touched = 0;  // the pair collection this collider's contacts may have changed for
+
+    // ---- shape fields (Collider::ShapeFields) ----
+    // Where the collider's shape fields are, and their bytes when `desc` was last found current: the same
+    // bytes again are the same shape, with no shape built. Null: the collider has no such fields.
+    static constexpr size_t kMaxShapeFields = 32;
+    const unsigned char* fieldsAt = nullptr;
+    size_t fieldsSize = 0;
+    bool fieldsNoted = false;
+    unsigned char fieldsSeen[kMaxShapeFields];
+    void FindShapeFields() {
+        Collider::ShapeFieldBytes f = collider->ShapeFields();
+        const bool usable = f.data && f.size <= kMaxShapeFields;
+        fieldsAt = usable ? static_cast<const unsigned char*>(f.data) : nullptr;
+        fieldsSize = usable ? f.size : 0;
+        fieldsNoted = false;
+    }
+    // Just after Shape() was read and found the same as `desc`, or made `desc`.
+    void NoteShapeFields() {
+        if (!fieldsAt) return;
+        if (fieldsSize > 0) std::memcpy(fieldsSeen, fieldsAt, fieldsSize);
+        fieldsNoted = true;
+    }
+    bool ShapeFieldsUnchanged() const {
+        if (!fieldsNoted) return false;
+        // The sizes the colliders have, as constants, so that each compare is a few loads.
+        switch (fieldsSize) {
+            case 0:
+                return true;
+            case 16:
+                return std::memcmp(fieldsSeen, fieldsAt, 16) == 0;
+            case 24:
+                return std::memcmp(fieldsSeen, fieldsAt, 24) == 0;
+            default:
+                return std::memcmp(fieldsSeen, fieldsAt, fieldsSize) == 0;
+        }
+    }
 };
 
 struct BodyRec {
@@ -96,7 +134,7 @@ struct BodyRec {
     uint64_t id = 0;
     int depth = 0;
     btRigidBody* body = nullptr;
-    btCompoundShape* compound = nullptr;
+    BodyCompound* compound = nullptr;
     std::vector<int> children;  // compound children, collider slots in child order
     std::vector<int> others;    // its other colliders: standalone parts and shapeless ones
     uint64_t writtenAt = 0;     // the write-back that last wrote its node
@@ -328,6 +366,25 @@ struct PhysicsWorld::Impl {
     void ApplyForcesAndDrag(float dt);
     void WakeRidersOfMovingCarriers();
     void WriteBackPoses();
+
+    // ---- broadphase boxes ----
+    // Bullet's own update of an object's broadphase box, with a body's compound bounded here and one
+    // pose bounded once when the interpolation pose is the same.
+    void UpdateAabb(btCollisionObject* o);
+    void ShapeBounds(const btCollisionObject* o, const btTransform& t, btVector3& lo, btVector3& hi) const {
+        if (const BodyCompound* c = CompoundOf(o))
+            c->Bounds(t, lo, hi);
+        else
+            o->getCollisionShape()->getAabb(t, lo, hi);
+    }
+    const BodyCompound* CompoundOf(const btCollisionObject* o) const {
+        if (!IsOurs(o) || o->getUserIndex2() >= 0) return nullptr;
+        const int b = o->getUserIndex();
+        if (b < 0 || b >= static_cast<int>(bodies.size())) return nullptr;
+        const BodyCompound* c = bodies[b].compound;
+        return c && c == o->getCollisionShape() ? c : nullptr;
+    }
+    // ----
     void UpdateFriction();
     btVector3 StartVelocityAt(const btRigidBody& body, const btVector3& p) const;
 
@@ -378,6 +435,10 @@ public:
     void createPredictiveContacts(btScalar dt) override;
     // After a step the solver left out, each body's predicted pose is already its new one.
     void integrateTransforms(btScalar dt) override;
+    // Bodies without damping keep their velocities as they are.
+    void predictUnconstraintMotion(btScalar dt) override;
+    // The awake objects' broadphase boxes, through the physics world's own bounds of a body.
+    void updateAabbs() override;
 
 private:
     bool AnySweptBody() const;

@@ -12,4 +12,11 @@ ColliderShape SphereCollider::Shape() const {
     return s;
 }
 
+// Shape() reads these alone, declared in this order with nothing between them.
+Collider::ShapeFieldBytes SphereCollider::ShapeFields() const {
+    const auto* from = reinterpret_cast<const unsigned char*>(&center);
+    const auto* to = reinterpret_cast<const unsigned char*>(&radius + 1);
+    return {from, static_cast<size_t>(to - from)};
+}
+
 }  // namespace engine

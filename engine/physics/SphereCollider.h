@@ -6,6 +6,7 @@ namespace engine {
 
 class SphereCollider : public Collider {
 public:
+    // The shape's fields, kept together and in this order: ShapeFields() hands them out as one run.
     Vector3 center;
     float radius = 0.5f;
 
@@ -17,6 +18,7 @@ public:
     }
 
     ColliderShape Shape() const override;
+    ShapeFieldBytes ShapeFields() const override;
 };
 
 }  // namespace engine

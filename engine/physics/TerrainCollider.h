@@ -31,6 +31,8 @@ public:
     float SampleHeight(const Vector3& worldPoint) const;
 
     ColliderShape Shape() const override;
+    // Its shape also depends on what the fields point to: built and compared each time.
+    ShapeFieldBytes ShapeFields() const override { return {}; }
 };
 
 }  // namespace engine

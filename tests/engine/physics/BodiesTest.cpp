@@ -253,35 +253,77 @@ TEST_F(PhysicsTest, InterpolatedNodeShowsBetweenStepsButThePhysicsPoseDuringThem
 }
 
 // A step where no node moved still looks at every collider's fields: each write below must reach the
-// simulation by the next step, with no pose written meanwhile.
+// simulation by the next step, with no pose written meanwhile. Every field a shape is made of is written,
+// the first and the last of each kind too.
 TEST_F(PhysicsTest, ColliderFieldsWrittenWhileNothingMovesTakeEffectAtTheNextStep) {
     struct Case {
         const char* what;
+        void (*make)(GameObject&);  // a collider 1.5 m off the ray, the ray missing it or hitting it
         void (*write)(GameObject&);
         bool hitAfter;
     };
+    auto box = [](GameObject& g) { g.AddComponent<BoxCollider>(); };
+    auto bigBox = [](GameObject& g) { g.AddComponent<BoxCollider>()->size = Vector3(4, 1, 4); };
+    auto sphere = [](GameObject& g) { g.AddComponent<SphereCollider>()->radius = 1; };
+    auto capsule = [](GameObject& g) { g.AddComponent<CapsuleCollider>()->radius = 0.5f; };
+    auto capsuleAcross = [](GameObject& g) {
+        auto* c = g.AddComponent<CapsuleCollider>();
+        c->direction = 0;
+        c->height = 1;
+    };
+    auto capsuleLong = [](GameObject& g) {
+        auto* c = g.AddComponent<CapsuleCollider>();
+        c->direction = 0;
+        c->height = 4;
+    };
+    // Over the ray by its last half metre along z.
+    auto boxOffAlongZ = [](GameObject& g) {
+        auto* c = g.AddComponent<BoxCollider>();
+        c->center = Vector3(-1.5f, 0, 1.5f);
+        c->size = Vector3(4, 1, 4);
+    };
     const Case cases[] = {
-        {"box grown under the ray",
+        {"box grown under the ray", box,
          [](GameObject& g) { g.GetComponent<BoxCollider>()->size = Vector3(4, 1, 4); }, true},
-        {"box centre moved under the ray",
+        {"box centre moved under the ray", box,
          [](GameObject& g) { g.GetComponent<BoxCollider>()->center = Vector3(-1.5f, 0, 0); }, true},
-        {"made a trigger the ray leaves out",
+        {"box shrunk along z alone", boxOffAlongZ,
+         [](GameObject& g) { g.GetComponent<BoxCollider>()->size.z = 1; }, false},
+        {"made a trigger the ray leaves out", bigBox,
          [](GameObject& g) { g.GetComponent<BoxCollider>()->isTrigger = true; }, false},
+        {"sphere grown under the ray", sphere,
+         [](GameObject& g) { g.GetComponent<SphereCollider>()->radius = 2; }, true},
+        {"sphere centre moved under the ray", sphere,
+         [](GameObject& g) { g.GetComponent<SphereCollider>()->center.x = -1.5f; }, true},
+        {"capsule centre moved under the ray", capsule,
+         [](GameObject& g) { g.GetComponent<CapsuleCollider>()->center.x = -1.5f; }, true},
+        {"capsule grown under the ray", capsule,
+         [](GameObject& g) { g.GetComponent<CapsuleCollider>()->radius = 2; }, true},
+        {"capsule laid along x, over the ray", capsule,
+         [](GameObject& g) {
+             auto* c = g.GetComponent<CapsuleCollider>();
+             c->height = 4;
+             c->direction = 0;
+         },
+         true},
+        {"capsule along x lengthened to the ray", capsuleAcross,
+         [](GameObject& g) { g.GetComponent<CapsuleCollider>()->height = 4; }, true},
+        {"capsule along x turned upright", capsuleLong,
+         [](GameObject& g) { g.GetComponent<CapsuleCollider>()->direction = 1; }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         World w;
-        GameObject* box = w.Create("Box");
-        box->transform()->SetPosition(Vector3(1.5f, 0, 0));
-        box->AddComponent<BoxCollider>()->size =
-            Vector3(c.hitAfter ? 1.0f : 4.0f, 1, c.hitAfter ? 1.0f : 4.0f);
+        GameObject* go = w.Create("Shape");
+        go->transform()->SetPosition(Vector3(1.5f, 0, 0));
+        c.make(*go);
         for (int i = 0; i < 5; ++i) w.Frame(0.02);
         auto hits = [&] {
             return PhysicsWorld::Of(w).Raycast(Vector3(0, 5, 0), Vector3::down, 10, ~0,
                                                QueryTriggerInteraction::Ignore, nullptr);
         };
         ASSERT_EQ(hits(), !c.hitAfter);
-        c.write(*box);
+        c.write(*go);
         for (int i = 0; i < 5; ++i) w.Frame(0.02);
         EXPECT_EQ(hits(), c.hitAfter);
     }
