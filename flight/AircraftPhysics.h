@@ -404,6 +404,16 @@ public:
 
     void CalculateRollAndPitchAngles();
     void CalculateGFactor();
+
+    // The body node's world pose with its inverse rotation and axes, made again only when the node or one
+    // above it was written: the step's many reads of it cost one build.
+    struct BodyPose {
+        uint64_t version = ~0ull;
+        engine::Vector3 position;
+        engine::Quaternion rotation, inverse;
+        engine::Vector3 forward, right, up;
+    };
+    const BodyPose& Pose() const;
     int ComputeOptimalFlaps(float airSpeed) const;
     float ComputeLiftFactorTotal(float flapsLiftFactor, float wingsAngleOfAttack, float airSpeed) const;
     float GetAltitudeLerp(float firstPadding, float secondPadding) const;
@@ -523,6 +533,13 @@ protected:
     engine::Vector3 axisAoALocal{0, 0, 1}, axisAoAWorld{0, 0, 1}, axisMaxAoA{0, 0, 1}, axisThrust{0, 0, 1},
         axisWings{0, 0, 1};
     engine::VectorSlerp forwardToMaxAoA;  // from the body's forward to axisMaxAoA, set up once
+    mutable BodyPose pose;
+    // From the general values to the bending of the flow nothing in the step writes the body's velocity:
+    // read once there, with its direction made on first use.
+    bool velocityHeld = false, flowHeld = false;
+    engine::Vector3 heldVelocity, heldFlow;
+    engine::Vector3 StepVelocity() const { return velocityHeld ? heldVelocity : Velocity(); }
+    engine::Vector3 StepFlow();
     float beforeCriticalSpeed = 0;
     float offsetStallSpeed = 0;
     int layerMaskFull = 0;
