@@ -343,14 +343,21 @@ public:
 
     // ---- PhysSystem.
     PhysTypeSystem PhysType() const override { return PhysTypeSystem::Aircraft; }
-    float Heading() const override { return heading; }
-    void SetHeading(float h) override { heading = h; }
-    float GroundDist() const override { return groundDist; }
-    void SetGroundDist(float d) override { groundDist = d; }
-    engine::Vector3 Dimensions() const override { return {WingSpan, 2 * GroundClearance, Length}; }
+    float Heading() const final { return heading; }
+    void SetHeading(float h) final { heading = h; }
+    float GroundDist() const final { return groundDist; }
+    void SetGroundDist(float d) final { groundDist = d; }
+    engine::Vector3 Dimensions() const final { return {WingSpan, 2 * GroundClearance, Length}; }
     engine::Vector3 Velocity() const override;
     float GAcc() const override { return std::fabs(GFactor - 1); }
-    bool IsFullyDestroyed() const override { return IsMostlyDestroyed && RollInputEffect == 0; }
+    bool IsFullyDestroyed() const final { return IsMostlyDestroyed && RollInputEffect == 0; }
+    // Final where no variant measures its own way: the step reads these many times, by direct calls.
+    float ForwardSpeed() const final { return forwardSpeed; }
+    void SetForwardSpeed(float v) final { forwardSpeed = v; }
+    float Velo() const override { return velo; }
+    void SetVelo(float v) final { velo = v; }
+    engine::Vector3 Acceleration() const final { return acceleration; }
+    void SetAcceleration(const engine::Vector3& a) final { acceleration = a; }
     void SetIsFullyDestroyed(bool value) override;
     void ResetRigidbodyParams() override;
     void SendWarningEventMessage(int warnType) override;
@@ -413,7 +420,10 @@ public:
         engine::Quaternion rotation, inverse;
         engine::Vector3 forward, right, up;
     };
-    const BodyPose& Pose() const;
+    const BodyPose& Pose() const {
+        if (transform()->poseVersion() != pose.version) RebuildPose();
+        return pose;
+    }
     int ComputeOptimalFlaps(float airSpeed) const;
     float ComputeLiftFactorTotal(float flapsLiftFactor, float wingsAngleOfAttack, float airSpeed) const;
     float GetAltitudeLerp(float firstPadding, float secondPadding) const;
@@ -534,6 +544,7 @@ protected:
         axisWings{0, 0, 1};
     engine::VectorSlerp forwardToMaxAoA;  // from the body's forward to axisMaxAoA, set up once
     mutable BodyPose pose;
+    void RebuildPose() const;
     // From the general values to the bending of the flow nothing in the step writes the body's velocity:
     // read once there, with its direction made on first use.
     bool velocityHeld = false, flowHeld = false;

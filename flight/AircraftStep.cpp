@@ -68,19 +68,15 @@ void AircraftPhysics::Move(float dt, float rollInput, float pitchInput, float ya
     // The proxy colliders refresh here once they exist.
 }
 
-const AircraftPhysics::BodyPose& AircraftPhysics::Pose() const {
+void AircraftPhysics::RebuildPose() const {
     const Transform* t = transform();
-    const uint64_t version = t->poseVersion();
-    if (version != pose.version) {
-        pose.position = t->position();
-        pose.rotation = t->rotation();
-        pose.inverse = Quaternion::Inverse(pose.rotation);
-        pose.forward = pose.rotation * Vector3::forward;
-        pose.right = pose.rotation * Vector3::right;
-        pose.up = pose.rotation * Vector3::up;
-        pose.version = version;
-    }
-    return pose;
+    pose.position = t->position();
+    pose.rotation = t->rotation();
+    pose.inverse = Quaternion::Inverse(pose.rotation);
+    pose.forward = pose.rotation * Vector3::forward;
+    pose.right = pose.rotation * Vector3::right;
+    pose.up = pose.rotation * Vector3::up;
+    pose.version = t->poseVersion();
 }
 
 Vector3 AircraftPhysics::StepFlow() {
