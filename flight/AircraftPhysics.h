@@ -421,7 +421,8 @@ public:
         engine::Vector3 forward, right, up;
     };
     const BodyPose& Pose() const {
-        if (transform()->poseVersion() != pose.version) RebuildPose();
+        // No pose written anywhere since the last look: the node's is unchanged too.
+        if (engine::Transform::latestPoseVersion() != poseCheckedAt) CheckPose();
         return pose;
     }
     int ComputeOptimalFlaps(float airSpeed) const;
@@ -544,7 +545,8 @@ protected:
         axisWings{0, 0, 1};
     engine::VectorSlerp forwardToMaxAoA;  // from the body's forward to axisMaxAoA, set up once
     mutable BodyPose pose;
-    void RebuildPose() const;
+    mutable uint64_t poseCheckedAt = ~0ull;  // the newest pose version anywhere when pose was last checked
+    void CheckPose() const;
     // From the general values to the bending of the flow nothing in the step writes the body's velocity:
     // read once there, with its direction made on first use.
     bool velocityHeld = false, flowHeld = false;

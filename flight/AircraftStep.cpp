@@ -68,15 +68,18 @@ void AircraftPhysics::Move(float dt, float rollInput, float pitchInput, float ya
     // The proxy colliders refresh here once they exist.
 }
 
-void AircraftPhysics::RebuildPose() const {
+void AircraftPhysics::CheckPose() const {
+    poseCheckedAt = Transform::latestPoseVersion();
     const Transform* t = transform();
+    const uint64_t version = t->poseVersion();
+    if (version == pose.version) return;
     pose.position = t->position();
     pose.rotation = t->rotation();
     pose.inverse = Quaternion::Inverse(pose.rotation);
     pose.forward = pose.rotation * Vector3::forward;
     pose.right = pose.rotation * Vector3::right;
     pose.up = pose.rotation * Vector3::up;
-    pose.version = t->poseVersion();
+    pose.version = version;
 }
 
 Vector3 AircraftPhysics::StepFlow() {
