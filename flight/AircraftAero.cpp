@@ -101,10 +101,10 @@ float AircraftPhysics::GetAdjustedThrustAcc() const {
 
 void AircraftPhysics::CalculateAngleOfAttackAndDeflection() {
     if (ForwardSpeed() > 0.1f) {
-        Vector3 flow = VeloNorm();
-        const Quaternion rotation = transform()->rotation();
-        AngleOfAttack = Vector3::Angle(rotation * Vector3::up, flow) - 90;
-        AngleDeflection = 90 - Vector3::Angle(rotation * Vector3::right, flow);
+        const Vector3 flow = StepFlow();
+        const BodyPose& pose = Pose();
+        AngleOfAttack = Vector3::Angle(pose.up, flow) - 90;
+        AngleDeflection = 90 - Vector3::Angle(pose.right, flow);
     } else {
         AngleOfAttack = 180;
         AngleDeflection = 0;
@@ -206,7 +206,7 @@ float AircraftPhysics::ComputeLiftFactorTotal(float flapsLiftFactor, float wings
 float AircraftPhysics::CalculateAerodynamicEffect(float dt, float liftFactor) {
     float velo = Velo();
     if (velo <= 0.1f || !rigid) return 0;
-    Vector3 flow = VeloNorm();
+    const Vector3 flow = StepFlow();
     // The share of the take-off speed, and of it along the nose: control and bending grow with its square.
     float takeOffShare = Mathf::InverseLerp(0, TakeOffSpeed, ForwardSpeed());
     float alongNose = takeOffShare * Vector3::Dot(flow, axisAoAWorld);
@@ -215,7 +215,7 @@ float AircraftPhysics::CalculateAerodynamicEffect(float dt, float liftFactor) {
     if (IsStallingHighAbove()) {
         effect = Mathf::Lerp(effect, AerodynamicEffect * StallAutoRecover * dt,
                              Mathf::InverseLerp(0, StallRecoveryFallSpeed, -Velocity().y));
-        Quaternion intoWind = Quaternion::LookRotation(flow, transform()->up());
+        Quaternion intoWind = Quaternion::LookRotation(flow, Pose().up);
         rigid->SetRotation(Quaternion::Slerp(rigid->rotation(), intoWind, effect));
     } else {
         Vector3 bendTo = GetAxisToBendVelocityVector(flow).normalized();
@@ -223,8 +223,10 @@ float AircraftPhysics::CalculateAerodynamicEffect(float dt, float liftFactor) {
             effect *= takeOffShare;
         else if (AerodynamicEffectVariance >= 2)
             effect *= takeOffShare * takeOffShare;
-        rigid->SetVelocity(Vector3::Lerp(flow, bendTo, aeroFactor * effect * GetFactorBendVelocityVector()) *
-                           velo);
+        const Vector3 bent =
+            Vector3::Lerp(flow, bendTo, aeroFactor * effect * GetFactorBendVelocityVector()) * velo;
+        velocityHeld = flowHeld = false;
+        rigid->SetVelocity(bent);
     }
     return aeroFactor;
 }
@@ -232,7 +234,7 @@ float AircraftPhysics::CalculateAerodynamicEffect(float dt, float liftFactor) {
 Vector3 AircraftPhysics::GetAxisToBendVelocityVector(const Vector3& veloNorm) const {
     // Wings level: the nose's own climb; wings vertical: the velocity's.
     Vector3 axis = axisAoAWorld;
-    axis.y = Mathf::Lerp(veloNorm.y, axisAoAWorld.y, std::fabs(transform()->up().y));
+    axis.y = Mathf::Lerp(veloNorm.y, axisAoAWorld.y, std::fabs(Pose().up.y));
     if (axis.sqrMagnitude() < 1e-4f) axis.y = 0.02f;
     return axis;
 }
@@ -263,8 +265,8 @@ void AircraftPhysics::ApplyForces(float liftFactor) {
                 ++running;
             }
         if (running > 0) {
-            Transform* self = transform();
-            Vector3 right = self->right(), position = self->position();
+            const BodyPose& pose = Pose();
+            const Vector3 right = pose.right, position = pose.position;
             Vector3 offset = sum / static_cast<float>(running) - position;
             Vector3 point = position + right * Vector3::Dot(offset, right);
             Vector3 thrust = axisThrust * (thrustAcc * sign);
@@ -287,7 +289,7 @@ void AircraftPhysics::ApplyForces(float liftFactor) {
 
 void AircraftPhysics::ApplyTorque(float aeroFactor) {
     if (!rigid) return;
-    Transform* self = transform();
+    const BodyPose& pose = Pose();
     float base, turn;
     Vector3 vib;
     if (IsMostlyDestroyed) {
@@ -299,9 +301,9 @@ void AircraftPhysics::ApplyTorque(float aeroFactor) {
             VibrationFactor(),
             ForwardSpeed() > GroundShakeSpeed && groundDist < GroundShakeDist ? kGroundShakeStrength : 0.0f);
         if (strength > 0) {
-            vib = self->forward() * (strength * AmplitudeVibration * std::sin(vibration));
+            vib = pose.forward * (strength * AmplitudeVibration * std::sin(vibration));
             if (strength >= 1) {
-                vib += self->right() * (Mathf::Sign(self->up().y) * AmplitudeVibration);
+                vib += pose.right * (Mathf::Sign(pose.up.y) * AmplitudeVibration);
                 if (damageable) {
                     if (VibrationDmgTypes.empty())
                         damageable->ApplyDamage(Damageable::DamageType::Tail,
@@ -316,14 +318,15 @@ void AircraftPhysics::ApplyTorque(float aeroFactor) {
     float speed = ForwardSpeed();
     float pitchBoost = speed < FullLiftSpeed ? Mathf::InverseLerp(TakeOffSpeed, FullLiftSpeed, speed)
                                              : Mathf::InverseLerp(MaxSpeed, FullLiftSpeed, speed);
-    Vector3 control = self->right() * (PitchInput * GetPitchTorqueFactor(base) *
-                                       (1 + pitchBoost * pitchBoost * AdjustSlowPitchEffect)) -
+    // Damage above may have moved the node: the pose is asked for again.
+    const BodyPose& now = Pose();
+    Vector3 control = now.right * (PitchInput * GetPitchTorqueFactor(base) *
+                                   (1 + pitchBoost * pitchBoost * AdjustSlowPitchEffect)) -
                       axisAoAWorld * (RollInput * GetRollTorqueFactor(base)) +
                       RealForceUp * (YawInput * GetYawTorqueFactor(base));
     if (bankedTurnAmount != 0 && FlatForward.y < 1) {
         Vector3 axis =
-            Vector3::Lerp(Vector3::Cross(axisAoAWorld, FlatRight), self->up(), bankedTurnUpAxisLerp)
-                .normalized();
+            Vector3::Lerp(Vector3::Cross(axisAoAWorld, FlatRight), now.up, bankedTurnUpAxisLerp).normalized();
         control += axis * (turn * bankedTurnAmount * BankedTurnEffect);
     }
     rigid->AddTorque((control + vib) * (MassFractionUsedForTorque * rigid->mass));

@@ -350,14 +350,21 @@ public:
 
     // ---- PhysSystem.
     PhysTypeSystem PhysType() const override { return PhysTypeSystem::Aircraft; }
-    float Heading() const override { return heading; }
-    void SetHeading(float h) override { heading = h; }
-    float GroundDist() const override { return groundDist; }
-    void SetGroundDist(float d) override { groundDist = d; }
-    engine::Vector3 Dimensions() const override { return {WingSpan, 2 * GroundClearance, Length}; }
+    float Heading() const final { return heading; }
+    void SetHeading(float h) final { heading = h; }
+    float GroundDist() const final { return groundDist; }
+    void SetGroundDist(float d) final { groundDist = d; }
+    engine::Vector3 Dimensions() const final { return {WingSpan, 2 * GroundClearance, Length}; }
     engine::Vector3 Velocity() const override;
     float GAcc() const override { return std::fabs(GFactor - 1); }
-    bool IsFullyDestroyed() const override { return IsMostlyDestroyed && RollInputEffect == 0; }
+    bool IsFullyDestroyed() const final { return IsMostlyDestroyed && RollInputEffect == 0; }
+    // Final where no variant measures its own way: the step reads these many times, by direct calls.
+    float ForwardSpeed() const final { return forwardSpeed; }
+    void SetForwardSpeed(float v) final { forwardSpeed = v; }
+    float Velo() const override { return velo; }
+    void SetVelo(float v) final { velo = v; }
+    engine::Vector3 Acceleration() const final { return acceleration; }
+    void SetAcceleration(const engine::Vector3& a) final { acceleration = a; }
     void SetIsFullyDestroyed(bool value) override;
     void ResetRigidbodyParams() override;
     void SendWarningEventMessage(int warnType) override;
@@ -411,6 +418,20 @@ public:
 
     void CalculateRollAndPitchAngles();
     void CalculateGFactor();
+
+    // The body node's world pose with its inverse rotation and axes, made again only when the node or one
+    // above it was written: the step's many reads of it cost one build.
+    struct BodyPose {
+        uint64_t version = ~0ull;
+        engine::Vector3 position;
+        engine::Quaternion rotation, inverse;
+        engine::Vector3 forward, right, up;
+    };
+    const BodyPose& Pose() const {
+        // No pose written anywhere since the last look: the node's is unchanged too.
+        if (engine::Transform::latestPoseVersion() != poseCheckedAt) CheckPose();
+        return pose;
+    }
     int ComputeOptimalFlaps(float airSpeed) const;
     float ComputeLiftFactorTotal(float flapsLiftFactor, float wingsAngleOfAttack, float airSpeed) const;
     float GetAltitudeLerp(float firstPadding, float secondPadding) const;
@@ -539,6 +560,15 @@ protected:
     engine::Vector3 axisAoALocal{0, 0, 1}, axisAoAWorld{0, 0, 1}, axisMaxAoA{0, 0, 1}, axisThrust{0, 0, 1},
         axisWings{0, 0, 1};
     engine::VectorSlerp forwardToMaxAoA;  // from the body's forward to axisMaxAoA, set up once
+    mutable BodyPose pose;
+    mutable uint64_t poseCheckedAt = ~0ull;  // the newest pose version anywhere when pose was last checked
+    void CheckPose() const;
+    // From the general values to the bending of the flow nothing in the step writes the body's velocity:
+    // read once there, with its direction made on first use.
+    bool velocityHeld = false, flowHeld = false;
+    engine::Vector3 heldVelocity, heldFlow;
+    engine::Vector3 StepVelocity() const { return velocityHeld ? heldVelocity : Velocity(); }
+    engine::Vector3 StepFlow();
     float beforeCriticalSpeed = 0;
     float offsetStallSpeed = 0;
     int layerMaskFull = 0;

@@ -42,6 +42,9 @@ void AircraftPhysics::Move(float dt, float rollInput, float pitchInput, float ya
     }
     CalculateTargetSpeed();
     CalculateGeneralValues(dt);
+    heldVelocity = prevVelocity;
+    velocityHeld = true;
+    flowHeld = false;
     CalculateForwardSpeed();
     CalculateThrust(dt, throttleAbsolute, FlightControls::IsMoved(throttleState));
     CalculateRollAndPitchAngles();
@@ -51,6 +54,7 @@ void AircraftPhysics::Move(float dt, float rollInput, float pitchInput, float ya
     CalculateDrag(0);
     float liftFactor = CalculateLiftFactor();
     float aeroFactor = CalculateAerodynamicEffect(dt, liftFactor);
+    velocityHeld = flowHeld = false;
     CalculateWind(dt);
     ApplyForces(liftFactor);
     ApplyTorque(aeroFactor);
@@ -64,13 +68,37 @@ void AircraftPhysics::Move(float dt, float rollInput, float pitchInput, float ya
     // The proxy colliders refresh here once they exist.
 }
 
+void AircraftPhysics::CheckPose() const {
+    poseCheckedAt = Transform::latestPoseVersion();
+    const Transform* t = transform();
+    const uint64_t version = t->poseVersion();
+    if (version == pose.version) return;
+    pose.position = t->position();
+    pose.rotation = t->rotation();
+    pose.inverse = Quaternion::Inverse(pose.rotation);
+    pose.forward = pose.rotation * Vector3::forward;
+    pose.right = pose.rotation * Vector3::right;
+    pose.up = pose.rotation * Vector3::up;
+    pose.version = version;
+}
+
+Vector3 AircraftPhysics::StepFlow() {
+    if (!velocityHeld) return VeloNorm();
+    if (!flowHeld) {
+        const float velo = Velo();
+        heldFlow = velo > 0.01f ? heldVelocity / velo : heldVelocity.normalized();
+        flowHeld = true;
+    }
+    return heldFlow;
+}
+
 void AircraftPhysics::CalculateGeneralValues(float dt) {
     Vector3 v = Velocity();
     SetVelo(v.magnitude());
     SetAcceleration(dt > 0 ? (v - prevVelocity) / dt : Vector3::zero);
     prevVelocity = v;
     vibration = std::fmod(vibration + FrequencyVibration * dt, Mathf::TwoPI);
-    axisAoAWorld = transform()->TransformDirection(axisAoALocal);
+    axisAoAWorld = Pose().rotation * axisAoALocal;
     axisWings = axisThrust = axisAoAWorld;
 }
 
@@ -80,21 +108,20 @@ void AircraftPhysics::CalculateForwardSpeed() {
     if (!SameBits(forwardToMaxAoA.to(), axisMaxAoA))
         forwardToMaxAoA = VectorSlerp(Vector3::forward, axisMaxAoA);
     Vector3 axis = forwardToMaxAoA.At(Mathf::Clamp01(t));
-    FwdAndBackSpeed = Vector3::Dot(axis, transform()->InverseTransformDirection(Velocity()));
+    FwdAndBackSpeed = Vector3::Dot(axis, Pose().inverse * StepVelocity());
     FwdAndBackSpeedAbs = std::fabs(FwdAndBackSpeed);
     SetForwardSpeed(std::max(0.0f, FwdAndBackSpeed));
 }
 
 void AircraftPhysics::CalculateRollAndPitchAngles() {
-    // The body's rotation read once for its three uses here.
-    const Quaternion rotation = transform()->rotation();
-    const Vector3 forward = rotation * Vector3::forward, right = rotation * Vector3::right;
+    const BodyPose& pose = Pose();
+    const Vector3 forward = pose.forward, right = pose.right;
     Vector3 flat(forward.x, 0, forward.z);
     if (flat.sqrMagnitude() > 1e-6f) {
         flat = flat.normalized();
         PitchAngle = -std::atan2(forward.y, Vector3::Dot(flat, forward));
         FlatRight = Vector3::Cross(Vector3::up, flat);
-        Vector3 local = Quaternion::Inverse(rotation) * FlatRight;
+        Vector3 local = pose.inverse * FlatRight;
         RollAngle = std::atan2(local.y, local.x);
         float angle = Vector3::Angle(Vector3::forward, flat);
         SetHeading(flat.x < 0 ? 360 - angle : angle);
@@ -107,7 +134,7 @@ void AircraftPhysics::CalculateRollAndPitchAngles() {
 }
 
 Vector3 AircraftPhysics::CalculateAltitudeAndGroundDist() {
-    Vector3 pos = transform()->position();
+    Vector3 pos = Pose().position;
     float originY = Useful::UseWorldContainer ? Useful::UseOriginY() : 0.0f;
     Altitude = pos.y - originY - GroundClearance;
     RaycastHit hit;
@@ -127,6 +154,6 @@ Vector3 AircraftPhysics::CalculateAltitudeAndGroundDist() {
 }
 
 void AircraftPhysics::CalculateGFactor() {
-    Vector3 up = transform()->up();
+    const Vector3 up = Pose().up;
     GFactor = Vector3::Dot(Acceleration(), up) / Useful::Gravity - Vector3::Dot(Vector3::down, up);
 }

@@ -50,14 +50,22 @@ TEST_F(AircraftStepTest, GroundDistanceOverLandOverWaterAndWhenTheRayMisses) {
 }
 
 TEST_F(AircraftStepTest, GFactorIsOneLevelAndMinusOneInverted) {
-    Built b = MakeAircraft(world);
-    Wake(b);
-    b.ap->SetAcceleration(Vector3::zero);
-    b.ap->CalculateGFactor();
-    EXPECT_NEAR(b.ap->GFactor, 1, 1e-6f);
-    b.root->transform()->SetRotation(Quaternion::Euler(0, 0, 180));
-    b.ap->CalculateGFactor();
-    EXPECT_NEAR(b.ap->GFactor, -1, 1e-6f);
+    // Turned over by its own node or by one above it: the step reads the pose it is in now.
+    struct Case {
+        const char* name;
+        bool byHolder;
+    } cases[] = {{"the body turned", false}, {"its holder turned", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Built b = MakeAircraft(world);
+        Wake(b);
+        b.ap->SetAcceleration(Vector3::zero);
+        b.ap->CalculateGFactor();
+        EXPECT_NEAR(b.ap->GFactor, 1, 1e-6f);
+        (c.byHolder ? b.holder : b.root)->transform()->SetRotation(Quaternion::Euler(0, 0, 180));
+        b.ap->CalculateGFactor();
+        EXPECT_NEAR(b.ap->GFactor, -1, 1e-6f);
+    }
 }
 
 TEST_F(AircraftStepTest, LiftIsZeroAtOrBelowOffsetStallAndOneFromFullLiftSpeed) {
