@@ -92,7 +92,23 @@ private:
 
 using ObjectHeap = SlotHeap<64>;  // each object starts a cache line
 using AnchorHeap = SlotHeap<16>;
+// Transforms' anchors apart from the rest: a step reads many handles to an aircraft's moving parts, and
+// theirs then share a few lines instead of one line each among their objects' component anchors. A freed
+// one joins the common list: every slot is alike and none goes back to the system.
+struct TransformAnchorHeap : SlotHeap<16> {
+    static TransformAnchorHeap& Get() {
+        static TransformAnchorHeap* heap = new TransformAnchorHeap;
+        return *heap;
+    }
+};
 }  // namespace
+
+namespace detail {
+Anchor* NewTransformAnchor(Object* transform) {
+    if (!AnchorHeap::Serves(sizeof(Anchor), alignof(Anchor))) return new Anchor{transform, 1};
+    return ::new (TransformAnchorHeap::Get().Take(sizeof(Anchor))) Anchor{transform, 1};
+}
+}  // namespace detail
 
 void* Anchor::operator new(std::size_t size) {
     if (!AnchorHeap::Serves(size, alignof(Anchor))) return ::operator new(size);
