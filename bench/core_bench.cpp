@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/core/World.h"
 
@@ -84,5 +85,46 @@ void BM_InstantiateTree(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_InstantiateTree);
+
+// Turns its parts a little every fixed step through handles and reads a world pose back, as an aircraft
+// spins its blades and moves its control surfaces.
+class PartSpinner : public Behaviour {
+public:
+    std::vector<Ref<Transform>> Parts;
+    float sum = 0;
+    template <class V>
+    void Fields(V& v) {
+        v("Parts", Parts);
+    }
+    void FixedUpdate() override {
+        for (const Ref<Transform>& p : Parts)
+            if (Transform* t = p.get())
+                t->SetLocalRotation(Quaternion::TurnedAboutAxis(t->localRotation(), 2, 3));
+        sum += Parts.empty() || !Parts.back() ? 0.0f : Parts.back()->position().x;
+    }
+};
+ENGINE_COMPONENT(PartSpinner);
+
+// A fleet of template instances (a root and sixteen parts under it, each part carrying two idle
+// components as an aircraft's parts carry renderers and meshes) stepped once a frame: the cost per
+// instance, which should hardly grow as the fleet outgrows the caches.
+void BM_FleetOfSpinningParts(benchmark::State& state) {
+    World world;
+    GameObject* tmpl = world.CreateAsset("Craft");
+    auto* spinner = tmpl->AddComponent<PartSpinner>();
+    for (int i = 0; i < 16; ++i) {
+        GameObject* part = world.CreateAsset("Part", tmpl->transform());
+        part->transform()->SetLocalPosition(Vector3(static_cast<float>(i), 0, 1));
+        part->AddComponent<IdleBehaviour>();
+        part->AddComponent<IdleBehaviour>();
+        spinner->Parts.push_back(part->transform());
+    }
+    const int n = static_cast<int>(state.range(0));
+    for (int i = 0; i < n; ++i) world.Instantiate(*tmpl)->transform()->SetPosition(Vector3(0, 0, i * 30.0f));
+    world.Frame(0.02);
+    for (auto _ : state) world.Frame(0.02);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_FleetOfSpinningParts)->Arg(100)->Arg(1000)->Arg(10000);
 
 }  // namespace

@@ -5,7 +5,13 @@
 
 namespace engine {
 
+namespace detail {
+Anchor* NewTransformAnchor(Object* transform);  // in Object.cpp, beside the other anchors
+}
+
 GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {
+    detail::Release(transform_.anchor_);  // fresh: no handle holds it yet
+    transform_.anchor_ = detail::NewTransformAnchor(&transform_);
     transform_.gameObject_ = this;
     transform_.type_ = &TypeOf<Transform>();
     transform_.awoken_ = true;

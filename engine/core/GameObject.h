@@ -122,20 +122,22 @@ private:
             return dynamic_cast<T*>(c);
     }
 
+    // What the frame reads of every object shares the first cache line with the object's header; the
+    // transform starts the next line, so its hot fields fall on lines of their own; names come last.
     World* world_;
-    std::string name_;
-    std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool everActive_ = false;
     bool asset_ = false;
     int scene_ = 0;
-    size_t slot_ = 0;  // index in the world's object table
-    Transform transform_;
-    std::vector<std::unique_ptr<Component>> components_;
     uint32_t componentsVersion_ = 0;
+    size_t slot_ = 0;  // index in the world's object table
+    alignas(64) Transform transform_;
+    std::vector<std::unique_ptr<Component>> components_;
     std::unique_ptr<MessageCache> messageCache_;  // made at the first send to a component with handlers
+    std::string name_;
+    std::string tag_ = "Untagged";
 };
 
 template <class T>

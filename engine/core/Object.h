@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <type_traits>
 
@@ -13,6 +14,9 @@ class Object;
 struct Anchor {
     Object* object;
     uint32_t refs;
+    // Packed together in creation order: a handle's first read lands among its neighbours'.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 };
 
 class Object {
@@ -26,6 +30,14 @@ public:
     bool destroyPending() const { return destroyPending_; }
 
     static Anchor* AnchorOf(const Object* o) { return o ? o->anchor_ : nullptr; }
+
+    // Objects come from a heap of their own, in creation order, each starting a cache line: the nodes and
+    // components of one template instance lie together, away from the strings and arrays they own.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, std::align_val_t align);
+    static void* operator new(std::size_t, void* place) noexcept { return place; }
+    static void operator delete(void* p, std::size_t size) noexcept;
+    static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept;
 
     // Type tests: whether this is (or derives from) T, and this as a T or null.
     template <class T>

@@ -106,30 +106,35 @@ private:
     void Attach(Transform* parent, int index);
     void Detach();
 
-    Vector3 localPosition_;
-    Quaternion localRotation_;
-    Vector3 localScale_ = Vector3::one;
-    Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
-    // From one counter for every write: the world pose's version is the newest of the chain to the root.
-    uint64_t localVersion_ = 0;
-    uint64_t localScaleVersion_ = 0;
-    bool watched_ = false;
-    bool watchedBelow_ = false;  // this node or one below it is watched (kept after a watched node leaves)
-
-    mutable uint64_t worldVersion_ = ~0ull;  // of the cached world pose; none yet
-    mutable uint64_t checkedAt_ = ~0ull;     // the newest pose version when the cache was last checked
-    mutable Vector3 worldPosition_;
-    mutable Quaternion worldRotation_;
-    mutable Vector3 lossyScale_ = Vector3::one;
-    mutable Matrix4x4 localToWorld_;
-    // The inverse, made on the first inverse query of a pose and kept for the next ones: only the few nodes
-    // asked for it (lights, bodies' points) carry one.
+    // Laid out by use, for a transform that starts a cache line (its game object aligns it): the
+    // component's own header, then on the next line what a pose write and a version check touch, then the
+    // rest of the local pose with the cached world pose, then its matrix; the cold parts last.
     struct Inverse {
         uint64_t version = ~0ull;
         Matrix4x4 matrix;
     };
+    // The inverse, made on the first inverse query of a pose and kept for the next ones: only the few nodes
+    // asked for it (lights, bodies' points) carry one.
     mutable std::unique_ptr<Inverse> inverse_;
+
+    Transform* parent_ = nullptr;
+    // From one counter for every write: the world pose's version is the newest of the chain to the root.
+    uint64_t localVersion_ = 0;
+    uint64_t localScaleVersion_ = 0;
+    mutable uint64_t checkedAt_ = ~0ull;     // the newest pose version when the cache was last checked
+    mutable uint64_t worldVersion_ = ~0ull;  // of the cached world pose; none yet
+    Quaternion localRotation_;
+    bool watched_ = false;
+    bool watchedBelow_ = false;  // this node or one below it is watched (kept after a watched node leaves)
+
+    alignas(16) Vector3 localPosition_;  // on a line of its own with the four after it
+    Vector3 localScale_ = Vector3::one;
+    mutable Vector3 worldPosition_;
+    mutable Quaternion worldRotation_;
+    mutable Vector3 lossyScale_ = Vector3::one;
+
+    mutable Matrix4x4 localToWorld_;
+    std::vector<Transform*> children_;
 };
 
 }  // namespace engine

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/World.h"
+
+using namespace engine;
+
+namespace {
+
+class Plain : public Behaviour {
+public:
+    int value = 7;
+};
+ENGINE_COMPONENT(Plain);
+
+class alignas(32) Aligned32 : public Behaviour {
+public:
+    float lanes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+};
+ENGINE_COMPONENT(Aligned32);
+
+class alignas(128) Aligned128 : public Behaviour {
+public:
+    float lanes[32] = {};
+};
+ENGINE_COMPONENT(Aligned128);
+
+class Bulky : public Behaviour {
+public:
+    char table[20000] = {};
+};
+ENGINE_COMPONENT(Bulky);
+
+template <class T>
+bool AlignedAsAsked(const T* p) {
+    return reinterpret_cast<std::uintptr_t>(p) % alignof(T) == 0;
+}
+
+// Over-aligned, small and very large components all land where their type needs them, intact after
+// neighbours come and go.
+TEST(ObjectMemoryTest, EveryComponentIsAlignedAsItsTypeAsks) {
+    World world;
+    for (int round = 0; round < 3; ++round) {
+        GameObject* go = world.Create("Holder");
+        auto* a = go->AddComponent<Plain>();
+        auto* b = go->AddComponent<Aligned32>();
+        auto* c = go->AddComponent<Aligned128>();
+        auto* d = go->AddComponent<Bulky>();
+        EXPECT_TRUE(AlignedAsAsked(go));
+        EXPECT_TRUE(AlignedAsAsked(a));
+        EXPECT_TRUE(AlignedAsAsked(b));
+        EXPECT_TRUE(AlignedAsAsked(c));
+        EXPECT_TRUE(AlignedAsAsked(d));
+        EXPECT_EQ(a->value, 7);
+        EXPECT_EQ(b->lanes[7], 8.0f);
+        d->table[19999] = 1;
+        world.DestroyImmediate(go);
+        world.Frame(0.02);
+    }
+}
+
+// Memory freed by a destroy is handed to later objects: a handle to the old one must stay null, and one
+// to the new one must find it.
+TEST(ObjectMemoryTest, HandlesToDestroyedObjectsStayNullWhenTheirMemoryIsReused) {
+    World world;
+    std::vector<Ref<GameObject>> oldObjects;
+    std::vector<Ref<Plain>> oldComponents;
+    for (int i = 0; i < 50; ++i) {
+        GameObject* go = world.Create("Old");
+        oldObjects.emplace_back(go);
+        oldComponents.emplace_back(go->AddComponent<Plain>());
+        world.Destroy(go);
+    }
+    world.Frame(0.02);
+    std::vector<Ref<Plain>> fresh;
+    for (int i = 0; i < 50; ++i) fresh.emplace_back(world.Create("New")->AddComponent<Plain>());
+    for (size_t i = 0; i < oldObjects.size(); ++i) {
+        EXPECT_FALSE(oldObjects[i]) << i;
+        EXPECT_FALSE(oldComponents[i]) << i;
+        EXPECT_TRUE(oldComponents[i].wasDestroyed()) << i;
+    }
+    for (const Ref<Plain>& p : fresh) {
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->value, 7);
+        EXPECT_EQ(p->gameObject()->name(), "New");
+    }
+}
+
+}  // namespace
