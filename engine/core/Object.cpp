@@ -117,7 +117,7 @@ void* Anchor::operator new(std::size_t size) {
 
 void Anchor::operator delete(void* p, std::size_t size) noexcept {
     if (!p) return;
-    if (!AnchorHeap::Serves(size, alignof(Anchor))) return ::operator delete(p, size);
+    if (!AnchorHeap::Serves(size, alignof(Anchor))) return ::operator delete(p);
     AnchorHeap::Get().Give(p, size);
 }
 
@@ -133,13 +133,13 @@ void* Object::operator new(std::size_t size, std::align_val_t align) {
 
 void Object::operator delete(void* p, std::size_t size) noexcept {
     if (!p) return;
-    if (!ObjectHeap::Serves(size, alignof(std::max_align_t))) return ::operator delete(p, size);
+    if (!ObjectHeap::Serves(size, alignof(std::max_align_t))) return ::operator delete(p);
     ObjectHeap::Get().Give(p, size);
 }
 
 void Object::operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
     if (!p) return;
-    if (!ObjectHeap::Serves(size, static_cast<std::size_t>(align))) return ::operator delete(p, size, align);
+    if (!ObjectHeap::Serves(size, static_cast<std::size_t>(align))) return ::operator delete(p, align);
     ObjectHeap::Get().Give(p, size);
 }
 
