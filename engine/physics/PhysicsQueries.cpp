@@ -6,6 +6,7 @@
 #include <cmath>
 #include <set>
 
+#include "engine/physics/HeightFieldShape.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 
 namespace engine {
@@ -222,8 +223,12 @@ struct RayBroadphase : btBroadphaseRayCallback {
     RayCallback& cb;
     btTransform from, to;
     explicit RayBroadphase(RayCallback& c)
-        : cb(c), from(btMatrix3x3::getIdentity(), c.from), to(btMatrix3x3::getIdentity(), c.to) {
-        SetRayCache(*this, c.to - c.from);
+        : cb(c), from(btMatrix3x3::getIdentity(), c.from), to(btMatrix3x3::getIdentity(), c.to) {}
+    // The broadphase ray's setup, for a walk of Bullet's trees; the flat list of statics does without.
+    bool cached = false;
+    void Cache() {
+        if (!cached) SetRayCache(*this, cb.to - cb.from);
+        cached = true;
     }
     bool process(const btBroadphaseProxy* proxy) override {
         if (cb.m_closestHitFraction == 0.0f) return false;
@@ -269,6 +274,36 @@ struct RayBroadphase : btBroadphaseRayCallback {
             fraction < cb.m_closestHitFraction)
             cb.Offer(fraction, r.shapePose.getBasis() * normal, slot);
     }
+    // A height field's ray within one cell, as Bullet's ray test of the shape would take it: into the
+    // shape's frame by its inverse pose, both sides reported, the normal back by its basis, the underside
+    // turned away (addSingleResult). False when the ray spans more cells.
+    bool TerrainWithinCell(const btCollisionObject* o, const btCollisionShape* shape, const btTransform& pose,
+                           int slot) {
+        struct Hits : btTriangleRaycastCallback {
+            RayCallback& cb;
+            const btMatrix3x3& basis;
+            const btVector3 up;
+            int slot;
+            Hits(const btVector3& from, const btVector3& to, RayCallback& c, const btMatrix3x3& b,
+                 const btCollisionObject* o, int s)
+                : btTriangleRaycastCallback(from, to, c.m_flags & ~kF_FilterBackfaces),
+                  cb(c),
+                  basis(b),
+                  up(o->getWorldTransform().getBasis().getColumn(1)),
+                  slot(s) {
+                m_hitFraction = c.m_closestHitFraction;
+            }
+            btScalar reportHit(const btVector3& normalLocal, btScalar fraction, int, int) override {
+                const btVector3 n = basis * normalLocal;
+                if (!(n.dot(up) < 0.0f)) cb.Offer(fraction, n, slot);
+                return cb.m_closestHitFraction;
+            }
+        };
+        // Every height field here is built as a HeightFieldShape (PhysicsStructure).
+        const btTransform toShape = pose.inverse();
+        Hits hits(toShape * from.getOrigin(), toShape * to.getOrigin(), cb, pose.getBasis(), o, slot);
+        return static_cast<const HeightFieldShape*>(shape)->RaycastWithinCell(hits, hits.m_from, hits.m_to);
+    }
     void TestChild(const btCollisionObject* o, const btCollisionShape* shape, const btTransform& pose,
                    int child, int slot) {
         bool exact = false, hit = false;
@@ -302,6 +337,8 @@ struct RayBroadphase : btBroadphaseRayCallback {
             if (hit && fraction < cb.m_closestHitFraction) cb.Offer(fraction, pose.getBasis() * normal, slot);
             return;
         }
+        if (shape->getShapeType() == TERRAIN_SHAPE_PROXYTYPE && TerrainWithinCell(o, shape, pose, slot))
+            return;
         // Bullet's ray path through a height field winds its triangles downward: let it report both sides
         // and keep the top side only (addSingleResult), one-sided like a mesh.
         unsigned flags = cb.m_flags;
@@ -456,34 +493,6 @@ bool RayStaticsReady(PhysicsWorld::Impl& m) {
     return m.rayStaticsFlat;
 }
 
-// Bullet's ray test of its tree's boxes (btRayAabb2, from the ray's start over 0..lambdaMax) on the very
-// values it computes, step for step, ruling a box out early where its result is known to be false: its
-// entry is at least each axis's entry, its exit at most each axis's exit (NaNs are left to its own steps).
-struct LeafTest {
-    const btVector3& from;
-    const btBroadphaseRayCallback& ray;
-    bool Meets(const btVector3 bounds[2]) const {
-        const btVector3& inv = ray.m_rayDirectionInverse;
-        const unsigned* sign = ray.m_signs;
-        const btScalar lambdaMax = ray.m_lambda_max;
-        btScalar tmin = (bounds[sign[0]].getX() - from.getX()) * inv.getX();
-        btScalar tmax = (bounds[1 - sign[0]].getX() - from.getX()) * inv.getX();
-        if (tmin >= lambdaMax || tmax <= 0.0f) return false;
-        btScalar tymin = (bounds[sign[1]].getY() - from.getY()) * inv.getY();
-        btScalar tymax = (bounds[1 - sign[1]].getY() - from.getY()) * inv.getY();
-        if (tymin >= lambdaMax || tymax <= 0.0f) return false;
-        if (tmin > tymax || tymin > tmax) return false;
-        if (tymin > tmin) tmin = tymin;
-        if (tymax < tmax) tmax = tymax;
-        btScalar tzmin = (bounds[sign[2]].getZ() - from.getZ()) * inv.getZ();
-        btScalar tzmax = (bounds[1 - sign[2]].getZ() - from.getZ()) * inv.getZ();
-        if (tmin > tzmax || tzmin > tmax) return false;
-        if (tzmin > tmin) tmin = tzmin;
-        if (tzmax < tmax) tmax = tzmax;
-        return tmin < lambdaMax && tmax > 0.0f;
-    }
-};
-
 // Whether some proxy of a small tree may pass the filter; a larger tree is taken to have one. A tree of
 // moving proxies is often only the querying wheel's own body and a trigger or two.
 bool AnyMayPass(const btDbvt& tree, const QueryFilter& f) {
@@ -523,6 +532,7 @@ void CastRay(PhysicsWorld::Impl& m, const Vector3& origin, const Vector3& dir, f
     } leaves(walk);
     const btVector3 none(0, 0, 0);
     auto walkTree = [&](const btDbvt& tree) {
+        walk.Cache();
         tree.rayTestInternal(tree.m_root, cb.from, cb.to, walk.m_rayDirectionInverse, walk.m_signs,
                              walk.m_lambda_max, none, none, m.rayStack, leaves);
     };
@@ -543,16 +553,33 @@ void CastRay(PhysicsWorld::Impl& m, const Vector3& origin, const Vector3& dir, f
         const RayCallback::Hit closest = cb.closest;
         const btScalar closestFraction = cb.m_closestHitFraction;
         bool listed = true;
-        const LeafTest test{cb.from, walk};
+        // The segment's own box: a static whose leaf box it misses is not met. Bullet's test of the ray
+        // against the leaf box can only tell more of them apart, and never one the ray hits: a leaf box
+        // stands the contact threshold (2 cm) clear of its shape, far beyond float error at island scale.
+        btVector3 lo = cb.from, hi = cb.from;
+        lo.setMin(cb.to);
+        hi.setMax(cb.to);
         // A static collider set down, moved or reshaped since the list was taken changes staticPlacedStep;
-        // one removed or handed to a body shows here.
-        for (const PhysicsWorld::Impl::RayStatic& e : m.rayStatics) {
+        // one removed or handed to a body shows here. Where only statics pass, one the ray does not meet
+        // changes nothing; where bodies pass too, a sleeper may have taken a removed one's place in the
+        // tree, so every entry is looked at.
+        auto stale = [&](const PhysicsWorld::Impl::RayStatic& e) {
             const ColliderRec& r = m.colliders[e.slot];
-            if (r.object != e.object || r.body >= 0) {
+            return r.object != e.object || r.body >= 0;
+        };
+        if (!fixedOnly)
+            for (const PhysicsWorld::Impl::RayStatic& e : m.rayStatics) listed = listed && !stale(e);
+        for (size_t i = 0; listed && i < m.rayStatics.size(); ++i) {
+            const PhysicsWorld::Impl::RayStatic& e = m.rayStatics[i];
+            const btVector3 &min = e.bounds[0], &max = e.bounds[1];
+            if (min.x() > hi.x() || max.x() < lo.x() || min.z() > hi.z() || max.z() < lo.z() ||
+                min.y() > hi.y() || max.y() < lo.y())
+                continue;
+            if (fixedOnly && stale(e)) {
                 listed = false;
                 break;
             }
-            if (test.Meets(e.bounds)) walk.ListedStatic(e.object, e.slot, e.unturnedBox);
+            walk.ListedStatic(e.object, e.slot, e.unturnedBox);
         }
         if (listed) return;
         // The static set changed under the list: take it again at the next ray, walk the tree now.

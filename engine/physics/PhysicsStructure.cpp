@@ -4,7 +4,6 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btConvexPolyhedron.h>
-#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/HeightField.h"
+#include "engine/physics/HeightFieldShape.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicMaterial.h"
@@ -286,9 +286,8 @@ void PhysicsWorld::Impl::BuildShape(ColliderRec& r) {
             const HeightField* field = d.heightField.get();
             if (!field || !field->Valid()) return;
             // Split along the (c, r)-(c + 1, r + 1) diagonal, as HeightField samples and the mesh draws.
-            auto* terrain =
-                new btHeightfieldTerrainShape(field->columns(), field->rows(), field->heights().data(),
-                                              field->minHeight(), field->maxHeight(), 1, true);
+            auto* terrain = new HeightFieldShape(field->columns(), field->rows(), field->heights().data(),
+                                                 field->minHeight(), field->maxHeight(), 1, true);
             terrain->setLocalScaling(btVector3(field->cellSizeX() * s.x, s.y, field->cellSizeZ() * s.z));
             terrain->buildAccelerator();
             r.shape = terrain;
