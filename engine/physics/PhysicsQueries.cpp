@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <set>
 
 #include "engine/physics/HeightFieldShape.h"
@@ -73,6 +75,17 @@ struct ChildVisitor : btDbvt::ICollide {
     }
 };
 
+// The float just above f, as std::nextafter(f, 2) gives it, without the library call for a fraction above
+// zero: the next bit pattern.
+float NextAbove(float f) {
+    if (!(f > 0.0f && f < 1.0f)) return std::nextafter(f, 2.0f);
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    ++bits;
+    std::memcpy(&f, &bits, sizeof bits);
+    return f;
+}
+
 struct RayCallback : btCollisionWorld::RayResultCallback {
     QueryFilter f;
     btVector3 from, to;
@@ -115,7 +128,7 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
             return;
         closest = {fraction, normal, slot};
         // Bullet reports only hits below this: one step above keeps an equally close hit coming.
-        m_closestHitFraction = std::nextafter(fraction, 2.0f);
+        m_closestHitFraction = NextAbove(fraction);
     }
 };
 
@@ -563,23 +576,17 @@ void CastRay(PhysicsWorld::Impl& m, const Vector3& origin, const Vector3& dir, f
         // one removed or handed to a body shows here. Where only statics pass, one the ray does not meet
         // changes nothing; where bodies pass too, a sleeper may have taken a removed one's place in the
         // tree, so every entry is looked at.
-        auto stale = [&](const PhysicsWorld::Impl::RayStatic& e) {
-            const ColliderRec& r = m.colliders[e.slot];
-            return r.object != e.object || r.body >= 0;
-        };
-        if (!fixedOnly)
-            for (const PhysicsWorld::Impl::RayStatic& e : m.rayStatics) listed = listed && !stale(e);
-        for (size_t i = 0; listed && i < m.rayStatics.size(); ++i) {
-            const PhysicsWorld::Impl::RayStatic& e = m.rayStatics[i];
+        for (const PhysicsWorld::Impl::RayStatic& e : m.rayStatics) {
             const btVector3 &min = e.bounds[0], &max = e.bounds[1];
-            if (min.x() > hi.x() || max.x() < lo.x() || min.z() > hi.z() || max.z() < lo.z() ||
-                min.y() > hi.y() || max.y() < lo.y())
-                continue;
-            if (fixedOnly && stale(e)) {
+            const bool met = !(min.x() > hi.x() || max.x() < lo.x() || min.z() > hi.z() || max.z() < lo.z() ||
+                               min.y() > hi.y() || max.y() < lo.y());
+            if (!met && fixedOnly) continue;
+            const ColliderRec& r = m.colliders[e.slot];
+            if (r.object != e.object || r.body >= 0) {
                 listed = false;
                 break;
             }
-            walk.ListedStatic(e.object, e.slot, e.unturnedBox);
+            if (met) walk.ListedStatic(e.object, e.slot, e.unturnedBox);
         }
         if (listed) return;
         // The static set changed under the list: take it again at the next ray, walk the tree now.
@@ -600,7 +607,8 @@ RaycastHit HitOf(const PhysicsWorld::Impl& m, const RayCallback::Hit& h, const V
     RaycastHit r;
     r.distance = h.fraction * len;
     r.point = origin + dir * r.distance;
-    r.normal = FromBt(h.normal.normalized());
+    // An axis turned by an unturned pose is unit length already, and its own normalisation.
+    r.normal = FromBt(h.normal.length2() == 1.0f ? h.normal : h.normal.normalized());
     r.collider = m.colliders[h.slot].collider;
     r.rigidbody = m.BodyOf(h.slot);
     return r;
