@@ -42,9 +42,14 @@ float AircraftPhysics::EnginePropFan::GetThrottleLerp(float idleRPM, float fullR
 void AircraftPhysics::EnginePropFan::ChangeBladesAngle(float newBladeAngle, float lerp) {
     // Within a ten-thousandth of a degree of the wanted pitch the blades have settled where they are. The
     // shortest way there serves both the test and the easing (the angular lerp takes the very same way).
-    const float delta = Mathf::DeltaAngle(BladesAngle, newBladeAngle);
-    const bool settled = bladesWritten && std::fabs(delta) < 1e-4f;
+    // Settled before at this very pitch and wanted the same again: the same shortest way, so settled still.
+    const bool settledAgain = bladesWritten && bladesSettled.valid &&
+                              SameBits(newBladeAngle, bladesSettled.to) &&
+                              SameBits(BladesAngle, bladesSettled.at);
+    const float delta = settledAgain ? 0.0f : Mathf::DeltaAngle(BladesAngle, newBladeAngle);
+    const bool settled = settledAgain || (bladesWritten && std::fabs(delta) < 1e-4f);
     const float angle = settled ? BladesAngle : BladesAngle + delta * Mathf::Clamp01(lerp);
+    bladesSettled = {settled, newBladeAngle, angle};
     const bool again = bladesWritten && SameBits(angle, BladesAngle);
     BladesAngle = angle;
     // The pitch is one turn about each blade's own x axis, the same for every blade.
@@ -57,6 +62,19 @@ void AircraftPhysics::EnginePropFan::ChangeBladesAngle(float newBladeAngle, floa
         bladesShown = t->localRotation();
         bladesWritten = true;
     }
+}
+
+// Inline in the step's loop: a call costs as much as what a steady spin leaves to do.
+[[gnu::always_inline]] inline Quaternion AircraftPhysics::EnginePropFan::SpunOn(const Quaternion& q,
+                                                                                float degrees) {
+    // A steady spin turns by the same angle every step: the sine and cosine of its half are kept for it.
+    if (!spinStep.valid || !SameBits(degrees, spinStep.degrees)) {
+        const float h = degrees * Mathf::Deg2Rad * 0.5f;
+        spinStep = {true, degrees, std::sin(h), std::cos(h)};
+    }
+    const float s = spinStep.sin, c = spinStep.cos;
+    // Quaternion::TurnedAboutAxis(q, 2, degrees), term for term.
+    return {q.x * c + q.y * s, q.y * c - q.x * s, q.w * s + q.z * c, q.w * c - q.z * s};
 }
 
 void AircraftPhysics::EnginePropFan::FeatherBladesIfNeeded() {
@@ -184,8 +202,8 @@ void AircraftPhysics::UpdatePropFans(float dt) {
         float turn = dt * 6 * rpm * (PropsInterlinked ? GetInterlinkedRPMCoef() : 1.0f);
         // About the hub's own z axis (back for a clockwise spin): that one turn more.
         if (Transform* hub = e.Trans.get(); hub && turn != 0)
-            hub->SetLocalRotation(Quaternion::TurnedAboutAxis(
-                hub->localRotation(), 2, e.SpinDir == EnginePropFan::Spin::CCW ? turn : -turn));
+            hub->SetLocalRotation(
+                e.SpunOn(hub->localRotation(), e.SpinDir == EnginePropFan::Spin::CCW ? turn : -turn));
         float signedRpm = PropsInterlinked ? maxAbs : e.RPM;
         if (b > 0 || rpm > EnginePropFan::InertiaRPM)
             e.ChangeBladesAngle(signedRpm > EngineIdleRPM ? runAngle : idleAngle, 0.06f);
@@ -470,5 +488,34 @@ void AircraftPhysics::UpdateLandingGear(float dt, const Vector3& groundPoint) {
     }
 
     IsGrounded = touching > 0 || GroundDist() < 0.5f;
-    if (!GroundRollCallbackFunction.empty()) gameObject()->SendMessage(GroundRollCallbackFunction, touching);
+    if (!GroundRollCallbackFunction.empty()) ReportGroundRoll(touching);
+}
+
+void AircraftPhysics::ReportGroundRoll(int touching) {
+    // As a send by name would deliver it, without finding the receivers by name each step.
+    GameObject* go = gameObject();
+    if (!go->activeInHierarchy()) return;
+    GroundRollReceivers& r = groundRollReceivers;
+    if (!r.valid || r.version != go->componentsVersion() || r.name != GroundRollCallbackFunction) {
+        r.list.clear();
+        for (int i = 1, n = go->componentCount(); i < n; ++i) {
+            Component* c = go->componentAt(i);
+            if (const MessageTableImpl::Handler* h = c->type().messages.Find(GroundRollCallbackFunction))
+                r.list.push_back({Ref<Component>(c), h});
+        }
+        r.valid = true;
+        r.version = go->componentsVersion();
+        r.name = GroundRollCallbackFunction;
+    }
+    if (r.list.empty()) return;
+    const MessageArg arg = MessageArg::From(touching);
+    // A handler may remove a component (the version moves on) or destroy one: each is checked as it comes.
+    for (size_t i = 0; i < r.list.size(); ++i) {
+        Component* c = r.list[i].component.get();
+        const MessageTableImpl::Handler* h = r.list[i].handler;
+        if (!c) continue;
+        if (!h->call(c, h->member, arg))
+            Log::Debug("SendMessage '{}': {} does not take an argument of kind {}",
+                       GroundRollCallbackFunction, c->type().name, arg.KindName());
+    }
 }

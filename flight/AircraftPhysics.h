@@ -83,6 +83,18 @@ public:
         engine::Quaternion bladesPitch;  // the turn of BladesAngle, as written to the blades
         engine::Quaternion bladesShown;  // as a blade holds it after that write
         bool bladesWritten = false;
+        // The wanted pitch of the last change and the angle it left, and whether the blades had settled.
+        struct BladesSettled {
+            bool valid = false;
+            float to = 0, at = 0;
+        };
+        BladesSettled bladesSettled;
+        // The hub's last spin step in degrees with the sine and cosine of its half.
+        struct SpinStep {
+            bool valid = false;
+            float degrees = 0, sin = 0, cos = 1;
+        };
+        SpinStep spinStep;
         // The first blade's rotation when its Euler x was last read, and that angle.
         struct PitchRead {
             bool valid = false;
@@ -112,6 +124,8 @@ public:
             return SpinDir == Spin::CCW ? engine::Vector3::forward : engine::Vector3::back;
         }
         void ChangeBladesAngle(float newBladeAngle, float lerp);
+        // q turned by that many degrees more about its own z axis.
+        engine::Quaternion SpunOn(const engine::Quaternion& q, float degrees);
         void FeatherBladesIfNeeded();
     };
 
@@ -533,6 +547,20 @@ protected:
     static float SuspensionCompression(const engine::Vector3& contact, const engine::WheelCollider& wheel,
                                        const WheelPose& pose);
     engine::Ref<engine::Animation> gearAnim;
+    // The receivers of the ground-roll report on this object, found by name once per components version:
+    // the report goes out every step.
+    struct GroundRollReceivers {
+        bool valid = false;
+        uint32_t version = 0;
+        std::string name;  // the callback's name they answer
+        struct Receiver {
+            engine::Ref<engine::Component> component;
+            const engine::MessageTableImpl::Handler* handler = nullptr;
+        };
+        std::vector<Receiver> list;
+    };
+    GroundRollReceivers groundRollReceivers;
+    void ReportGroundRoll(int touching);
     float evaluateWheelsHitsTimer = 0;
     float groundPointDot = 0;
 
