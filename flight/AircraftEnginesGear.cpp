@@ -64,19 +64,6 @@ void AircraftPhysics::EnginePropFan::ChangeBladesAngle(float newBladeAngle, floa
     }
 }
 
-// Inline in the step's loop: a call costs as much as what a steady spin leaves to do.
-[[gnu::always_inline]] inline Quaternion AircraftPhysics::EnginePropFan::SpunOn(const Quaternion& q,
-                                                                                float degrees) {
-    // A steady spin turns by the same angle every step: the sine and cosine of its half are kept for it.
-    if (!spinStep.valid || !SameBits(degrees, spinStep.degrees)) {
-        const float h = degrees * Mathf::Deg2Rad * 0.5f;
-        spinStep = {true, degrees, std::sin(h), std::cos(h)};
-    }
-    const float s = spinStep.sin, c = spinStep.cos;
-    // Quaternion::TurnedAboutAxis(q, 2, degrees), term for term.
-    return {q.x * c + q.y * s, q.y * c - q.x * s, q.w * s + q.z * c, q.w * c - q.z * s};
-}
-
 void AircraftPhysics::EnginePropFan::FeatherBladesIfNeeded() {
     if (Blades.empty() || !Blades[0]) return;
     // The pitch read back is a function of the blade's rotation alone: the same rotation, the same angle.
