@@ -475,34 +475,5 @@ void AircraftPhysics::UpdateLandingGear(float dt, const Vector3& groundPoint) {
     }
 
     IsGrounded = touching > 0 || GroundDist() < 0.5f;
-    if (!GroundRollCallbackFunction.empty()) ReportGroundRoll(touching);
-}
-
-void AircraftPhysics::ReportGroundRoll(int touching) {
-    // As a send by name would deliver it, without finding the receivers by name each step.
-    GameObject* go = gameObject();
-    if (!go->activeInHierarchy()) return;
-    GroundRollReceivers& r = groundRollReceivers;
-    if (!r.valid || r.version != go->componentsVersion() || r.name != GroundRollCallbackFunction) {
-        r.list.clear();
-        for (int i = 1, n = go->componentCount(); i < n; ++i) {
-            Component* c = go->componentAt(i);
-            if (const MessageTableImpl::Handler* h = c->type().messages.Find(GroundRollCallbackFunction))
-                r.list.push_back({Ref<Component>(c), h});
-        }
-        r.valid = true;
-        r.version = go->componentsVersion();
-        r.name = GroundRollCallbackFunction;
-    }
-    if (r.list.empty()) return;
-    const MessageArg arg = MessageArg::From(touching);
-    // A handler may remove a component (the version moves on) or destroy one: each is checked as it comes.
-    for (size_t i = 0; i < r.list.size(); ++i) {
-        Component* c = r.list[i].component.get();
-        const MessageTableImpl::Handler* h = r.list[i].handler;
-        if (!c) continue;
-        if (!h->call(c, h->member, arg))
-            Log::Debug("SendMessage '{}': {} does not take an argument of kind {}",
-                       GroundRollCallbackFunction, c->type().name, arg.KindName());
-    }
+    if (!GroundRollCallbackFunction.empty()) gameObject()->SendMessage(GroundRollCallbackFunction, touching);
 }

@@ -557,20 +557,6 @@ protected:
     static float SuspensionCompression(const engine::Vector3& contact, const engine::WheelCollider& wheel,
                                        const WheelPose& pose);
     engine::Ref<engine::Animation> gearAnim;
-    // The receivers of the ground-roll report on this object, found by name once per components version:
-    // the report goes out every step.
-    struct GroundRollReceivers {
-        bool valid = false;
-        uint32_t version = 0;
-        std::string name;  // the callback's name they answer
-        struct Receiver {
-            engine::Ref<engine::Component> component;
-            const engine::MessageTableImpl::Handler* handler = nullptr;
-        };
-        std::vector<Receiver> list;
-    };
-    GroundRollReceivers groundRollReceivers;
-    void ReportGroundRoll(int touching);
     float evaluateWheelsHitsTimer = 0;
     float groundPointDot = 0;
 
