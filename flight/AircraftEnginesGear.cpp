@@ -42,9 +42,14 @@ float AircraftPhysics::EnginePropFan::GetThrottleLerp(float idleRPM, float fullR
 void AircraftPhysics::EnginePropFan::ChangeBladesAngle(float newBladeAngle, float lerp) {
     // Within a ten-thousandth of a degree of the wanted pitch the blades have settled where they are. The
     // shortest way there serves both the test and the easing (the angular lerp takes the very same way).
-    const float delta = Mathf::DeltaAngle(BladesAngle, newBladeAngle);
-    const bool settled = bladesWritten && std::fabs(delta) < 1e-4f;
+    // Settled before at this very pitch and wanted the same again: the same shortest way, so settled still.
+    const bool settledAgain = bladesWritten && bladesSettled.valid &&
+                              SameBits(newBladeAngle, bladesSettled.to) &&
+                              SameBits(BladesAngle, bladesSettled.at);
+    const float delta = settledAgain ? 0.0f : Mathf::DeltaAngle(BladesAngle, newBladeAngle);
+    const bool settled = settledAgain || (bladesWritten && std::fabs(delta) < 1e-4f);
     const float angle = settled ? BladesAngle : BladesAngle + delta * Mathf::Clamp01(lerp);
+    bladesSettled = {settled, newBladeAngle, angle};
     const bool again = bladesWritten && SameBits(angle, BladesAngle);
     BladesAngle = angle;
     // The pitch is one turn about each blade's own x axis, the same for every blade.
@@ -184,8 +189,8 @@ void AircraftPhysics::UpdatePropFans(float dt) {
         float turn = dt * 6 * rpm * (PropsInterlinked ? GetInterlinkedRPMCoef() : 1.0f);
         // About the hub's own z axis (back for a clockwise spin): that one turn more.
         if (Transform* hub = e.Trans.get(); hub && turn != 0)
-            hub->SetLocalRotation(Quaternion::TurnedAboutAxis(
-                hub->localRotation(), 2, e.SpinDir == EnginePropFan::Spin::CCW ? turn : -turn));
+            hub->SetLocalRotation(
+                e.SpunOn(hub->localRotation(), e.SpinDir == EnginePropFan::Spin::CCW ? turn : -turn));
         float signedRpm = PropsInterlinked ? maxAbs : e.RPM;
         if (b > 0 || rpm > EnginePropFan::InertiaRPM)
             e.ChangeBladesAngle(signedRpm > EngineIdleRPM ? runAngle : idleAngle, 0.06f);

@@ -2,12 +2,14 @@
 // that turns control values into thrust, lift, drag, wind and torque.
 #pragma once
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/core/Fields.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Math.h"
+#include "engine/math/SameBits.h"
 #include "engine/math/VectorSlerp.h"
 #include "engine/render/Animation.h"
 #include "engine/render/ParticleSystem.h"
@@ -83,6 +85,18 @@ public:
         engine::Quaternion bladesPitch;  // the turn of BladesAngle, as written to the blades
         engine::Quaternion bladesShown;  // as a blade holds it after that write
         bool bladesWritten = false;
+        // The wanted pitch of the last change and the angle it left, and whether the blades had settled.
+        struct BladesSettled {
+            bool valid = false;
+            float to = 0, at = 0;
+        };
+        BladesSettled bladesSettled;
+        // The hub's last spin step in degrees with the sine and cosine of its half.
+        struct SpinStep {
+            bool valid = false;
+            float degrees = 0, sin = 0, cos = 1;
+        };
+        SpinStep spinStep;
         // The first blade's rotation when its Euler x was last read, and that angle.
         struct PitchRead {
             bool valid = false;
@@ -112,6 +126,16 @@ public:
             return SpinDir == Spin::CCW ? engine::Vector3::forward : engine::Vector3::back;
         }
         void ChangeBladesAngle(float newBladeAngle, float lerp);
+        // q turned by that many degrees more about its own z axis: Quaternion::TurnedAboutAxis(q, 2, degrees)
+        // term for term, with the sine and cosine of a steady spin's step kept. Inline in the step's loop.
+        engine::Quaternion SpunOn(const engine::Quaternion& q, float degrees) {
+            if (!spinStep.valid || !engine::SameBits(degrees, spinStep.degrees)) {
+                const float h = degrees * engine::Mathf::Deg2Rad * 0.5f;
+                spinStep = {true, degrees, std::sin(h), std::cos(h)};
+            }
+            const float s = spinStep.sin, c = spinStep.cos;
+            return {q.x * c + q.y * s, q.y * c - q.x * s, q.w * s + q.z * c, q.w * c - q.z * s};
+        }
         void FeatherBladesIfNeeded();
     };
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "displays/WarningsDisplay.h"
+#include "engine/math/SameBits.h"
 #include "tests/flight/SystemsFixture.h"
 #include "tests/support/UsefulSettingsGuard.h"
 #include "world/WorldContainer.h"
@@ -281,6 +282,27 @@ TEST_F(AircraftEnginesTest, SettledBladesAreLeftAloneAndAStrayOneIsPutBack) {
     e.ChangeBladesAngle(45, 0.06f);
     EXPECT_LT(Quaternion::Angle(e.Blades[1]->localRotation(), Quaternion::Euler(45, 0, 0)), 1e-3f);
     EXPECT_EQ(e.Blades[0]->poseVersion(), versions[0]);
+    // Settled is remembered for that pitch only: another one, or the angle set from outside, eases again.
+    e.ChangeBladesAngle(55, 0.5f);
+    EXPECT_NEAR(e.BladesAngle, 50, 1e-4f);
+    for (int i = 0; i < 1000; ++i) e.ChangeBladesAngle(55, 0.06f);
+    e.BladesAngle = 35;
+    e.ChangeBladesAngle(55, 0.5f);
+    EXPECT_NEAR(e.BladesAngle, 45, 1e-4f);
+}
+
+// The hub's spin keeps the sine and cosine of its last step: the turn it builds must be the one the
+// quaternion's own turn about z gives, bit for bit (the demo flight's record rests on it), whether the
+// step repeats, changes or comes back.
+TEST_F(AircraftEnginesTest, TheHubsKeptSpinStepTurnsAsTheQuaternionDoes) {
+    Engine& e = ap.Engines[0];
+    Quaternion mine = Quaternion::Euler(3, 170, -20), theirs = mine;
+    const float steps[] = {14.4f, 14.4f, 14.4f, -7.25f, -7.25f, 14.4f, 0.001f, 359.9f, 14.4f};
+    for (float degrees : steps) {
+        mine = e.SpunOn(mine, degrees);
+        theirs = Quaternion::TurnedAboutAxis(theirs, 2, degrees);
+        EXPECT_TRUE(SameBits(mine, theirs)) << degrees;
+    }
 }
 
 // A stopped propeller in the air feathers until its first blade shows less than a hundredth of a degree,

@@ -369,6 +369,39 @@ TEST_F(AircraftGearTest, GroundedWithTheGearUpIsHalfAMetre) {
     }
 }
 
+// The report's receivers are found once and kept: each step must still reach exactly those on the object
+// then, under the name it has then, as a send by name would.
+TEST_F(AircraftGearTest, TheGroundRollReportReachesTheReceiversOfTheMoment) {
+    ap.GearDown = false;
+    ap.SetGroundDist(10);
+    auto report = [&] { ap.UpdateLandingGear(0.02f, Vector3::zero); };
+    report();
+    ASSERT_EQ(s.rec->groundRolls.size(), 1u);
+
+    SystemsRecorder* late = s.b.root->AddComponent<SystemsRecorder>();
+    report();
+    EXPECT_EQ(s.rec->groundRolls.size(), 2u);
+    EXPECT_EQ(late->groundRolls.size(), 1u) << "a receiver added since hears it";
+
+    DestroyImmediate(late);
+    report();
+    EXPECT_EQ(s.rec->groundRolls.size(), 3u) << "one removed since leaves the others";
+
+    ap.GroundRollCallbackFunction = "OnWarn";
+    s.rec->warnings.clear();
+    report();
+    EXPECT_EQ(s.rec->groundRolls.size(), 3u) << "a renamed report goes to the new name";
+    EXPECT_EQ(s.rec->warnings, std::vector<int>{0});
+
+    ap.GroundRollCallbackFunction = "OnGroundRoll";
+    s.b.holder->SetActive(false);
+    report();
+    EXPECT_EQ(s.rec->groundRolls.size(), 3u) << "an inactive object hears nothing";
+    s.b.holder->SetActive(true);
+    report();
+    EXPECT_EQ(s.rec->groundRolls.size(), 4u);
+}
+
 TEST_F(AircraftGearTest, SteeringFollowsTheRudderAtItsRateAndIsLimitedWithSpeed) {
     ASSERT_NEAR(ap.WheelBase, 8, 1e-4f);
     ap.YawInput = 1;
