@@ -662,16 +662,4 @@ void PhysicsWorld::Impl::Sync() {
     syncedPoseCounter = Transform::latestWatchedPoseVersion();
 }
 
-void PhysicsWorld::Impl::WriteBack(BodyRec& b) {
-    btTransform node = b.body->getWorldTransform() * b.principalInv;
-    Vector3 p = FromBt(node.getOrigin());
-    Quaternion q = FromBt(node.getRotation());
-    Transform* t = b.rb->transform();
-    t->SetPositionAndRotation(p, q);
-    b.prevPos = b.curPos;
-    b.prevRot = b.curRot;
-    b.curPos = p;
-    b.curRot = q;
-}
-
 }  // namespace engine
