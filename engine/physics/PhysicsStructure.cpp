@@ -649,7 +649,7 @@ void PhysicsWorld::Impl::Sync() {
     for (size_t i = 0; i < bodies.size(); ++i) {
         BodyRec& b = bodies[i];
         if (!b.rb) continue;
-        ApplyBodySettings(b);
+        if (!b.SettingsApplied()) ApplyBodySettings(b);
         if (b.shapeDirty) {
             RebuildBody(static_cast<int>(i));
             ApplyBodySettings(b);

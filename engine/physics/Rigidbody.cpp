@@ -68,7 +68,7 @@ Vector3 Rigidbody::velocity() const {
 }
 void Rigidbody::SetVelocity(const Vector3& v) {
     if (BodyRec* b = RecOf(*this, physicsWorld_, physicsSlot_)) {
-        b->body->activate(true);
+        Wake(b->body);
         b->body->setLinearVelocity(ToBt(v));
     }
 }
@@ -78,7 +78,7 @@ Vector3 Rigidbody::angularVelocity() const {
 }
 void Rigidbody::SetAngularVelocity(const Vector3& w) {
     if (BodyRec* b = RecOf(*this, physicsWorld_, physicsSlot_)) {
-        b->body->activate(true);
+        Wake(b->body);
         btVector3 v = ToBt(w);
         float maxW = std::max(0.0f, maxAngularVelocity);
         if (v.length2() > maxW * maxW) v *= maxW / v.length();
