@@ -648,7 +648,7 @@ void PhysicsWorld::Impl::Sync() {
     for (size_t i = 0; i < bodies.size(); ++i) {
         BodyRec& b = bodies[i];
         if (!b.rb) continue;
-        ApplyBodySettings(b);
+        if (!b.SettingsApplied()) ApplyBodySettings(b);
         if (b.shapeDirty) {
             RebuildBody(static_cast<int>(i));
             ApplyBodySettings(b);
@@ -659,18 +659,6 @@ void PhysicsWorld::Impl::Sync() {
     SyncJoints();
     layersDirty = false;
     syncedPoseCounter = Transform::latestWatchedPoseVersion();
-}
-
-void PhysicsWorld::Impl::WriteBack(BodyRec& b) {
-    btTransform node = b.body->getWorldTransform() * b.principalInv;
-    Vector3 p = FromBt(node.getOrigin());
-    Quaternion q = FromBt(node.getRotation());
-    Transform* t = b.rb->transform();
-    t->SetPositionAndRotation(p, q);
-    b.prevPos = b.curPos;
-    b.prevRot = b.curRot;
-    b.curPos = p;
-    b.curRot = q;
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // outside this folder includes it, so Bullet never leaves the engine.
 #pragma once
 #include <btBulletDynamicsCommon.h>
+#include <emmintrin.h>
 
 #include <cstdint>
 #include <cstring>
@@ -64,6 +65,34 @@ inline Quaternion FromBt(const btQuaternion& q) {
 }
 inline btTransform NodePose(const Transform& t) {
     return btTransform(ToBt(t.rotation()), ToBt(t.position()));
+}
+
+// a * b as btTransform's own product works it out, to the bit: every entry the same three products summed
+// in the same order, the fourth lanes zero. In line and four lanes at a time, where Bullet's is a call
+// that works one number at a time.
+inline btTransform TransformProduct(const btTransform& a, const btTransform& b) {
+    const btMatrix3x3& A = a.getBasis();
+    const btMatrix3x3& B = b.getBasis();
+    const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+    const __m128 b0 = _mm_loadu_ps(B[0].m_floats), b1 = _mm_loadu_ps(B[1].m_floats),
+                 b2 = _mm_loadu_ps(B[2].m_floats);
+    btTransform out;
+    for (int i = 0; i < 3; ++i) {
+        const btScalar* r = A[i].m_floats;
+        __m128 row = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(r[0]), b0), _mm_mul_ps(_mm_set1_ps(r[1]), b1));
+        row = _mm_add_ps(row, _mm_mul_ps(_mm_set1_ps(r[2]), b2));
+        _mm_storeu_ps(out.getBasis()[i].m_floats, _mm_and_ps(row, xyz));
+    }
+    // The origin: a's columns weighted by b's origin, then a's origin.
+    const btVector3& o = b.getOrigin();
+    const __m128 c0 = _mm_setr_ps(A[0].x(), A[1].x(), A[2].x(), 0.0f);
+    const __m128 c1 = _mm_setr_ps(A[0].y(), A[1].y(), A[2].y(), 0.0f);
+    const __m128 c2 = _mm_setr_ps(A[0].z(), A[1].z(), A[2].z(), 0.0f);
+    __m128 at = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(o.x()), c0), _mm_mul_ps(_mm_set1_ps(o.y()), c1));
+    at = _mm_add_ps(at, _mm_mul_ps(_mm_set1_ps(o.z()), c2));
+    at = _mm_add_ps(at, _mm_loadu_ps(a.getOrigin().m_floats));
+    _mm_storeu_ps(out.getOrigin().m_floats, _mm_and_ps(at, xyz));
+    return out;
 }
 
 struct ColliderRec {
@@ -167,6 +196,28 @@ struct BodyRec {
     bool appliedKinematic = false;
     int appliedConstraints = -1;
     int appliedCcd = -1;
+    // The fields ApplyBodySettings reads, as it last applied them: it would find nothing to do.
+    bool SettingsApplied() const {
+        return rb->isKinematic == appliedKinematic && !(rb->mass != appliedMass) &&
+               rb->constraints == appliedConstraints &&
+               static_cast<int>(rb->collisionDetectionMode) == appliedCcd;
+    }
+
+    // The node pose last worked out from the body's (by the write-back, or by a read), with the body pose
+    // and the centre-of-mass frame it came from: while both hold the same bytes, the node pose is that one.
+    struct NodePoseMemo {
+        btTransform bodyPose;
+        btTransform principalInv;
+        Vector3 position;
+        Quaternion rotation;
+        bool known = false;
+    };
+    NodePoseMemo nodeMemo;
+    bool NodeMemoHolds() const {
+        return nodeMemo.known &&
+               std::memcmp(&nodeMemo.bodyPose, &body->getWorldTransform(), sizeof(btTransform)) == 0 &&
+               std::memcmp(&nodeMemo.principalInv, &principalInv, sizeof(btTransform)) == 0;
+    }
 };
 
 // Two colliders by creation id, the lower first: pairs are compared and reported in this order.
@@ -298,9 +349,18 @@ struct PhysicsWorld::Impl {
         }
     }
     // Before a query: only when some pose, layer or hierarchy changed since the last sync.
+    bool QuerySyncNeeded() const {
+        return topologyDirty || layersDirty || Transform::latestWatchedPoseVersion() != syncedPoseCounter;
+    }
     void QuerySync() {
-        if (topologyDirty || layersDirty || Transform::latestWatchedPoseVersion() != syncedPoseCounter)
-            Sync();
+        if (QuerySyncNeeded()) Sync();
+    }
+    // QuerySync then Prepare, as every read or write of a body between steps needs. Most calls find
+    // nothing pending (the fields as applied, no sync due), which is checked here without a call.
+    void Ready(BodyRec& b) {
+        if (!QuerySyncNeeded() && !b.shapeDirty && b.SettingsApplied()) return;
+        QuerySync();
+        Prepare(b);
     }
     void SyncCollider(int slot, bool posesMoved);
     void AssignOwners();

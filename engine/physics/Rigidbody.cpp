@@ -1,6 +1,8 @@
 #include "engine/physics/Rigidbody.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorldImpl.h"
@@ -20,14 +22,36 @@ namespace {
     return &b;
 }
 // As RecOf, with pending writes to fields, colliders and nodes applied first.
-BodyRec* ReadyRecOf(const Rigidbody& rb, PhysicsWorld* pw, int slot, PhysicsWorld::Impl** implOut = nullptr) {
+[[gnu::always_inline]] inline BodyRec* ReadyRecOf(const Rigidbody& rb, PhysicsWorld* pw, int slot,
+                                                  PhysicsWorld::Impl** implOut = nullptr) {
     PhysicsWorld::Impl* m = nullptr;
     BodyRec* b = RecOf(rb, pw, slot, &m);
     if (!b) return nullptr;
-    m->QuerySync();
-    m->Prepare(*b);
+    m->Ready(*b);
     if (implOut) *implOut = m;
     return b;
+}
+
+// As activate(true), which changes nothing on a body already awake with its sleep timer at zero: the
+// wheels and the flight model push the same body several times a step.
+inline void Wake(btRigidBody* body) {
+    const btScalar t = body->getDeactivationTime();
+    uint32_t bits;
+    std::memcpy(&bits, &t, sizeof bits);
+    if (body->getActivationState() != ACTIVE_TAG || bits != 0) body->activate(true);
+}
+
+// The node pose of a body, worked out again only when the body or its centre-of-mass frame moved.
+inline const BodyRec::NodePoseMemo& NodePoseOf(BodyRec& b) {
+    if (!b.NodeMemoHolds()) {
+        const btTransform node = TransformProduct(b.body->getWorldTransform(), b.principalInv);
+        b.nodeMemo.bodyPose = b.body->getWorldTransform();
+        b.nodeMemo.principalInv = b.principalInv;
+        b.nodeMemo.position = FromBt(node.getOrigin());
+        b.nodeMemo.rotation = FromBt(node.getRotation());
+        b.nodeMemo.known = true;
+    }
+    return b.nodeMemo;
 }
 }  // namespace
 
@@ -44,7 +68,7 @@ Vector3 Rigidbody::velocity() const {
 }
 void Rigidbody::SetVelocity(const Vector3& v) {
     if (BodyRec* b = RecOf(*this, physicsWorld_, physicsSlot_)) {
-        b->body->activate(true);
+        Wake(b->body);
         b->body->setLinearVelocity(ToBt(v));
     }
 }
@@ -54,7 +78,7 @@ Vector3 Rigidbody::angularVelocity() const {
 }
 void Rigidbody::SetAngularVelocity(const Vector3& w) {
     if (BodyRec* b = RecOf(*this, physicsWorld_, physicsSlot_)) {
-        b->body->activate(true);
+        Wake(b->body);
         btVector3 v = ToBt(w);
         float maxW = std::max(0.0f, maxAngularVelocity);
         if (v.length2() > maxW * maxW) v *= maxW / v.length();
@@ -72,13 +96,11 @@ Vector3 Rigidbody::GetRelativePointVelocity(const Vector3& localPoint) const {
 
 Vector3 Rigidbody::position() const {
     BodyRec* b = ReadyRecOf(*this, physicsWorld_, physicsSlot_);
-    if (!b) return transform()->position();
-    return FromBt((b->body->getWorldTransform() * b->principal.inverse()).getOrigin());
+    return b ? NodePoseOf(*b).position : transform()->position();
 }
 Quaternion Rigidbody::rotation() const {
     BodyRec* b = ReadyRecOf(*this, physicsWorld_, physicsSlot_);
-    if (!b) return transform()->rotation();
-    return FromBt((b->body->getWorldTransform() * b->principal.inverse()).getRotation());
+    return b ? NodePoseOf(*b).rotation : transform()->rotation();
 }
 
 static void SetBodyNodePose(PhysicsWorld::Impl& m, BodyRec& b, const btTransform& node) {
@@ -181,10 +203,10 @@ void Rigidbody::ResetInertiaTensor() {
 }
 
 // The force and torque writes on a body already looked up and found dynamic.
-static void ApplyForce(BodyRec& b, const Vector3& f, ForceMode mode) {
+[[gnu::always_inline]] static inline void ApplyForce(BodyRec& b, const Vector3& f, ForceMode mode) {
     if (f == Vector3::zero) return;
     btRigidBody* body = b.body;
-    body->activate(true);  // a sleeping body drops what it is given
+    Wake(body);  // a sleeping body drops what it is given
     btVector3 v = ToBt(f);
     switch (mode) {
         case ForceMode::Force:
@@ -202,10 +224,10 @@ static void ApplyForce(BodyRec& b, const Vector3& f, ForceMode mode) {
             break;
     }
 }
-static void ApplyTorque(BodyRec& b, const Vector3& t, ForceMode mode) {
+[[gnu::always_inline]] static inline void ApplyTorque(BodyRec& b, const Vector3& t, ForceMode mode) {
     if (t == Vector3::zero) return;
     btRigidBody* body = b.body;
-    body->activate(true);
+    Wake(body);
     btVector3 v = ToBt(t);
     switch (mode) {
         case ForceMode::Force:

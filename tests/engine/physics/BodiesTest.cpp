@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -384,6 +385,188 @@ TEST_F(PhysicsTest, LoneSlowBodyFallsAsleepAfterTheDelayAndAForceWakesIt) {
     EXPECT_GT(rb->velocity().z, 9.0f);
 }
 
+// A push reads the body's mass, freeze flags and centre of mass as the fields say at the call, whatever was
+// written to them since the last step: an impulse or a velocity change shows in the velocity at once.
+TEST_F(PhysicsTest, APushSeesTheBodyFieldsWrittenJustBeforeIt) {
+    struct Case {
+        const char* name;
+        bool kinematicBefore;
+        void (*write)(Rigidbody&);
+        ForceMode mode;
+        Vector3 push;            // through the node
+        Vector3 velocity, spin;  // right after the call
+    } cases[] = {
+        {"mass raised to 4 kg",
+         false,
+         [](Rigidbody& rb) { rb.mass = 4; },
+         ForceMode::Impulse,
+         {10, 0, 0},
+         {2.5f, 0, 0},
+         {}},
+        {"mass lowered to 0.5 kg",
+         false,
+         [](Rigidbody& rb) { rb.mass = 0.5f; },
+         ForceMode::Impulse,
+         {1, 0, 0},
+         {2, 0, 0},
+         {}},
+        {"x frozen",
+         false,
+         [](Rigidbody& rb) { rb.constraints = FreezePositionX; },
+         ForceMode::VelocityChange,
+         {3, 4, 0},
+         {0, 4, 0},
+         {}},
+        {"made dynamic, 2 kg",
+         true,
+         [](Rigidbody& rb) {
+             rb.isKinematic = false;
+             rb.mass = 2;
+         },
+         ForceMode::Impulse,
+         {4, 0, 0},
+         {2, 0, 0},
+         {}},
+        {"made kinematic",
+         false,
+         [](Rigidbody& rb) { rb.isKinematic = true; },
+         ForceMode::VelocityChange,
+         {3, 0, 0},
+         {},
+         {}},
+        // A second unit box 2 m along x: the centre of mass moves 1 m along x, and the push is 1 m off it.
+        {"a collider added beside it",
+         false,
+         [](Rigidbody& rb) {
+             GameObject* part = rb.world().Create("Part", rb.transform());
+             part->transform()->SetLocalPosition(Vector3(2, 0, 0));
+             part->AddComponent<BoxCollider>();
+         },
+         ForceMode::VelocityChange,
+         {0, 2, 0},
+         {0, 2, 0},
+         {0, 0, -2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rigidbody* rb = FreeBody();
+        rb->isKinematic = c.kinematicBefore;
+        Steps(1);
+        c.write(*rb);
+        rb->AddForceAtPosition(c.push, rb->transform()->position(), c.mode);
+        const Vector3 v = rb->velocity(), w = rb->angularVelocity();
+        EXPECT_NEAR((v - c.velocity).magnitude(), 0.0f, 1e-5f) << v.x << " " << v.y << " " << v.z;
+        EXPECT_NEAR((w - c.spin).magnitude(), 0.0f, 1e-4f) << w.x << " " << w.y << " " << w.z;
+    }
+}
+
+// A force waits for the step, and the step divides it by the mass the body has then: written before the
+// push or after it, the new mass is the one that counts.
+TEST_F(PhysicsTest, AForceIsDividedByTheMassTheBodyHasAtTheStep) {
+    for (bool massFirst : {true, false}) {
+        SCOPED_TRACE(massFirst ? "mass written first" : "force added first");
+        Rigidbody* rb = FreeBody(1.0f);
+        Steps(1);
+        if (massFirst) rb->mass = 4;
+        rb->AddForce(Vector3(8, 0, 0));
+        rb->AddForceAtPosition(Vector3(0, 8, 0), rb->worldCenterOfMass());
+        rb->AddForce(Vector3(0, 0, 2), ForceMode::Acceleration);  // no mass in it
+        if (!massFirst) rb->mass = 4;
+        Steps(1);
+        EXPECT_NEAR(rb->velocity().x, 8.0f / 4.0f * 0.02f, 1e-6f);
+        EXPECT_NEAR(rb->velocity().y, 8.0f / 4.0f * 0.02f, 1e-6f);
+        EXPECT_NEAR(rb->velocity().z, 2.0f * 0.02f, 1e-6f);
+    }
+}
+
+// The pose a body reports is the one it was last given or reached, however it moved since the last step:
+// by the step itself, by code on its node or on the body, or by a new centre of mass or inertia frame (which
+// moves the body's own frame under a node that stays).
+TEST_F(PhysicsTest, ABodyReportsThePoseItWasLastGivenOrReached) {
+    struct Pose {
+        Vector3 position;
+        Quaternion rotation;
+    };
+    struct Case {
+        const char* name;
+        Pose (*move)(Rigidbody&);  // returns the pose the body must report
+    } cases[] = {
+        {"a step",
+         [](Rigidbody& rb) {
+             rb.world().Frame(rb.world().clock().fixedDeltaTime);
+             return Pose{rb.transform()->position(), rb.transform()->rotation()};
+         }},
+        {"the node moved and turned by code",
+         [](Rigidbody& rb) {
+             const Pose to{Vector3(4, 5, 6), Quaternion::Euler(0, 90, 0)};
+             rb.transform()->SetPositionAndRotation(to.position, to.rotation);
+             return to;
+         }},
+        {"the body moved",
+         [](Rigidbody& rb) {
+             rb.SetPosition(Vector3(-3, 2, 1));
+             return Pose{Vector3(-3, 2, 1), rb.transform()->rotation()};
+         }},
+        {"the body turned",
+         [](Rigidbody& rb) {
+             rb.SetRotation(Quaternion::Euler(45, 0, 0));
+             return Pose{rb.transform()->position(), Quaternion::Euler(45, 0, 0)};
+         }},
+        {"a new centre of mass",
+         [](Rigidbody& rb) {
+             rb.SetCenterOfMass(Vector3(0.3f, -0.2f, 0.1f));
+             return Pose{rb.transform()->position(), rb.transform()->rotation()};
+         }},
+        {"a new inertia frame",
+         [](Rigidbody& rb) {
+             rb.SetInertiaTensorRotation(Quaternion::Euler(0, 0, 40));
+             return Pose{rb.transform()->position(), rb.transform()->rotation()};
+         }},
+        {"the centre of mass set, read and reset",
+         [](Rigidbody& rb) {
+             rb.SetCenterOfMass(Vector3(0.5f, 0, 0));
+             (void)rb.rotation();
+             rb.ResetCenterOfMass();
+             return Pose{rb.transform()->position(), rb.transform()->rotation()};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rigidbody* rb = FreeBody();
+        rb->transform()->SetRotation(Quaternion::Euler(10, 20, 30));
+        rb->SetVelocity(Vector3(1, 2, 3));
+        rb->SetAngularVelocity(Vector3(0.5f, -1, 2));
+        Steps(2);
+        (void)rb->position();  // read once before the move, as a game reads its bodies every step
+        const Pose expected = c.move(*rb);
+        EXPECT_NEAR((rb->position() - expected.position).magnitude(), 0.0f, 1e-5f);
+        EXPECT_NEAR(std::fabs(Quaternion::Dot(rb->rotation(), expected.rotation)), 1.0f, 1e-6f);
+    }
+}
+
+// A push wakes its body every time and starts its sleep delay again: after code put it to sleep in the same
+// step, and at every step it comes, so that a slow body pushed every step never sleeps, and once left
+// alone sleeps the whole delay after its last push.
+TEST_F(PhysicsTest, APushWakesItsBodyAndStartsItsSleepDelayAgain) {
+    Rigidbody* rb = FreeBody();
+    rb->AddForce(Vector3(0, 0, 1));
+    rb->Sleep();
+    EXPECT_TRUE(rb->IsSleeping());
+    rb->AddForce(Vector3(0, 0, 1));
+    EXPECT_FALSE(rb->IsSleeping());
+    Steps(1);
+    rb->SetVelocity(Vector3::zero);
+    for (int i = 0; i < 100; ++i) {  // two sleep delays, far below the sleep speed
+        rb->AddForce(Vector3(0, 0, 1e-4f));
+        Steps(1);
+        ASSERT_FALSE(rb->IsSleeping()) << "step " << i;
+    }
+    Steps(45);  // 0.9 s
+    EXPECT_FALSE(rb->IsSleeping());
+    Steps(10);
+    EXPECT_TRUE(rb->IsSleeping());
+}
+
 std::vector<float> RunPile() {
     World w;
     auto place = [&](const Vector3& p, const Vector3& s, bool body) {
@@ -406,6 +589,43 @@ std::vector<float> RunPile() {
         out.insert(out.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
     }
     return out;
+}
+
+// A stack of boxes whose masses change between two steps, each pushed after its change. With `readFirst`
+// the upper box is read before any push: a push must apply the pending change at the call as that read
+// does, or the bodies meet the simulation again in another order and the stack ends elsewhere.
+std::vector<float> RunReweighedStack(bool readFirst) {
+    World w;
+    auto place = [&](const Vector3& p, bool body) {
+        GameObject* go = w.Create("B");
+        go->transform()->SetPosition(p);
+        go->AddComponent<BoxCollider>()->size = body ? Vector3::one : Vector3(40, 1, 40);
+        return body ? go->AddComponent<Rigidbody>() : nullptr;
+    };
+    place(Vector3(0, -0.5f, 0), false);
+    std::vector<Rigidbody*> boxes;
+    for (int i = 0; i < 4; ++i) boxes.push_back(place(Vector3(0.1f * i, 0.5f + 1.01f * i, 0), true));
+    for (int i = 0; i < 20; ++i) w.Frame(0.02);
+    boxes[1]->mass = 3;
+    boxes[2]->mass = 0.5f;
+    if (readFirst) (void)boxes[2]->worldCenterOfMass();
+    boxes[2]->AddForce(Vector3(20, 0, 0));
+    boxes[1]->AddForce(Vector3(0, 0, 30));
+    for (int i = 0; i < 100; ++i) w.Frame(0.02);
+    std::vector<float> out;
+    for (Rigidbody* b : boxes) {
+        Vector3 p = b->transform()->position();
+        Quaternion q = b->transform()->rotation();
+        out.insert(out.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
+    }
+    return out;
+}
+
+TEST(PhysicsDeterminism, APushAppliesPendingBodyWritesAsAReadDoes) {
+    std::vector<float> pushed = RunReweighedStack(false);
+    std::vector<float> read = RunReweighedStack(true);
+    ASSERT_EQ(pushed.size(), read.size());
+    EXPECT_EQ(std::memcmp(pushed.data(), read.data(), pushed.size() * sizeof(float)), 0);
 }
 
 TEST(PhysicsDeterminism, SameInputsGiveBitIdenticalResultsInTwoRuns) {
