@@ -126,15 +126,14 @@ public:
             return SpinDir == Spin::CCW ? engine::Vector3::forward : engine::Vector3::back;
         }
         void ChangeBladesAngle(float newBladeAngle, float lerp);
-        // q turned by that many degrees more about its own z axis: Quaternion::TurnedAboutAxis(q, 2, degrees)
-        // term for term, with the sine and cosine of a steady spin's step kept. Inline in the step's loop.
+        // q turned by that many degrees more about its own z axis, with the sine and cosine of a steady
+        // spin's step kept.
         engine::Quaternion SpunOn(const engine::Quaternion& q, float degrees) {
             if (!spinStep.valid || !engine::SameBits(degrees, spinStep.degrees)) {
                 const float h = degrees * engine::Mathf::Deg2Rad * 0.5f;
                 spinStep = {true, degrees, std::sin(h), std::cos(h)};
             }
-            const float s = spinStep.sin, c = spinStep.cos;
-            return {q.x * c + q.y * s, q.y * c - q.x * s, q.w * s + q.z * c, q.w * c - q.z * s};
+            return engine::Quaternion::TurnedAboutAxis(q, 2, spinStep.sin, spinStep.cos);
         }
         void FeatherBladesIfNeeded();
     };

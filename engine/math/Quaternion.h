@@ -40,7 +40,11 @@ struct Quaternion {
     // A node turning about one of its own axes (a control surface, a blade, a propeller hub) needs no more.
     static Quaternion TurnedAboutAxis(const Quaternion& q, int axis, float degrees) {
         const float h = degrees * Mathf::Deg2Rad * 0.5f;
-        const float s = std::sin(h), c = std::cos(h);
+        return TurnedAboutAxis(q, axis, std::sin(h), std::cos(h));
+    }
+    // The same turn given the sine and cosine of its half angle, for a caller that keeps them (a steady
+    // spin).
+    static Quaternion TurnedAboutAxis(const Quaternion& q, int axis, float s, float c) {
         if (axis == 0) return {q.w * s + q.x * c, q.y * c + q.z * s, q.z * c - q.y * s, q.w * c - q.x * s};
         if (axis == 1) return {q.x * c - q.z * s, q.w * s + q.y * c, q.z * c + q.x * s, q.w * c - q.y * s};
         return {q.x * c + q.y * s, q.y * c - q.x * s, q.w * s + q.z * c, q.w * c - q.z * s};
