@@ -16,8 +16,42 @@ float WheelFrictionCurve::Evaluate(float slip) const {
 
 namespace wheel {
 
-float LongitudinalSlip(float omega, float radius, float vx) {
+namespace {
+// The bodies of the small public functions, inlined into the per-wheel paths below.
+[[gnu::always_inline]] inline float RestCompressionOf(const WheelSpring& spring, float travel) {
+    return std::clamp(1.0f - spring.targetPosition, 0.0f, 1.0f) * travel;
+}
+[[gnu::always_inline]] inline float SuspensionForceOf(const WheelSpring& spring, const SuspensionState& s) {
+    float c = std::clamp(s.compression, 0.0f, s.travel);
+    float damper = spring.damper;
+    if (s.dt > 0) damper = std::min(damper, s.sprungMass / s.dt);
+    float f = s.sprungMass * s.gravity + spring.spring * (c - RestCompressionOf(spring, s.travel)) +
+              damper * s.compressionRate;
+    return std::max(0.0f, f);
+}
+[[gnu::always_inline]] inline float WheelInertiaOf(float mass, float radius) {
+    return std::max(0.5f * mass * radius * radius, 1e-4f);
+}
+[[gnu::always_inline]] inline float IntegrateFreeSpinOf(float omega, float inertia, float motorTorque,
+                                                        float brakeTorque, float dampingRate, float dt) {
+    // Implicit damping: a large rate settles instead of flipping the spin.
+    float w = (omega + dt * motorTorque / inertia) / (1.0f + std::max(0.0f, dampingRate) * dt / inertia);
+    float stop = std::max(0.0f, brakeTorque) * dt / inertia;
+    if (std::fabs(w) <= stop) return 0.0f;
+    return w - std::copysign(stop, w);
+}
+[[gnu::always_inline]] inline float LongitudinalSlipOf(float omega, float radius, float vx) {
     return (omega * radius - vx) / std::max(std::fabs(vx), 1.0f);
+}
+[[gnu::always_inline]] inline float GripLimitOf(const WheelFrictionCurve& curve, float slip, float load) {
+    float s = std::fabs(slip);
+    float value = s <= curve.extremumSlip ? curve.extremumValue : curve.Evaluate(s);
+    return std::max(0.0f, value * curve.stiffness * load);
+}
+}  // namespace
+
+float LongitudinalSlip(float omega, float radius, float vx) {
+    return LongitudinalSlipOf(omega, radius, vx);
 }
 
 float LateralSlip(float vx, float vy) {
@@ -25,35 +59,24 @@ float LateralSlip(float vx, float vy) {
 }
 
 float GripLimit(const WheelFrictionCurve& curve, float slip, float load) {
-    float s = std::fabs(slip);
-    float value = s <= curve.extremumSlip ? curve.extremumValue : curve.Evaluate(s);
-    return std::max(0.0f, value * curve.stiffness * load);
+    return GripLimitOf(curve, slip, load);
 }
 
 float RestCompression(const WheelSpring& spring, float travel) {
-    return std::clamp(1.0f - spring.targetPosition, 0.0f, 1.0f) * travel;
+    return RestCompressionOf(spring, travel);
 }
 
 float SuspensionForce(const WheelSpring& spring, const SuspensionState& s) {
-    float c = std::clamp(s.compression, 0.0f, s.travel);
-    float damper = spring.damper;
-    if (s.dt > 0) damper = std::min(damper, s.sprungMass / s.dt);
-    float f = s.sprungMass * s.gravity + spring.spring * (c - RestCompression(spring, s.travel)) +
-              damper * s.compressionRate;
-    return std::max(0.0f, f);
+    return SuspensionForceOf(spring, s);
 }
 
 float WheelInertia(float mass, float radius) {
-    return std::max(0.5f * mass * radius * radius, 1e-4f);
+    return WheelInertiaOf(mass, radius);
 }
 
 float IntegrateFreeSpin(float omega, float inertia, float motorTorque, float brakeTorque, float dampingRate,
                         float dt) {
-    // Implicit damping: a large rate settles instead of flipping the spin.
-    float w = (omega + dt * motorTorque / inertia) / (1.0f + std::max(0.0f, dampingRate) * dt / inertia);
-    float stop = std::max(0.0f, brakeTorque) * dt / inertia;
-    if (std::fabs(w) <= stop) return 0.0f;
-    return w - std::copysign(stop, w);
+    return IntegrateFreeSpinOf(omega, inertia, motorTorque, brakeTorque, dampingRate, dt);
 }
 
 void SplitSprungMass(std::span<const Vector2> positions, Vector2 centre, float mass, std::span<float> out) {
@@ -100,8 +123,14 @@ void SplitSprungMass(std::span<const Vector2> positions, Vector2 centre, float m
     for (size_t i = 0; i < n; ++i) out[i] *= mass / sum;
 }
 
+namespace {
+[[gnu::always_inline]] inline Vector3 PointVelocityOf(const WheelBody& body, const Vector3& point) {
+    return body.velocity + Vector3::Cross(body.angularVelocity, point - body.centerOfMass);
+}
+}  // namespace
+
 Vector3 WheelBody::PointVelocity(const Vector3& point) const {
-    return velocity + Vector3::Cross(angularVelocity, point - centerOfMass);
+    return PointVelocityOf(*this, point);
 }
 
 Vector3 WheelBody::ApplyInverseInertia(const Vector3& torque) const {
@@ -113,6 +142,15 @@ Vector3 WheelBody::ApplyInverseInertia(const Vector3& torque) const {
 }
 
 Vector3 SteeredForward(const WheelMount& mount) {
+    // Unsteered, the turn AngleAxis gives is (axis × sin 0, cos 0) = (axis × h, 1) for the half angle h
+    // of ±0: built here as it builds it, without the sine and cosine.
+    const float h = mount.steerAngle * Mathf::Deg2Rad * 0.5f;
+    if (h == 0.0f) {
+        const Vector3& axis = mount.up;
+        Vector3 a = axis.sqrMagnitude() == 1.0f ? axis : axis.normalized();
+        if (a.sqrMagnitude() == 0.0f) return Quaternion::identity * mount.forward;
+        return Quaternion(a.x * h, a.y * h, a.z * h, 1.0f) * mount.forward;
+    }
     return Quaternion::AngleAxis(mount.steerAngle, mount.up) * mount.forward;
 }
 
@@ -120,7 +158,7 @@ float BuildContact(const WheelMount& mount, const WheelGround& ground, const Whe
                    WheelContact& contact) {
     float reach = mount.travel + mount.radius - ground.distance;
     float compression = std::clamp(reach, 0.0f, mount.travel);
-    Vector3 rel = body.PointVelocity(ground.point) - ground.groundVelocity;
+    Vector3 rel = PointVelocityOf(body, ground.point) - ground.groundVelocity;
     SuspensionState s;
     s.compression = compression;
     s.compressionRate = -Vector3::Dot(rel, mount.up);
@@ -128,7 +166,7 @@ float BuildContact(const WheelMount& mount, const WheelGround& ground, const Whe
     s.sprungMass = mount.sprungMass;
     s.gravity = body.gravity.magnitude();
     s.dt = dt;
-    contact.load = SuspensionForce(mount.spring, s);
+    contact.load = SuspensionForceOf(mount.spring, s);
     contact.bottomedOut = reach >= mount.travel;
     contact.point = ground.point + mount.up * mount.forceAppPointDistance;
     contact.up = mount.up;
@@ -143,11 +181,11 @@ float BuildContact(const WheelMount& mount, const WheelGround& ground, const Whe
 
 bool PrepareWheel(const WheelMount& mount, WheelTyre& tyre, const WheelGround* ground, const WheelBody& body,
                   float dt, WheelContact& contact, float& compression) {
-    float inertia = WheelInertia(tyre.mass, mount.radius);
+    float inertia = WheelInertiaOf(tyre.mass, mount.radius);
     if (!ground) {
         compression = 0;
-        tyre.omega =
-            IntegrateFreeSpin(tyre.omega, inertia, tyre.motorTorque, tyre.brakeTorque, tyre.dampingRate, dt);
+        tyre.omega = IntegrateFreeSpinOf(tyre.omega, inertia, tyre.motorTorque, tyre.brakeTorque,
+                                         tyre.dampingRate, dt);
         return false;
     }
     compression = BuildContact(mount, *ground, body, dt, contact);
@@ -293,15 +331,15 @@ void SolveWheelContacts(const WheelBody& body, std::span<WheelContact> contacts,
         r.groundVelocity = ToLanes(c.groundVelocity);
         Lanes start = r.Tyre(r.Relative(v0, w0));
         float vx = start[0], vy = start[1];
-        c.forwardSlip = LongitudinalSlip(c.omega, c.radius, vx);
+        c.forwardSlip = LongitudinalSlipOf(c.omega, c.radius, vx);
         c.sidewaysSlip = LateralSlip(vx, vy);
-        r.omega0 = IntegrateFreeSpin(c.omega, c.inertia, c.motorTorque, 0.0f, c.dampingRate, dt);
+        r.omega0 = IntegrateFreeSpinOf(c.omega, c.inertia, c.motorTorque, 0.0f, c.dampingRate, dt);
         c.omega = r.omega0;
         r.kx = InverseMassAlong(inertia, invMass, arm, r.forward, r.spinX);
         r.ky = InverseMassAlong(inertia, invMass, arm, r.sideways, r.spinY);
         r.kn = InverseMassAlong(inertia, invMass, arm, r.up, r.spinN);
-        r.limX = GripLimit(c.forwardFriction, c.forwardSlip, c.load) * dt;
-        r.limY = GripLimit(c.sidewaysFriction, c.sidewaysSlip, c.load) * dt;
+        r.limX = GripLimitOf(c.forwardFriction, c.forwardSlip, c.load) * dt;
+        r.limY = GripLimitOf(c.sidewaysFriction, c.sidewaysSlip, c.load) * dt;
         r.limBrake = std::max(0.0f, c.brakeTorque) * dt;
         r.radius = c.radius, r.inertia = c.inertia;
         r.spin0 = r.omega0 * c.inertia;
