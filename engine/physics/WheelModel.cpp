@@ -234,23 +234,66 @@ struct LaneRotation {
     }
 };
 
+// Up to four vectors by component, one vector a lane: the same operations on each lane's vector as Lanes
+// does on one, so for each vector the results are the same to the bit.
+struct Planes {
+    Lanes x, y, z;
+};
+Lanes Splat(float f) {
+    return Lanes{f, f, f, f};
+}
+// As Cross, for each lane's pair.
+Planes Cross(const Planes& a, const Planes& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+// As LaneRotation, one rotation for every lane's vector.
+struct PlaneRotation {
+    Planes u;
+    Lanes w;
+    explicit PlaneRotation(const LaneRotation& r)
+        : u{Splat(r.u[0]), Splat(r.u[1]), Splat(r.u[2])}, w(Splat(r.w)) {}
+    Planes operator*(const Planes& v) const {
+        Planes t = Cross(u, v);
+        t = {t.x * 2.0f, t.y * 2.0f, t.z * 2.0f};
+        Planes c = Cross(u, t);
+        return {v.x + t.x * w + c.x, v.y + t.y * w + c.y, v.z + t.z * w + c.z};
+    }
+};
+
 // The body's inverse inertia with its frame's inverse taken once, as ApplyInverseInertia does it.
 struct InverseInertia {
     LaneRotation rotation, inverse;
     Lanes divisor;      // the principal moments, 1 where a moment is not positive (its part is dropped)
     LaneMask positive;  // all bits set where the moment is positive
+    // The same by planes.
+    PlaneRotation planeRotation, planeInverse;
+    Planes planeDivisor;
+    LaneMask positiveX, positiveY, positiveZ;
     explicit InverseInertia(const WheelBody& body)
-        : rotation(body.inertiaRotation), inverse(Quaternion::Inverse(body.inertiaRotation)) {
+        : rotation(body.inertiaRotation),
+          inverse(Quaternion::Inverse(body.inertiaRotation)),
+          planeRotation(rotation),
+          planeInverse(inverse) {
         Lanes tensor = ToLanes(body.inertiaTensor);
         positive = tensor > Lanes{};
         divisor = tensor;
         for (int i = 0; i < 3; ++i)
             if (!positive[i]) divisor[i] = 1.0f;
+        planeDivisor = {Splat(divisor[0]), Splat(divisor[1]), Splat(divisor[2])};
+        positiveX = LaneMask{} + positive[0], positiveY = LaneMask{} + positive[1];
+        positiveZ = LaneMask{} + positive[2];
     }
     Lanes Apply(Lanes torque) const {
         Lanes local = inverse * torque;
         local = reinterpret_cast<Lanes>(reinterpret_cast<LaneMask>(local / divisor) & positive);
         return rotation * local;
+    }
+    Planes Apply(const Planes& torque) const {
+        Planes local = planeInverse * torque;
+        local.x = reinterpret_cast<Lanes>(reinterpret_cast<LaneMask>(local.x / planeDivisor.x) & positiveX);
+        local.y = reinterpret_cast<Lanes>(reinterpret_cast<LaneMask>(local.y / planeDivisor.y) & positiveY);
+        local.z = reinterpret_cast<Lanes>(reinterpret_cast<LaneMask>(local.z / planeDivisor.z) & positiveZ);
+        return planeRotation * local;
     }
 };
 
@@ -289,12 +332,22 @@ struct Row {
     }
 };
 
-// The inverse effective mass along dir at the arm, and the turn a unit impulse along it gives. Inline: three
-// per contact.
-[[gnu::always_inline]] inline float InverseMassAlong(const InverseInertia& inertia, float invMass, Lanes arm,
-                                                     Lanes dir, Lanes& spin) {
-    spin = inertia.Apply(Cross(arm, dir));
-    return invMass + Sum3(Cross(spin, arm) * dir);
+// The inverse effective masses along forward, sideways and up at the arm (invMass + ((a × d) I⁻¹ × a)·d),
+// and the turns unit impulses along them give: the three worked out together, one a lane.
+void InverseMassesAlong(const InverseInertia& inertia, float invMass, const Vector3& arm,
+                        const WheelContact& c, Row& r) {
+    const Planes a{Splat(arm.x), Splat(arm.y), Splat(arm.z)};
+    const Planes d{Lanes{c.forward.x, c.sideways.x, c.up.x, 0.0f},
+                   Lanes{c.forward.y, c.sideways.y, c.up.y, 0.0f},
+                   Lanes{c.forward.z, c.sideways.z, c.up.z, 0.0f}};
+    const Planes spin = inertia.Apply(Cross(a, d));
+    const Planes turn = Cross(spin, a);
+    // (x + y) + z, as Sum3 adds.
+    const Lanes k = Splat(invMass) + (turn.x * d.x + turn.y * d.y + turn.z * d.z);
+    r.kx = k[0], r.ky = k[1], r.kn = k[2];
+    r.spinX = Lanes{spin.x[0], spin.y[0], spin.z[0], 0.0f};
+    r.spinY = Lanes{spin.x[1], spin.y[1], spin.z[1], 0.0f};
+    r.spinN = Lanes{spin.x[2], spin.y[2], spin.z[2], 0.0f};
 }
 
 // The spin that goes with a tyre impulse x: held at 0 while the brake can, else braked at full torque.
@@ -321,7 +374,8 @@ void SolveWheelContacts(const WheelBody& body, std::span<WheelContact> contacts,
     for (size_t i = 0; i < count; ++i) {
         WheelContact& c = contacts[i];
         Row& r = rows[i];
-        Lanes arm = ToLanes(c.point - body.centerOfMass);
+        const Vector3 armV = c.point - body.centerOfMass;
+        Lanes arm = ToLanes(armV);
         r.up = ToLanes(c.up), r.forward = ToLanes(c.forward), r.sideways = ToLanes(c.sideways);
         Lanes f = r.up * c.load;
         force += f;
@@ -335,9 +389,7 @@ void SolveWheelContacts(const WheelBody& body, std::span<WheelContact> contacts,
         c.sidewaysSlip = LateralSlip(vx, vy);
         r.omega0 = IntegrateFreeSpinOf(c.omega, c.inertia, c.motorTorque, 0.0f, c.dampingRate, dt);
         c.omega = r.omega0;
-        r.kx = InverseMassAlong(inertia, invMass, arm, r.forward, r.spinX);
-        r.ky = InverseMassAlong(inertia, invMass, arm, r.sideways, r.spinY);
-        r.kn = InverseMassAlong(inertia, invMass, arm, r.up, r.spinN);
+        InverseMassesAlong(inertia, invMass, armV, c, r);
         r.limX = GripLimitOf(c.forwardFriction, c.forwardSlip, c.load) * dt;
         r.limY = GripLimitOf(c.sidewaysFriction, c.sidewaysSlip, c.load) * dt;
         r.limBrake = std::max(0.0f, c.brakeTorque) * dt;
