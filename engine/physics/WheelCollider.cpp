@@ -95,12 +95,12 @@ void WheelSystem::BeforeFixedStep(float dt) {
 }
 
 namespace {
-// The wheel's mounting from its node's pose, read once for the step.
-wheel::WheelMount MountOf(const WheelCollider& w, const Vector3& origin, const Quaternion& rotation) {
+// The wheel's mounting where its node puts it this step.
+wheel::WheelMount MountOf(const WheelCollider& w, const wheel::WheelPlacement& placement) {
     wheel::WheelMount mount;
-    mount.origin = origin;
-    mount.up = rotation * Vector3::up;
-    mount.forward = rotation * Vector3::forward;
+    mount.origin = placement.origin;
+    mount.up = placement.up;
+    mount.forward = placement.forward;
     mount.steerAngle = w.steerAngle;
     mount.radius = std::max(w.radius, 1e-3f);
     mount.travel = std::max(w.suspensionDistance, 0.0f);
@@ -152,16 +152,14 @@ void WheelSystem::StepBody(BodyWheels& g, float dt) {
     // body's ground plane.
     const size_t n = wheels.size();
     positions_.resize(n);
-    poses_.resize(n);
+    placements_.resize(n);
     shares_.resize(n);
     const Matrix4x4& toBody = rb.transform()->worldToLocalMatrix();
     for (size_t i = 0; i < n; ++i) {
         const Transform* node = g.nodes[i];
-        NodePose& pose = poses_[i];
-        pose.origin = node->TransformPoint(wheels[i]->center);
-        pose.rotation = node->rotation();
-        Vector3 p = toBody.MultiplyPoint3x4(pose.origin);
-        positions_[i] = Vector2(p.x, p.z);
+        const Matrix4x4& nodeToWorld = node->localToWorldMatrix();
+        placements_[i] = wheel::PlaceWheel(nodeToWorld, node->rotation(), wheels[i]->center, toBody);
+        positions_[i] = Vector2(placements_[i].inBody.x, placements_[i].inBody.z);
     }
     Vector3 com = rb.centerOfMass();
     wheel::SplitSprungMass(positions_, Vector2(com.x, com.z), rb.mass, shares_);
@@ -176,7 +174,7 @@ void WheelSystem::StepBody(BodyWheels& g, float dt) {
     for (size_t i = 0; i < n; ++i) {
         WheelCollider& w = *wheels[i];
         w.sprungMass_ = shares_[i];
-        wheel::WheelMount mount = MountOf(w, poses_[i].origin, poses_[i].rotation);
+        wheel::WheelMount mount = MountOf(w, placements_[i]);
         RaycastHit hit;
         bool grounded = FindGround(physics, w, rb, mount, hit);
         wheel::WheelGround ground;

@@ -95,11 +95,6 @@ private:
         std::vector<WheelCollider*> wheels;  // in the order they were enabled
         std::vector<Transform*> nodes;       // the wheels' nodes, looked up once
     };
-    // A wheel's node pose for the step: node + center, and the node's rotation.
-    struct NodePose {
-        Vector3 origin;
-        Quaternion rotation;
-    };
     void GroupByBody();
     void StepBody(BodyWheels& g, float dt);
     bool FindGround(PhysicsWorld& physics, const WheelCollider& w, const Rigidbody& body,
@@ -117,7 +112,7 @@ private:
     std::vector<WheelCollider*> touching_;
     std::vector<Rigidbody*> groundBodies_;
     std::vector<Vector2> positions_;
-    std::vector<NodePose> poses_;
+    std::vector<wheel::WheelPlacement> placements_;
     std::vector<float> shares_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace engine {
@@ -141,39 +142,117 @@ Vector3 WheelBody::ApplyInverseInertia(const Vector3& torque) const {
     return inertiaRotation * local;
 }
 
-Vector3 SteeredForward(const WheelMount& mount) {
-    // Unsteered, the turn AngleAxis gives is (axis × sin 0, cos 0) = (axis × h, 1) for the half angle h
-    // of ±0: built here as it builds it, without the sine and cosine.
-    const float h = mount.steerAngle * Mathf::Deg2Rad * 0.5f;
-    if (h == 0.0f) {
-        const Vector3& axis = mount.up;
-        Vector3 a = axis.sqrMagnitude() == 1.0f ? axis : axis.normalized();
-        if (a.sqrMagnitude() == 0.0f) return Quaternion::identity * mount.forward;
-        return Quaternion(a.x * h, a.y * h, a.z * h, 1.0f) * mount.forward;
-    }
-    return Quaternion::AngleAxis(mount.steerAngle, mount.up) * mount.forward;
+namespace {
+// x, y, z and a spare lane that stays 0: the solve's vector arithmetic one instruction where Vector3 takes
+// three, each lane doing the very float operation Vector3 does, so the results are the same to the bit.
+typedef float Lanes __attribute__((vector_size(16)));
+typedef int LaneMask __attribute__((vector_size(16)));
+
+Lanes ToLanes(const Vector3& v) {
+    return Lanes{v.x, v.y, v.z, 0.0f};
+}
+Lanes YZX(Lanes a) {
+    return __builtin_shufflevector(a, a, 1, 2, 0, 3);
+}
+Lanes ZXY(Lanes a) {
+    return __builtin_shufflevector(a, a, 2, 0, 1, 3);
+}
+// As Vector3::Cross.
+Lanes Cross(Lanes a, Lanes b) {
+    return YZX(a) * ZXY(b) - ZXY(a) * YZX(b);
+}
+// (x + y) + z, as Vector3::Dot adds.
+float Sum3(Lanes p) {
+    return p[0] + p[1] + p[2];
 }
 
+Vector3 ToVector(Lanes l) {
+    return {l[0], l[1], l[2]};
+}
+// As Vector3::normalized.
+Lanes Normalized(Lanes v) {
+    float m = std::sqrt(Sum3(v * v));
+    return m > 1e-5f ? v / m : Lanes{};
+}
+// As Vector3::ProjectOnPlane.
+Lanes ProjectOnPlane(Lanes v, Lanes n) {
+    float sqr = Sum3(n * n);
+    if (sqr < Mathf::Epsilon) return v;
+    return v - n * (Sum3(v * n) / sqr);
+}
+// As Matrix4x4::MultiplyPoint3x4 (the spare lane gets the bottom row's value).
+Lanes MultiplyPoint(const Matrix4x4& m, Lanes p) {
+    Lanes c0, c1, c2, c3;
+    std::memcpy(&c0, m.m, sizeof c0);
+    std::memcpy(&c1, m.m + 4, sizeof c1);
+    std::memcpy(&c2, m.m + 8, sizeof c2);
+    std::memcpy(&c3, m.m + 12, sizeof c3);
+    return c0 * p[0] + c1 * p[1] + c2 * p[2] + c3;
+}
+
+// A rotation applied as Quaternion * Vector3 does it.
+struct LaneRotation {
+    Lanes u;
+    float w;
+    explicit LaneRotation(const Quaternion& q) : u{q.x, q.y, q.z, 0.0f}, w(q.w) {}
+    LaneRotation(Lanes u_, float w_) : u(u_), w(w_) {}
+    Lanes operator*(Lanes v) const {
+        Lanes t = Cross(u, v) * 2.0f;
+        return v + t * w + Cross(u, t);
+    }
+};
+
+// SteeredForward in lanes. Unsteered, the turn AngleAxis gives is (axis × sin 0, cos 0) = (axis × h, 1) for
+// the half angle h of ±0: built here as it builds it, without the sine and cosine.
+Lanes SteeredForwardLanes(const WheelMount& mount) {
+    const Lanes forward = ToLanes(mount.forward);
+    const float h = mount.steerAngle * Mathf::Deg2Rad * 0.5f;
+    if (h != 0.0f) return LaneRotation(Quaternion::AngleAxis(mount.steerAngle, mount.up)) * forward;
+    const Lanes axis = ToLanes(mount.up);
+    const Lanes a = Sum3(axis * axis) == 1.0f ? axis : Normalized(axis);
+    if (Sum3(a * a) == 0.0f) return LaneRotation(Quaternion::identity) * forward;
+    return LaneRotation(a * h, 1.0f) * forward;
+}
+}  // namespace
+
+Vector3 SteeredForward(const WheelMount& mount) {
+    return ToVector(SteeredForwardLanes(mount));
+}
+
+WheelPlacement PlaceWheel(const Matrix4x4& nodeToWorld, const Quaternion& rotation, const Vector3& center,
+                          const Matrix4x4& worldToBody) {
+    const Lanes origin = MultiplyPoint(nodeToWorld, ToLanes(center));
+    const LaneRotation turn(rotation);
+    return {ToVector(origin), ToVector(MultiplyPoint(worldToBody, origin)),
+            ToVector(turn * Lanes{0, 1, 0, 0}), ToVector(turn * Lanes{0, 0, 1, 0})};
+}
+
+// The same steps as the Vector3 forms they name, in lanes.
 float BuildContact(const WheelMount& mount, const WheelGround& ground, const WheelBody& body, float dt,
                    WheelContact& contact) {
     float reach = mount.travel + mount.radius - ground.distance;
     float compression = std::clamp(reach, 0.0f, mount.travel);
-    Vector3 rel = PointVelocityOf(body, ground.point) - ground.groundVelocity;
+    const Lanes up = ToLanes(mount.up), point = ToLanes(ground.point), normal = ToLanes(ground.normal);
+    // As WheelBody::PointVelocity.
+    const Lanes pointVelocity =
+        ToLanes(body.velocity) + Cross(ToLanes(body.angularVelocity), point - ToLanes(body.centerOfMass));
+    const Lanes rel = pointVelocity - ToLanes(ground.groundVelocity);
     SuspensionState s;
     s.compression = compression;
-    s.compressionRate = -Vector3::Dot(rel, mount.up);
+    s.compressionRate = -Sum3(rel * up);
     s.travel = mount.travel;
     s.sprungMass = mount.sprungMass;
     s.gravity = body.gravity.magnitude();
     s.dt = dt;
     contact.load = SuspensionForceOf(mount.spring, s);
     contact.bottomedOut = reach >= mount.travel;
-    contact.point = ground.point + mount.up * mount.forceAppPointDistance;
+    contact.point = ToVector(point + up * mount.forceAppPointDistance);
     contact.up = mount.up;
-    Vector3 forward = Vector3::ProjectOnPlane(SteeredForward(mount), ground.normal);
-    if (forward.sqrMagnitude() < 1e-8f) forward = Vector3::ProjectOnPlane(mount.up, ground.normal);
-    contact.forward = forward.normalized();
-    contact.sideways = Vector3::Cross(ground.normal, contact.forward).normalized();
+    Lanes forward = ProjectOnPlane(SteeredForwardLanes(mount), normal);
+    if (Sum3(forward * forward) < 1e-8f) forward = ProjectOnPlane(up, normal);
+    forward = Normalized(forward);
+    contact.forward = ToVector(forward);
+    contact.sideways = ToVector(Normalized(Cross(normal, forward)));
     contact.groundVelocity = ground.groundVelocity;
     contact.radius = mount.radius;
     return compression;
@@ -200,40 +279,6 @@ bool PrepareWheel(const WheelMount& mount, WheelTyre& tyre, const WheelGround* g
 }
 
 namespace {
-// x, y, z and a spare lane that stays 0: the solve's vector arithmetic one instruction where Vector3 takes
-// three, each lane doing the very float operation Vector3 does, so the results are the same to the bit.
-typedef float Lanes __attribute__((vector_size(16)));
-typedef int LaneMask __attribute__((vector_size(16)));
-
-Lanes ToLanes(const Vector3& v) {
-    return Lanes{v.x, v.y, v.z, 0.0f};
-}
-Lanes YZX(Lanes a) {
-    return __builtin_shufflevector(a, a, 1, 2, 0, 3);
-}
-Lanes ZXY(Lanes a) {
-    return __builtin_shufflevector(a, a, 2, 0, 1, 3);
-}
-// As Vector3::Cross.
-Lanes Cross(Lanes a, Lanes b) {
-    return YZX(a) * ZXY(b) - ZXY(a) * YZX(b);
-}
-// (x + y) + z, as Vector3::Dot adds.
-float Sum3(Lanes p) {
-    return p[0] + p[1] + p[2];
-}
-
-// A rotation applied as Quaternion * Vector3 does it.
-struct LaneRotation {
-    Lanes u;
-    float w;
-    explicit LaneRotation(const Quaternion& q) : u{q.x, q.y, q.z, 0.0f}, w(q.w) {}
-    Lanes operator*(Lanes v) const {
-        Lanes t = Cross(u, v) * 2.0f;
-        return v + t * w + Cross(u, t);
-    }
-};
-
 // Up to four vectors by component, one vector a lane: the same operations on each lane's vector as Lanes
 // does on one, so for each vector the results are the same to the bit.
 struct Planes {
