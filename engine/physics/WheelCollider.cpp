@@ -59,7 +59,7 @@ void WheelSystem::Remove(WheelCollider& w) {
 }
 
 void WheelSystem::GroupByBody() {
-    for (BodyWheels& g : groups_) g.wheels.clear();
+    for (BodyWheels& g : groups_) g.wheels.clear(), g.nodes.clear();
     size_t used = 0;
     bodiless_.clear();
     for (WheelCollider* w : wheels_) {
@@ -76,6 +76,7 @@ void WheelSystem::GroupByBody() {
             it->body = rb;
         }
         it->wheels.push_back(w);
+        it->nodes.push_back(w->transform());
     }
     groups_.resize(used);
 }
@@ -90,17 +91,16 @@ void WheelSystem::BeforeFixedStep(float dt) {
     }
     for (WheelCollider* w : bodiless_) w->grounded_ = false;
     // Wheels of one body are solved together; bodies in the order their first wheel was enabled.
-    for (BodyWheels& g : groups_) StepBody(*g.body, g.wheels, dt);
+    for (BodyWheels& g : groups_) StepBody(g, dt);
 }
 
 namespace {
-// The wheel's mounting, its node's rotation read once for both axes; `origin` is node + center.
-wheel::WheelMount MountOf(const WheelCollider& w, const Vector3& origin) {
-    Quaternion rotation = w.transform()->rotation();
+// The wheel's mounting where its node puts it this step.
+wheel::WheelMount MountOf(const WheelCollider& w, const wheel::WheelPlacement& placement) {
     wheel::WheelMount mount;
-    mount.origin = origin;
-    mount.up = rotation * Vector3::up;
-    mount.forward = rotation * Vector3::forward;
+    mount.origin = placement.origin;
+    mount.up = placement.up;
+    mount.forward = placement.forward;
     mount.steerAngle = w.steerAngle;
     mount.radius = std::max(w.radius, 1e-3f);
     mount.travel = std::max(w.suspensionDistance, 0.0f);
@@ -119,7 +119,9 @@ bool WheelSystem::FindGround(PhysicsWorld& physics, const WheelCollider& w, cons
                            QueryTriggerInteraction::Ignore, &ground, &body);
 }
 
-void WheelSystem::StepBody(Rigidbody& rb, std::vector<WheelCollider*>& wheels, float dt) {
+void WheelSystem::StepBody(BodyWheels& g, float dt) {
+    Rigidbody& rb = *g.body;
+    const std::vector<WheelCollider*>& wheels = g.wheels;
     if (rb.isKinematic || rb.mass <= 0) {
         for (WheelCollider* w : wheels) w->grounded_ = false;
         return;
@@ -146,28 +148,33 @@ void WheelSystem::StepBody(Rigidbody& rb, std::vector<WheelCollider*>& wheels, f
     body.inertiaRotation = rb.rotation() * rb.inertiaTensorRotation();
     body.gravity = rb.useGravity ? Physics::gravity() : Vector3::zero;
 
-    // Sprung masses: the shares' centroid is the centre of mass, in the body's ground plane.
-    Transform* bodyNode = rb.transform();
-    positions_.clear();
-    origins_.clear();
-    for (WheelCollider* w : wheels) {
-        Vector3 origin = w->transform()->TransformPoint(w->center);
-        Vector3 p = bodyNode->InverseTransformPoint(origin);
-        positions_.emplace_back(p.x, p.z);
-        origins_.push_back(origin);
+    // Each wheel's node pose read once; sprung masses: the shares' centroid is the centre of mass, in the
+    // body's ground plane.
+    const size_t n = wheels.size();
+    positions_.resize(n);
+    placements_.resize(n);
+    shares_.resize(n);
+    const Matrix4x4& toBody = rb.transform()->worldToLocalMatrix();
+    for (size_t i = 0; i < n; ++i) {
+        const Transform* node = g.nodes[i];
+        const Matrix4x4& nodeToWorld = node->localToWorldMatrix();
+        placements_[i] = wheel::PlaceWheel(nodeToWorld, node->rotation(), wheels[i]->center, toBody);
+        positions_[i] = Vector2(placements_[i].inBody.x, placements_[i].inBody.z);
     }
-    shares_.resize(wheels.size());
     Vector3 com = rb.centerOfMass();
     wheel::SplitSprungMass(positions_, Vector2(com.x, com.z), rb.mass, shares_);
 
-    contacts_.clear();
-    touching_.clear();
-    groundBodies_.clear();
+    if (contacts_.size() < n) {
+        contacts_.resize(n);
+        touching_.resize(n);
+        groundBodies_.resize(n);
+    }
+    size_t touching = 0;
     PhysicsWorld& physics = PhysicsWorld::Of(world_);
-    for (size_t i = 0; i < wheels.size(); ++i) {
+    for (size_t i = 0; i < n; ++i) {
         WheelCollider& w = *wheels[i];
         w.sprungMass_ = shares_[i];
-        wheel::WheelMount mount = MountOf(w, origins_[i]);
+        wheel::WheelMount mount = MountOf(w, placements_[i]);
         RaycastHit hit;
         bool grounded = FindGround(physics, w, rb, mount, hit);
         wheel::WheelGround ground;
@@ -185,26 +192,24 @@ void WheelSystem::StepBody(Rigidbody& rb, std::vector<WheelCollider*>& wheels, f
                               w.wheelDampingRate,
                               w.forwardFriction,
                               w.sidewaysFriction};
-        // Filled in place; dropped again in the air.
-        wheel::WheelContact& c = contacts_.emplace_back();
-        w.grounded_ =
-            wheel::PrepareWheel(mount, tyre, grounded ? &ground : nullptr, body, dt, c, w.compression_);
+        // The next free contact, filled in place; left for the next wheel in the air.
+        w.grounded_ = wheel::PrepareWheel(mount, tyre, grounded ? &ground : nullptr, body, dt,
+                                          contacts_[touching], w.compression_);
         w.omega_ = tyre.omega;
-        if (!grounded) {
-            contacts_.pop_back();
-            continue;
-        }
-        touching_.push_back(&w);
-        groundBodies_.push_back(hit.rigidbody && !hit.rigidbody->isKinematic ? hit.rigidbody : nullptr);
+        if (!grounded) continue;
+        touching_[touching] = &w;
+        groundBodies_[touching] = hit.rigidbody && !hit.rigidbody->isKinematic ? hit.rigidbody : nullptr;
+        ++touching;
         w.hit_.point = hit.point;
         w.hit_.normal = hit.normal;
         w.hit_.collider = hit.collider;
     }
 
-    wheel::SolveWheelContacts(body, contacts_, dt);
+    const std::span<wheel::WheelContact> contacts(contacts_.data(), touching);
+    wheel::SolveWheelContacts(body, contacts, dt);
 
-    for (size_t i = 0; i < contacts_.size(); ++i) {
-        const wheel::WheelContact& c = contacts_[i];
+    for (size_t i = 0; i < touching; ++i) {
+        const wheel::WheelContact& c = contacts[i];
         WheelCollider& w = *touching_[i];
         w.omega_ = c.omega;
         w.hit_.force = c.load + c.stopForce;

@@ -93,9 +93,10 @@ private:
     struct BodyWheels {
         Rigidbody* body = nullptr;
         std::vector<WheelCollider*> wheels;  // in the order they were enabled
+        std::vector<Transform*> nodes;       // the wheels' nodes, looked up once
     };
     void GroupByBody();
-    void StepBody(Rigidbody& body, std::vector<WheelCollider*>& wheels, float dt);
+    void StepBody(BodyWheels& g, float dt);
     bool FindGround(PhysicsWorld& physics, const WheelCollider& w, const Rigidbody& body,
                     const wheel::WheelMount& mount, RaycastHit& ground);
 
@@ -106,12 +107,12 @@ private:
     std::vector<WheelCollider*> bodiless_;  // wheels with no body above them: never grounded
     bool groupsDirty_ = true;
     uint64_t groupedTopology_ = 0;
-    // Scratch, kept between steps.
+    // Scratch, kept between steps. Contacts are only ever added: a step fills the first ones in place.
     std::vector<wheel::WheelContact> contacts_;
     std::vector<WheelCollider*> touching_;
     std::vector<Rigidbody*> groundBodies_;
     std::vector<Vector2> positions_;
-    std::vector<Vector3> origins_;  // node + center, world space
+    std::vector<wheel::WheelPlacement> placements_;
     std::vector<float> shares_;
 };
 

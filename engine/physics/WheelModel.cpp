@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace engine {
@@ -16,8 +17,42 @@ float WheelFrictionCurve::Evaluate(float slip) const {
 
 namespace wheel {
 
-float LongitudinalSlip(float omega, float radius, float vx) {
+namespace {
+// The bodies of the small public functions, inlined into the per-wheel paths below.
+[[gnu::always_inline]] inline float RestCompressionOf(const WheelSpring& spring, float travel) {
+    return std::clamp(1.0f - spring.targetPosition, 0.0f, 1.0f) * travel;
+}
+[[gnu::always_inline]] inline float SuspensionForceOf(const WheelSpring& spring, const SuspensionState& s) {
+    float c = std::clamp(s.compression, 0.0f, s.travel);
+    float damper = spring.damper;
+    if (s.dt > 0) damper = std::min(damper, s.sprungMass / s.dt);
+    float f = s.sprungMass * s.gravity + spring.spring * (c - RestCompressionOf(spring, s.travel)) +
+              damper * s.compressionRate;
+    return std::max(0.0f, f);
+}
+[[gnu::always_inline]] inline float WheelInertiaOf(float mass, float radius) {
+    return std::max(0.5f * mass * radius * radius, 1e-4f);
+}
+[[gnu::always_inline]] inline float IntegrateFreeSpinOf(float omega, float inertia, float motorTorque,
+                                                        float brakeTorque, float dampingRate, float dt) {
+    // Implicit damping: a large rate settles instead of flipping the spin.
+    float w = (omega + dt * motorTorque / inertia) / (1.0f + std::max(0.0f, dampingRate) * dt / inertia);
+    float stop = std::max(0.0f, brakeTorque) * dt / inertia;
+    if (std::fabs(w) <= stop) return 0.0f;
+    return w - std::copysign(stop, w);
+}
+[[gnu::always_inline]] inline float LongitudinalSlipOf(float omega, float radius, float vx) {
     return (omega * radius - vx) / std::max(std::fabs(vx), 1.0f);
+}
+[[gnu::always_inline]] inline float GripLimitOf(const WheelFrictionCurve& curve, float slip, float load) {
+    float s = std::fabs(slip);
+    float value = s <= curve.extremumSlip ? curve.extremumValue : curve.Evaluate(s);
+    return std::max(0.0f, value * curve.stiffness * load);
+}
+}  // namespace
+
+float LongitudinalSlip(float omega, float radius, float vx) {
+    return LongitudinalSlipOf(omega, radius, vx);
 }
 
 float LateralSlip(float vx, float vy) {
@@ -25,35 +60,24 @@ float LateralSlip(float vx, float vy) {
 }
 
 float GripLimit(const WheelFrictionCurve& curve, float slip, float load) {
-    float s = std::fabs(slip);
-    float value = s <= curve.extremumSlip ? curve.extremumValue : curve.Evaluate(s);
-    return std::max(0.0f, value * curve.stiffness * load);
+    return GripLimitOf(curve, slip, load);
 }
 
 float RestCompression(const WheelSpring& spring, float travel) {
-    return std::clamp(1.0f - spring.targetPosition, 0.0f, 1.0f) * travel;
+    return RestCompressionOf(spring, travel);
 }
 
 float SuspensionForce(const WheelSpring& spring, const SuspensionState& s) {
-    float c = std::clamp(s.compression, 0.0f, s.travel);
-    float damper = spring.damper;
-    if (s.dt > 0) damper = std::min(damper, s.sprungMass / s.dt);
-    float f = s.sprungMass * s.gravity + spring.spring * (c - RestCompression(spring, s.travel)) +
-              damper * s.compressionRate;
-    return std::max(0.0f, f);
+    return SuspensionForceOf(spring, s);
 }
 
 float WheelInertia(float mass, float radius) {
-    return std::max(0.5f * mass * radius * radius, 1e-4f);
+    return WheelInertiaOf(mass, radius);
 }
 
 float IntegrateFreeSpin(float omega, float inertia, float motorTorque, float brakeTorque, float dampingRate,
                         float dt) {
-    // Implicit damping: a large rate settles instead of flipping the spin.
-    float w = (omega + dt * motorTorque / inertia) / (1.0f + std::max(0.0f, dampingRate) * dt / inertia);
-    float stop = std::max(0.0f, brakeTorque) * dt / inertia;
-    if (std::fabs(w) <= stop) return 0.0f;
-    return w - std::copysign(stop, w);
+    return IntegrateFreeSpinOf(omega, inertia, motorTorque, brakeTorque, dampingRate, dt);
 }
 
 void SplitSprungMass(std::span<const Vector2> positions, Vector2 centre, float mass, std::span<float> out) {
@@ -100,8 +124,14 @@ void SplitSprungMass(std::span<const Vector2> positions, Vector2 centre, float m
     for (size_t i = 0; i < n; ++i) out[i] *= mass / sum;
 }
 
+namespace {
+[[gnu::always_inline]] inline Vector3 PointVelocityOf(const WheelBody& body, const Vector3& point) {
+    return body.velocity + Vector3::Cross(body.angularVelocity, point - body.centerOfMass);
+}
+}  // namespace
+
 Vector3 WheelBody::PointVelocity(const Vector3& point) const {
-    return velocity + Vector3::Cross(angularVelocity, point - centerOfMass);
+    return PointVelocityOf(*this, point);
 }
 
 Vector3 WheelBody::ApplyInverseInertia(const Vector3& torque) const {
@@ -110,55 +140,6 @@ Vector3 WheelBody::ApplyInverseInertia(const Vector3& torque) const {
     local.y = inertiaTensor.y > 0 ? local.y / inertiaTensor.y : 0.0f;
     local.z = inertiaTensor.z > 0 ? local.z / inertiaTensor.z : 0.0f;
     return inertiaRotation * local;
-}
-
-Vector3 SteeredForward(const WheelMount& mount) {
-    return Quaternion::AngleAxis(mount.steerAngle, mount.up) * mount.forward;
-}
-
-float BuildContact(const WheelMount& mount, const WheelGround& ground, const WheelBody& body, float dt,
-                   WheelContact& contact) {
-    float reach = mount.travel + mount.radius - ground.distance;
-    float compression = std::clamp(reach, 0.0f, mount.travel);
-    Vector3 rel = body.PointVelocity(ground.point) - ground.groundVelocity;
-    SuspensionState s;
-    s.compression = compression;
-    s.compressionRate = -Vector3::Dot(rel, mount.up);
-    s.travel = mount.travel;
-    s.sprungMass = mount.sprungMass;
-    s.gravity = body.gravity.magnitude();
-    s.dt = dt;
-    contact.load = SuspensionForce(mount.spring, s);
-    contact.bottomedOut = reach >= mount.travel;
-    contact.point = ground.point + mount.up * mount.forceAppPointDistance;
-    contact.up = mount.up;
-    Vector3 forward = Vector3::ProjectOnPlane(SteeredForward(mount), ground.normal);
-    if (forward.sqrMagnitude() < 1e-8f) forward = Vector3::ProjectOnPlane(mount.up, ground.normal);
-    contact.forward = forward.normalized();
-    contact.sideways = Vector3::Cross(ground.normal, contact.forward).normalized();
-    contact.groundVelocity = ground.groundVelocity;
-    contact.radius = mount.radius;
-    return compression;
-}
-
-bool PrepareWheel(const WheelMount& mount, WheelTyre& tyre, const WheelGround* ground, const WheelBody& body,
-                  float dt, WheelContact& contact, float& compression) {
-    float inertia = WheelInertia(tyre.mass, mount.radius);
-    if (!ground) {
-        compression = 0;
-        tyre.omega =
-            IntegrateFreeSpin(tyre.omega, inertia, tyre.motorTorque, tyre.brakeTorque, tyre.dampingRate, dt);
-        return false;
-    }
-    compression = BuildContact(mount, *ground, body, dt, contact);
-    contact.inertia = inertia;
-    contact.omega = tyre.omega;
-    contact.motorTorque = tyre.motorTorque;
-    contact.brakeTorque = tyre.brakeTorque;
-    contact.dampingRate = tyre.dampingRate;
-    contact.forwardFriction = tyre.forwardFriction;
-    contact.sidewaysFriction = tyre.sidewaysFriction;
-    return true;
 }
 
 namespace {
@@ -185,14 +166,142 @@ float Sum3(Lanes p) {
     return p[0] + p[1] + p[2];
 }
 
+Vector3 ToVector(Lanes l) {
+    return {l[0], l[1], l[2]};
+}
+// As Vector3::normalized.
+Lanes Normalized(Lanes v) {
+    float m = std::sqrt(Sum3(v * v));
+    return m > 1e-5f ? v / m : Lanes{};
+}
+// As Vector3::ProjectOnPlane.
+Lanes ProjectOnPlane(Lanes v, Lanes n) {
+    float sqr = Sum3(n * n);
+    if (sqr < Mathf::Epsilon) return v;
+    return v - n * (Sum3(v * n) / sqr);
+}
+// As Matrix4x4::MultiplyPoint3x4 (the spare lane gets the bottom row's value).
+Lanes MultiplyPoint(const Matrix4x4& m, Lanes p) {
+    Lanes c0, c1, c2, c3;
+    std::memcpy(&c0, m.m, sizeof c0);
+    std::memcpy(&c1, m.m + 4, sizeof c1);
+    std::memcpy(&c2, m.m + 8, sizeof c2);
+    std::memcpy(&c3, m.m + 12, sizeof c3);
+    return c0 * p[0] + c1 * p[1] + c2 * p[2] + c3;
+}
+
 // A rotation applied as Quaternion * Vector3 does it.
 struct LaneRotation {
     Lanes u;
     float w;
     explicit LaneRotation(const Quaternion& q) : u{q.x, q.y, q.z, 0.0f}, w(q.w) {}
+    LaneRotation(Lanes u_, float w_) : u(u_), w(w_) {}
     Lanes operator*(Lanes v) const {
         Lanes t = Cross(u, v) * 2.0f;
         return v + t * w + Cross(u, t);
+    }
+};
+
+// SteeredForward in lanes. Unsteered, the turn AngleAxis gives is (axis × sin 0, cos 0) = (axis × h, 1) for
+// the half angle h of ±0: built here as it builds it, without the sine and cosine.
+Lanes SteeredForwardLanes(const WheelMount& mount) {
+    const Lanes forward = ToLanes(mount.forward);
+    const float h = mount.steerAngle * Mathf::Deg2Rad * 0.5f;
+    if (h != 0.0f) return LaneRotation(Quaternion::AngleAxis(mount.steerAngle, mount.up)) * forward;
+    const Lanes axis = ToLanes(mount.up);
+    const Lanes a = Sum3(axis * axis) == 1.0f ? axis : Normalized(axis);
+    if (Sum3(a * a) == 0.0f) return LaneRotation(Quaternion::identity) * forward;
+    return LaneRotation(a * h, 1.0f) * forward;
+}
+}  // namespace
+
+Vector3 SteeredForward(const WheelMount& mount) {
+    return ToVector(SteeredForwardLanes(mount));
+}
+
+WheelPlacement PlaceWheel(const Matrix4x4& nodeToWorld, const Quaternion& rotation, const Vector3& center,
+                          const Matrix4x4& worldToBody) {
+    const Lanes origin = MultiplyPoint(nodeToWorld, ToLanes(center));
+    const LaneRotation turn(rotation);
+    return {ToVector(origin), ToVector(MultiplyPoint(worldToBody, origin)),
+            ToVector(turn * Lanes{0, 1, 0, 0}), ToVector(turn * Lanes{0, 0, 1, 0})};
+}
+
+// The same steps as the Vector3 forms they name, in lanes.
+float BuildContact(const WheelMount& mount, const WheelGround& ground, const WheelBody& body, float dt,
+                   WheelContact& contact) {
+    float reach = mount.travel + mount.radius - ground.distance;
+    float compression = std::clamp(reach, 0.0f, mount.travel);
+    const Lanes up = ToLanes(mount.up), point = ToLanes(ground.point), normal = ToLanes(ground.normal);
+    // As WheelBody::PointVelocity.
+    const Lanes pointVelocity =
+        ToLanes(body.velocity) + Cross(ToLanes(body.angularVelocity), point - ToLanes(body.centerOfMass));
+    const Lanes rel = pointVelocity - ToLanes(ground.groundVelocity);
+    SuspensionState s;
+    s.compression = compression;
+    s.compressionRate = -Sum3(rel * up);
+    s.travel = mount.travel;
+    s.sprungMass = mount.sprungMass;
+    s.gravity = body.gravity.magnitude();
+    s.dt = dt;
+    contact.load = SuspensionForceOf(mount.spring, s);
+    contact.bottomedOut = reach >= mount.travel;
+    contact.point = ToVector(point + up * mount.forceAppPointDistance);
+    contact.up = mount.up;
+    Lanes forward = ProjectOnPlane(SteeredForwardLanes(mount), normal);
+    if (Sum3(forward * forward) < 1e-8f) forward = ProjectOnPlane(up, normal);
+    forward = Normalized(forward);
+    contact.forward = ToVector(forward);
+    contact.sideways = ToVector(Normalized(Cross(normal, forward)));
+    contact.groundVelocity = ground.groundVelocity;
+    contact.radius = mount.radius;
+    return compression;
+}
+
+bool PrepareWheel(const WheelMount& mount, WheelTyre& tyre, const WheelGround* ground, const WheelBody& body,
+                  float dt, WheelContact& contact, float& compression) {
+    float inertia = WheelInertiaOf(tyre.mass, mount.radius);
+    if (!ground) {
+        compression = 0;
+        tyre.omega = IntegrateFreeSpinOf(tyre.omega, inertia, tyre.motorTorque, tyre.brakeTorque,
+                                         tyre.dampingRate, dt);
+        return false;
+    }
+    compression = BuildContact(mount, *ground, body, dt, contact);
+    contact.inertia = inertia;
+    contact.omega = tyre.omega;
+    contact.motorTorque = tyre.motorTorque;
+    contact.brakeTorque = tyre.brakeTorque;
+    contact.dampingRate = tyre.dampingRate;
+    contact.forwardFriction = tyre.forwardFriction;
+    contact.sidewaysFriction = tyre.sidewaysFriction;
+    return true;
+}
+
+namespace {
+// Up to four vectors by component, one vector a lane: the same operations on each lane's vector as Lanes
+// does on one, so for each vector the results are the same to the bit.
+struct Planes {
+    Lanes x, y, z;
+};
+Lanes Splat(float f) {
+    return Lanes{f, f, f, f};
+}
+// As Cross, for each lane's pair.
+Planes Cross(const Planes& a, const Planes& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+// As LaneRotation, one rotation for every lane's vector.
+struct PlaneRotation {
+    Planes u;
+    Lanes w;
+    explicit PlaneRotation(const LaneRotation& r)
+        : u{Splat(r.u[0]), Splat(r.u[1]), Splat(r.u[2])}, w(Splat(r.w)) {}
+    Planes operator*(const Planes& v) const {
+        Planes t = Cross(u, v);
+        t = {t.x * 2.0f, t.y * 2.0f, t.z * 2.0f};
+        Planes c = Cross(u, t);
+        return {v.x + t.x * w + c.x, v.y + t.y * w + c.y, v.z + t.z * w + c.z};
     }
 };
 
@@ -201,18 +310,35 @@ struct InverseInertia {
     LaneRotation rotation, inverse;
     Lanes divisor;      // the principal moments, 1 where a moment is not positive (its part is dropped)
     LaneMask positive;  // all bits set where the moment is positive
+    // The same by planes.
+    PlaneRotation planeRotation, planeInverse;
+    Planes planeDivisor;
+    LaneMask positiveX, positiveY, positiveZ;
     explicit InverseInertia(const WheelBody& body)
-        : rotation(body.inertiaRotation), inverse(Quaternion::Inverse(body.inertiaRotation)) {
+        : rotation(body.inertiaRotation),
+          inverse(Quaternion::Inverse(body.inertiaRotation)),
+          planeRotation(rotation),
+          planeInverse(inverse) {
         Lanes tensor = ToLanes(body.inertiaTensor);
         positive = tensor > Lanes{};
         divisor = tensor;
         for (int i = 0; i < 3; ++i)
             if (!positive[i]) divisor[i] = 1.0f;
+        planeDivisor = {Splat(divisor[0]), Splat(divisor[1]), Splat(divisor[2])};
+        positiveX = LaneMask{} + positive[0], positiveY = LaneMask{} + positive[1];
+        positiveZ = LaneMask{} + positive[2];
     }
     Lanes Apply(Lanes torque) const {
         Lanes local = inverse * torque;
         local = reinterpret_cast<Lanes>(reinterpret_cast<LaneMask>(local / divisor) & positive);
         return rotation * local;
+    }
+    Planes Apply(const Planes& torque) const {
+        Planes local = planeInverse * torque;
+        local.x = reinterpret_cast<Lanes>(reinterpret_cast<LaneMask>(local.x / planeDivisor.x) & positiveX);
+        local.y = reinterpret_cast<Lanes>(reinterpret_cast<LaneMask>(local.y / planeDivisor.y) & positiveY);
+        local.z = reinterpret_cast<Lanes>(reinterpret_cast<LaneMask>(local.z / planeDivisor.z) & positiveZ);
+        return planeRotation * local;
     }
 };
 
@@ -251,12 +377,22 @@ struct Row {
     }
 };
 
-// The inverse effective mass along dir at the arm, and the turn a unit impulse along it gives. Inline: three
-// per contact.
-[[gnu::always_inline]] inline float InverseMassAlong(const InverseInertia& inertia, float invMass, Lanes arm,
-                                                     Lanes dir, Lanes& spin) {
-    spin = inertia.Apply(Cross(arm, dir));
-    return invMass + Sum3(Cross(spin, arm) * dir);
+// The inverse effective masses along forward, sideways and up at the arm (invMass + ((a × d) I⁻¹ × a)·d),
+// and the turns unit impulses along them give: the three worked out together, one a lane.
+void InverseMassesAlong(const InverseInertia& inertia, float invMass, const Vector3& arm,
+                        const WheelContact& c, Row& r) {
+    const Planes a{Splat(arm.x), Splat(arm.y), Splat(arm.z)};
+    const Planes d{Lanes{c.forward.x, c.sideways.x, c.up.x, 0.0f},
+                   Lanes{c.forward.y, c.sideways.y, c.up.y, 0.0f},
+                   Lanes{c.forward.z, c.sideways.z, c.up.z, 0.0f}};
+    const Planes spin = inertia.Apply(Cross(a, d));
+    const Planes turn = Cross(spin, a);
+    // (x + y) + z, as Sum3 adds.
+    const Lanes k = Splat(invMass) + (turn.x * d.x + turn.y * d.y + turn.z * d.z);
+    r.kx = k[0], r.ky = k[1], r.kn = k[2];
+    r.spinX = Lanes{spin.x[0], spin.y[0], spin.z[0], 0.0f};
+    r.spinY = Lanes{spin.x[1], spin.y[1], spin.z[1], 0.0f};
+    r.spinN = Lanes{spin.x[2], spin.y[2], spin.z[2], 0.0f};
 }
 
 // The spin that goes with a tyre impulse x: held at 0 while the brake can, else braked at full torque.
@@ -283,7 +419,8 @@ void SolveWheelContacts(const WheelBody& body, std::span<WheelContact> contacts,
     for (size_t i = 0; i < count; ++i) {
         WheelContact& c = contacts[i];
         Row& r = rows[i];
-        Lanes arm = ToLanes(c.point - body.centerOfMass);
+        const Vector3 armV = c.point - body.centerOfMass;
+        Lanes arm = ToLanes(armV);
         r.up = ToLanes(c.up), r.forward = ToLanes(c.forward), r.sideways = ToLanes(c.sideways);
         Lanes f = r.up * c.load;
         force += f;
@@ -293,15 +430,13 @@ void SolveWheelContacts(const WheelBody& body, std::span<WheelContact> contacts,
         r.groundVelocity = ToLanes(c.groundVelocity);
         Lanes start = r.Tyre(r.Relative(v0, w0));
         float vx = start[0], vy = start[1];
-        c.forwardSlip = LongitudinalSlip(c.omega, c.radius, vx);
+        c.forwardSlip = LongitudinalSlipOf(c.omega, c.radius, vx);
         c.sidewaysSlip = LateralSlip(vx, vy);
-        r.omega0 = IntegrateFreeSpin(c.omega, c.inertia, c.motorTorque, 0.0f, c.dampingRate, dt);
+        r.omega0 = IntegrateFreeSpinOf(c.omega, c.inertia, c.motorTorque, 0.0f, c.dampingRate, dt);
         c.omega = r.omega0;
-        r.kx = InverseMassAlong(inertia, invMass, arm, r.forward, r.spinX);
-        r.ky = InverseMassAlong(inertia, invMass, arm, r.sideways, r.spinY);
-        r.kn = InverseMassAlong(inertia, invMass, arm, r.up, r.spinN);
-        r.limX = GripLimit(c.forwardFriction, c.forwardSlip, c.load) * dt;
-        r.limY = GripLimit(c.sidewaysFriction, c.sidewaysSlip, c.load) * dt;
+        InverseMassesAlong(inertia, invMass, armV, c, r);
+        r.limX = GripLimitOf(c.forwardFriction, c.forwardSlip, c.load) * dt;
+        r.limY = GripLimitOf(c.sidewaysFriction, c.sidewaysSlip, c.load) * dt;
         r.limBrake = std::max(0.0f, c.brakeTorque) * dt;
         r.radius = c.radius, r.inertia = c.inertia;
         r.spin0 = r.omega0 * c.inertia;

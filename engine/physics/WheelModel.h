@@ -169,6 +169,14 @@ struct WheelTyre {
     WheelFrictionCurve sidewaysFriction = DefaultSidewaysFriction();
 };
 
+// Where a wheel's node puts it this step: node + center in world space and in the body's frame, and the
+// node's up and forward, from the node's world matrix and rotation and the body's inverse matrix.
+struct WheelPlacement {
+    Vector3 origin, inBody, up, forward;
+};
+WheelPlacement PlaceWheel(const Matrix4x4& nodeToWorld, const Quaternion& rotation, const Vector3& center,
+                          const Matrix4x4& worldToBody);
+
 // The rolling direction after steering (positive angles turn it to the right, about up).
 Vector3 SteeredForward(const WheelMount& mount);
 // Fills the contact's geometry and suspension load from a ray hit; returns the compression (0..travel).
