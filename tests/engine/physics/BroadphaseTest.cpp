@@ -113,13 +113,17 @@ TEST(BroadphaseTest, SamePairsInTheSameOrderAsBulletsOwn) {
         int steps;
         bool meets;          // moved boxes meet new ones
         bool severalAtOnce;  // and several new ones at once in the moving tree: Bullet's own walk adds them
-        int lostAt = -1;     // the step a body's box turns to NaNs, then to a huge one (-1: never)
+        int lostAt = -1;     // the step a body's box spans +-lostTo along x (-1: never)
+        float lostTo = 0;
     } cases[] = {
         {"a fleet far apart, flying", 60, 8, 2000, 12, 2.5f, 0.0f, 0.0f, 0.0f, 200, false, false},
         {"a crowd jostling", 80, 10, 12, 2, 0.4f, 0.05f, 0.01f, 0.005f, 300, true, true},
         {"a pile settling and waking", 60, 4, 6, 1, 0.05f, 0.2f, 0.0f, 0.0f, 300, true, false},
         {"parts of bodies, jumping and churning", 50, 6, 30, 4, 1.5f, 0.1f, 0.05f, 0.02f, 300, true, true},
-        {"a crowd with a body lost to NaNs", 60, 6, 10, 2, 0.4f, 0.05f, 0.01f, 0.0f, 200, true, false, 50},
+        {"a crowd with a body lost to NaNs", 60, 6, 10, 2, 0.4f, 0.05f, 0.01f, 0.0f, 200, true, false, 50,
+         std::nanf("")},
+        {"a crowd with a body thrown out of all bounds", 60, 6, 10, 2, 0.4f, 0.05f, 0.01f, 0.0f, 200, true,
+         false, 50, 3e38f},
     };
     RandomSource random(7);
     for (const Case& c : cases) {
@@ -184,12 +188,11 @@ TEST(BroadphaseTest, SamePairsInTheSameOrderAsBulletsOwn) {
                 btVector3 sweptLo = lo, sweptHi = hi;
                 sweptLo.setMin(from - b.half);
                 sweptHi.setMax(from + b.half);
-                if (&b == bodies.front().get() && (step == c.lostAt || step == c.lostAt + 1)) {
-                    const float lost = step == c.lostAt ? std::nanf("") : 3e38f;
-                    lo.setX(-lost);
-                    hi.setX(lost);
-                    sweptLo.setX(-lost);
-                    sweptHi.setX(lost);
+                if (&b == bodies.front().get() && step == c.lostAt) {
+                    lo.setX(-c.lostTo);
+                    hi.setX(c.lostTo);
+                    sweptLo.setX(-c.lostTo);
+                    sweptHi.setX(c.lostTo);
                 }
                 const int before = bullet.getOverlappingPairCache()->getNumOverlappingPairs();
                 place(b, sweptLo, sweptHi);
