@@ -51,49 +51,37 @@ btBroadphaseProxy* PhysicsBroadphase::createProxy(const btVector3& aabbMin, cons
 void PhysicsBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                                 btDispatcher* dispatcher) {
     auto* p = static_cast<btDbvtProxy*>(proxy);
-    btDbvtVolume box = btDbvtVolume::FromMM(aabbMin, aabbMax);
-    // A moving proxy whose new box stays inside its leaf's (a box that is then as tidy as the leaf):
-    // Bullet leaves the trees and pairs alone, and only counts the update and keeps the box.
-    const bool kept =
-        !untidy_ && p->stage != STAGECOUNT && Intersect(p->leaf->volume, box) && p->leaf->volume.Contain(box);
-    if (!kept) NoteBox(aabbMin, aabbMax);
+    // A moving proxy whose new box stays inside its leaf's (a box then as tidy as the leaf): Bullet leaves
+    // the trees and pairs alone, and only counts the update, keeps the box and puts the proxy first in
+    // this stage's list (the order proxies settle into the fixed tree in).
+    if (!untidy_ && p->stage != STAGECOUNT) {
+        const btDbvtVolume box = btDbvtVolume::FromMM(aabbMin, aabbMax);
+        if (Intersect(p->leaf->volume, box) && p->leaf->volume.Contain(box)) {
+            ++m_updates_call;
+            Unlink(p);
+            p->m_aabbMin = aabbMin;
+            p->m_aabbMax = aabbMax;
+            p->stage = m_stageCurrent;
+            LinkFirst(p);
+            return;
+        }
+    }
+    NoteBox(aabbMin, aabbMax);
     if (untidy_ || !hashed_) {
         ++bulletWalks_;
         btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
         return;
     }
-    // Bullet's moves of the leaf, through its own tree calls: a proxy asleep in the fixed tree comes back
-    // to the moving one; a moving one whose box leaves its leaf's gets a leaf grown by the margin (and the
-    // velocity prediction), one whose box misses its leaf's jumps to a leaf of just that box.
-    bool moved = !kept;
-    if (kept) {
-        ++m_updates_call;
-    } else if (p->stage == STAGECOUNT) {
-        m_sets[FIXED_SET].remove(p->leaf);
-        p->leaf = m_sets[DYNAMIC_SET].insert(box, p);
-    } else {
-        ++m_updates_call;
-        if (Intersect(p->leaf->volume, box)) {
-            const btVector3 delta = aabbMin - p->m_aabbMin;
-            btVector3 velocity(((p->m_aabbMax - p->m_aabbMin) / 2) * m_prediction);
-            for (int i = 0; i < 3; ++i)
-                if (delta[i] < 0) velocity[i] = -velocity[i];
-            moved = m_sets[DYNAMIC_SET].update(p->leaf, box, velocity, gDbvtMargin);
-        } else {
-            m_sets[DYNAMIC_SET].update(p->leaf, box);
-        }
-        if (moved) ++m_updates_done;
-    }
-    // Newest first in this stage's list, which decides the order proxies settle into the fixed tree.
-    Unlink(p);
-    p->m_aabbMin = aabbMin;
-    p->m_aabbMax = aabbMax;
-    p->stage = m_stageCurrent;
-    LinkFirst(p);
-    if (moved) {
-        m_needcleanup = true;
-        FindPairs(p);
-    }
+    // Bullet moves the leaf, and asks for a cleanup when it looks for pairs: with the search deferred
+    // (as it would be to the next collide) it looks for none, and the search is done here.
+    const bool cleanupAsked = m_needcleanup;
+    m_needcleanup = false;
+    m_deferedcollide = true;
+    btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+    m_deferedcollide = false;
+    const bool search = m_needcleanup;
+    m_needcleanup = m_needcleanup || cleanupAsked;
+    if (search) FindPairs(p);
 }
 
 void PhysicsBroadphase::Unlink(btDbvtProxy* p) {
