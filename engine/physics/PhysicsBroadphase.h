@@ -7,8 +7,9 @@
 
 namespace engine {
 
-// Every tree, box and pair is Bullet's own, changed by Bullet's own code in the same order: only the walk
-// that finds a moved proxy's overlaps in the tree of moving proxies differs. Bullet walks that tree from
+// Every tree, box and pair is Bullet's own, changed by Bullet's own code in the same order (a box that stays
+// inside its leaf is only noted, as Bullet notes it): only the walk that finds a moved proxy's overlaps in
+// the tree of moving proxies differs. Bullet walks that tree from
 // its root against the proxy's new leaf; the leaves it meets are those of the subtrees hanging off the
 // leaf's own branch, so the walk starts at the leaf and climbs, looking only into the branch's other
 // children. It meets the same leaves (every node's box holds its leaves' boxes), in another order: the
@@ -36,8 +37,8 @@ private:
     void NoteBox(const btVector3& lo, const btVector3& hi);
 
     btHashedOverlappingPairCache* hashed_ = nullptr;
-    // A box with a NaN was given: a node's box may then not hold its leaves', and only Bullet's walk from
-    // the root is sure to find what it finds.
+    // A box with a NaN, or one far enough out to make one, was given: a node's box may then not hold its
+    // leaves', and only Bullet's walk from the root is sure to find what it finds.
     bool untidy_ = false;
     long long bulletWalks_ = 0;
     std::vector<const btDbvtNode*> stack_;
