@@ -16,6 +16,7 @@
 #include "engine/physics/Joint.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicMaterial.h"
+#include "engine/physics/PhysicsBroadphase.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 
 namespace engine {
@@ -90,7 +91,7 @@ PhysicsWorld::Impl::Impl(World& w) : world(w) {
     gDeactivationTime = kSleepDelay;
     config = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<PhysicsDispatcher>(config.get(), *this);
-    broadphase = std::make_unique<btDbvtBroadphase>();
+    broadphase = std::make_unique<PhysicsBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics = std::make_unique<PhysicsDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                                       config.get(), *this);
