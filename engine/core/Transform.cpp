@@ -43,27 +43,19 @@ uint64_t Transform::UpdateWorld() const {
     checkedAt_ = g_poseCounter;
     if (version == worldVersion_) return version;
     if (parent_) {
-        // The bits of the position column the full matrix would have.
-        worldPosition_ = parent_->WorldMatrix().MultiplyPoint3x4(localPosition_);
+        localToWorld_ = parent_->localToWorld_.TimesTRS(localPosition_, localRotation_, localScale_);
+        // The parent's MultiplyPoint3x4 of the local position, to the bit.
+        worldPosition_ = localToWorld_.GetPosition();
         worldRotation_ = parent_->worldRotation_ * localRotation_;
         lossyScale_ = Vector3::Scale(parent_->lossyScale_, localScale_);
     } else {
+        localToWorld_ = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
         worldPosition_ = localPosition_;
         worldRotation_ = localRotation_;
         lossyScale_ = localScale_;
     }
-    matrixStale_ = true;
     worldVersion_ = version;
     return version;
-}
-
-const Matrix4x4& Transform::WorldMatrix() const {
-    if (matrixStale_) {
-        localToWorld_ = parent_ ? parent_->WorldMatrix().TimesTRS(localPosition_, localRotation_, localScale_)
-                                : Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-        matrixStale_ = false;
-    }
-    return localToWorld_;
 }
 
 void Transform::SetLocalPosition(const Vector3& p) {
@@ -104,7 +96,7 @@ Vector3 Transform::lossyScale() const {
 }
 const Matrix4x4& Transform::localToWorldMatrix() const {
     UpdateWorld();
-    return WorldMatrix();
+    return localToWorld_;
 }
 
 void Transform::SetPosition(const Vector3& p) {
@@ -122,7 +114,7 @@ const Matrix4x4& Transform::worldToLocalMatrix() const {
     uint64_t version = UpdateWorld();
     if (!inverse_) inverse_ = std::make_unique<Inverse>();
     if (inverse_->version != version) {
-        inverse_->matrix = WorldMatrix().inverse();
+        inverse_->matrix = localToWorld_.inverse();
         inverse_->version = version;
     }
     return inverse_->matrix;

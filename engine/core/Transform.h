@@ -101,11 +101,8 @@ private:
     // A write of this node's own pose (or its place in the tree, which may change its scale too).
     // Descendants are not visited: they see the newer version when they next read their world pose.
     void MarkDirty(bool scaleMayChange = true);
-    // Brings the cached world position, rotation and scale up to date with the node and its ancestors;
-    // returns its version.
+    // Brings the cached world pose up to date with the node and its ancestors; returns its version.
     uint64_t UpdateWorld() const;
-    // The world matrix of an up-to-date world pose, made now if that pose has none yet.
-    const Matrix4x4& WorldMatrix() const;
     void Attach(Transform* parent, int index);
     void Detach();
 
@@ -129,9 +126,6 @@ private:
     Quaternion localRotation_;
     bool watched_ = false;
     bool watchedBelow_ = false;  // this node or one below it is watched (kept after a watched node leaves)
-    // The matrix is made on the first read that needs it (its own, or a child's world pose): a node read
-    // only for its position or rotation, as most leaves are, never makes one.
-    mutable bool matrixStale_ = true;
 
     alignas(16) Vector3 localPosition_;  // on a line of its own with the four after it
     Vector3 localScale_ = Vector3::one;

@@ -29,7 +29,7 @@ struct RotationScale {
     float c[3][3];
 };
 
-[[gnu::always_inline]] inline RotationScale RotationScaleOf(const Quaternion& q, const Vector3& s) {
+RotationScale RotationScaleOf(const Quaternion& q, const Vector3& s) {
     float x = q.x, y = q.y, z = q.z, w = q.w;
     return {{{(1 - 2 * (y * y + z * z)) * s.x, (2 * (x * y + w * z)) * s.x, (2 * (x * z - w * y)) * s.x},
              {(2 * (x * y - w * z)) * s.y, (1 - 2 * (x * x + z * z)) * s.y, (2 * (y * z + w * x)) * s.y},
@@ -72,13 +72,11 @@ Matrix4x4 Matrix4x4::TimesTRS(const Vector3& p, const Quaternion& q, const Vecto
     const RotationScale rs = RotationScaleOf(q, s);
     const Lanes a0 = LoadColumn(*this, 0), a1 = LoadColumn(*this, 1), a2 = LoadColumn(*this, 2),
                 a3 = LoadColumn(*this, 3);
+    Matrix4x4 r;
     // The zero bottom row of TRS stays in the sums: a3 * 0 is -0 for a negative entry, which can turn a
     // sum's -0 into +0.
-    const Lanes zeroTerm = a3 * 0.0f;
-    Matrix4x4 r;
-    StoreColumn(r, 0, a0 * rs.c[0][0] + a1 * rs.c[0][1] + a2 * rs.c[0][2] + zeroTerm);
-    StoreColumn(r, 1, a0 * rs.c[1][0] + a1 * rs.c[1][1] + a2 * rs.c[1][2] + zeroTerm);
-    StoreColumn(r, 2, a0 * rs.c[2][0] + a1 * rs.c[2][1] + a2 * rs.c[2][2] + zeroTerm);
+    for (int i = 0; i < 3; ++i)
+        StoreColumn(r, i, a0 * rs.c[i][0] + a1 * rs.c[i][1] + a2 * rs.c[i][2] + a3 * 0.0f);
     StoreColumn(r, 3, a0 * p.x + a1 * p.y + a2 * p.z + a3);
     return r;
 }
@@ -140,12 +138,11 @@ Vector3 Matrix4x4::MultiplyPoint(const Vector3& p) const {
 Matrix4x4 Matrix4x4::operator*(const Matrix4x4& o) const {
     const Lanes a0 = LoadColumn(*this, 0), a1 = LoadColumn(*this, 1), a2 = LoadColumn(*this, 2),
                 a3 = LoadColumn(*this, 3);
-    const float* b = o.m;
     Matrix4x4 r;
-    StoreColumn(r, 0, a0 * b[0] + a1 * b[1] + a2 * b[2] + a3 * b[3]);
-    StoreColumn(r, 1, a0 * b[4] + a1 * b[5] + a2 * b[6] + a3 * b[7]);
-    StoreColumn(r, 2, a0 * b[8] + a1 * b[9] + a2 * b[10] + a3 * b[11]);
-    StoreColumn(r, 3, a0 * b[12] + a1 * b[13] + a2 * b[14] + a3 * b[15]);
+    for (int i = 0; i < 4; ++i) {
+        const float* b = o.m + 4 * i;
+        StoreColumn(r, i, a0 * b[0] + a1 * b[1] + a2 * b[2] + a3 * b[3]);
+    }
     return r;
 }
 
