@@ -52,9 +52,8 @@ TEST_F(TransformTest, AWriteAboveANodeMovesItAndChangesItsPoseVersion) {
     }
 }
 
-// Each node keeps its world pose between writes and makes its matrix only when asked: whatever was read
-// before, a write at any level must show in every read below it, to the bit of the pose composed afresh
-// from the root.
+// Each node keeps its world pose and matrix between writes: whatever was read before, a write at any level
+// must show in every read below it, to the bit of the pose composed afresh from the root.
 TEST_F(TransformTest, EveryReadAfterAWriteAnywhereAboveMatchesThePoseComposedAfresh) {
     Transform* chain[] = {root, mid, leaf};
     RandomSource random(11);
