@@ -42,14 +42,14 @@ uint64_t Transform::UpdateWorld() const {
     uint64_t version = parent_ ? std::max(localVersion_, parent_->UpdateWorld()) : localVersion_;
     checkedAt_ = g_poseCounter;
     if (version == worldVersion_) return version;
-    Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
     if (parent_) {
-        localToWorld_ = parent_->localToWorld_ * local;
-        worldPosition_ = parent_->localToWorld_.MultiplyPoint3x4(localPosition_);
+        localToWorld_ = parent_->localToWorld_.TimesTRS(localPosition_, localRotation_, localScale_);
+        // The parent's MultiplyPoint3x4 of the local position, to the bit.
+        worldPosition_ = localToWorld_.GetPosition();
         worldRotation_ = parent_->worldRotation_ * localRotation_;
         lossyScale_ = Vector3::Scale(parent_->lossyScale_, localScale_);
     } else {
-        localToWorld_ = local;
+        localToWorld_ = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
         worldPosition_ = localPosition_;
         worldRotation_ = localRotation_;
         lossyScale_ = localScale_;

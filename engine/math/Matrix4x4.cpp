@@ -23,27 +23,61 @@ Matrix4x4 FromGlm(const glm::mat4& g) {
     return a;
 }
 
+// The upper 3x3 of TRS, column by column: each entry keeps its own expression, so the fused product below
+// and TRS itself agree to the bit.
+struct RotationScale {
+    float c[3][3];
+};
+
+RotationScale RotationScaleOf(const Quaternion& q, const Vector3& s) {
+    float x = q.x, y = q.y, z = q.z, w = q.w;
+    return {{{(1 - 2 * (y * y + z * z)) * s.x, (2 * (x * y + w * z)) * s.x, (2 * (x * z - w * y)) * s.x},
+             {(2 * (x * y - w * z)) * s.y, (1 - 2 * (x * x + z * z)) * s.y, (2 * (y * z + w * x)) * s.y},
+             {(2 * (x * z + w * y)) * s.z, (2 * (y * z - w * x)) * s.z, (1 - 2 * (x * x + y * y)) * s.z}}};
+}
+
+// Four columns in lanes. The sums run in the order glm's product uses (column 0's term first), and the
+// build keeps multiply and add apart, so each lane rounds exactly as the scalar code does.
+typedef float Lanes __attribute__((vector_size(16)));
+
+Lanes LoadColumn(const Matrix4x4& a, int i) {
+    Lanes c;
+    std::memcpy(&c, a.m + 4 * i, sizeof c);
+    return c;
+}
+
+void StoreColumn(Matrix4x4& a, int i, Lanes c) {
+    std::memcpy(a.m + 4 * i, &c, sizeof c);
+}
+
 }  // namespace
 
 Matrix4x4 Matrix4x4::TRS(const Vector3& p, const Quaternion& q, const Vector3& s) {
-    float x = q.x, y = q.y, z = q.z, w = q.w;
+    const RotationScale rs = RotationScaleOf(q, s);
     Matrix4x4 r;
-    r.m[0] = (1 - 2 * (y * y + z * z)) * s.x;
-    r.m[1] = (2 * (x * y + w * z)) * s.x;
-    r.m[2] = (2 * (x * z - w * y)) * s.x;
-    r.m[3] = 0;
-    r.m[4] = (2 * (x * y - w * z)) * s.y;
-    r.m[5] = (1 - 2 * (x * x + z * z)) * s.y;
-    r.m[6] = (2 * (y * z + w * x)) * s.y;
-    r.m[7] = 0;
-    r.m[8] = (2 * (x * z + w * y)) * s.z;
-    r.m[9] = (2 * (y * z - w * x)) * s.z;
-    r.m[10] = (1 - 2 * (x * x + y * y)) * s.z;
-    r.m[11] = 0;
+    for (int i = 0; i < 3; ++i) {
+        r.m[4 * i] = rs.c[i][0];
+        r.m[4 * i + 1] = rs.c[i][1];
+        r.m[4 * i + 2] = rs.c[i][2];
+        r.m[4 * i + 3] = 0;
+    }
     r.m[12] = p.x;
     r.m[13] = p.y;
     r.m[14] = p.z;
     r.m[15] = 1;
+    return r;
+}
+
+Matrix4x4 Matrix4x4::TimesTRS(const Vector3& p, const Quaternion& q, const Vector3& s) const {
+    const RotationScale rs = RotationScaleOf(q, s);
+    const Lanes a0 = LoadColumn(*this, 0), a1 = LoadColumn(*this, 1), a2 = LoadColumn(*this, 2),
+                a3 = LoadColumn(*this, 3);
+    Matrix4x4 r;
+    // The zero bottom row of TRS stays in the sums: a3 * 0 is -0 for a negative entry, which can turn a
+    // sum's -0 into +0.
+    for (int i = 0; i < 3; ++i)
+        StoreColumn(r, i, a0 * rs.c[i][0] + a1 * rs.c[i][1] + a2 * rs.c[i][2] + a3 * 0.0f);
+    StoreColumn(r, 3, a0 * p.x + a1 * p.y + a2 * p.z + a3);
     return r;
 }
 
@@ -102,7 +136,14 @@ Vector3 Matrix4x4::MultiplyPoint(const Vector3& p) const {
 }
 
 Matrix4x4 Matrix4x4::operator*(const Matrix4x4& o) const {
-    return FromGlm(ToGlm(*this) * ToGlm(o));
+    const Lanes a0 = LoadColumn(*this, 0), a1 = LoadColumn(*this, 1), a2 = LoadColumn(*this, 2),
+                a3 = LoadColumn(*this, 3);
+    Matrix4x4 r;
+    for (int i = 0; i < 4; ++i) {
+        const float* b = o.m + 4 * i;
+        StoreColumn(r, i, a0 * b[0] + a1 * b[1] + a2 * b[2] + a3 * b[3]);
+    }
+    return r;
 }
 
 bool Matrix4x4::operator==(const Matrix4x4& o) const {

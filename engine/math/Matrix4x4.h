@@ -62,6 +62,8 @@ struct Matrix4x4 {
     }
 
     Matrix4x4 operator*(const Matrix4x4& o) const;
+    // *this * TRS(position, rotation, scale) to the bit, without making the TRS matrix.
+    Matrix4x4 TimesTRS(const Vector3& position, const Quaternion& rotation, const Vector3& scale) const;
     constexpr Vector4 operator*(const Vector4& v) const {
         return {m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12] * v.w,
                 m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13] * v.w,

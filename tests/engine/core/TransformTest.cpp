@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/World.h"
+#include "engine/math/RandomSource.h"
+#include "engine/math/SameBits.h"
 
 using namespace engine;
 
@@ -47,6 +49,53 @@ TEST_F(TransformTest, AWriteAboveANodeMovesItAndChangesItsPoseVersion) {
         EXPECT_NEAR(Vector3::Distance(leaf->InverseTransformVector(leaf->TransformVector(Vector3::right)),
                                       Vector3::right),
                     0, 1e-4f);
+    }
+}
+
+// Each node keeps its world pose and matrix between writes: whatever was read before, a write at any level
+// must show in every read below it, to the bit of the pose composed afresh from the root.
+TEST_F(TransformTest, EveryReadAfterAWriteAnywhereAboveMatchesThePoseComposedAfresh) {
+    Transform* chain[] = {root, mid, leaf};
+    RandomSource random(11);
+    for (int step = 0; step < 400; ++step) {
+        SCOPED_TRACE(step);
+        Transform* written = chain[random.Range(0, 3)];
+        switch (random.Range(0, 3)) {
+            case 0:
+                written->SetLocalPosition(random.insideUnitSphere() * 100.0f);
+                break;
+            case 1:
+                written->SetLocalRotation(random.rotation());
+                break;
+            default:
+                written->SetLocalScale(
+                    Vector3(random.Range(0.5f, 2.0f), random.Range(0.5f, 2.0f), random.Range(-2.0f, 2.0f)));
+        }
+        // One node read one way, so the others stay as they were until a later step reads them.
+        int read = random.Range(0, 3);
+        Matrix4x4 matrix;
+        Quaternion rotation;
+        for (int i = 0; i <= read; ++i) {
+            const Transform* t = chain[i];
+            Vector3 position = i ? matrix.MultiplyPoint3x4(t->localPosition()) : t->localPosition();
+            matrix = i ? matrix * Matrix4x4::TRS(t->localPosition(), t->localRotation(), t->localScale())
+                       : Matrix4x4::TRS(t->localPosition(), t->localRotation(), t->localScale());
+            rotation = i ? rotation * t->localRotation() : t->localRotation();
+            if (i == read) {
+                switch (random.Range(0, 3)) {
+                    case 0:
+                        ASSERT_TRUE(SameBits(t->position(), position));
+                        break;
+                    case 1:
+                        ASSERT_TRUE(SameBits(t->rotation(), rotation));
+                        break;
+                    default:
+                        ASSERT_TRUE(SameBits(t->localToWorldMatrix(), matrix));
+                        ASSERT_TRUE(SameBits(t->TransformPoint(Vector3(1, 2, 3)),
+                                             matrix.MultiplyPoint3x4(Vector3(1, 2, 3))));
+                }
+            }
+        }
     }
 }
 

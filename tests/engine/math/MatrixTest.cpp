@@ -1,4 +1,9 @@
+#include <utility>
+#include <vector>
+
 #include "MathTestUtil.h"
+#include "engine/math/RandomSource.h"
+#include "engine/math/SameBits.h"
 
 namespace engine {
 namespace {
@@ -59,6 +64,60 @@ TEST(Matrix4x4, InverseUndoesAndComposes) {
     // b first, then a.
     EXPECT_TRUE(Near((a * b).MultiplyPoint3x4(Vector3::forward), Vector3(2, 0, 0)));
     EXPECT_TRUE(Matrix4x4::Scale(Vector3(1, 0, 1)).inverse() == Matrix4x4::zero);
+}
+
+// Transforms' world matrices feed the replayed flights, so the product must round as the plain sums in
+// column order do, ((a0 b0 + a1 b1) + a2 b2) + a3 b3, signed zeros included; and a parent times a TRS made
+// in one go must give the bits of the two steps.
+Matrix4x4 ProductInColumnOrder(const Matrix4x4& a, const Matrix4x4& b) {
+    Matrix4x4 r;
+    for (int c = 0; c < 4; ++c)
+        for (int row = 0; row < 4; ++row) {
+            float sum = a.m[row] * b.m[4 * c];
+            sum = sum + a.m[4 + row] * b.m[4 * c + 1];
+            sum = sum + a.m[8 + row] * b.m[4 * c + 2];
+            r.m[4 * c + row] = sum + a.m[12 + row] * b.m[4 * c + 3];
+        }
+    return r;
+}
+
+TEST(Matrix4x4, ProductsKeepTheBitsOfThePlainSums) {
+    struct Pose {
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale;
+    };
+    // A negative scale makes -0 entries: with the parent's positive translation the bottom row's zero term
+    // turns a sum's -0 into +0, and leaving that term out would not.
+    std::vector<std::pair<Pose, Pose>> cases = {
+        {{{1, 2, 3}, Quaternion::identity, Vector3::one}, {{0, 0, 0}, Quaternion::identity, {-1, -1, -1}}},
+        {{{-1, -2, -3}, Quaternion::identity, Vector3::one}, {{0, 0, 0}, Quaternion::identity, {-1, -1, -1}}},
+        {{{4, -5, 6}, Quaternion::Euler(0, 90, 0), {1, 2, 1}},
+         {{1, 0, -1}, Quaternion::Euler(90, 0, 0), {-2, 1, -0.5f}}},
+    };
+    RandomSource random(7);
+    for (int i = 0; i < 200; ++i) {
+        auto pose = [&] {
+            return Pose{
+                random.insideUnitSphere() * 500.0f, random.rotation(),
+                Vector3(random.Range(-3.0f, 3.0f), random.Range(-3.0f, 3.0f), random.Range(-3.0f, 3.0f))};
+        };
+        Pose parent = pose(), child = pose();
+        cases.push_back({parent, child});
+    }
+    for (const auto& [parent, child] : cases) {
+        Matrix4x4 a = Matrix4x4::TRS(parent.position, parent.rotation, parent.scale);
+        Matrix4x4 b = Matrix4x4::TRS(child.position, child.rotation, child.scale);
+        Matrix4x4 plain = ProductInColumnOrder(a, b);
+        ASSERT_TRUE(SameBits(a * b, plain)) << parent.position << " " << child.position;
+        ASSERT_TRUE(SameBits(a.TimesTRS(child.position, child.rotation, child.scale), plain))
+            << parent.position << " " << child.position;
+        // A general matrix, bottom row and all.
+        Matrix4x4 g;
+        for (float& e : g.m) e = random.Range(-10.0f, 10.0f);
+        ASSERT_TRUE(SameBits(g * b, ProductInColumnOrder(g, b)));
+        ASSERT_TRUE(SameBits(b * g, ProductInColumnOrder(b, g)));
+    }
 }
 
 TEST(Matrix4x4, MultiplyPointDividesByW) {
