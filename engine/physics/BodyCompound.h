@@ -2,6 +2,7 @@
 // awake body is worked out twice a step.
 #pragma once
 #include <btBulletDynamicsCommon.h>
+#include <emmintrin.h>
 
 namespace engine {
 
@@ -10,8 +11,8 @@ public:
     using btCompoundShape::btCompoundShape;
 
     // The box around the children's local box (grown by the margin) at pose t: the local box's centre
-    // placed, plus its half extents through the absolute rotation. The same sums, in the same order, as
-    // getAabb, so the same box to the bit.
+    // placed, plus its half extents through the absolute rotation. The same products summed in the same
+    // order as getAabb, so the same box to the bit; four lanes at a time, the basis taken by columns.
     void Bounds(const btTransform& t, btVector3& lo, btVector3& hi) const {
         btVector3 half = btScalar(0.5) * (m_localAabbMax - m_localAabbMin);
         btVector3 mid = btScalar(0.5) * (m_localAabbMax + m_localAabbMin);
@@ -20,11 +21,23 @@ public:
             mid.setValue(0, 0, 0);
         }
         half += btVector3(m_collisionMargin, m_collisionMargin, m_collisionMargin);
-        const btMatrix3x3 rot = t.getBasis().absolute();
-        const btVector3 at = t(mid);
-        const btVector3 reach = half.dot3(rot[0], rot[1], rot[2]);
-        lo = at - reach;
-        hi = at + reach;
+        const btMatrix3x3& r = t.getBasis();
+        const __m128 c0 = _mm_setr_ps(r[0].x(), r[1].x(), r[2].x(), 0.0f);
+        const __m128 c1 = _mm_setr_ps(r[0].y(), r[1].y(), r[2].y(), 0.0f);
+        const __m128 c2 = _mm_setr_ps(r[0].z(), r[1].z(), r[2].z(), 0.0f);
+        const btVector3& o = t.getOrigin();
+        __m128 at = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(mid.x()), c0), _mm_mul_ps(_mm_set1_ps(mid.y()), c1));
+        at = _mm_add_ps(at, _mm_mul_ps(_mm_set1_ps(mid.z()), c2));
+        at = _mm_add_ps(at, _mm_setr_ps(o.x(), o.y(), o.z(), 0.0f));
+        const __m128 noSign = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+        __m128 reach = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(half.x()), _mm_and_ps(c0, noSign)),
+                                  _mm_mul_ps(_mm_set1_ps(half.y()), _mm_and_ps(c1, noSign)));
+        reach = _mm_add_ps(reach, _mm_mul_ps(_mm_set1_ps(half.z()), _mm_and_ps(c2, noSign)));
+        alignas(16) float l[4], h[4];
+        _mm_store_ps(l, _mm_sub_ps(at, reach));
+        _mm_store_ps(h, _mm_add_ps(at, reach));
+        lo.setValue(l[0], l[1], l[2]);
+        hi.setValue(h[0], h[1], h[2]);
     }
 };
 
