@@ -77,14 +77,16 @@ TEST(HeightFieldShapeTest, ARayWithinACellMeetsWhatBulletsWalkMeets) {
         float reach;      // how far a ray may lean from straight down, per metre of its length (m)
         float length;     // of the ray (m)
         bool onLines;     // starts on a cell's edge or corner
+        // Too few of its rays stay within a cell to count on one in a few thousand.
+        bool seldomWithin;
     } cases[] = {
-        {"straight down from high above", btVector3(20, 1, 20), 0, 2000, false},
-        {"straight down on the cell lines", btVector3(20, 1, 20), 0, 800, true},
-        {"short wheel rays, leaning", btVector3(20, 1, 20), 0.3f, 1.5f, false},
-        {"wheel rays on the cell lines", btVector3(10, 1, 10), 0.2f, 1.0f, true},
-        {"stretched cells, flattened heights", btVector3(80, 0.5f, 35), 0.05f, 300, false},
-        {"rays up from below", btVector3(20, 1, 20), 0.1f, -600, false},
-        {"leaning long rays (mostly across cells)", btVector3(20, 1, 20), 0.5f, 900, false},
+        {"straight down from high above", btVector3(20, 1, 20), 0, 2000, false, false},
+        {"straight down on the cell lines", btVector3(20, 1, 20), 0, 800, true, false},
+        {"short wheel rays, leaning", btVector3(20, 1, 20), 0.3f, 1.5f, false, false},
+        {"wheel rays on the cell lines", btVector3(10, 1, 10), 0.2f, 1.0f, true, false},
+        {"stretched cells, flattened heights", btVector3(80, 0.5f, 35), 0.05f, 300, false, false},
+        {"rays up from below", btVector3(20, 1, 20), 0.1f, -600, false, false},
+        {"leaning long rays (mostly across cells)", btVector3(20, 1, 20), 0.5f, 900, false, true},
     };
     RandomSource random(11);
     Grid g = Hills(9, 12, random);
@@ -96,15 +98,20 @@ TEST(HeightFieldShapeTest, ARayWithinACellMeetsWhatBulletsWalkMeets) {
         int within = 0;
         for (int i = 0; i < 3000; ++i) {
             // Some rays start beyond the grid, where neither walk meets anything.
-            btVector3 from(random.Range(-1.1f * halfX, 1.1f * halfX), 0,
-                           random.Range(-1.1f * halfZ, 1.1f * halfZ));
+            // One draw to a statement: the order a call's arguments are worked out in differs by compiler.
+            const float fromX = random.Range(-1.1f * halfX, 1.1f * halfX);
+            const float fromZ = random.Range(-1.1f * halfZ, 1.1f * halfZ);
+            btVector3 from(fromX, 0, fromZ);
             if (c.onLines) {
-                const int column = random.Range(0, g.columns), row = random.Range(0, g.rows);
+                const int column = random.Range(0, g.columns);
+                const int row = random.Range(0, g.rows);
                 from.setX(column * c.scale.x() - halfX);
                 if (i % 2) from.setZ(row * c.scale.z() - halfZ);
             }
             from.setY(c.length > 0 ? 200.0f : -100.0f);
-            const btVector3 lean(random.Range(-c.reach, c.reach), 0, random.Range(-c.reach, c.reach));
+            const float leanX = random.Range(-c.reach, c.reach);
+            const float leanZ = random.Range(-c.reach, c.reach);
+            const btVector3 lean(leanX, 0, leanZ);
             const btVector3 to = from + (btVector3(0, -1, 0) + lean) * c.length;
             Recorder bullet, ours;
             shape.performRaycast(&bullet, from, to);
@@ -114,7 +121,9 @@ TEST(HeightFieldShapeTest, ARayWithinACellMeetsWhatBulletsWalkMeets) {
                 << "ray " << i << " from " << from.x() << ", " << from.z() << ": " << ours.seen.size()
                 << " vs " << bullet.seen.size() << " triangles";
         }
-        EXPECT_GT(within, 0) << "no ray stayed within a cell";
+        if (!c.seldomWithin) {
+            EXPECT_GT(within, 0) << "no ray stayed within a cell";
+        }
     }
 }
 
