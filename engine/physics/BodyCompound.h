@@ -2,7 +2,8 @@
 // awake body is worked out twice a step.
 #pragma once
 #include <btBulletDynamicsCommon.h>
-#include <emmintrin.h>
+
+#include "engine/physics/BtLanes.h"
 
 namespace engine {
 
@@ -21,18 +22,13 @@ public:
             mid.setValue(0, 0, 0);
         }
         half += btVector3(m_collisionMargin, m_collisionMargin, m_collisionMargin);
-        const btMatrix3x3& r = t.getBasis();
-        const __m128 c0 = _mm_setr_ps(r[0].x(), r[1].x(), r[2].x(), 0.0f);
-        const __m128 c1 = _mm_setr_ps(r[0].y(), r[1].y(), r[2].y(), 0.0f);
-        const __m128 c2 = _mm_setr_ps(r[0].z(), r[1].z(), r[2].z(), 0.0f);
-        const btVector3& o = t.getOrigin();
-        __m128 at = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(mid.x()), c0), _mm_mul_ps(_mm_set1_ps(mid.y()), c1));
-        at = _mm_add_ps(at, _mm_mul_ps(_mm_set1_ps(mid.z()), c2));
-        at = _mm_add_ps(at, _mm_setr_ps(o.x(), o.y(), o.z(), 0.0f));
+        const BasisColumns columns(t.getBasis());
+        const __m128 at = PlacedPoint(columns, mid, t.getOrigin());
         const __m128 noSign = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-        __m128 reach = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(half.x()), _mm_and_ps(c0, noSign)),
-                                  _mm_mul_ps(_mm_set1_ps(half.y()), _mm_and_ps(c1, noSign)));
-        reach = _mm_add_ps(reach, _mm_mul_ps(_mm_set1_ps(half.z()), _mm_and_ps(c2, noSign)));
+        const BasisColumns& c = columns;
+        __m128 reach = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(half.x()), _mm_and_ps(c.c0, noSign)),
+                                  _mm_mul_ps(_mm_set1_ps(half.y()), _mm_and_ps(c.c1, noSign)));
+        reach = _mm_add_ps(reach, _mm_mul_ps(_mm_set1_ps(half.z()), _mm_and_ps(c.c2, noSign)));
         alignas(16) float l[4], h[4];
         _mm_store_ps(l, _mm_sub_ps(at, reach));
         _mm_store_ps(h, _mm_add_ps(at, reach));

@@ -109,22 +109,15 @@ void PhysicsWorld::Impl::WakeRidersOfMovingCarriers() {
 }
 
 void PhysicsWorld::Impl::WriteBack(BodyRec& b) {
-    const btTransform& pose = b.body->getWorldTransform();
-    const btTransform node = TransformProduct(pose, b.principalInv);
-    const Vector3 p = FromBt(node.getOrigin());
-    const Quaternion q = FromBt(node.getRotation());
+    // Kept for reads of the node pose until the body moves again.
+    const BodyRec::NodePoseMemo& node = b.RememberNodePose();
+    const Vector3 p = node.position;
+    const Quaternion q = node.rotation;
     b.rb->transform()->SetPositionAndRotation(p, q);
     b.prevPos = b.curPos;
     b.prevRot = b.curRot;
     b.curPos = p;
     b.curRot = q;
-    // Reads of the node pose until the body moves again.
-    BodyRec::NodePoseMemo& memo = b.nodeMemo;
-    std::memcpy(static_cast<void*>(&memo.bodyPose), &pose, sizeof(btTransform));
-    std::memcpy(static_cast<void*>(&memo.principalInv), &b.principalInv, sizeof(btTransform));
-    memo.position = p;
-    memo.rotation = q;
-    memo.known = true;
 }
 
 // Moved bodies write their nodes, parents before children (a child body's node sits under its parent's).

@@ -2,7 +2,6 @@
 // outside this folder includes it, so Bullet never leaves the engine.
 #pragma once
 #include <btBulletDynamicsCommon.h>
-#include <emmintrin.h>
 
 #include <cstdint>
 #include <cstring>
@@ -15,6 +14,7 @@
 #include "engine/core/Assert.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BodyCompound.h"
+#include "engine/physics/BtLanes.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -83,14 +83,8 @@ inline btTransform TransformProduct(const btTransform& a, const btTransform& b) 
         row = _mm_add_ps(row, _mm_mul_ps(_mm_set1_ps(r[2]), b2));
         _mm_storeu_ps(out.getBasis()[i].m_floats, _mm_and_ps(row, xyz));
     }
-    // The origin: a's columns weighted by b's origin, then a's origin.
-    const btVector3& o = b.getOrigin();
-    const __m128 c0 = _mm_setr_ps(A[0].x(), A[1].x(), A[2].x(), 0.0f);
-    const __m128 c1 = _mm_setr_ps(A[0].y(), A[1].y(), A[2].y(), 0.0f);
-    const __m128 c2 = _mm_setr_ps(A[0].z(), A[1].z(), A[2].z(), 0.0f);
-    __m128 at = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(o.x()), c0), _mm_mul_ps(_mm_set1_ps(o.y()), c1));
-    at = _mm_add_ps(at, _mm_mul_ps(_mm_set1_ps(o.z()), c2));
-    at = _mm_add_ps(at, _mm_loadu_ps(a.getOrigin().m_floats));
+    // The origin: b's origin placed by a.
+    const __m128 at = PlacedPoint(BasisColumns(A), b.getOrigin(), a.getOrigin());
     _mm_storeu_ps(out.getOrigin().m_floats, _mm_and_ps(at, xyz));
     return out;
 }
@@ -198,7 +192,7 @@ struct BodyRec {
     int appliedCcd = -1;
     // The fields ApplyBodySettings reads, as it last applied them: it would find nothing to do.
     bool SettingsApplied() const {
-        return rb->isKinematic == appliedKinematic && !(rb->mass != appliedMass) &&
+        return rb->isKinematic == appliedKinematic && rb->mass == appliedMass &&
                rb->constraints == appliedConstraints &&
                static_cast<int>(rb->collisionDetectionMode) == appliedCcd;
     }
@@ -213,6 +207,16 @@ struct BodyRec {
         bool known = false;
     };
     NodePoseMemo nodeMemo;
+    // Works the node pose out from the body's as it is now, and keeps it.
+    const NodePoseMemo& RememberNodePose() {
+        const btTransform node = TransformProduct(body->getWorldTransform(), principalInv);
+        nodeMemo.bodyPose = body->getWorldTransform();
+        nodeMemo.principalInv = principalInv;
+        nodeMemo.position = FromBt(node.getOrigin());
+        nodeMemo.rotation = FromBt(node.getRotation());
+        nodeMemo.known = true;
+        return nodeMemo;
+    }
     bool NodeMemoHolds() const {
         return nodeMemo.known &&
                std::memcmp(&nodeMemo.bodyPose, &body->getWorldTransform(), sizeof(btTransform)) == 0 &&

@@ -43,15 +43,7 @@ inline void Wake(btRigidBody* body) {
 
 // The node pose of a body, worked out again only when the body or its centre-of-mass frame moved.
 inline const BodyRec::NodePoseMemo& NodePoseOf(BodyRec& b) {
-    if (!b.NodeMemoHolds()) {
-        const btTransform node = TransformProduct(b.body->getWorldTransform(), b.principalInv);
-        b.nodeMemo.bodyPose = b.body->getWorldTransform();
-        b.nodeMemo.principalInv = b.principalInv;
-        b.nodeMemo.position = FromBt(node.getOrigin());
-        b.nodeMemo.rotation = FromBt(node.getRotation());
-        b.nodeMemo.known = true;
-    }
-    return b.nodeMemo;
+    return b.NodeMemoHolds() ? b.nodeMemo : b.RememberNodePose();
 }
 }  // namespace
 

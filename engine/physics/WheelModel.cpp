@@ -124,14 +124,8 @@ void SplitSprungMass(std::span<const Vector2> positions, Vector2 centre, float m
     for (size_t i = 0; i < n; ++i) out[i] *= mass / sum;
 }
 
-namespace {
-[[gnu::always_inline]] inline Vector3 PointVelocityOf(const WheelBody& body, const Vector3& point) {
-    return body.velocity + Vector3::Cross(body.angularVelocity, point - body.centerOfMass);
-}
-}  // namespace
-
 Vector3 WheelBody::PointVelocity(const Vector3& point) const {
-    return PointVelocityOf(*this, point);
+    return velocity + Vector3::Cross(angularVelocity, point - centerOfMass);
 }
 
 Vector3 WheelBody::ApplyInverseInertia(const Vector3& torque) const {

@@ -1,0 +1,26 @@
+// Bullet's transform sums worked four lanes at a time, each lane rounding as Bullet's scalar code does
+// (the build keeps multiply and add apart). Private to engine/physics/, as Bullet is.
+#pragma once
+#include <btBulletDynamicsCommon.h>
+#include <emmintrin.h>
+
+namespace engine {
+
+// A basis by its columns, the fourth lanes zero.
+struct BasisColumns {
+    __m128 c0, c1, c2;
+    explicit BasisColumns(const btMatrix3x3& m)
+        : c0(_mm_setr_ps(m[0].x(), m[1].x(), m[2].x(), 0.0f)),
+          c1(_mm_setr_ps(m[0].y(), m[1].y(), m[2].y(), 0.0f)),
+          c2(_mm_setr_ps(m[0].z(), m[1].z(), m[2].z(), 0.0f)) {}
+};
+
+// The basis times v plus the origin, as btTransform's operator() sums it: the columns weighted by v in
+// order, then the origin. Its fourth lane is the origin's stored fourth float.
+inline __m128 PlacedPoint(const BasisColumns& b, const btVector3& v, const btVector3& origin) {
+    __m128 at = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(v.x()), b.c0), _mm_mul_ps(_mm_set1_ps(v.y()), b.c1));
+    at = _mm_add_ps(at, _mm_mul_ps(_mm_set1_ps(v.z()), b.c2));
+    return _mm_add_ps(at, _mm_loadu_ps(origin.m_floats));
+}
+
+}  // namespace engine
