@@ -25,10 +25,11 @@ constexpr double kStep = 0.02;
     world.Frame(kStep);
 }
 
-// Times the fixed step alone within each frame, in this thread's processor time (as the benchmark's CPU
-// column), from the frame's first stage to the end of its fixed steps: the frame's updates, animation,
-// particles, drawing and sound are left out. Made after the world's own services, so it starts after
-// their input sampling.
+// Times the fixed step alone within each frame, from the frame's first stage to the end of its fixed steps:
+// the frame's updates, animation, particles, drawing and sound are left out. Made after the world's own
+// services, so it starts after their input sampling. It reads the monotonic clock, about 30 ns a read: the
+// thread's processor-time clock is a system call on a virtual machine (about 1 µs a read here), which the
+// figure would count as step and which would push the step's data out of the caches.
 class StepClock final : public WorldSystem {
 public:
     explicit StepClock(World& world) : world_(world) {}
@@ -46,7 +47,7 @@ public:
 private:
     static double Now() {
         timespec t;
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        clock_gettime(CLOCK_MONOTONIC, &t);
         return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
     }
     World& world_;
