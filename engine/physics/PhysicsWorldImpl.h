@@ -3,6 +3,7 @@
 #pragma once
 #include <btBulletDynamicsCommon.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -89,14 +90,26 @@ inline btTransform TransformProduct(const btTransform& a, const btTransform& b) 
     return out;
 }
 
-struct ColliderRec {
-    // What every step reads first, together: the collider, its placement's version and its shape.
+// Aligned to a cache line, whose first holds all that a step's sync reads of a collider at rest: the
+// collider, its placement's version, its trigger flag and its shape fields' bytes. A fleet's sync walks
+// thousands of these, none of them in the cache after a frame's drawing.
+struct alignas(64) ColliderRec {
+    static constexpr size_t kMaxShapeFields = 32;
     Collider* collider = nullptr;
     uint64_t poseVersion = ~0ull;
+    // ---- shape fields (Collider::ShapeFields) ----
+    // Where the collider's shape fields are, and their bytes when `desc` was last found current: the same
+    // bytes again are the same shape, with no shape built. Null: the collider has no such fields.
+    const unsigned char* fieldsAt = nullptr;
+    uint8_t fieldsSize = 0;
+    bool fieldsNoted = false;
+    bool trigger = false;
+    unsigned char fieldsSeen[kMaxShapeFields];
+    // The first line ends here.
+
     uint64_t id = 0;          // creation order, for stable results
     int body = -1;            // owner body slot, -1 static
     bool standalone = false;  // its own collision object (static, trigger) rather than a compound child
-    bool trigger = false;
     int layer = 0;
     ColliderShape desc;
     Vector3 scale = Vector3::one;
@@ -115,19 +128,11 @@ struct ColliderRec {
     bool loggedConcave = false;
     uint64_t touched = 0;  // the pair collection this collider's contacts may have changed for
 
-    // ---- shape fields (Collider::ShapeFields) ----
-    // Where the collider's shape fields are, and their bytes when `desc` was last found current: the same
-    // bytes again are the same shape, with no shape built. Null: the collider has no such fields.
-    static constexpr size_t kMaxShapeFields = 32;
-    const unsigned char* fieldsAt = nullptr;
-    size_t fieldsSize = 0;
-    bool fieldsNoted = false;
-    unsigned char fieldsSeen[kMaxShapeFields];
     void FindShapeFields() {
         Collider::ShapeFieldBytes f = collider->ShapeFields();
         const bool usable = f.data && f.size <= kMaxShapeFields;
         fieldsAt = usable ? static_cast<const unsigned char*>(f.data) : nullptr;
-        fieldsSize = usable ? f.size : 0;
+        fieldsSize = usable ? static_cast<uint8_t>(f.size) : 0;
         fieldsNoted = false;
     }
     // Just after Shape() was read and found the same as `desc`, or made `desc`.
@@ -151,6 +156,9 @@ struct ColliderRec {
         }
     }
 };
+
+static_assert(offsetof(ColliderRec, fieldsSeen) + ColliderRec::kMaxShapeFields <= 64,
+              "what a sync reads of a collider at rest fills one cache line");
 
 struct BodyRec {
     Rigidbody* rb = nullptr;
