@@ -39,9 +39,10 @@ struct ColliderShape {
 
 class Collider : public Component {
 public:
-    // Authored.
-    bool isTrigger = false;
+    // Authored. The trigger flag last: the simulation reads it each step with the shape fields that
+    // follow it in a collider, and so from the same cache line.
     Ref<PhysicMaterial> sharedMaterial;  // none: friction 0.6, bounciness 0
+    bool isTrigger = false;
 
     template <class V>
     void Fields(V& v) {
