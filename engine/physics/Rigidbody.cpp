@@ -95,6 +95,9 @@ Quaternion Rigidbody::rotation() const {
     return b ? NodePoseOf(*b).rotation : transform()->rotation();
 }
 
+// A teleport: the body moves, and its node shows the new pose at once, as after a step's write-back. Until
+// the coming step's write-back the node would show where the body was, and whatever reads nodes before it
+// (the wheels, a force at a part's position) would push the body from there.
 static void SetBodyNodePose(PhysicsWorld::Impl& m, BodyRec& b, const btTransform& node) {
     btTransform t = node * b.principal;
     b.body->setWorldTransform(t);
@@ -102,6 +105,24 @@ static void SetBodyNodePose(PhysicsWorld::Impl& m, BodyRec& b, const btTransform
     m.dynamics->updateSingleAabb(b.body);
     b.body->activate(true);
     b.hasMovePos = b.hasMoveRot = false;
+
+    // As the write-back does it: the colliders placed before ride along, and one moved by code since the
+    // last sync is left for that sync to place.
+    const bool inSync = m.PosesInSync();
+    m.placedColliders.clear();
+    m.CollectPlacedColliders(b, m.placedColliders);
+    const BodyRec::NodePoseMemo& shown = b.RememberNodePose();
+    Transform* n = b.rb->transform();
+    n->SetPositionAndRotation(shown.position, shown.rotation);
+    b.poseVersion = n->poseVersion();
+    for (int c : m.placedColliders)
+        m.colliders[c].poseVersion = m.colliders[c].collider->transform()->poseVersion();
+    for (int c : m.bodyParts)
+        if (&m.Body(m.colliders[c].body) == &b) m.PlaceStandalone(m.colliders[c]);
+    if (inSync) m.syncedPoseCounter = Transform::latestWatchedPoseVersion();
+    b.prevPos = b.curPos = shown.position;  // no interpolation across a teleport
+    b.prevRot = b.curRot = shown.rotation;
+    b.interpShown = false;
 }
 
 void Rigidbody::SetPosition(const Vector3& p) {

@@ -202,6 +202,47 @@ TEST_F(WheelColliderTest, CarAcceleratesCoastsAndBrakesToAStop) {
     for (WheelCollider* w : car.wheels) EXPECT_EQ(w->rpm(), 0);
 }
 
+// A body moved through its rigid body, not its node, stands at once where it was sent: the wheels, which
+// place themselves from their nodes, must not push it from where it was. Before, the first step after
+// such a move pushed each wheel's force at a point the old distance away, and the car flipped.
+TEST_F(WheelColliderTest, ACarMovedWhileRollingRollsOnLevelFromItsNewPlace) {
+    struct Case {
+        const char* how;
+        void (*move)(Vehicle&, const Vector3& to);
+    };
+    const Case cases[] = {
+        {"through the body", [](Vehicle& v, const Vector3& to) { v.body->SetPosition(to); }},
+        {"through the node", [](Vehicle& v, const Vector3& to) { v.root->transform()->SetPosition(to); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        Vehicle car = Car();
+        Run(1);
+        car.SetAll(1200 * 1.0f * 0.35f / 4, 0);
+        Run(2);
+        car.SetAll(0, 0);
+        const float speed = car.Speed();
+        const float height = car.root->transform()->position().y;
+        ASSERT_GT(speed, 1.5f);
+        const Vector3 to = car.root->transform()->position() + Vector3(300, 0, -200);
+        c.move(car, to);
+        EXPECT_LT(Vector3::Distance(car.root->transform()->position(), to), 1e-3f) << "shown at once";
+        float tilt = 0, spin = 0;
+        for (int i = 0; i < 50; ++i) {
+            world.Frame(0.02);
+            tilt = std::max(tilt, Vector3::Angle(car.root->transform()->up(), Vector3::up));
+            spin = std::max(spin, car.body->angularVelocity().magnitude());
+        }
+        EXPECT_LT(tilt, 0.5f);
+        EXPECT_LT(spin, 0.05f);
+        EXPECT_NEAR(car.root->transform()->position().y, height, 0.02f);
+        EXPECT_NEAR(car.Speed(), speed, 0.03f * speed);
+        EXPECT_NEAR(car.root->transform()->position().x, to.x, 0.05f);
+        world.Destroy(car.root);
+        Run(0.1f);
+    }
+}
+
 TEST_F(WheelColliderTest, SteerTurnsTheCarToTheRight) {
     Vehicle car = Car();
     Run(1);
