@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeInfo.h"
+#include "engine/math/SameBits.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -59,7 +60,7 @@ void WheelSystem::Remove(WheelCollider& w) {
 }
 
 void WheelSystem::GroupByBody() {
-    for (BodyWheels& g : groups_) g.wheels.clear(), g.nodes.clear();
+    for (BodyWheels& g : groups_) g.wheels.clear(), g.nodes.clear(), g.locals.clear();
     size_t used = 0;
     bodiless_.clear();
     for (WheelCollider* w : wheels_) {
@@ -77,6 +78,7 @@ void WheelSystem::GroupByBody() {
         }
         it->wheels.push_back(w);
         it->nodes.push_back(w->transform());
+        it->locals.emplace_back();
     }
     groups_.resize(used);
 }
@@ -154,11 +156,30 @@ void WheelSystem::StepBody(BodyWheels& g, float dt) {
     positions_.resize(n);
     placements_.resize(n);
     shares_.resize(n);
-    const Matrix4x4& toBody = rb.transform()->worldToLocalMatrix();
+    const Transform* bodyNode = rb.transform();
+    const Matrix4x4& toBody = bodyNode->worldToLocalMatrix();
+    const Matrix4x4& bodyToWorld = bodyNode->localToWorldMatrix();
+    const Quaternion bodyRotation = bodyNode->rotation();
     for (size_t i = 0; i < n; ++i) {
         const Transform* node = g.nodes[i];
-        const Matrix4x4& nodeToWorld = node->localToWorldMatrix();
-        placements_[i] = wheel::PlaceWheel(nodeToWorld, node->rotation(), wheels[i]->center, toBody);
+        if (node->parent() == bodyNode) {
+            // The node's own world pose is left stale: the physics step moves the body before anyone reads
+            // it.
+            BodyWheels::LocalPose& local = g.locals[i];
+            if (!local.made || !SameBits(local.rotation, node->localRotation()) ||
+                !SameBits(local.scale, node->localScale())) {
+                local.rotation = node->localRotation();
+                local.scale = node->localScale();
+                local.rotationScale = Matrix4x4::TRS(Vector3::zero, local.rotation, local.scale);
+                local.made = true;
+            }
+            placements_[i] =
+                wheel::PlaceWheelUnder(bodyToWorld, bodyRotation, node->localPosition(), local.rotation,
+                                       local.rotationScale, wheels[i]->center, toBody);
+        } else {
+            placements_[i] =
+                wheel::PlaceWheel(node->localToWorldMatrix(), node->rotation(), wheels[i]->center, toBody);
+        }
         positions_[i] = Vector2(placements_[i].inBody.x, placements_[i].inBody.z);
     }
     Vector3 com = rb.centerOfMass();
@@ -222,8 +243,11 @@ void WheelSystem::StepBody(BodyWheels& g, float dt) {
         rb.AddForceAtPosition(f, c.point);
         if (groundBodies_[i]) groundBodies_[i]->AddForceAtPosition(-f, w.hit_.point);
     }
-    for (WheelCollider* w : wheels)
-        w->spinAngle_ = std::fmod(w->spinAngle_ + w->omega_ * dt * Mathf::Rad2Deg, 360.0f);
+    for (WheelCollider* w : wheels) {
+        // Within a turn the remainder is the angle itself.
+        const float angle = w->spinAngle_ + w->omega_ * dt * Mathf::Rad2Deg;
+        w->spinAngle_ = angle < 360.0f && angle > -360.0f ? angle : std::fmod(angle, 360.0f);
+    }
 }
 
 }  // namespace engine
