@@ -158,13 +158,14 @@ void WheelSystem::StepBody(BodyWheels& g, float dt) {
     shares_.resize(n);
     const Transform* bodyNode = rb.transform();
     const Matrix4x4& toBody = bodyNode->worldToLocalMatrix();
-    const Matrix4x4& bodyToWorld = bodyNode->localToWorldMatrix();
-    const Quaternion bodyRotation = bodyNode->rotation();
+    const Matrix4x4* bodyToWorld = nullptr;  // read for the first node right under the body
+    Quaternion bodyRotation;
     for (size_t i = 0; i < n; ++i) {
         const Transform* node = g.nodes[i];
         if (node->parent() == bodyNode) {
-            // The node's own world pose is left stale: the physics step moves the body before anyone reads
-            // it.
+            if (!bodyToWorld)
+                bodyToWorld = &bodyNode->localToWorldMatrix(), bodyRotation = bodyNode->rotation();
+            // The node's own world pose is left as it was: the physics step moves the body before it is read.
             BodyWheels::LocalPose& local = g.locals[i];
             if (!local.made || !SameBits(local.rotation, node->localRotation()) ||
                 !SameBits(local.scale, node->localScale())) {
@@ -174,11 +175,11 @@ void WheelSystem::StepBody(BodyWheels& g, float dt) {
                 local.made = true;
             }
             placements_[i] =
-                wheel::PlaceWheelUnder(bodyToWorld, bodyRotation, node->localPosition(), local.rotation,
+                wheel::PlaceWheelUnder(*bodyToWorld, bodyRotation, node->localPosition(), local.rotation,
                                        local.rotationScale, wheels[i]->center, toBody);
         } else {
-            placements_[i] =
-                wheel::PlaceWheel(node->localToWorldMatrix(), node->rotation(), wheels[i]->center, toBody);
+            const Matrix4x4& nodeToWorld = node->localToWorldMatrix();
+            placements_[i] = wheel::PlaceWheel(nodeToWorld, node->rotation(), wheels[i]->center, toBody);
         }
         positions_[i] = Vector2(placements_[i].inBody.x, placements_[i].inBody.z);
     }
