@@ -85,7 +85,8 @@ void WheelSystem::GroupByBody() {
 
 void WheelSystem::BeforeFixedStep(float dt) {
     if (wheels_.empty() || dt <= 0) return;
-    uint64_t topology = PhysicsWorld::Of(world_).topologyVersion();
+    PhysicsWorld& physics = PhysicsWorld::Of(world_);
+    uint64_t topology = physics.topologyVersion();
     if (groupsDirty_ || topology != groupedTopology_) {
         GroupByBody();
         groupsDirty_ = false;
@@ -93,7 +94,7 @@ void WheelSystem::BeforeFixedStep(float dt) {
     }
     for (WheelCollider* w : bodiless_) w->grounded_ = false;
     // Wheels of one body are solved together; bodies in the order their first wheel was enabled.
-    for (BodyWheels& g : groups_) StepBody(g, dt);
+    for (BodyWheels& g : groups_) StepBody(physics, g, dt);
 }
 
 namespace {
@@ -121,7 +122,7 @@ bool WheelSystem::FindGround(PhysicsWorld& physics, const WheelCollider& w, cons
                            QueryTriggerInteraction::Ignore, &ground, &body);
 }
 
-void WheelSystem::StepBody(BodyWheels& g, float dt) {
+void WheelSystem::StepBody(PhysicsWorld& physics, BodyWheels& g, float dt) {
     Rigidbody& rb = *g.body;
     const std::vector<WheelCollider*>& wheels = g.wheels;
     if (rb.isKinematic || rb.mass <= 0) {
@@ -148,7 +149,7 @@ void WheelSystem::StepBody(BodyWheels& g, float dt) {
     body.angularVelocity = rb.angularVelocity();
     body.inertiaTensor = rb.inertiaTensor();
     body.inertiaRotation = rb.rotation() * rb.inertiaTensorRotation();
-    body.gravity = rb.useGravity ? Physics::gravity() : Vector3::zero;
+    body.gravity = rb.useGravity ? physics.gravity() : Vector3::zero;
 
     // Each wheel's node pose read once; sprung masses: the shares' centroid is the centre of mass, in the
     // body's ground plane.
@@ -192,7 +193,6 @@ void WheelSystem::StepBody(BodyWheels& g, float dt) {
         groundBodies_.resize(n);
     }
     size_t touching = 0;
-    PhysicsWorld& physics = PhysicsWorld::Of(world_);
     for (size_t i = 0; i < n; ++i) {
         WheelCollider& w = *wheels[i];
         w.sprungMass_ = shares_[i];

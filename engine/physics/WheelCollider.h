@@ -105,7 +105,7 @@ private:
         std::vector<LocalPose> locals;
     };
     void GroupByBody();
-    void StepBody(BodyWheels& g, float dt);
+    void StepBody(PhysicsWorld& physics, BodyWheels& g, float dt);
     bool FindGround(PhysicsWorld& physics, const WheelCollider& w, const Rigidbody& body,
                     const wheel::WheelMount& mount, RaycastHit& ground);
 
