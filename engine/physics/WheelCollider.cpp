@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeInfo.h"
+#include "engine/math/SameBits.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -59,7 +60,7 @@ void WheelSystem::Remove(WheelCollider& w) {
 }
 
 void WheelSystem::GroupByBody() {
-    for (BodyWheels& g : groups_) g.wheels.clear(), g.nodes.clear();
+    for (BodyWheels& g : groups_) g.wheels.clear(), g.nodes.clear(), g.locals.clear();
     size_t used = 0;
     bodiless_.clear();
     for (WheelCollider* w : wheels_) {
@@ -77,13 +78,15 @@ void WheelSystem::GroupByBody() {
         }
         it->wheels.push_back(w);
         it->nodes.push_back(w->transform());
+        it->locals.emplace_back();
     }
     groups_.resize(used);
 }
 
 void WheelSystem::BeforeFixedStep(float dt) {
     if (wheels_.empty() || dt <= 0) return;
-    uint64_t topology = PhysicsWorld::Of(world_).topologyVersion();
+    PhysicsWorld& physics = PhysicsWorld::Of(world_);
+    uint64_t topology = physics.topologyVersion();
     if (groupsDirty_ || topology != groupedTopology_) {
         GroupByBody();
         groupsDirty_ = false;
@@ -91,7 +94,7 @@ void WheelSystem::BeforeFixedStep(float dt) {
     }
     for (WheelCollider* w : bodiless_) w->grounded_ = false;
     // Wheels of one body are solved together; bodies in the order their first wheel was enabled.
-    for (BodyWheels& g : groups_) StepBody(g, dt);
+    for (BodyWheels& g : groups_) StepBody(physics, g, dt);
 }
 
 namespace {
@@ -119,7 +122,7 @@ bool WheelSystem::FindGround(PhysicsWorld& physics, const WheelCollider& w, cons
                            QueryTriggerInteraction::Ignore, &ground, &body);
 }
 
-void WheelSystem::StepBody(BodyWheels& g, float dt) {
+void WheelSystem::StepBody(PhysicsWorld& physics, BodyWheels& g, float dt) {
     Rigidbody& rb = *g.body;
     const std::vector<WheelCollider*>& wheels = g.wheels;
     if (rb.isKinematic || rb.mass <= 0) {
@@ -146,7 +149,7 @@ void WheelSystem::StepBody(BodyWheels& g, float dt) {
     body.angularVelocity = rb.angularVelocity();
     body.inertiaTensor = rb.inertiaTensor();
     body.inertiaRotation = rb.rotation() * rb.inertiaTensorRotation();
-    body.gravity = rb.useGravity ? Physics::gravity() : Vector3::zero;
+    body.gravity = rb.useGravity ? physics.gravity() : Vector3::zero;
 
     // Each wheel's node pose read once; sprung masses: the shares' centroid is the centre of mass, in the
     // body's ground plane.
@@ -154,11 +157,31 @@ void WheelSystem::StepBody(BodyWheels& g, float dt) {
     positions_.resize(n);
     placements_.resize(n);
     shares_.resize(n);
-    const Matrix4x4& toBody = rb.transform()->worldToLocalMatrix();
+    const Transform* bodyNode = rb.transform();
+    const Matrix4x4& toBody = bodyNode->worldToLocalMatrix();
+    const Matrix4x4* bodyToWorld = nullptr;  // read for the first node right under the body
+    Quaternion bodyRotation;
     for (size_t i = 0; i < n; ++i) {
         const Transform* node = g.nodes[i];
-        const Matrix4x4& nodeToWorld = node->localToWorldMatrix();
-        placements_[i] = wheel::PlaceWheel(nodeToWorld, node->rotation(), wheels[i]->center, toBody);
+        if (node->parent() == bodyNode) {
+            if (!bodyToWorld)
+                bodyToWorld = &bodyNode->localToWorldMatrix(), bodyRotation = bodyNode->rotation();
+            // The node's own world pose is left as it was: the physics step moves the body before it is read.
+            BodyWheels::LocalPose& local = g.locals[i];
+            if (!local.made || !SameBits(local.rotation, node->localRotation()) ||
+                !SameBits(local.scale, node->localScale())) {
+                local.rotation = node->localRotation();
+                local.scale = node->localScale();
+                local.rotationScale = Matrix4x4::TRS(Vector3::zero, local.rotation, local.scale);
+                local.made = true;
+            }
+            placements_[i] =
+                wheel::PlaceWheelUnder(*bodyToWorld, bodyRotation, node->localPosition(), local.rotation,
+                                       local.rotationScale, wheels[i]->center, toBody);
+        } else {
+            const Matrix4x4& nodeToWorld = node->localToWorldMatrix();
+            placements_[i] = wheel::PlaceWheel(nodeToWorld, node->rotation(), wheels[i]->center, toBody);
+        }
         positions_[i] = Vector2(placements_[i].inBody.x, placements_[i].inBody.z);
     }
     Vector3 com = rb.centerOfMass();
@@ -170,7 +193,6 @@ void WheelSystem::StepBody(BodyWheels& g, float dt) {
         groundBodies_.resize(n);
     }
     size_t touching = 0;
-    PhysicsWorld& physics = PhysicsWorld::Of(world_);
     for (size_t i = 0; i < n; ++i) {
         WheelCollider& w = *wheels[i];
         w.sprungMass_ = shares_[i];
@@ -222,8 +244,11 @@ void WheelSystem::StepBody(BodyWheels& g, float dt) {
         rb.AddForceAtPosition(f, c.point);
         if (groundBodies_[i]) groundBodies_[i]->AddForceAtPosition(-f, w.hit_.point);
     }
-    for (WheelCollider* w : wheels)
-        w->spinAngle_ = std::fmod(w->spinAngle_ + w->omega_ * dt * Mathf::Rad2Deg, 360.0f);
+    for (WheelCollider* w : wheels) {
+        // Within a turn the remainder is the angle itself.
+        const float angle = w->spinAngle_ + w->omega_ * dt * Mathf::Rad2Deg;
+        w->spinAngle_ = angle < 360.0f && angle > -360.0f ? angle : std::fmod(angle, 360.0f);
+    }
 }
 
 }  // namespace engine

@@ -94,9 +94,18 @@ private:
         Rigidbody* body = nullptr;
         std::vector<WheelCollider*> wheels;  // in the order they were enabled
         std::vector<Transform*> nodes;       // the wheels' nodes, looked up once
+        // A node right under the body is placed from the body's matrix and its local pose: its rotation and
+        // scale as last seen, with their matrix.
+        struct LocalPose {
+            bool made = false;
+            Quaternion rotation;
+            Vector3 scale;
+            Matrix4x4 rotationScale;
+        };
+        std::vector<LocalPose> locals;
     };
     void GroupByBody();
-    void StepBody(BodyWheels& g, float dt);
+    void StepBody(PhysicsWorld& physics, BodyWheels& g, float dt);
     bool FindGround(PhysicsWorld& physics, const WheelCollider& w, const Rigidbody& body,
                     const wheel::WheelMount& mount, RaycastHit& ground);
 

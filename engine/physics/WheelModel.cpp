@@ -221,6 +221,28 @@ WheelPlacement PlaceWheel(const Matrix4x4& nodeToWorld, const Quaternion& rotati
             ToVector(turn * Lanes{0, 1, 0, 0}), ToVector(turn * Lanes{0, 0, 1, 0})};
 }
 
+WheelPlacement PlaceWheelUnder(const Matrix4x4& parentToWorld, const Quaternion& parentRotation,
+                               const Vector3& localPosition, const Quaternion& localRotation,
+                               const Matrix4x4& localRotationScale, const Vector3& center,
+                               const Matrix4x4& worldToBody) {
+    Lanes a0, a1, a2, a3;
+    std::memcpy(&a0, parentToWorld.m, sizeof a0);
+    std::memcpy(&a1, parentToWorld.m + 4, sizeof a1);
+    std::memcpy(&a2, parentToWorld.m + 8, sizeof a2);
+    std::memcpy(&a3, parentToWorld.m + 12, sizeof a3);
+    const float* rs = localRotationScale.m;
+    // As Matrix4x4::TimesTRS: the bottom row's zero term stays in the sums.
+    const Lanes zero = a3 * 0.0f;
+    const Lanes c0 = a0 * rs[0] + a1 * rs[1] + a2 * rs[2] + zero;
+    const Lanes c1 = a0 * rs[4] + a1 * rs[5] + a2 * rs[6] + zero;
+    const Lanes c2 = a0 * rs[8] + a1 * rs[9] + a2 * rs[10] + zero;
+    const Lanes c3 = a0 * localPosition.x + a1 * localPosition.y + a2 * localPosition.z + a3;
+    const Lanes origin = c0 * center.x + c1 * center.y + c2 * center.z + c3;
+    const LaneRotation turn(parentRotation * localRotation);
+    return {ToVector(origin), ToVector(MultiplyPoint(worldToBody, origin)),
+            ToVector(turn * Lanes{0, 1, 0, 0}), ToVector(turn * Lanes{0, 0, 1, 0})};
+}
+
 // The same steps as the Vector3 forms they name, in lanes.
 float BuildContact(const WheelMount& mount, const WheelGround& ground, const WheelBody& body, float dt,
                    WheelContact& contact) {

@@ -176,6 +176,13 @@ struct WheelPlacement {
 };
 WheelPlacement PlaceWheel(const Matrix4x4& nodeToWorld, const Quaternion& rotation, const Vector3& center,
                           const Matrix4x4& worldToBody);
+// The same for a node right under `parentToWorld` (world rotation `parentRotation`), its world matrix and
+// rotation made from its local pose as the node's own cache makes them, to the bit, without writing that
+// cache: `localRotationScale` is Matrix4x4::TRS(zero, localRotation, localScale), kept while those stay.
+WheelPlacement PlaceWheelUnder(const Matrix4x4& parentToWorld, const Quaternion& parentRotation,
+                               const Vector3& localPosition, const Quaternion& localRotation,
+                               const Matrix4x4& localRotationScale, const Vector3& center,
+                               const Matrix4x4& worldToBody);
 
 // The rolling direction after steering (positive angles turn it to the right, about up).
 Vector3 SteeredForward(const WheelMount& mount);

@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/math/SameBits.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
@@ -400,6 +401,49 @@ TEST_F(WheelColliderTest, DynamicGroundGetsTheReactionAndIgnoredLayersAreNotGrou
     world.Frame(0.02);
     for (WheelCollider* w : other.wheels) EXPECT_FALSE(w->isGrounded());
     Physics::IgnoreLayerCollision(9, 8, false);
+}
+
+// A wheel right under its body is placed from the body's matrix and the node's local pose, without the
+// node's own world cache: to the bit what that cache gives, for turned, scaled and mirrored nodes under a
+// turned body far from the origin.
+TEST(WheelPlacementTest, UnderTheBodyAsTheNodesOwnWorldPose) {
+    World world;
+    world.MakeCurrent();
+    Transform* body = world.Create("Body")->transform();
+    body->SetPositionAndRotation(Vector3(5123.37f, -0.41f, -20071.9f),
+                                 Quaternion::Euler(3.7f, -121.3f, 0.9f));
+    body->SetLocalScale(Vector3(1, 1, 1.0001f));
+    struct Case {
+        Vector3 position;
+        Vector3 euler;
+        Vector3 scale;
+        Vector3 center;
+    };
+    const Case cases[] = {
+        {{-0.8f, -0.3f, 1.3f}, {0, 0, 0}, {1, 1, 1}, {0, 0, 0}},
+        {{0.8f, -0.3f, -1.3f}, {0, 0, 0}, {1, 1, 1}, {0.01f, 0.2f, -0.03f}},
+        {{1.2f, -1.1f, 6.5f}, {2, 17, -4}, {1, 1, 1}, {0, 0.35f, 0}},
+        {{-3.3f, -0.9f, -1.7f}, {-90, 45, 180}, {1.1f, 0.9f, 1}, {-0.2f, 0, 0.1f}},
+        {{0, -0.5f, 0}, {0, 0, 0}, {-1, 1, 1}, {0.3f, -0.1f, 0.2f}},
+    };
+    const Matrix4x4& toBody = body->worldToLocalMatrix();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        Transform* node = world.Create("Wheel", body)->transform();
+        node->SetLocalPositionAndRotation(c.position, Quaternion::Euler(c.euler));
+        node->SetLocalScale(c.scale);
+        const Matrix4x4 rotationScale =
+            Matrix4x4::TRS(Vector3::zero, node->localRotation(), node->localScale());
+        const wheel::WheelPlacement under =
+            wheel::PlaceWheelUnder(body->localToWorldMatrix(), body->rotation(), node->localPosition(),
+                                   node->localRotation(), rotationScale, c.center, toBody);
+        const wheel::WheelPlacement own =
+            wheel::PlaceWheel(node->localToWorldMatrix(), node->rotation(), c.center, toBody);
+        EXPECT_TRUE(SameBits(under.origin, own.origin)) << "case " << i;
+        EXPECT_TRUE(SameBits(under.inBody, own.inBody)) << "case " << i;
+        EXPECT_TRUE(SameBits(under.up, own.up)) << "case " << i;
+        EXPECT_TRUE(SameBits(under.forward, own.forward)) << "case " << i;
+    }
 }
 
 }  // namespace
