@@ -162,13 +162,12 @@ using ChildSweepResult =
 // A box of half extents `half` about the origin: the segment's entry into all three slabs. Bullet's convex
 // cast misses large boxes (a sea, a test ground) at some points, its fixed 1 mm tolerance being finer than
 // the float error of supports kilometres out.
-bool RayHitsBox(const btVector3& half, const btVector3& from, const btVector3& to, float& fraction,
-                btVector3& normal) {
-    // The three axes' sums four lanes at a time, each lane as that axis alone works it out; the
-    // fourth lanes are never read.
+// The three axes' sums four lanes at a time, each lane as that axis alone works it out; the fourth lanes
+// are never read.
+[[gnu::always_inline]] inline bool RayHitsBox(__m128 h, __m128 f, __m128 to, float& fraction,
+                                              btVector3& normal) {
     const __m128 sign = _mm_set1_ps(-0.0f);
-    const __m128 f = _mm_loadu_ps(from.m_floats), h = _mm_loadu_ps(half.m_floats);
-    const __m128 d = _mm_sub_ps(_mm_loadu_ps(to.m_floats), f), low = _mm_xor_ps(h, sign);
+    const __m128 d = _mm_sub_ps(to, f), low = _mm_xor_ps(h, sign);
     // Along an axis the segment hardly moves, only its start's side of the slab counts.
     const __m128 still = _mm_cmplt_ps(_mm_andnot_ps(sign, d), _mm_set1_ps(static_cast<float>(1e-12)));
     const __m128 outside = _mm_or_ps(_mm_cmplt_ps(f, low), _mm_cmpgt_ps(f, h));
@@ -195,6 +194,11 @@ bool RayHitsBox(const btVector3& half, const btVector3& from, const btVector3& t
     normal[axis] = side;
     fraction = enter;
     return true;
+}
+bool RayHitsBox(const btVector3& half, const btVector3& from, const btVector3& to, float& fraction,
+                btVector3& normal) {
+    return RayHitsBox(_mm_loadu_ps(half.m_floats), _mm_loadu_ps(from.m_floats), _mm_loadu_ps(to.m_floats),
+                      fraction, normal);
 }
 
 // A sphere of `radius` about the origin: the nearer root of |from + t·delta|² = r².
@@ -572,11 +576,15 @@ bool AnyMayPass(const btDbvt& tree, const QueryFilter& f) {
         // hands the hit's axis back as it is, the signs of its zeros too (each of the product's sums has a
         // +0 term).
         if (cb.m_closestHitFraction == 0.0f || !cb.f.Slot(e.slot)) continue;
-        const btVector3& at = r.shapePose.getOrigin();
+        // Its half extents with the margin, as getHalfExtentsWithMargin adds them, without the virtual
+        // reads of a margin a box keeps as every convex shape does.
+        const auto* box = static_cast<const btBoxShape*>(r.holder->getChildShape(0));
+        const __m128 half = _mm_add_ps(_mm_loadu_ps(box->getHalfExtentsWithoutMargin().m_floats),
+                                       _mm_set1_ps(box->getMarginNV()));
+        const __m128 at = _mm_loadu_ps(r.shapePose.getOrigin().m_floats);
         float fraction = 1.0f;
         btVector3 normal;
-        if (RayHitsBox(static_cast<const btBoxShape*>(r.holder->getChildShape(0))->getHalfExtentsWithMargin(),
-                       cb.from - at, cb.to - at, fraction, normal) &&
+        if (RayHitsBox(half, _mm_sub_ps(from, at), _mm_sub_ps(to, at), fraction, normal) &&
             fraction < cb.m_closestHitFraction)
             cb.Offer(fraction, normal, e.slot);
     }
