@@ -7,8 +7,11 @@
 namespace engine {
 
 namespace {
+// The world's physics, found in line; made on the first call that finds none.
 PhysicsWorld& Current() {
-    return World::Current().GetSystem<PhysicsWorld>();
+    World& world = World::Current();
+    if (PhysicsWorld* found = world.FindSystem<PhysicsWorld>()) return *found;
+    return world.GetSystem<PhysicsWorld>();
 }
 }  // namespace
 

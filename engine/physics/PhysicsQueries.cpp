@@ -162,26 +162,43 @@ using ChildSweepResult =
 // A box of half extents `half` about the origin: the segment's entry into all three slabs. Bullet's convex
 // cast misses large boxes (a sea, a test ground) at some points, its fixed 1 mm tolerance being finer than
 // the float error of supports kilometres out.
-bool RayHitsBox(const btVector3& half, const btVector3& from, const btVector3& to, float& fraction,
-                btVector3& normal) {
-    btVector3 d = to - from;
+// The three axes' sums four lanes at a time, each lane as that axis alone works it out; the fourth lanes
+// are never read.
+[[gnu::always_inline]] inline bool RayHitsBox(__m128 h, __m128 f, __m128 to, float& fraction,
+                                              btVector3& normal) {
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    const __m128 d = _mm_sub_ps(to, f), low = _mm_xor_ps(h, sign);
+    // Along an axis the segment hardly moves, only its start's side of the slab counts.
+    const __m128 still = _mm_cmplt_ps(_mm_andnot_ps(sign, d), _mm_set1_ps(static_cast<float>(1e-12)));
+    const __m128 outside = _mm_or_ps(_mm_cmplt_ps(f, low), _mm_cmpgt_ps(f, h));
+    if (_mm_movemask_ps(_mm_and_ps(still, outside)) & 7) return false;
+    const int stillAxes = _mm_movemask_ps(still);
+    // Where it crosses each slab's faces, -h and +h.
+    alignas(16) float atLow[4], atHigh[4];
+    _mm_store_ps(atLow, _mm_div_ps(_mm_sub_ps(low, f), d));
+    _mm_store_ps(atHigh, _mm_div_ps(_mm_sub_ps(h, f), d));
     btScalar enter = -BT_LARGE_FLOAT, exit = BT_LARGE_FLOAT, side = 0;
     int axis = -1;
-    for (int k = 0; k < 3; ++k) {
-        if (std::fabs(d[k]) < btScalar(1e-12)) {
-            if (from[k] < -half[k] || from[k] > half[k]) return false;
-            continue;
-        }
-        btScalar t0 = (-half[k] - from[k]) / d[k], t1 = (half[k] - from[k]) / d[k], s = -1;  // in through -h
+    auto slab = [&](int k) __attribute__((always_inline)) {
+        if (stillAxes & (1 << k)) return;
+        btScalar t0 = atLow[k], t1 = atHigh[k], s = -1;  // in through -h
         if (t0 > t1) std::swap(t0, t1), s = 1;
         if (t0 > enter) enter = t0, axis = k, side = s;
         exit = std::min(exit, t1);
-    }
+    };
+    slab(0);
+    slab(1);
+    slab(2);
     if (axis < 0 || enter < 0 || enter > exit || enter > 1) return false;
     normal.setZero();
     normal[axis] = side;
     fraction = enter;
     return true;
+}
+bool RayHitsBox(const btVector3& half, const btVector3& from, const btVector3& to, float& fraction,
+                btVector3& normal) {
+    return RayHitsBox(_mm_loadu_ps(half.m_floats), _mm_loadu_ps(from.m_floats), _mm_loadu_ps(to.m_floats),
+                      fraction, normal);
 }
 
 // A sphere of `radius` about the origin: the nearer root of |from + t·delta|² = r².
@@ -232,11 +249,15 @@ bool RayHitsHull(const std::vector<btVector4>& planes, const btVector3& from, co
     return true;
 }
 
+// The segment's ends as Bullet's ray test takes them: poses without a turn.
+btTransform Unturned(const btVector3& at) {
+    return btTransform(btMatrix3x3::getIdentity(), at);
+}
+
 struct RayBroadphase : btBroadphaseRayCallback {
     RayCallback& cb;
-    btTransform from, to;
-    explicit RayBroadphase(RayCallback& c)
-        : cb(c), from(btMatrix3x3::getIdentity(), c.from), to(btMatrix3x3::getIdentity(), c.to) {}
+    const btVector3 &from, &to;
+    explicit RayBroadphase(RayCallback& c) : cb(c), from(c.from), to(c.to) {}
     // The broadphase ray's setup, for a walk of Bullet's trees; the flat list of statics does without.
     bool cached = false;
     void Cache() {
@@ -261,31 +282,18 @@ struct RayBroadphase : btBroadphaseRayCallback {
         };
         ChildVisitor<decltype(test)> visit(cb.f, o, test);
         if (const btDbvt* tree = visit.compound->getDynamicAabbTree())
-            btDbvt::rayTest(tree->m_root, pose.inverseTimes(from).getOrigin(),
-                            pose.inverseTimes(to).getOrigin(), visit);
+            btDbvt::rayTest(tree->m_root, pose.inverseTimes(Unturned(from)).getOrigin(),
+                            pose.inverseTimes(Unturned(to)).getOrigin(), visit);
         else
             visit.All();
         return true;
     }
-    // A static solid off the list, as process() takes it: a standalone object is decided by its collider
-    // alone, and its holder's one child is placed at the collider's shape pose.
-    void ListedStatic(const btCollisionObject* o, int slot, bool unturnedBox) {
+    // A static solid off the list other than an unturned box, as process() takes it: a standalone object
+    // is decided by its collider alone, and its holder's one child is placed at the collider's shape pose.
+    void ListedStatic(const btCollisionObject* o, int slot) {
         if (cb.m_closestHitFraction == 0.0f || !cb.f.Slot(slot)) return;
         const ColliderRec& r = cb.f.impl->colliders[slot];
-        const btCollisionShape* shape = r.holder->getChildShape(0);
-        if (!unturnedBox) {
-            TestChild(o, shape, r.shapePose, 0, slot);
-            return;
-        }
-        // Into an unturned box's frame the ray is only moved: the identity basis adds nothing but zeros,
-        // whose signs the box test reads alike.
-        float fraction = 1.0f;
-        btVector3 normal;
-        const btVector3& at = r.shapePose.getOrigin();
-        if (RayHitsBox(static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(),
-                       from.getOrigin() - at, to.getOrigin() - at, fraction, normal) &&
-            fraction < cb.m_closestHitFraction)
-            cb.Offer(fraction, r.shapePose.getBasis() * normal, slot);
+        TestChild(o, r.holder->getChildShape(0), r.shapePose, 0, slot);
     }
     // A height field's ray within one cell, as Bullet's ray test of the shape would take it: into the
     // shape's frame by its inverse pose, both sides reported, the normal back by its basis, the underside
@@ -314,7 +322,7 @@ struct RayBroadphase : btBroadphaseRayCallback {
         };
         // Every height field here is built as a HeightFieldShape (PhysicsStructure).
         const btTransform toShape = pose.inverse();
-        Hits hits(toShape * from.getOrigin(), toShape * to.getOrigin(), cb, pose.getBasis(), o, slot);
+        Hits hits(toShape * from, toShape * to, cb, pose.getBasis(), o, slot);
         return static_cast<const HeightFieldShape*>(shape)->RaycastWithinCell(hits, hits.m_from, hits.m_to);
     }
     void TestChild(const btCollisionObject* o, const btCollisionShape* shape, const btTransform& pose,
@@ -326,21 +334,18 @@ struct RayBroadphase : btBroadphaseRayCallback {
             case BOX_SHAPE_PROXYTYPE:
                 exact = true;
                 hit = RayHitsBox(static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(),
-                                 pose.invXform(from.getOrigin()), pose.invXform(to.getOrigin()), fraction,
-                                 normal);
+                                 pose.invXform(from), pose.invXform(to), fraction, normal);
                 break;
             case SPHERE_SHAPE_PROXYTYPE:
                 exact = true;
                 hit = RayHitsSphere(static_cast<const btSphereShape*>(shape)->getRadius(),
-                                    pose.invXform(from.getOrigin()), pose.invXform(to.getOrigin()), fraction,
-                                    normal);
+                                    pose.invXform(from), pose.invXform(to), fraction, normal);
                 break;
             case CONVEX_HULL_SHAPE_PROXYTYPE: {
                 const ColliderRec& r = cb.f.impl->colliders[slot];
                 exact = !r.hullPlanes.empty();
                 if (exact)
-                    hit = RayHitsHull(r.hullPlanes, pose.invXform(from.getOrigin()),
-                                      pose.invXform(to.getOrigin()), fraction, normal);
+                    hit = RayHitsHull(r.hullPlanes, pose.invXform(from), pose.invXform(to), fraction, normal);
                 break;
             }
             default:
@@ -358,7 +363,7 @@ struct RayBroadphase : btBroadphaseRayCallback {
         if (cb.f.impl->IsHeightField(o)) cb.m_flags &= ~btTriangleRaycastCallback::kF_FilterBackfaces;
         btCollisionObjectWrapper w(nullptr, shape, o, pose, -1, child);
         ChildRayResult result(cb, child);
-        btCollisionWorld::rayTestSingleInternal(from, to, &w, result);
+        btCollisionWorld::rayTestSingleInternal(Unturned(from), Unturned(to), &w, result);
         cb.m_flags = flags;
     }
 };
@@ -528,13 +533,67 @@ bool AnyMayPass(const btDbvt& tree, const QueryFilter& f) {
     return false;
 }
 
-// One ray through the broadphase and the narrow phase into `cb`: every hit, or the closest. Bullet's trees
-// are walked as its own rayTest does (the moving one, then the fixed one), on a stack kept between casts.
-void CastRay(PhysicsWorld::Impl& m, const Vector3& origin, const Vector3& dir, float len, RayCallback& cb) {
-    cb.from = ToBt(origin);
-    cb.to = ToBt(origin + dir * len);
-    cb.m_flags =
-        btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest | btTriangleRaycastCallback::kF_FilterBackfaces;
+// A static solid off the list that is not an unturned box, out of the listed loop's way.
+[[gnu::noinline]] void ListedStatic(RayCallback& cb, const PhysicsWorld::Impl::RayStatic& e) {
+    RayBroadphase(cb).ListedStatic(e.object, e.slot);
+}
+
+// The closest hit among the listed statics, into `cb`. False, with `cb` as it was, when the list no longer
+// stands for the fixed tree: then the tree is walked, and the list taken again at the next ray.
+[[gnu::always_inline]] inline bool CastOverListed(PhysicsWorld::Impl& m, RayCallback& cb, bool fixedOnly) {
+    const RayCallback::Hit closest = cb.closest;
+    const btScalar closestFraction = cb.m_closestHitFraction;
+    // The segment's own box: a static whose leaf box it misses is not met. Bullet's test of the ray
+    // against the leaf box can only tell more of them apart, and never one the ray hits: a leaf box
+    // stands the contact threshold (2 cm) clear of its shape, far beyond float error at island scale.
+    const __m128 from = _mm_loadu_ps(cb.from.m_floats), to = _mm_loadu_ps(cb.to.m_floats);
+    // As btVector3's setMin and setMax pick, NaNs and zeros' signs alike.
+    const __m128 lo = _mm_min_ps(to, from), hi = _mm_max_ps(to, from);
+    // A static collider set down, moved or reshaped since the list was taken changes staticPlacedStep;
+    // one removed or handed to a body shows here. Where only statics pass, one the ray does not meet
+    // changes nothing; where bodies pass too, a sleeper may have taken a removed one's place in the
+    // tree, so every entry is looked at.
+    for (const PhysicsWorld::Impl::RayStatic& e : m.rayStatics) {
+        // Apart in some axis: its box starts above the segment's or ends below it (fourth lanes unused).
+        const __m128 apart = _mm_or_ps(_mm_cmpgt_ps(_mm_loadu_ps(e.bounds[0].m_floats), hi),
+                                       _mm_cmplt_ps(_mm_loadu_ps(e.bounds[1].m_floats), lo));
+        const bool met = (_mm_movemask_ps(apart) & 7) == 0;
+        if (!met && fixedOnly) continue;
+        const ColliderRec& r = m.colliders[e.slot];
+        if (r.object != e.object || r.body >= 0) {
+            cb.closest = closest;
+            cb.m_closestHitFraction = closestFraction;
+            m.rayStaticsTaken = ~0ull;
+            return false;
+        }
+        if (!met) continue;
+        if (!e.unturnedBox) {
+            ListedStatic(cb, e);
+            continue;
+        }
+        // An unturned box, as the tree walk's leaf would take it (TestChild), but into its frame the ray is
+        // only moved: the identity basis adds nothing but zeros, whose signs the box test reads alike, and
+        // hands the hit's axis back as it is, the signs of its zeros too (each of the product's sums has a
+        // +0 term).
+        if (cb.m_closestHitFraction == 0.0f || !cb.f.Slot(e.slot)) continue;
+        // Its half extents with the margin, as getHalfExtentsWithMargin adds them, without the virtual
+        // reads of a margin a box keeps as every convex shape does.
+        const auto* box = static_cast<const btBoxShape*>(r.holder->getChildShape(0));
+        const __m128 half = _mm_add_ps(_mm_loadu_ps(box->getHalfExtentsWithoutMargin().m_floats),
+                                       _mm_set1_ps(box->getMarginNV()));
+        const __m128 at = _mm_loadu_ps(r.shapePose.getOrigin().m_floats);
+        float fraction = 1.0f;
+        btVector3 normal;
+        if (RayHitsBox(half, _mm_sub_ps(from, at), _mm_sub_ps(to, at), fraction, normal) &&
+            fraction < cb.m_closestHitFraction)
+            cb.Offer(fraction, normal, e.slot);
+    }
+    return true;
+}
+
+// Bullet's trees, walked as its own rayTest does (the moving one, then the fixed one), on a stack kept
+// between casts; the listed statics stand for the fixed tree where `flat`.
+[[gnu::noinline]] void CastThroughTrees(PhysicsWorld::Impl& m, RayCallback& cb, bool moving, bool flat) {
     RayBroadphase walk(cb);
     struct Leaves : btDbvt::ICollide {
         RayBroadphase& walk;
@@ -549,52 +608,30 @@ void CastRay(PhysicsWorld::Impl& m, const Vector3& origin, const Vector3& dir, f
         tree.rayTestInternal(tree.m_root, cb.from, cb.to, walk.m_rayDirectionInverse, walk.m_signs,
                              walk.m_lambda_max, none, none, m.rayStack, leaves);
     };
-    const btDbvt& moving = m.broadphase->m_sets[0];
-    const btDbvt& fixed = m.broadphase->m_sets[1];
+    if (moving) walkTree(m.broadphase->m_sets[0]);
+    if (flat && CastOverListed(m, cb, false)) return;
+    walkTree(m.broadphase->m_sets[1]);
+}
+
+// One ray through the broadphase and the narrow phase into `cb`: every hit, or the closest.
+[[gnu::always_inline]] inline void CastRay(PhysicsWorld::Impl& m, const Vector3& origin, const Vector3& dir,
+                                           float len, RayCallback& cb) {
+    cb.from = ToBt(origin);
+    cb.to = ToBt(origin + dir * len);
+    cb.m_flags =
+        btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest | btTriangleRaycastCallback::kF_FilterBackfaces;
     // Only static colliders can pass: the tree of moving proxies (every aircraft in flight) is left out.
-    bool fixedOnly = m.FixedTreeSuffices(cb.f.mask);
-    bool flat = RayStaticsReady(m);
-    // A sleeping body in the fixed tree that may pass is not on the list: then the tree is walked.
-    if (!fixedOnly && fixed.m_leaves != static_cast<int>(m.rayStatics.size())) flat = false;
+    const bool fixedOnly = m.FixedTreeSuffices(cb.f.mask);
     // Every hit keeps the tree's own order: Bullet reorders its fixed tree for a while after proxies join
     // it, and RaycastAll's sort leaves a collider's equal hits in the order they came. The closest hit does
     // not depend on the order.
-    if (cb.all) flat = false;
+    bool flat = !cb.all && RayStaticsReady(m);
+    // A sleeping body in the fixed tree that may pass is not on the list: then the tree is walked.
+    if (!fixedOnly && m.broadphase->m_sets[1].m_leaves != static_cast<int>(m.rayStatics.size())) flat = false;
     // A moving tree the filter turns away whole (a wheel's own body and triggers it ignores) is left out.
-    if (!fixedOnly && AnyMayPass(moving, cb.f)) walkTree(moving);
-    if (flat) {
-        const RayCallback::Hit closest = cb.closest;
-        const btScalar closestFraction = cb.m_closestHitFraction;
-        bool listed = true;
-        // The segment's own box: a static whose leaf box it misses is not met. Bullet's test of the ray
-        // against the leaf box can only tell more of them apart, and never one the ray hits: a leaf box
-        // stands the contact threshold (2 cm) clear of its shape, far beyond float error at island scale.
-        btVector3 lo = cb.from, hi = cb.from;
-        lo.setMin(cb.to);
-        hi.setMax(cb.to);
-        // A static collider set down, moved or reshaped since the list was taken changes staticPlacedStep;
-        // one removed or handed to a body shows here. Where only statics pass, one the ray does not meet
-        // changes nothing; where bodies pass too, a sleeper may have taken a removed one's place in the
-        // tree, so every entry is looked at.
-        for (const PhysicsWorld::Impl::RayStatic& e : m.rayStatics) {
-            const btVector3 &min = e.bounds[0], &max = e.bounds[1];
-            const bool met = !(min.x() > hi.x() || max.x() < lo.x() || min.z() > hi.z() || max.z() < lo.z() ||
-                               min.y() > hi.y() || max.y() < lo.y());
-            if (!met && fixedOnly) continue;
-            const ColliderRec& r = m.colliders[e.slot];
-            if (r.object != e.object || r.body >= 0) {
-                listed = false;
-                break;
-            }
-            if (met) walk.ListedStatic(e.object, e.slot, e.unturnedBox);
-        }
-        if (listed) return;
-        // The static set changed under the list: take it again at the next ray, walk the tree now.
-        m.rayStaticsTaken = ~0ull;
-        cb.closest = closest;
-        cb.m_closestHitFraction = closestFraction;
-    }
-    walkTree(fixed);
+    const bool moving = !fixedOnly && AnyMayPass(m.broadphase->m_sets[0], cb.f);
+    if (flat && !moving && (fixedOnly ? CastOverListed(m, cb, true) : CastOverListed(m, cb, false))) return;
+    CastThroughTrees(m, cb, moving, flat && moving);
 }
 
 // A direction of length one exactly (a world axis) is its own normalisation, bit for bit.
@@ -602,8 +639,8 @@ Vector3 UnitDirection(const Vector3& d) {
     return d.sqrMagnitude() == 1.0f ? d : d.normalized();
 }
 
-RaycastHit HitOf(const PhysicsWorld::Impl& m, const RayCallback::Hit& h, const Vector3& origin,
-                 const Vector3& dir, float len) {
+[[gnu::always_inline]] inline RaycastHit HitOf(const PhysicsWorld::Impl& m, const RayCallback::Hit& h,
+                                               const Vector3& origin, const Vector3& dir, float len) {
     RaycastHit r;
     r.distance = h.fraction * len;
     r.point = origin + dir * r.distance;

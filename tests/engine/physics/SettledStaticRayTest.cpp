@@ -85,6 +85,8 @@ protected:
             {Vector3(-16, 0.25f, 15), Vector3::right, 1, 0, {}},       // ending inside the row's first box
             {Vector3(0, 1.5f, 2), Vector3(-1, 0, 0), 3.2f, 0, {}},     // into the turned box near its end
             {Vector3(30, 5, 30), Vector3::down, 10, 0, {}},            // beside everything
+            {Vector3(4.5f, 0.9f, -0.9f), Vector3(-1, -0.1f, 0.3f), 6, 0, {}},     // leaning, into a side
+            {Vector3(2.3f, 1.4f, 0.2f), Vector3(0.05f, -1, 0.08f), 0.5f, 0, {}},  // a wheel's, leaning
         };
         for (const Cast& r : rays)
             for (int mask : masks)
