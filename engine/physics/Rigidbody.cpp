@@ -160,6 +160,20 @@ void Rigidbody::MoveRotation(const Quaternion& q) {
     }
 }
 
+Rigidbody::State Rigidbody::ReadState() const {
+    BodyRec* b = ReadyRecOf(*this, physicsWorld_, physicsSlot_);
+    if (!b)
+        return {transform()->position(), Vector3::zero,       Vector3::zero, Vector3::zero, Vector3::one,
+                transform()->rotation(), Quaternion::identity};
+    return {FromBt(b->body->getCenterOfMassPosition()),
+            FromBt(b->principal.getOrigin()),
+            FromBt(b->body->getLinearVelocity()),
+            FromBt(b->body->getAngularVelocity()),
+            b->inertiaDiag,
+            NodePoseOf(*b).rotation,
+            b->inertiaRot};
+}
+
 Vector3 Rigidbody::centerOfMass() const {
     BodyRec* b = ReadyRecOf(*this, physicsWorld_, physicsSlot_);
     return b ? FromBt(b->principal.getOrigin()) : Vector3::zero;

@@ -92,6 +92,14 @@ public:
     void AddForceAtPosition(const Vector3& force, const Vector3& worldPoint,
                             ForceMode mode = ForceMode::Force);
 
+    // All that a solver working beside the simulation (the wheels) reads of the body in a step, each as its
+    // own read above gives it, from one look at the pending writes.
+    struct State {
+        Vector3 worldCenterOfMass, centerOfMass, velocity, angularVelocity, inertiaTensor;
+        Quaternion rotation, inertiaTensorRotation;
+    };
+    State ReadState() const;
+
     bool IsSleeping() const;
     void Sleep();
     void WakeUp();

@@ -144,11 +144,12 @@ void WheelSystem::StepBody(PhysicsWorld& physics, BodyWheels& g, float dt) {
 
     wheel::WheelBody body;
     body.mass = rb.mass;
-    body.centerOfMass = rb.worldCenterOfMass();
-    body.velocity = rb.velocity();
-    body.angularVelocity = rb.angularVelocity();
-    body.inertiaTensor = rb.inertiaTensor();
-    body.inertiaRotation = rb.rotation() * rb.inertiaTensorRotation();
+    const Rigidbody::State state = rb.ReadState();
+    body.centerOfMass = state.worldCenterOfMass;
+    body.velocity = state.velocity;
+    body.angularVelocity = state.angularVelocity;
+    body.inertiaTensor = state.inertiaTensor;
+    body.inertiaRotation = state.rotation * state.inertiaTensorRotation;
     body.gravity = rb.useGravity ? physics.gravity() : Vector3::zero;
 
     // Each wheel's node pose read once; sprung masses: the shares' centroid is the centre of mass, in the
@@ -184,7 +185,7 @@ void WheelSystem::StepBody(PhysicsWorld& physics, BodyWheels& g, float dt) {
         }
         positions_[i] = Vector2(placements_[i].inBody.x, placements_[i].inBody.z);
     }
-    Vector3 com = rb.centerOfMass();
+    const Vector3& com = state.centerOfMass;
     wheel::SplitSprungMass(positions_, Vector2(com.x, com.z), rb.mass, shares_);
 
     if (contacts_.size() < n) {
