@@ -14,7 +14,6 @@
 #include "foundation/CommonSFXManager.h"
 #include "foundation/MatIllumOcc.h"
 #include "foundation/Useful.h"
-#include "world/WorldContainer.h"
 
 using namespace engine;
 
@@ -281,8 +280,7 @@ void Floatable::FixedUpdate() {
 }
 
 bool Floatable::LeaveWhenFarAbove(const Vector3& pos) {
-    const WorldContainer* world = Useful::UseWorldContainer.get();
-    crtWaterY = world ? world->GetWaterY(pos) : 0.0f;
+    crtWaterY = Useful::UseWaterY(pos);
     if (crtWaterY >= pos.y - maxRadius) return false;
     if (inWater) {
         for (Floater& f : Floaters)

@@ -181,23 +181,24 @@ protected:
     void RefreshMasks(float sinkSum);
     void OnEnteringOrLeaving(bool nowInWater);
 
-    engine::Ref<engine::Rigidbody> ownRigid;
     engine::Ref<Damageable> damageable;
+    // What every step reads while the body is clear of the water, together from here on.
+    engine::Ref<engine::Rigidbody> ownRigid;
     float maxRadius = 0;
     // Every floater's box in the body's own frame, bounded by one box (centre and half-size): its lowest
     // corner in the present attitude is a cheap floor under every floater.
     engine::Vector3 floatersLocalCentre, floatersLocalHalf;
     bool floatersBounded = false;
     float crtWaterY = 0;
+    bool inWater = false;
+    bool isFlooded = false;
+    float crtMassDisplaced = 0;
     float waterlineMaskYOffset = 0.01f;
     engine::Vector3 waterlineMaskDefaultLocalPos;
     float timeAddedWreckHitCollider = -1000;
     float timeLastAddedSFX = -1000;
     float maxVSpeedInv = 0;
     float maxHSpeedSqInv = 0;
-    bool inWater = false;
-    bool isFlooded = false;
-    float crtMassDisplaced = 0;
     float massInv = 0.1f;
     float additionalSinkRate = 0;
 };

@@ -10,6 +10,7 @@
 #include "displays/WarningsDisplay.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "foundation/RealDTUpdate.h"
@@ -76,12 +77,61 @@ void Useful::UseWarningMessage(int warnType) {
     display->OnDisplayWarning(static_cast<WarningsDisplay::WarnType>(warnType));
 }
 
+namespace {
+// The last container's origin, by its instance id (a replaced container never matches) and the world pose
+// version of its node (any write to it or above changes it).
+struct OriginCache {
+    uint64_t containerId = 0;  // instance ids start at 1
+    const Transform* node = nullptr;
+    uint64_t version = 0;
+    Vector3 origin;
+};
+OriginCache g_origin;
+
+[[gnu::noinline]] uint64_t ChainVersion(const Transform& t) {
+    return t.poseVersion();
+}
+
+// A root's version is its own: the walk up the chain stays out of the common case.
+uint64_t VersionOf(const Transform& t) {
+    return t.parent() ? ChainVersion(t) : t.poseVersion();
+}
+
+[[gnu::noinline]] const Vector3& RefreshOrigin(const WorldContainer& w) {
+    OriginCache& c = g_origin;
+    c.containerId = w.GetInstanceID();
+    c.node = w.transform();
+    c.version = VersionOf(*c.node);
+    c.origin = w.Origin();
+    return c.origin;
+}
+
+const Vector3& OriginOf(const WorldContainer& w) {
+    const OriginCache& c = g_origin;
+    if (c.containerId == w.GetInstanceID() && VersionOf(*c.node) == c.version) return c.origin;
+    return RefreshOrigin(w);
+}
+}  // namespace
+
 Vector3 Useful::UseOrigin() {
-    return UseWorldContainer->Origin();
+    const WorldContainer* w = UseWorldContainer.get();
+    return w ? OriginOf(*w) : Vector3::zero;
 }
 
 float Useful::UseOriginY() {
-    return UseWorldContainer->OriginY();
+    const WorldContainer* w = UseWorldContainer.get();
+    return w ? OriginOf(*w).y : 0.0f;
+}
+
+float Useful::UseWaterY(const Vector3& pointWorldSpace) {
+    const WorldContainer* w = UseWorldContainer.get();
+    if (!w) return 0.0f;
+    const Vector3& origin = OriginOf(*w);
+    // The container's own test, with the origin it would read.
+    const Vector2 p(pointWorldSpace.x - origin.x, pointWorldSpace.z - origin.z);
+    for (const WorldContainer::Lake& lake : w->Lakes)
+        if (lake.IsInside(p)) return origin.y + lake.WaterLevel;
+    return origin.y;
 }
 
 float Useful::UseDistCoefLOD() {

@@ -105,8 +105,12 @@ public:
     static engine::Ref<WarningsDisplay> UseWarnDisplay();
     // Raises a warning kind (a WarningsDisplay::WarnType number) on the game panel's warnings display.
     static void UseWarningMessage(int warnType);
+    // The world container's origin. Read several times a step by every aircraft: kept with the container
+    // and its node's pose version, so a read between origin moves costs a version compare.
     static engine::Vector3 UseOrigin();
     static float UseOriginY();
+    // World height of the water under a point (the container's lakes, else the sea); 0 without a container.
+    static float UseWaterY(const engine::Vector3& pointWorldSpace);
     // The camera system's level-of-detail distance coefficient (1 without one): detail distances are
     // compared after multiplying by it.
     static float UseDistCoefLOD();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/input/Input.h"
 
 #include "ai/TrafficManager.h"
@@ -81,6 +83,82 @@ TEST_F(RegistryTest, ManagersRegisterWhenCreated) {
     for (auto [value, expected] : cases)
         EXPECT_EQ(Useful::GetMajorComponent(static_cast<MC>(value)), expected) << value;
     Useful::UseFollowCams = nullptr;
+}
+
+// The origin and the water under a point are kept between reads: every way the container's place can change
+// (its own move, a move of a node above it, a new parent, another container) must show in the next read.
+TEST_F(RegistryTest, TheOriginAndTheWaterFollowEveryMoveOfTheContainer) {
+    EXPECT_EQ(Useful::UseOrigin(), Vector3::zero) << "no container";
+    EXPECT_EQ(Useful::UseWaterY({10, 0, 10}), 0.0f);
+
+    auto makeContainer = [&](const char* name, float lakeLevel) {
+        GameObject* go = world.Create(name);
+        go->SetActive(false);  // the lakes are set up as it wakes
+        auto* wc = go->AddComponent<WorldContainer>();
+        WorldContainer::Lake lake;
+        lake.WaterLevel = lakeLevel;
+        lake.SubAreas = {RectSrl(100, 0, 100, 100)};  // container x 50..150, z -50..50
+        wc->Lakes = {lake};
+        go->SetActive(true);
+        return wc;
+    };
+    WorldContainer* wc = makeContainer("World", 200);
+    Transform* holder = world.Create("Holder")->transform();
+    const Vector3 inLake(100, 0, 0), atSea(400, 0, 0);  // container space
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        Vector3 origin;
+    };
+    const Step steps[] = {
+        {"as created", [] {}, Vector3::zero},
+        {"moved",
+         [&] {
+             wc->transform()->SetPosition({-1000, 5, 20});
+         },
+         {-1000, 5, 20}},
+        {"moved again",
+         [&] {
+             wc->transform()->SetPosition({-1000, -30, 2500});
+         },
+         {-1000, -30, 2500}},
+        {"under a node", [&] { wc->transform()->SetParent(holder, true); }, {-1000, -30, 2500}},
+        {"the node moved",
+         [&] {
+             holder->SetPosition({0, -7, 0});
+         },
+         {-1000, -37, 2500}},
+        // A quarter turn about y takes the local (-1000, -30, 2500) to (2500, -30, 1000).
+        {"the node turned", [&] { holder->SetRotation(Quaternion::Euler(0, 90, 0)); }, {2500, -37, 1000}},
+        {"a root again", [&] { wc->transform()->SetParent(nullptr, false); }, {-1000, -30, 2500}},
+        {"another container",
+         [&] {
+             world.DestroyImmediate(wc->gameObject());
+             wc = makeContainer("World2", 50);
+             wc->transform()->SetPosition({300, 1, 0});
+         },
+         {300, 1, 0}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        EXPECT_EQ(Useful::UseOrigin(), wc->Origin());
+        EXPECT_NEAR(Useful::UseOrigin().x, step.origin.x, 1e-2f);
+        EXPECT_NEAR(Useful::UseOrigin().y, step.origin.y, 1e-2f);
+        EXPECT_NEAR(Useful::UseOrigin().z, step.origin.z, 1e-2f);
+        EXPECT_EQ(Useful::UseOriginY(), wc->OriginY());
+        // The container's own answer, to the bit, in its lake and out at sea.
+        for (const Vector3& cont : {inLake, atSea}) {
+            const Vector3 p = wc->ConvertToWorldSpace(cont);
+            EXPECT_EQ(Useful::UseWaterY(p), wc->GetWaterY(p));
+        }
+        EXPECT_FLOAT_EQ(Useful::UseWaterY(wc->ConvertToWorldSpace(inLake)),
+                        wc->OriginY() + wc->Lakes[0].WaterLevel);
+        EXPECT_FLOAT_EQ(Useful::UseWaterY(wc->ConvertToWorldSpace(atSea)), wc->OriginY());
+    }
+    world.DestroyImmediate(wc->gameObject());
+    EXPECT_EQ(Useful::UseOrigin(), Vector3::zero) << "the container gone";
 }
 
 struct InsetCase {
