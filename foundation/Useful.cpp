@@ -125,13 +125,7 @@ float Useful::UseOriginY() {
 
 float Useful::UseWaterY(const Vector3& pointWorldSpace) {
     const WorldContainer* w = UseWorldContainer.get();
-    if (!w) return 0.0f;
-    const Vector3& origin = OriginOf(*w);
-    // The container's own test, with the origin it would read.
-    const Vector2 p(pointWorldSpace.x - origin.x, pointWorldSpace.z - origin.z);
-    for (const WorldContainer::Lake& lake : w->Lakes)
-        if (lake.IsInside(p)) return origin.y + lake.WaterLevel;
-    return origin.y;
+    return w ? w->WaterYFrom(OriginOf(*w), pointWorldSpace) : 0.0f;
 }
 
 float Useful::UseDistCoefLOD() {

@@ -58,12 +58,13 @@ float WorldContainer::TimeNow() const {
     return engine::Time::time();
 }
 
-float WorldContainer::GetWaterY(const engine::Vector3& pointWorldSpace) const {
-    engine::Vector3 q = ConvertToWorldCont(pointWorldSpace);
-    engine::Vector2 p(q.x, q.z);
+float WorldContainer::WaterYFrom(const engine::Vector3& origin,
+                                 const engine::Vector3& pointWorldSpace) const {
+    const engine::Vector3 q = pointWorldSpace - origin;
+    const engine::Vector2 p(q.x, q.z);
     for (const Lake& lake : Lakes)
-        if (lake.IsInside(p)) return OriginY() + lake.WaterLevel;
-    return OriginY();
+        if (lake.IsInside(p)) return origin.y + lake.WaterLevel;
+    return origin.y;
 }
 
 Airport* WorldContainer::GetClosestAirport(const engine::Vector3& pos, bool accessibleOnly,

@@ -77,7 +77,11 @@ public:
         return Origin() + pointWorldCont;
     }
     // World height of the water surface at the point: the first lake holding it, else the sea.
-    float GetWaterY(const engine::Vector3& pointWorldSpace) const;
+    float GetWaterY(const engine::Vector3& pointWorldSpace) const {
+        return WaterYFrom(Origin(), pointWorldSpace);
+    }
+    // The same, with the container's origin as read already.
+    float WaterYFrom(const engine::Vector3& origin, const engine::Vector3& pointWorldSpace) const;
     // The airport nearest in the horizontal plane; the earlier of equals. None when none passes.
     Airport* GetClosestAirport(const engine::Vector3& pos, bool accessibleOnly,
                                int flagTrafficRoutesOnly) const;
