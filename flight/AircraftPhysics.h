@@ -449,6 +449,7 @@ public:
         engine::Vector3 position;
         engine::Quaternion rotation, inverse;
         engine::Vector3 forward, right, up;
+        engine::Vector3 aoaLocal, aoaWorld;  // the angle-of-attack axis as turned with the rest, and its turn
     };
     const BodyPose& Pose() const {
         // No pose written anywhere since the last look: the node's is unchanged too.

@@ -76,9 +76,10 @@ void AircraftPhysics::CheckPose() const {
     pose.position = t->position();
     pose.rotation = t->rotation();
     pose.inverse = Quaternion::Inverse(pose.rotation);
-    pose.forward = pose.rotation * Vector3::forward;
-    pose.right = pose.rotation * Vector3::right;
-    pose.up = pose.rotation * Vector3::up;
+    // The three axes and the angle-of-attack axis in one pass of lanes.
+    pose.aoaLocal = axisAoALocal;
+    Quaternion::RotateFour(pose.rotation, {Vector3::forward, Vector3::right, Vector3::up, pose.aoaLocal},
+                           pose.forward, pose.right, pose.up, pose.aoaWorld);
     pose.version = version;
 }
 
@@ -97,8 +98,9 @@ void AircraftPhysics::CalculateGeneralValues(float dt) {
     SetVelo(v.magnitude());
     SetAcceleration(dt > 0 ? (v - prevVelocity) / dt : Vector3::zero);
     prevVelocity = v;
-    vibration = std::fmod(vibration + FrequencyVibration * dt, Mathf::TwoPI);
-    axisAoAWorld = Pose().rotation * axisAoALocal;
+    vibration = Mathf::Fmod(vibration + FrequencyVibration * dt, Mathf::TwoPI);
+    const BodyPose& body = Pose();
+    axisAoAWorld = SameBits(body.aoaLocal, axisAoALocal) ? body.aoaWorld : body.rotation * axisAoALocal;
     axisWings = axisThrust = axisAoAWorld;
 }
 
@@ -135,13 +137,14 @@ void AircraftPhysics::CalculateRollAndPitchAngles() {
 
 Vector3 AircraftPhysics::CalculateAltitudeAndGroundDist() {
     Vector3 pos = Pose().position;
-    float originY = Useful::UseWorldContainer ? Useful::UseOriginY() : 0.0f;
+    const WorldContainer* container = Useful::UseWorldContainer.get();
+    float originY = container ? container->OriginY() : 0.0f;
     Altitude = pos.y - originY - GroundClearance;
     RaycastHit hit;
     if (Physics::Raycast(pos, Vector3::down, hit, std::max(0.0f, Altitude + 10), layerMaskStationary,
                          QueryTriggerInteraction::Ignore)) {
         groundDist = hit.distance - GroundClearance;
-        IsOverWater = hit.collider && hit.collider->gameObject()->layer() == waterLayer && waterLayer >= 0;
+        IsOverWater = waterLayer >= 0 && hit.collider && hit.collider->gameObject()->layer() == waterLayer;
         if (groundDist < 0 && IsOverWater) {
             groundDist = 0;
             return pos - Vector3(0, GroundClearance, 0);

@@ -105,8 +105,14 @@ struct Mathf {
     static float Log(float f) { return std::log(f); }
     static float Log(float f, float base) { return std::log(f) / std::log(base); }
     static float Log10(float f) { return std::log10(f); }
-    // Float remainder with the dividend's sign (what `%` on floats gives).
-    static float Fmod(float a, float b) { return std::fmod(a, b); }
+    // Float remainder with the dividend's sign (what `%` on floats gives). A dividend in [0, 2b) (a phase
+    // that gained less than a period) needs no library call: the remainder is a itself or a - b, which
+    // float gives exactly (the two being within a factor of two), so every case keeps fmod's value.
+    static float Fmod(float a, float b) {
+        if (a >= 0.0f && a < b) return a;
+        if (a >= b && a < 2.0f * b) return a - b;
+        return std::fmod(a, b);
+    }
     static double IEEERemainder(double a, double b) { return std::remainder(a, b); }
 };
 

@@ -164,12 +164,6 @@ float Quaternion::Angle(const Quaternion& a, const Quaternion& b) {
     return d > 1.0f - kDotEpsilon ? 0.0f : std::acos(d) * 2.0f * Mathf::Rad2Deg;
 }
 
-Quaternion Quaternion::Inverse(const Quaternion& q) {
-    float n = Dot(q, q);
-    if (n < 1e-20f) return identity;
-    return {-q.x / n, -q.y / n, -q.z / n, q.w / n};
-}
-
 bool Quaternion::operator==(const Quaternion& o) const {
     return std::fabs(Dot(*this, o)) > 1.0f - kDotEpsilon;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cmath>
+#include <cstring>
 
 #include "engine/math/Mathf.h"
 #include "engine/math/Vector3.h"
@@ -69,7 +70,12 @@ struct Quaternion {
     static constexpr float Dot(const Quaternion& a, const Quaternion& b) {
         return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
     }
-    static Quaternion Inverse(const Quaternion& q);
+    // Inline: a body's inverse rotation is taken every step.
+    static Quaternion Inverse(const Quaternion& q) {
+        float n = Dot(q, q);
+        if (n < 1e-20f) return identity;
+        return {-q.x / n, -q.y / n, -q.z / n, q.w / n};
+    }
     static Quaternion Normalize(const Quaternion& q) { return q.normalized(); }
 
     // Identity when too short to normalise.
@@ -100,6 +106,30 @@ struct Quaternion {
         Vector3 u(x, y, z);
         Vector3 t = Vector3::Cross(u, v) * 2.0f;
         return v + t * w + Vector3::Cross(u, t);
+    }
+    // q * v[i] for four vectors at once, lane i the very sums operator* makes for v[i] (the build keeps
+    // multiply and add apart, so each lane rounds as the scalar code does): a body's axes in one go.
+    static void RotateFour(const Quaternion& q, const Vector3 (&v)[4], Vector3& out0, Vector3& out1,
+                           Vector3& out2, Vector3& out3) {
+        typedef float Lanes __attribute__((vector_size(16)));
+        const Lanes vx = {v[0].x, v[1].x, v[2].x, v[3].x}, vy = {v[0].y, v[1].y, v[2].y, v[3].y},
+                    vz = {v[0].z, v[1].z, v[2].z, v[3].z};
+        const float ux = q.x, uy = q.y, uz = q.z, w = q.w;
+        const Lanes tx = (uy * vz - uz * vy) * 2.0f, ty = (uz * vx - ux * vz) * 2.0f,
+                    tz = (ux * vy - uy * vx) * 2.0f;
+        const Lanes rx = vx + tx * w + (uy * tz - uz * ty), ry = vy + ty * w + (uz * tx - ux * tz),
+                    rz = vz + tz * w + (ux * ty - uy * tx);
+        // x and y side by side for each vector, stored as pairs; z on its own.
+        const Lanes xy01 = __builtin_shufflevector(rx, ry, 0, 4, 1, 5),
+                    xy23 = __builtin_shufflevector(rx, ry, 2, 6, 3, 7);
+        std::memcpy(&out0.x, &xy01, 8);
+        std::memcpy(&out1.x, reinterpret_cast<const char*>(&xy01) + 8, 8);
+        std::memcpy(&out2.x, &xy23, 8);
+        std::memcpy(&out3.x, reinterpret_cast<const char*>(&xy23) + 8, 8);
+        out0.z = rz[0];
+        out1.z = rz[1];
+        out2.z = rz[2];
+        out3.z = rz[3];
     }
     // Same rotation (q and -q included) within a small tolerance on the dot product.
     bool operator==(const Quaternion& o) const;

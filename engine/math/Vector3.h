@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/math/Mathf.h"
 #include "engine/math/Vector2.h"
 
 namespace engine {
@@ -56,8 +57,15 @@ struct Vector3 {
     static constexpr Vector3 LerpUnclamped(const Vector3& a, const Vector3& b, float t) {
         return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
     }
-    // Degrees in [0, 180]; 0 when either vector is near zero.
-    static float Angle(const Vector3& from, const Vector3& to);
+    // Degrees in [0, 180]; 0 when either vector is near zero. Inline: a body's angles to its flow and heading
+    // are measured with it every step, some against the same vector.
+    static float Angle(const Vector3& from, const Vector3& to) {
+        float denominator = std::sqrt(from.sqrMagnitude() * to.sqrMagnitude());
+        // Below this the product of two squared lengths is treated as zero.
+        if (denominator < 1e-15f) return 0.0f;
+        float c = Mathf::Clamp(Dot(from, to) / denominator, -1.0f, 1.0f);
+        return std::acos(c) * Mathf::Rad2Deg;
+    }
     // Angle(from, to), negative when from x to points against axis.
     static float SignedAngle(const Vector3& from, const Vector3& to, const Vector3& axis);
     static Vector3 Project(const Vector3& v, const Vector3& onNormal);

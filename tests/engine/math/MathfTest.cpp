@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "MathTestUtil.h"
+#include "engine/math/SameBits.h"
 
 namespace engine {
 namespace {
@@ -131,6 +132,30 @@ TEST(Mathf, FloatRemainders) {
     const Case cases[] = {
         {5.5f, 2, 1.5f}, {-5.5f, 2, -1.5f}, {5.5f, -2, 1.5f}, {-5.5f, -2, -1.5f}, {4, 2, 0}};
     for (const auto& c : cases) EXPECT_FLOAT_EQ(Mathf::Fmod(c.a, c.b), c.fmod) << c.a << " % " << c.b;
+    // The short ways for a dividend below twice the divisor keep the library's very bits, at the edges,
+    // for signed zeros, infinities and NaN too.
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const float twoPi = Mathf::TwoPI, below = std::nextafter(twoPi, 0.0f),
+                above = std::nextafter(twoPi, 10.0f);
+    const float dividends[] = {0.0f,  -0.0f,     1e-40f,    1.0f,      below,  twoPi,  above,
+                               6.3f,  2 * below, 2 * twoPi, 2 * above, 100.0f, -1.0f,  -twoPi,
+                               -6.3f, 1e30f,     inf,       -inf,      nan,    1e-45f, 12.5663f};
+    const float divisors[] = {twoPi, 1.0f, 2.0f, 0.5f, 1e-40f, 1e30f, inf, 0.0f, -0.0f, -twoPi, nan};
+    for (float b : divisors)
+        for (float a : dividends) {
+            const float want = std::fmod(a, b), got = Mathf::Fmod(a, b);
+            if (std::isnan(want))
+                EXPECT_TRUE(std::isnan(got)) << a << " % " << b;
+            else
+                EXPECT_TRUE(SameBits(got, want)) << a << " % " << b << ": " << got << " vs " << want;
+        }
+    // A phase stepping on by less than a turn, as an oscillator keeps it.
+    float phase = 0, library = 0;
+    for (int i = 0; i < 1000; ++i) {
+        phase = Mathf::Fmod(phase + 1.2566371f, twoPi);
+        library = std::fmod(library + 1.2566371f, twoPi);
+        ASSERT_TRUE(SameBits(phase, library)) << i;
+    }
     EXPECT_DOUBLE_EQ(Mathf::IEEERemainder(5, 3), -1);
     EXPECT_DOUBLE_EQ(Mathf::IEEERemainder(4.5, 3), -1.5);  // 1.5 rounds to the even 2
     EXPECT_DOUBLE_EQ(Mathf::IEEERemainder(7.5, 3), 1.5);   // 2.5 rounds to the even 2

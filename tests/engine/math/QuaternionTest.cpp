@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "MathTestUtil.h"
+#include "engine/math/SameBits.h"
 
 namespace engine {
 namespace {
@@ -130,6 +131,53 @@ TEST(Quaternion, OneAxisTurnsEqualTheGeneralForms) {
         EXPECT_TRUE(
             SameRotation(Quaternion::AboutAxis(2, -a), Quaternion::AngleAxis(a, Vector3::back), 1e-6f))
             << a;
+}
+
+// The lanes stand in for four products at once (a body's axes every step): each output must carry the
+// product's very bits, -0 included, or the flight that reads them would drift from the scalar form.
+TEST(Quaternion, RotateFourGivesTheProductsBitForBit) {
+    const Quaternion rotations[] = {Quaternion::identity,
+                                    Quaternion::Euler(10, 20, 30),
+                                    Negated(Quaternion::Euler(10, 20, 30)),
+                                    Quaternion::Euler(-80, 170, 5),
+                                    Quaternion::Euler(0, 180, 0),
+                                    Quaternion(-0.0f, 0.0f, -0.0f, 1),    // signed zeros feed -0 terms
+                                    Quaternion(0.1f, -0.7f, 0.3f, 0.6f),  // not quite unit: kept as it is
+                                    Quaternion(3e-20f, -1e-30f, 2e18f, 0.5f)};
+    const Vector3 vectors[] = {Vector3::forward,
+                               Vector3::right,
+                               Vector3::up,
+                               Vector3::back,
+                               Vector3(-0.0f, 0.0f, -0.0f),
+                               Vector3(0.0523f, 0, 0.9986f),
+                               Vector3(-3.5f, 1e-7f, 250),
+                               Vector3(1e30f, -2e-38f, -0.0f)};
+    constexpr int n = sizeof vectors / sizeof vectors[0];
+    for (const Quaternion& q : rotations)
+        for (int first = 0; first < n; ++first) {
+            const Vector3 v[4] = {vectors[first], vectors[(first + 1) % n], vectors[(first + 3) % n],
+                                  vectors[(first + 6) % n]};
+            Vector3 out[4];
+            Quaternion::RotateFour(q, v, out[0], out[1], out[2], out[3]);
+            for (int i = 0; i < 4; ++i)
+                EXPECT_TRUE(SameBits(out[i], q * v[i]))
+                    << q << " * " << v[i] << ": " << out[i] << " vs " << q * v[i];
+        }
+}
+
+// The inverse divides by the squared length: the conjugate for a unit rotation, the true inverse for any
+// other, and the identity for one too short to invert.
+TEST(Quaternion, InverseOfUnitAndNonUnitRotations) {
+    const Quaternion unit = Quaternion::Euler(35, -120, 12);
+    const Quaternion inv = Quaternion::Inverse(unit);
+    EXPECT_TRUE(SameRotation(inv, Quaternion(-unit.x, -unit.y, -unit.z, unit.w), 1e-6f));
+    const Quaternion scaled(2 * unit.x, 2 * unit.y, 2 * unit.z, 2 * unit.w);
+    const Quaternion back = Quaternion::Inverse(scaled) * scaled;
+    EXPECT_NEAR(back.x, 0, 1e-6f);
+    EXPECT_NEAR(back.y, 0, 1e-6f);
+    EXPECT_NEAR(back.z, 0, 1e-6f);
+    EXPECT_NEAR(back.w, 1, 1e-6f);
+    EXPECT_TRUE(SameBits(Quaternion::Inverse(Quaternion(1e-11f, 0, 0, 0)), Quaternion::identity));
 }
 
 TEST(Quaternion, NormalizedFallsBackToIdentity) {
