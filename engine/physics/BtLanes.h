@@ -23,4 +23,14 @@ inline __m128 PlacedPoint(const BasisColumns& b, const btVector3& v, const btVec
     return _mm_add_ps(at, _mm_loadu_ps(origin.m_floats));
 }
 
+// The same 64 bytes: a pose bit for bit (a -0 is not a +0, a NaN is itself).
+inline bool SamePose(const btTransform& a, const btTransform& b) {
+    const auto* x = reinterpret_cast<const __m128i*>(&a);
+    const auto* y = reinterpret_cast<const __m128i*>(&b);
+    __m128i same = _mm_cmpeq_epi32(_mm_loadu_si128(x), _mm_loadu_si128(y));
+    for (int i = 1; i < 4; ++i)
+        same = _mm_and_si128(same, _mm_cmpeq_epi32(_mm_loadu_si128(x + i), _mm_loadu_si128(y + i)));
+    return _mm_movemask_epi8(same) == 0xffff;
+}
+
 }  // namespace engine

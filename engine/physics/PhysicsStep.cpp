@@ -167,17 +167,23 @@ void PhysicsWorld::Impl::WriteBackPoses() {
 // As Bullet's own: the shape bounded at the pose and, for a moving body, at the interpolation pose too,
 // grown by the contact threshold. After a step the two poses are one, and the box of both is that box.
 void PhysicsWorld::Impl::UpdateAabb(btCollisionObject* o) {
+    const BodyCompound* compound = CompoundOf(o);
+    auto bound = [&](const btTransform& t, btVector3& lo, btVector3& hi) {
+        if (compound)
+            compound->Bounds(t, lo, hi);
+        else
+            o->getCollisionShape()->getAabb(t, lo, hi);
+    };
     btVector3 lo, hi;
-    ShapeBounds(o, o->getWorldTransform(), lo, hi);
+    bound(o->getWorldTransform(), lo, hi);
     const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
     lo -= margin;
     hi += margin;
     if (dynamics->getDispatchInfo().m_useContinuous &&
         o->getInternalType() == btCollisionObject::CO_RIGID_BODY && !o->isStaticOrKinematicObject() &&
-        std::memcmp(&o->getWorldTransform(), &o->getInterpolationWorldTransform(), sizeof(btTransform)) !=
-            0) {
+        !SamePose(o->getWorldTransform(), o->getInterpolationWorldTransform())) {
         btVector3 lo2, hi2;
-        ShapeBounds(o, o->getInterpolationWorldTransform(), lo2, hi2);
+        bound(o->getInterpolationWorldTransform(), lo2, hi2);
         lo2 -= margin;
         hi2 += margin;
         lo.setMin(lo2);
