@@ -80,13 +80,15 @@ PhysicsBroadphase::PhysicsBroadphase() : btDbvtBroadphase(nullptr) {
 void PhysicsBroadphase::NoteBox(const btVector3& lo, const btVector3& hi) {
     // Bullet grows a moved leaf by its margin and by the old box's size times the velocity prediction: a
     // coordinate past about 3e30 (or a NaN) might make a NaN of that. Scaled up, such a value is an infinity
-    // or a NaN, and x - x is then a NaN.
-    float spill = 0;
-    for (int i = 0; i < 3; ++i) {
-        const float a = lo[i] * 1e8f, b = hi[i] * 1e8f;
-        spill += (a - a) + (b - b);
-    }
-    const bool tidy = spill == 0 && std::fabs(m_prediction) <= 1 && std::fabs(gDbvtMargin) <= 1;
+    // or a NaN, and x - x is then a NaN; for any other value it is zero.
+    const __m128 scale = _mm_set1_ps(1e8f);
+    const __m128 a = _mm_mul_ps(_mm_loadu_ps(lo.m_floats), scale);
+    const __m128 b = _mm_mul_ps(_mm_loadu_ps(hi.m_floats), scale);
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 fine =
+        _mm_and_ps(_mm_cmpeq_ps(_mm_sub_ps(a, a), zero), _mm_cmpeq_ps(_mm_sub_ps(b, b), zero));
+    const bool tidy =
+        (_mm_movemask_ps(fine) & 7) == 7 && std::fabs(m_prediction) <= 1 && std::fabs(gDbvtMargin) <= 1;
     untidy_ = untidy_ || !tidy;
 }
 

@@ -114,8 +114,9 @@ TEST(BroadphaseTest, SamePairsInTheSameOrderAsBulletsOwn) {
         int steps;
         bool meets;          // moved boxes meet new ones
         bool severalAtOnce;  // and several new ones at once in the moving tree: Bullet's own walk adds them
-        int lostAt = -1;     // the step a body's box spans +-lostTo along x (-1: never)
+        int lostAt = -1;     // the step a body's box spans +-lostTo along lostAxis (-1: never)
         float lostTo = 0;
+        int lostAxis = 0;
         // Places, sizes and moves in whole metres: boxes as near one child as the other are common, and the
         // tie must go Bullet's way.
         bool wholeMetres = false;
@@ -128,7 +129,9 @@ TEST(BroadphaseTest, SamePairsInTheSameOrderAsBulletsOwn) {
          std::nanf("")},
         {"a crowd with a body thrown out of all bounds", 60, 6, 10, 2, 0.4f, 0.05f, 0.01f, 0.0f, 200, true,
          false, 50, 3e38f},
-        {"a fleet on whole metres", 60, 4, 40, 3, 2, 0.02f, 0.0f, 0.0f, 200, true, false, -1, 0, true},
+        {"a crowd with a body lost to NaNs along z", 60, 6, 10, 2, 0.4f, 0.05f, 0.01f, 0.0f, 200, true, false,
+         50, std::nanf(""), 2},
+        {"a fleet on whole metres", 60, 4, 40, 3, 2, 0.02f, 0.0f, 0.0f, 200, true, false, -1, 0, 0, true},
     };
     RandomSource random(7);
     for (const Case& c : cases) {
@@ -198,10 +201,10 @@ TEST(BroadphaseTest, SamePairsInTheSameOrderAsBulletsOwn) {
                 sweptLo.setMin(from - b.half);
                 sweptHi.setMax(from + b.half);
                 if (&b == bodies.front().get() && step == c.lostAt) {
-                    lo.setX(-c.lostTo);
-                    hi.setX(c.lostTo);
-                    sweptLo.setX(-c.lostTo);
-                    sweptHi.setX(c.lostTo);
+                    lo[c.lostAxis] = -c.lostTo;
+                    hi[c.lostAxis] = c.lostTo;
+                    sweptLo[c.lostAxis] = -c.lostTo;
+                    sweptHi[c.lostAxis] = c.lostTo;
                 }
                 const int before = bullet.getOverlappingPairCache()->getNumOverlappingPairs();
                 place(b, sweptLo, sweptHi);
