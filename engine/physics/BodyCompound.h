@@ -1,7 +1,9 @@
 // A body's compound shape, which can bound itself without a virtual call: the broadphase box of every
-// awake body is worked out twice a step.
+// awake body is asked for three times a step, twice at one pose.
 #pragma once
 #include <btBulletDynamicsCommon.h>
+
+#include <cstring>
 
 #include "engine/physics/BtLanes.h"
 
@@ -14,7 +16,47 @@ public:
     // The box around the children's local box (grown by the margin) at pose t: the local box's centre
     // placed, plus its half extents through the absolute rotation. The same products summed in the same
     // order as getAabb, so the same box to the bit; four lanes at a time, the basis taken by columns.
+    // The last box is kept with what it came from: a step bounds its predicted pose, and the write-back's
+    // box and the next step's first are of that same pose.
     void Bounds(const btTransform& t, btVector3& lo, btVector3& hi) const {
+        if (MemoHolds(t)) {
+            lo = memo_.lo;
+            hi = memo_.hi;
+            return;
+        }
+        Bound(t, lo, hi);
+        memo_.pose = t;
+        memo_.localMin = m_localAabbMin;
+        memo_.localMax = m_localAabbMax;
+        memo_.margin = m_collisionMargin;
+        memo_.children = m_children.size();
+        memo_.lo = lo;
+        memo_.hi = hi;
+    }
+
+private:
+    struct Memo {
+        btTransform pose;
+        btVector3 localMin, localMax;
+        btScalar margin = 0;
+        int children = -1;  // none bounded yet
+        btVector3 lo, hi;
+    };
+    mutable Memo memo_;
+
+    bool MemoHolds(const btTransform& t) const {
+        if (memo_.children != m_children.size() ||
+            std::memcmp(&memo_.margin, &m_collisionMargin, sizeof(btScalar)) != 0 || !SamePose(memo_.pose, t))
+            return false;
+        const __m128i same = _mm_and_si128(
+            _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(memo_.localMin.m_floats)),
+                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_localAabbMin.m_floats))),
+            _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(memo_.localMax.m_floats)),
+                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_localAabbMax.m_floats))));
+        return _mm_movemask_epi8(same) == 0xffff;
+    }
+
+    void Bound(const btTransform& t, btVector3& lo, btVector3& hi) const {
         btVector3 half = btScalar(0.5) * (m_localAabbMax - m_localAabbMin);
         btVector3 mid = btScalar(0.5) * (m_localAabbMax + m_localAabbMin);
         if (m_children.size() == 0) {

@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsBroadphase.h"
 
+#include <emmintrin.h>
+
 #include <cmath>
 
 namespace engine {
@@ -21,6 +23,54 @@ struct PairAdder final : btDbvt::ICollide {
     }
 };
 
+// A node's box as two lanes of four: its corners as stored, fourth floats and all.
+inline __m128 LoOf(const btDbvtVolume& v) {
+    return _mm_loadu_ps(v.Mins().m_floats);
+}
+inline __m128 HiOf(const btDbvtVolume& v) {
+    return _mm_loadu_ps(v.Maxs().m_floats);
+}
+inline __m128 Xyz() {
+    return _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+}
+// Bullet merges and stores x, y and z alone: the box's fourth floats stay as they were.
+inline void Store(btDbvtVolume& v, __m128 lo, __m128 hi) {
+    const __m128 xyz = Xyz();
+    const __m128 oldLo = LoOf(v), oldHi = HiOf(v);
+    _mm_storeu_ps(v.tMins().m_floats, _mm_or_ps(_mm_and_ps(xyz, lo), _mm_andnot_ps(xyz, oldLo)));
+    _mm_storeu_ps(v.tMaxs().m_floats, _mm_or_ps(_mm_and_ps(xyz, hi), _mm_andnot_ps(xyz, oldHi)));
+}
+// Bullet's merge of a node's children into its box: a < b ? a : b lane by lane (the first child's value
+// on a tie, as minps gives), and the same for the maxima. True when the box changed (a NaN counts as a
+// change, as Bullet's != finds).
+inline bool Refit(btDbvtNode* n) {
+    const btDbvtVolume& a = n->childs[0]->volume;
+    const btDbvtVolume& b = n->childs[1]->volume;
+    const __m128 lo = _mm_min_ps(LoOf(a), LoOf(b));
+    const __m128 hi = _mm_max_ps(HiOf(a), HiOf(b));
+    const int changed =
+        _mm_movemask_ps(_mm_or_ps(_mm_cmpneq_ps(lo, LoOf(n->volume)), _mm_cmpneq_ps(hi, HiOf(n->volume))));
+    Store(n->volume, lo, hi);
+    return (changed & 7) != 0;
+}
+// Bullet's proximity of two boxes: the sums of their corners apart, |dx| + |dy| + |dz| in that order.
+inline float Nearness(__m128 sum, const btDbvtVolume& b) {
+    __m128 d = _mm_sub_ps(sum, _mm_add_ps(LoOf(b), HiOf(b)));
+    d = _mm_and_ps(d, _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff)));
+    const __m128 s = _mm_add_ss(d, _mm_shuffle_ps(d, d, _MM_SHUFFLE(1, 1, 1, 1)));
+    return _mm_cvtss_f32(_mm_add_ss(s, _mm_movehl_ps(d, d)));
+}
+// Bullet's overlap test of two boxes, x, y and z (a NaN meets nothing).
+inline bool Meets(const btDbvtVolume& a, const btDbvtVolume& b) {
+    const __m128 in = _mm_and_ps(_mm_cmple_ps(LoOf(a), HiOf(b)), _mm_cmpge_ps(HiOf(a), LoOf(b)));
+    return (_mm_movemask_ps(in) & 7) == 7;
+}
+// a holds b, x, y and z (a NaN holds nothing).
+inline bool Holds(const btDbvtVolume& a, const btDbvtVolume& b) {
+    const __m128 in = _mm_and_ps(_mm_cmple_ps(LoOf(a), LoOf(b)), _mm_cmpge_ps(HiOf(a), HiOf(b)));
+    return (_mm_movemask_ps(in) & 7) == 7;
+}
+
 }  // namespace
 
 PhysicsBroadphase::PhysicsBroadphase() : btDbvtBroadphase(nullptr) {
@@ -30,13 +80,15 @@ PhysicsBroadphase::PhysicsBroadphase() : btDbvtBroadphase(nullptr) {
 void PhysicsBroadphase::NoteBox(const btVector3& lo, const btVector3& hi) {
     // Bullet grows a moved leaf by its margin and by the old box's size times the velocity prediction: a
     // coordinate past about 3e30 (or a NaN) might make a NaN of that. Scaled up, such a value is an infinity
-    // or a NaN, and x - x is then a NaN.
-    float spill = 0;
-    for (int i = 0; i < 3; ++i) {
-        const float a = lo[i] * 1e8f, b = hi[i] * 1e8f;
-        spill += (a - a) + (b - b);
-    }
-    const bool tidy = spill == 0 && std::fabs(m_prediction) <= 1 && std::fabs(gDbvtMargin) <= 1;
+    // or a NaN, and x - x is then a NaN; for any other value it is zero.
+    const __m128 scale = _mm_set1_ps(1e8f);
+    const __m128 a = _mm_mul_ps(_mm_loadu_ps(lo.m_floats), scale);
+    const __m128 b = _mm_mul_ps(_mm_loadu_ps(hi.m_floats), scale);
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 fine =
+        _mm_and_ps(_mm_cmpeq_ps(_mm_sub_ps(a, a), zero), _mm_cmpeq_ps(_mm_sub_ps(b, b), zero));
+    const bool tidy =
+        (_mm_movemask_ps(fine) & 7) == 7 && std::fabs(m_prediction) <= 1 && std::fabs(gDbvtMargin) <= 1;
     untidy_ = untidy_ || !tidy;
 }
 
@@ -56,7 +108,7 @@ void PhysicsBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbM
     // this stage's list (the order proxies settle into the fixed tree in).
     if (!untidy_ && p->stage != STAGECOUNT) {
         const btDbvtVolume box = btDbvtVolume::FromMM(aabbMin, aabbMax);
-        if (Intersect(p->leaf->volume, box) && p->leaf->volume.Contain(box)) {
+        if (Meets(p->leaf->volume, box) && Holds(p->leaf->volume, box)) {
             ++m_updates_call;
             Unlink(p);
             p->m_aabbMin = aabbMin;
@@ -72,6 +124,31 @@ void PhysicsBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbM
         btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
         return;
     }
+    // A moving proxy whose box left its leaf's but still meets it: Bullet grows the box by the margin and
+    // by the old box's size times the velocity prediction, signed by the way it moved, and moves the leaf.
+    btDbvt& moving = m_sets[DYNAMIC_SET];
+    if (p->stage != STAGECOUNT && moving.m_lkhd < 0) {
+        btDbvtVolume box = btDbvtVolume::FromMM(aabbMin, aabbMax);
+        if (Meets(p->leaf->volume, box)) {
+            ++m_updates_call;
+            const btVector3 delta = aabbMin - p->m_aabbMin;
+            btVector3 velocity(((p->m_aabbMax - p->m_aabbMin) / 2) * m_prediction);
+            for (int i = 0; i < 3; ++i)
+                if (delta[i] < 0) velocity[i] = -velocity[i];
+            box.Expand(btVector3(gDbvtMargin, gDbvtMargin, gDbvtMargin));
+            box.SignedExpand(velocity);
+            MoveLeaf(p->leaf, box);
+            ++m_updates_done;
+            Unlink(p);
+            p->m_aabbMin = aabbMin;
+            p->m_aabbMax = aabbMax;
+            p->stage = m_stageCurrent;
+            LinkFirst(p);
+            m_needcleanup = true;
+            FindPairs(p);
+            return;
+        }
+    }
     // Bullet moves the leaf, and asks for a cleanup when it looks for pairs: with the search deferred
     // (as it would be to the next collide) it looks for none, and the search is done here.
     const bool cleanupAsked = m_needcleanup;
@@ -82,6 +159,61 @@ void PhysicsBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbM
     const bool search = m_needcleanup;
     m_needcleanup = m_needcleanup || cleanupAsked;
     if (search) FindPairs(p);
+}
+
+void PhysicsBroadphase::MoveLeaf(btDbvtNode* leaf, const btDbvtVolume& box) {
+    btDbvt& tree = m_sets[DYNAMIC_SET];
+    // Out: its parent gives way to its sibling and is kept for the way back in (Bullet frees the node it
+    // kept before), and the boxes above are refitted until one stays the same.
+    btDbvtNode* spare = nullptr;
+    if (leaf == tree.m_root) {
+        tree.m_root = nullptr;
+    } else {
+        btDbvtNode* parent = leaf->parent;
+        btDbvtNode* up = parent->parent;
+        btDbvtNode* sibling = parent->childs[parent->childs[1] == leaf ? 0 : 1];
+        if (up) {
+            up->childs[up->childs[1] == parent ? 1 : 0] = sibling;
+            sibling->parent = up;
+            while (up && Refit(up)) up = up->parent;
+        } else {
+            tree.m_root = sibling;
+            sibling->parent = nullptr;
+        }
+        if (tree.m_free) btAlignedFree(tree.m_free);
+        tree.m_free = nullptr;
+        spare = parent;
+    }
+    leaf->volume = box;
+    if (!tree.m_root) {
+        tree.m_root = leaf;
+        leaf->parent = nullptr;
+        return;
+    }
+    // In: down from the root to the nearer child each time (the second on a tie), then paired with the leaf
+    // found there under the spare node, whose branch grows until a box already holds the one below.
+    const __m128 sum = _mm_add_ps(LoOf(box), HiOf(box));
+    btDbvtNode* at = tree.m_root;
+    while (at->isinternal())
+        at = at->childs[Nearness(sum, at->childs[0]->volume) < Nearness(sum, at->childs[1]->volume) ? 0 : 1];
+    btDbvtNode* up = at->parent;
+    btDbvtNode* node = spare;
+    node->parent = up;
+    Store(node->volume, _mm_min_ps(LoOf(leaf->volume), LoOf(at->volume)),
+          _mm_max_ps(HiOf(leaf->volume), HiOf(at->volume)));
+    if (up) up->childs[up->childs[1] == at ? 1 : 0] = node;
+    node->childs[0] = at;
+    at->parent = node;
+    node->childs[1] = leaf;
+    leaf->parent = node;
+    if (!up) {
+        tree.m_root = node;
+        return;
+    }
+    for (; up && !Holds(up->volume, node->volume); up = up->parent) {
+        Refit(up);
+        node = up;
+    }
 }
 
 void PhysicsBroadphase::Unlink(btDbvtProxy* p) {

@@ -30,6 +30,9 @@ public:
 
 private:
     void FindPairs(btDbvtProxy* proxy);
+    // Bullet's move of a leaf within the moving tree (taken out, its branch refitted, put back down from the
+    // root by proximity, its new branch grown to hold it), step for step, four lanes at a time.
+    void MoveLeaf(btDbvtNode* leaf, const btDbvtVolume& box);
     bool IsNewPair(btDbvtProxy* a, btDbvtProxy* b) const;
     // Bullet's stage lists: the proxies updated in one of the last steps, newest first.
     void Unlink(btDbvtProxy* p);

@@ -167,17 +167,23 @@ void PhysicsWorld::Impl::WriteBackPoses() {
 // As Bullet's own: the shape bounded at the pose and, for a moving body, at the interpolation pose too,
 // grown by the contact threshold. After a step the two poses are one, and the box of both is that box.
 void PhysicsWorld::Impl::UpdateAabb(btCollisionObject* o) {
+    const BodyCompound* compound = CompoundOf(o);
+    auto bound = [&](const btTransform& t, btVector3& lo, btVector3& hi) {
+        if (compound)
+            compound->Bounds(t, lo, hi);
+        else
+            o->getCollisionShape()->getAabb(t, lo, hi);
+    };
     btVector3 lo, hi;
-    ShapeBounds(o, o->getWorldTransform(), lo, hi);
+    bound(o->getWorldTransform(), lo, hi);
     const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
     lo -= margin;
     hi += margin;
     if (dynamics->getDispatchInfo().m_useContinuous &&
         o->getInternalType() == btCollisionObject::CO_RIGID_BODY && !o->isStaticOrKinematicObject() &&
-        std::memcmp(&o->getWorldTransform(), &o->getInterpolationWorldTransform(), sizeof(btTransform)) !=
-            0) {
+        !SamePose(o->getWorldTransform(), o->getInterpolationWorldTransform())) {
         btVector3 lo2, hi2;
-        ShapeBounds(o, o->getInterpolationWorldTransform(), lo2, hi2);
+        bound(o->getInterpolationWorldTransform(), lo2, hi2);
         lo2 -= margin;
         hi2 += margin;
         lo.setMin(lo2);
@@ -235,6 +241,44 @@ void PhysicsWorld::Impl::UpdateFriction() {
 }
 
 // ---- Bullet's stages ----
+
+namespace {
+
+// Bullet's island pass when no two bodies share an island: its sort then leaves every island where it is, so
+// each body alone decides its own: one that is neither awake nor kept awake falls asleep. Then manifolds
+// with a waking side let an awake kinematic one wake the other, as Bullet's pass does. The list of manifolds
+// it gathers for the solver is left out: the solver does not run, and the next pass starts it afresh.
+bool SettleLoneIslands(btDiscreteDynamicsWorld& world) {
+    btUnionFind& islands = world.getSimulationIslandManager()->getUnionFind();
+    const btCollisionObjectArray& objects = world.getCollisionObjectArray();
+    btDispatcher& dispatcher = *world.getDispatcher();
+    const int n = islands.getNumElements();
+    for (int i = 0; i < n; ++i)
+        if (islands.getElement(i).m_id != i) return false;
+    for (int i = 0; i < n; ++i) {
+        const btCollisionObject* o = objects[islands.getElement(i).m_sz];
+        if (o->getIslandTag() != i) continue;
+        const int state = o->getActivationState();
+        if (state != ACTIVE_TAG && state != DISABLE_DEACTIVATION) o->setActivationState(ISLAND_SLEEPING);
+    }
+    const bool skipEmpty = world.getDispatchInfo().m_deterministicOverlappingPairs;
+    for (int i = 0, m = dispatcher.getNumManifolds(); i < m; ++i) {
+        const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+        if (skipEmpty && manifold->getNumContacts() == 0) continue;
+        const btCollisionObject* a = manifold->getBody0();
+        const btCollisionObject* b = manifold->getBody1();
+        const bool aWakes = a && a->getActivationState() != ISLAND_SLEEPING;
+        const bool bWakes = b && b->getActivationState() != ISLAND_SLEEPING;
+        if (!aWakes && !bWakes) continue;
+        if (a->isKinematicObject() && a->getActivationState() != ISLAND_SLEEPING && a->hasContactResponse())
+            b->activate();
+        if (b->isKinematicObject() && b->getActivationState() != ISLAND_SLEEPING && b->hasContactResponse())
+            a->activate();
+    }
+    return true;
+}
+
+}  // namespace
 
 bool PhysicsDynamicsWorld::AnySweptBody() const {
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
@@ -307,7 +351,7 @@ void PhysicsDynamicsWorld::solveConstraints(btContactSolverInfo& info) {
         return;
     }
     // The islands still decide who sleeps.
-    m_islandManager->buildIslands(m_dispatcher1, this);
+    if (!SettleLoneIslands(*this)) m_islandManager->buildIslands(m_dispatcher1, this);
     HandBackVelocities(info.m_timeStep);
 }
 
@@ -344,7 +388,15 @@ void PhysicsDynamicsWorld::integrateTransforms(btScalar dt) {
         if (!body->isActive() || body->isStaticOrKinematicObject()) continue;
         btTransform predicted = body->getInterpolationWorldTransform();
         if (!predictionHolds_[static_cast<size_t>(i)]) body->predictIntegratedTransform(dt, predicted);
-        body->proceedToTransform(predicted);
+        // Bullet's move of a dynamic body to its new pose, in line: both poses, the velocities kept for
+        // interpolation, and the inverse inertia turned to the new axes (Bullet keeps no setter for it; the
+        // body is ours and not const).
+        body->setInterpolationWorldTransform(predicted);
+        body->setInterpolationLinearVelocity(body->getLinearVelocity());
+        body->setInterpolationAngularVelocity(body->getAngularVelocity());
+        body->setWorldTransform(predicted);
+        const_cast<btMatrix3x3&>(body->getInvInertiaTensorWorld()) =
+            InvInertiaWorld(predicted.getBasis(), body->getInvInertiaDiagLocal());
     }
 }
 

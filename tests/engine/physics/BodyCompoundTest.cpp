@@ -80,3 +80,41 @@ TEST(BodyCompoundTest, BoundsAreBulletsBoxToTheBitAtAnyPose) {
 }
 
 }  // namespace
+
+// The box kept from the last bound is of that pose and that compound alone: a change to the compound at the
+// same pose is bounded afresh.
+TEST(BodyCompoundTest, AKeptBoxFollowsTheCompoundAtOnePose) {
+    btBoxShape box(btVector3(1, 2, 3));
+    btSphereShape sphere(4);
+    BodyCompound compound(true);
+    compound.addChildShape(btTransform::getIdentity(), &box);
+    const btTransform pose(btQuaternion(btVector3(0, 1, 0), 0.5f), btVector3(10, 20, 30));
+    const btCompoundShape& asBullet = compound;
+    struct Change {
+        const char* what;
+        void (*apply)(BodyCompound&, btCollisionShape&);
+    } changes[] = {
+        {"nothing", [](BodyCompound&, btCollisionShape&) {}},
+        {"a child added far out",
+         [](BodyCompound& c, btCollisionShape& s) {
+             c.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(50, 0, 0)), &s);
+         }},
+        {"a child moved",
+         [](BodyCompound& c, btCollisionShape&) {
+             c.updateChildTransform(1, btTransform(btQuaternion::getIdentity(), btVector3(0, -40, 0)));
+         }},
+        {"a larger margin", [](BodyCompound& c, btCollisionShape&) { c.setMargin(0.7f); }},
+        {"the child taken out again", [](BodyCompound& c, btCollisionShape& s) { c.removeChildShape(&s); }},
+        {"every child taken out", [](BodyCompound& c, btCollisionShape&) { c.removeChildShapeByIndex(0); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        btVector3 lo, hi;
+        compound.Bounds(pose, lo, hi);  // kept
+        change.apply(compound, sphere);
+        btVector3 bulletLo, bulletHi;
+        compound.Bounds(pose, lo, hi);
+        asBullet.getAabb(pose, bulletLo, bulletHi);
+        EXPECT_TRUE(SameBits(lo, bulletLo) && SameBits(hi, bulletHi));
+    }
+}

@@ -3,6 +3,7 @@
 // them the solver's results, come out the same.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -113,8 +114,12 @@ TEST(BroadphaseTest, SamePairsInTheSameOrderAsBulletsOwn) {
         int steps;
         bool meets;          // moved boxes meet new ones
         bool severalAtOnce;  // and several new ones at once in the moving tree: Bullet's own walk adds them
-        int lostAt = -1;     // the step a body's box spans +-lostTo along x (-1: never)
+        int lostAt = -1;     // the step a body's box spans +-lostTo along lostAxis (-1: never)
         float lostTo = 0;
+        int lostAxis = 0;
+        // Places, sizes and moves in whole metres: boxes as near one child as the other are common, and the
+        // tie must go Bullet's way.
+        bool wholeMetres = false;
     } cases[] = {
         {"a fleet far apart, flying", 60, 8, 2000, 12, 2.5f, 0.0f, 0.0f, 0.0f, 200, false, false},
         {"a crowd jostling", 80, 10, 12, 2, 0.4f, 0.05f, 0.01f, 0.005f, 300, true, true},
@@ -124,6 +129,9 @@ TEST(BroadphaseTest, SamePairsInTheSameOrderAsBulletsOwn) {
          std::nanf("")},
         {"a crowd with a body thrown out of all bounds", 60, 6, 10, 2, 0.4f, 0.05f, 0.01f, 0.0f, 200, true,
          false, 50, 3e38f},
+        {"a crowd with a body lost to NaNs along z", 60, 6, 10, 2, 0.4f, 0.05f, 0.01f, 0.0f, 200, true, false,
+         50, std::nanf(""), 2},
+        {"a fleet on whole metres", 60, 4, 40, 3, 2, 0.02f, 0.0f, 0.0f, 200, true, false, -1, 0, 0, true},
     };
     RandomSource random(7);
     for (const Case& c : cases) {
@@ -143,9 +151,14 @@ TEST(BroadphaseTest, SamePairsInTheSameOrderAsBulletsOwn) {
             bullet.setAabb(b.inBullet, lo, hi, nullptr);
             ours.setAabb(b.inOurs, lo, hi, nullptr);
         };
+        auto whole = [&](float v) { return c.wholeMetres ? std::round(v) : v; };
         auto randomPoint = [&](float reach) {
-            return btVector3(random.Range(-reach, reach), random.Range(-reach, reach),
-                             random.Range(-reach, reach));
+            return btVector3(whole(random.Range(-reach, reach)), whole(random.Range(-reach, reach)),
+                             whole(random.Range(-reach, reach)));
+        };
+        auto randomHalf = [&]() {
+            return c.wholeMetres ? std::max(1.0f, std::round(random.Range(0.1f, c.size)))
+                                 : random.Range(0.1f, c.size);
         };
         for (int i = 0; i < c.bodies + c.statics; ++i) {
             auto b = std::make_unique<Body>();
@@ -153,8 +166,7 @@ TEST(BroadphaseTest, SamePairsInTheSameOrderAsBulletsOwn) {
             // A few bodies of two or three parts moving together.
             b->owner.group = b->owner.fixed ? -1 : (i % 7 < 3 ? i / 7 : 100 + i);
             b->at = randomPoint(c.spread);
-            b->half =
-                btVector3(random.Range(0.1f, c.size), random.Range(0.1f, c.size), random.Range(0.1f, c.size));
+            b->half = btVector3(randomHalf(), randomHalf(), randomHalf());
             b->velocity = b->owner.fixed ? btVector3(0, 0, 0) : randomPoint(c.speed);
             add(*b);
             bodies.push_back(std::move(b));
@@ -189,10 +201,10 @@ TEST(BroadphaseTest, SamePairsInTheSameOrderAsBulletsOwn) {
                 sweptLo.setMin(from - b.half);
                 sweptHi.setMax(from + b.half);
                 if (&b == bodies.front().get() && step == c.lostAt) {
-                    lo.setX(-c.lostTo);
-                    hi.setX(c.lostTo);
-                    sweptLo.setX(-c.lostTo);
-                    sweptHi.setX(c.lostTo);
+                    lo[c.lostAxis] = -c.lostTo;
+                    hi[c.lostAxis] = c.lostTo;
+                    sweptLo[c.lostAxis] = -c.lostTo;
+                    sweptHi[c.lostAxis] = c.lostTo;
                 }
                 const int before = bullet.getOverlappingPairCache()->getNumOverlappingPairs();
                 place(b, sweptLo, sweptHi);
