@@ -110,11 +110,7 @@ void PhysicsBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbM
         const btDbvtVolume box = btDbvtVolume::FromMM(aabbMin, aabbMax);
         if (Meets(p->leaf->volume, box) && Holds(p->leaf->volume, box)) {
             ++m_updates_call;
-            Unlink(p);
-            p->m_aabbMin = aabbMin;
-            p->m_aabbMax = aabbMax;
-            p->stage = m_stageCurrent;
-            LinkFirst(p);
+            Restage(p, aabbMin, aabbMax);
             return;
         }
     }
@@ -139,11 +135,7 @@ void PhysicsBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbM
             box.SignedExpand(velocity);
             MoveLeaf(p->leaf, box);
             ++m_updates_done;
-            Unlink(p);
-            p->m_aabbMin = aabbMin;
-            p->m_aabbMax = aabbMax;
-            p->stage = m_stageCurrent;
-            LinkFirst(p);
+            Restage(p, aabbMin, aabbMax);
             m_needcleanup = true;
             FindPairs(p);
             return;
@@ -214,6 +206,14 @@ void PhysicsBroadphase::MoveLeaf(btDbvtNode* leaf, const btDbvtVolume& box) {
         Refit(up);
         node = up;
     }
+}
+
+void PhysicsBroadphase::Restage(btDbvtProxy* p, const btVector3& aabbMin, const btVector3& aabbMax) {
+    Unlink(p);
+    p->m_aabbMin = aabbMin;
+    p->m_aabbMax = aabbMax;
+    p->stage = m_stageCurrent;
+    LinkFirst(p);
 }
 
 void PhysicsBroadphase::Unlink(btDbvtProxy* p) {

@@ -37,6 +37,8 @@ private:
     // Bullet's stage lists: the proxies updated in one of the last steps, newest first.
     void Unlink(btDbvtProxy* p);
     void LinkFirst(btDbvtProxy* p);
+    // The proxy's new box kept, and the proxy put first in this step's stage.
+    void Restage(btDbvtProxy* p, const btVector3& aabbMin, const btVector3& aabbMax);
     void NoteBox(const btVector3& lo, const btVector3& hi);
 
     btHashedOverlappingPairCache* hashed_ = nullptr;
