@@ -105,11 +105,11 @@ struct Mathf {
     static float Log(float f) { return std::log(f); }
     static float Log(float f, float base) { return std::log(f) / std::log(base); }
     static float Log10(float f) { return std::log10(f); }
-    // Float remainder with the dividend's sign (what `%` on floats gives). A dividend in [0, 2b) (a phase
-    // that gained less than a period) needs no library call: the remainder is a itself or a - b, which
-    // float gives exactly (the two being within a factor of two), so every case keeps fmod's value.
+    // Float remainder with the dividend's sign (what `%` on floats gives). A dividend in (-b, 2b) (a phase
+    // or a spin that gained less than a period) needs no library call: the remainder is a itself or a - b,
+    // which float gives exactly (the two being within a factor of two), so every case keeps fmod's value.
     static float Fmod(float a, float b) {
-        if (a >= 0.0f && a < b) return a;
+        if (a > -b && a < b) return a;
         if (a >= b && a < 2.0f * b) return a - b;
         return std::fmod(a, b);
     }

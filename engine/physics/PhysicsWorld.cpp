@@ -250,19 +250,6 @@ Vector3 PhysicsWorld::ClosestPoint(const Collider& c, const Vector3& p) {
     return FromBt(out.m_pointInWorld + out.m_normalOnBInWorld * out.m_distance);
 }
 
-namespace {
-// After the frame hooks wrote bodies' nodes: the colliders that were placed before stay placed, unless
-// their body's node was written again since (by a body it rides on).
-void StampPlacedColliders(PhysicsWorld::Impl& m) {
-    for (int c : m.placedColliders) {
-        ColliderRec& r = m.colliders[c];
-        const BodyRec& b = m.bodies[r.body];
-        if (b.poseVersion == b.rb->transform()->poseVersion())
-            r.poseVersion = r.collider->transform()->poseVersion();
-    }
-}
-}  // namespace
-
 void PhysicsWorld::BeginFrame() {
     Impl& m = *impl_;
     const bool inSync = m.PosesInSync();
@@ -276,7 +263,7 @@ void PhysicsWorld::BeginFrame() {
         t->SetPositionAndRotation(b.curPos, b.curRot);
         b.poseVersion = t->poseVersion();
     }
-    StampPlacedColliders(m);
+    m.StampPlacedColliders();
     if (inSync) m.syncedPoseCounter = Transform::latestWatchedPoseVersion();
 }
 
@@ -303,7 +290,7 @@ void PhysicsWorld::AfterFixedSteps() {
         b.poseVersion = b.interpVersion = n->poseVersion();
         b.interpShown = true;
     }
-    StampPlacedColliders(m);
+    m.StampPlacedColliders();
     if (inSync) m.syncedPoseCounter = Transform::latestWatchedPoseVersion();
 }
 

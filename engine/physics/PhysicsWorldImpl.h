@@ -301,7 +301,17 @@ struct PhysicsWorld::Impl {
             if (r.collider && r.poseVersion == r.collider->transform()->poseVersion()) out.push_back(c);
         });
     }
-    std::vector<int> placedColliders;  // scratch of the frame hooks
+    // After the physics wrote bodies' nodes (the frame hooks, a teleport): the colliders collected before
+    // stay placed, unless their body's node was written again since (by a body it rides on).
+    void StampPlacedColliders() {
+        for (int c : placedColliders) {
+            ColliderRec& r = colliders[c];
+            const BodyRec& b = bodies[r.body];
+            if (b.poseVersion == b.rb->transform()->poseVersion())
+                r.poseVersion = r.collider->transform()->poseVersion();
+        }
+    }
+    std::vector<int> placedColliders;  // scratch of the frame hooks and of teleports
     float stepDt = 0.02f;
 
     std::map<PairKey, PairState> pairs;  // touching after the last step

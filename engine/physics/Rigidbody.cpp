@@ -115,8 +115,7 @@ static void SetBodyNodePose(PhysicsWorld::Impl& m, BodyRec& b, const btTransform
     Transform* n = b.rb->transform();
     n->SetPositionAndRotation(shown.position, shown.rotation);
     b.poseVersion = n->poseVersion();
-    for (int c : m.placedColliders)
-        m.colliders[c].poseVersion = m.colliders[c].collider->transform()->poseVersion();
+    m.StampPlacedColliders();
     for (int c : m.bodyParts)
         if (&m.Body(m.colliders[c].body) == &b) m.PlaceStandalone(m.colliders[c]);
     if (inSync) m.syncedPoseCounter = Transform::latestWatchedPoseVersion();

@@ -245,11 +245,8 @@ void WheelSystem::StepBody(PhysicsWorld& physics, BodyWheels& g, float dt) {
         rb.AddForceAtPosition(f, c.point);
         if (groundBodies_[i]) groundBodies_[i]->AddForceAtPosition(-f, w.hit_.point);
     }
-    for (WheelCollider* w : wheels) {
-        // Within a turn the remainder is the angle itself.
-        const float angle = w->spinAngle_ + w->omega_ * dt * Mathf::Rad2Deg;
-        w->spinAngle_ = angle < 360.0f && angle > -360.0f ? angle : std::fmod(angle, 360.0f);
-    }
+    for (WheelCollider* w : wheels)
+        w->spinAngle_ = Mathf::Fmod(w->spinAngle_ + w->omega_ * dt * Mathf::Rad2Deg, 360.0f);
 }
 
 }  // namespace engine
