@@ -77,6 +77,9 @@ void CountPerAircraft(benchmark::State& state, const StepClock& clock, int aircr
 // Flies the fleet for a while between restarts: at 400 km/h an aircraft goes 2.2 km in 20 s.
 constexpr int kStepsBetweenRestarts = 1000;
 
+// Frames flown before the timing starts.
+constexpr int kWarmUpFrames = 250;
+
 // The main island's heights (20 km square, up to 1,500 m high) beside the test ground, centred on x 20 km:
 // its sea floor and hills are the ground there.
 void AddIsland(World& world) {
@@ -111,8 +114,9 @@ struct OverGround {
             aircraft.push_back(b);
             starts.push_back(start);
         }
-        // Past the gear's retraction (its last tenth of a second): the timed steps are the cruise.
-        for (int i = 0; i < 10; ++i) world.Frame(kStep);
+        // Past the gear's retraction and the blades' easing to their cruise pitch (about 4 s): the timed
+        // steps are the cruise.
+        for (int i = 0; i < kWarmUpFrames; ++i) world.Frame(kStep);
     }
     void Restart() {
         for (size_t i = 0; i < aircraft.size(); ++i) aircraft[i].body->SetPosition(starts[i]);
