@@ -92,14 +92,14 @@ void AircraftPhysics::UpdateControlSurfaces(float dt) {
 }
 
 void AircraftPhysics::AnimateWheelModels(float dt, const Vector3& groundPoint) {
-    Transform* self = transform();
+    const BodyPose& body = Pose();
     const WheelAnimInput& steer = wheelAnim[0];
     const WheelAnimInput& left = wheelAnim[1];
     const WheelAnimInput& right = wheelAnim[2];
 
     // Keep the difference between the sides, but let the mean follow the ground below the centre.
     float leftAdj = left.compression, rightAdj = right.compression;
-    if (self->up().y > 0.707f && wheelColliders.size() > 1) {
+    if (body.up.y > 0.707f && wheelColliders.size() > 1) {
         // Unless a pose was written since (damage to the gear), the wheel is where the gear read it.
         const bool asRead = leftWheelPose.valid && leftWheelPose.poses == Transform::latestPoseVersion();
         float w = asRead ? SuspensionCompression(groundPoint, *wheelColliders[1], leftWheelPose)
@@ -111,7 +111,7 @@ void AircraftPhysics::AnimateWheelModels(float dt, const Vector3& groundPoint) {
     const float centreRaw = (left.compression + right.compression) * 0.5f;
     const float centreAdj = (leftAdj + rightAdj) * 0.5f;
     const float dot = groundPointDot;
-    const Vector3 pos = self->position(), fwd = self->forward();
+    const Vector3 pos = body.position, fwd = body.forward;
 
     for (GearWheelsModels& m : WheelsModels) {
         if (m.Trans.empty() || !m.Trans[0] || m.Radius <= 0) continue;

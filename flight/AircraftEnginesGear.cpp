@@ -384,10 +384,11 @@ float AircraftPhysics::SuspensionCompression(const Vector3& contact, const Wheel
 
 void AircraftPhysics::UpdateLandingGear(float dt, const Vector3& groundPoint) {
     if (!gearAnim && !GearAnimClipName.empty()) TakeGearAnimation();
-    // Only the wheel models use it, and only with the gear down.
+    // Only the wheel models use it, and only with the gear down. The step's body pose holds the node's
+    // position and axes to the bit, without reading the node again.
     if (GearDown) {
-        const Transform* self = transform();
-        groundPointDot = Vector3::Dot(groundPoint - self->position(), self->forward());
+        const BodyPose& body = Pose();
+        groundPointDot = Vector3::Dot(groundPoint - body.position, body.forward);
     }
 
     if (setInFlightSpeed > 0) {
@@ -423,10 +424,10 @@ void AircraftPhysics::UpdateLandingGear(float dt, const Vector3& groundPoint) {
 
         wheelAnim = {};
         leftWheelPose = {};
+        WheelHit hit;  // filled whole by each wheel that touches
         for (int i = static_cast<int>(wheelColliders.size()) - 1; i >= 0; --i) {
             if (GetMalfunction(DamageType::NoseGear, i) < 0) continue;
             WheelCollider* w = wheelColliders[i];
-            WheelHit hit;
             bool touch = w->enabled() && w->gameObject()->activeInHierarchy() && w->GetGroundHit(hit);
             float compression = 0;
             // A freely rolling wheel barely grips along its track; a braked one or one in the air grips.

@@ -280,4 +280,32 @@ TEST_F(AircraftAnimationTest, UprightTheMainWheelsKeepTheirDifferenceAroundTheGr
         << "0.1 - 0.3 + 0.15 is floored at 0";
 }
 
+// Turning the whole aircraft about its vertical axis, ground point and all, changes nothing the wheel models
+// show, even when it is turned between two gear updates with no step in between: the gear reads the body
+// as it is now.
+TEST_F(AircraftAnimationTest, WheelModelsShowTheSameAfterTheAircraftTurnsAboutItsVertical) {
+    Touch(1, 0.3f);
+    Touch(2, 0.1f);
+    Transform* root = s.b.root->transform();
+    Vector3 ground = s.wheels[1]->transform()->position() - Vector3(0, 0.6f + 0.5f - 0.15f, 0);
+    ground.x = root->position().x;
+    ap.UpdateLandingGear(0.02f, ground);
+    const float left = s.tyres[1]->parent()->localPosition().y;
+    const float right = s.tyres[2]->parent()->localPosition().y;
+    ASSERT_GT(std::fabs(left - right), 0.1f) << "the sides differ, so the models depend on where they lie";
+
+    const Quaternion start = root->rotation();
+    for (float yaw : {90.0f, -150.0f}) {
+        SCOPED_TRACE(yaw);
+        const Quaternion turn = Quaternion::Euler(0, yaw, 0);
+        const Vector3 centre = root->position();
+        root->SetRotation(turn * start);
+        ap.UpdateLandingGear(0.02f, centre + turn * (ground - centre));
+        EXPECT_NEAR(s.tyres[1]->parent()->localPosition().y, left, 1e-4f);
+        EXPECT_NEAR(s.tyres[2]->parent()->localPosition().y, right, 1e-4f);
+        root->SetRotation(start);
+        ap.UpdateLandingGear(0.02f, ground);
+    }
+}
+
 }  // namespace
