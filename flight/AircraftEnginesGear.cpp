@@ -476,5 +476,6 @@ void AircraftPhysics::UpdateLandingGear(float dt, const Vector3& groundPoint) {
     }
 
     IsGrounded = touching > 0 || GroundDist() < 0.5f;
-    if (!GroundRollCallbackFunction.empty()) gameObject()->SendMessage(GroundRollCallbackFunction, touching);
+    if (!GroundRollCallbackFunction.empty())
+        groundRollSender.Send(*gameObject(), GroundRollCallbackFunction, touching);
 }

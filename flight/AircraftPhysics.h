@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Fields.h"
+#include "engine/core/Messages.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Math.h"
 #include "engine/math/SameBits.h"
@@ -621,6 +622,7 @@ protected:
     float engineIdleRPMInv = 0;
     bool flapsUsable = true;
     bool steeringUsable = true;
+    engine::MessageSender groundRollSender;  // the wheels on the ground, sent every step
 
 private:
     // Winds down the engines of that location (All: every one; None: the one the engine type names).

@@ -1,5 +1,7 @@
 #include "engine/core/GameObject.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
@@ -74,7 +76,7 @@ bool GameObject::HandlesMessage(std::string_view name) const {
     return false;
 }
 
-const GameObject::MessageReceiver* GameObject::MessageReceivers(std::string_view name, size_t& count) {
+const MessageReceiver* GameObject::MessageReceivers(std::string_view name, size_t& count) {
     if (!messageCache_) {
         // Most objects offer no handlers at all; they never get a cache.
         bool any = false;
@@ -113,19 +115,21 @@ const GameObject::MessageReceiver* GameObject::MessageReceivers(std::string_view
     return m.receivers.data() + first;
 }
 
+void GameObject::Deliver(const MessageReceiver& to, std::string_view name, const MessageArg& arg) {
+    if (to.component->destroyed_) return;
+    if (!to.handler->call(to.component, to.handler->member, arg))
+        Log::Debug("SendMessage '{}': {} does not take an argument of kind {}", name,
+                   to.component->type_->name, arg.KindName());
+}
+
 void GameObject::SendMessageArg(std::string_view name, const MessageArg& arg) {
     if (!activeInHierarchy_) return;
     size_t count = 0;
     const MessageReceiver* found = MessageReceivers(name, count);
     if (count == 0) return;
-    auto call = [&](Component* c, const MessageTableImpl::Handler* h) {
-        if (!h->call(c, h->member, arg))
-            Log::Debug("SendMessage '{}': {} does not take an argument of kind {}", name, c->type_->name,
-                       arg.KindName());
-    };
     // One receiver needs no guard: nothing runs between the look-up and its call.
     if (count == 1) {
-        if (!found->component->destroyed_) call(found->component, found->handler);
+        Deliver(*found, name, arg);
         return;
     }
     // The receivers as they are now, each with its handler: a handler may destroy or add components, or
@@ -146,9 +150,36 @@ void GameObject::SendMessageArg(std::string_view name, const MessageArg& arg) {
     for (size_t i = 0; i < count; ++i) {
         const Target& t = i < kLocal ? local[i] : more[i - kLocal];
         Component* c = t.ref.get();
-        if (!c || c->destroyed_) continue;
-        call(c, t.handler);
+        if (c) Deliver({c, t.handler}, name, arg);
     }
+}
+
+void MessageSender::SendArg(GameObject& to, std::string_view name, const MessageArg& arg) {
+    if (!to.activeInHierarchy_) return;
+    const bool holds = to.GetInstanceID() == target_ && to.componentsVersion_ == version_ &&
+                       name.size() == nameSize_ && std::memcmp(name.data(), name_, nameSize_) == 0;
+    if (!holds) {
+        if (name.size() > sizeof(name_)) {
+            target_ = 0;
+            to.SendMessageArg(name, arg);
+            return;
+        }
+        size_t count = 0;
+        const MessageReceiver* found = to.MessageReceivers(name, count);
+        target_ = to.GetInstanceID();
+        version_ = to.componentsVersion_;
+        count_ = static_cast<uint32_t>(std::min<size_t>(count, 2));
+        if (count == 1) one_ = *found;
+        nameSize_ = static_cast<uint8_t>(name.size());
+        name.copy(name_, name.size());
+    }
+    if (count_ == 0) return;
+    if (count_ > 1) {
+        to.SendMessageArg(name, arg);
+        return;
+    }
+    // Destroying a component changes the version, so the kept one is live; checked all the same.
+    GameObject::Deliver(one_, name, arg);
 }
 
 void GameObject::BroadcastMessageArg(std::string_view name, const MessageArg& arg) {

@@ -99,17 +99,16 @@ public:
 private:
     friend class World;
     friend class Transform;
+    friend class MessageSender;
     friend std::default_delete<GameObject>;
     GameObject(World& world, std::string name);
     ~GameObject() override;
 
     // Per message name, the components with a handler for it, as of one components version.
-    struct MessageReceiver {
-        Component* component;
-        const MessageTableImpl::Handler* handler;
-    };
     struct MessageCache;
     const MessageReceiver* MessageReceivers(std::string_view name, size_t& count);
+    // Calls the handler unless its component is destroyed.
+    static void Deliver(const MessageReceiver& to, std::string_view name, const MessageArg& arg);
 
     template <class T>
     static T* Match(Component* c) {

@@ -16,6 +16,7 @@
 namespace engine {
 
 class Component;
+class GameObject;
 
 // One argument of a message: none, int, float, bool, string, Vector2, Vector3, an object or component,
 // or any game record passed by value.
@@ -91,6 +92,32 @@ private:
 // so a derived type can pass its table to its base's Messages.
 template <class T>
 using MessageTable = MessageTableImpl;
+
+// A component with its handler for one message name.
+struct MessageReceiver {
+    Component* component;
+    const MessageTableImpl::Handler* handler;
+};
+
+// Sends one message to one object again and again (every step, say), as GameObject::SendMessage does: the
+// name's receiver is kept and looked up again only when the name, the object or its components change.
+// Longer names than it keeps, and names with several receivers, go through SendMessage.
+class MessageSender {
+public:
+    void SendArg(GameObject& to, std::string_view name, const MessageArg& arg);
+    template <class A>
+    void Send(GameObject& to, std::string_view name, const A& arg) {
+        SendArg(to, name, MessageArg::From(arg));
+    }
+
+private:
+    uint64_t target_ = 0;  // the object's id; no object has id 0
+    uint32_t version_ = 0;
+    uint32_t count_ = 0;  // receivers of the name there: 0, 1 or more
+    MessageReceiver one_{};
+    uint8_t nameSize_ = 0;
+    char name_[31] = {};
+};
 
 template <class A>
 MessageArg MessageArg::From(const A& a) {

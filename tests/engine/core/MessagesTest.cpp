@@ -183,7 +183,10 @@ public:
     std::vector<std::string>* log = nullptr;
     std::function<void(PingRecorder&)> onPing;
     int pings = 0;
-    static void Messages(MessageTable<PingRecorder>& m) { m.On("Ping", &PingRecorder::Ping); }
+    static void Messages(MessageTable<PingRecorder>& m) {
+        m.On("Ping", &PingRecorder::Ping);
+        m.On("PingByANameLongerThanASenderKeeps", &PingRecorder::Ping);
+    }
     void Ping() {
         log->push_back(tag);
         ++pings;
@@ -194,34 +197,95 @@ ENGINE_COMPONENT(PingRecorder);
 
 // Sends "Ping" to an object again and again while its receivers change between the sends and during
 // them: each send reaches exactly the components there when it began, in their order, less those
-// destroyed at once since.
+// destroyed at once since. A kept sender reaches just what a send by name reaches, whatever changes: the
+// receivers, the name or the object sent to.
 TEST(MessagesTest, RepeatedSendsFollowTheComponentsAsTheyChange) {
     struct Scene {
         World world;
         GameObject* go = nullptr;
+        GameObject* to = nullptr;  // sent to
+        std::string name = "Ping";
+        MessageSender* sender = nullptr;  // by name when null
         std::vector<std::string> log;
-        PingRecorder* Add(const char* tag) {
-            auto* r = go->AddComponent<PingRecorder>();
+        PingRecorder* Add(const char* tag, GameObject* on = nullptr) {
+            auto* r = (on ? on : go)->AddComponent<PingRecorder>();
             r->tag = tag;
             r->log = &log;
             return r;
         }
         void Send(std::vector<std::string>& sends) {
             log.clear();
-            go->SendMessage("Ping");
+            if (sender)
+                sender->SendArg(*to, name, MessageArg());
+            else
+                to->SendMessage(name);
             std::string line;
             for (const std::string& t : log) line += t;
             sends.push_back(line.empty() ? "-" : line);
         }
     };
+    using Step = std::function<void(Scene&, PingRecorder * a, PingRecorder * b)>;
+    auto leaveOnlyA = [](Scene& s, PingRecorder*, PingRecorder* b) { s.world.DestroyImmediate(b); };
     struct Case {
         const char* name;
         // Makes the receivers a and b (and may set hooks); then each step runs before one more send.
-        std::function<void(Scene&, PingRecorder* a, PingRecorder* b)> setUp;
-        std::vector<std::function<void(Scene&, PingRecorder* a, PingRecorder* b)>> between;
+        Step setUp;
+        std::vector<Step> between;
         std::vector<std::string> expected;  // what each send reached, "-" for nothing
     };
     const Case cases[] = {
+        // One receiver, which a sender keeps between sends.
+        {"one receiver, unchanged", leaveOnlyA, {nullptr, nullptr}, {"a", "a", "a"}},
+        {"one receiver, destroyed at once and another added in its place",
+         leaveOnlyA,
+         {[](Scene& s, PingRecorder* a, PingRecorder*) {
+             s.world.DestroyImmediate(a);
+             s.Add("c");
+         }},
+         {"a", "c"}},
+        {"one receiver, destroyed at the stage end",
+         leaveOnlyA,
+         {[](Scene& s, PingRecorder* a, PingRecorder*) { s.world.Destroy(a); },
+          [](Scene& s, PingRecorder*, PingRecorder*) { s.world.Frame(0.02); }},
+         {"a", "a", "-"}},
+        {"one receiver, which destroys itself at once and adds another",
+         [](Scene& s, PingRecorder*, PingRecorder* b) {
+             s.world.DestroyImmediate(b);
+             s.go->GetComponent<PingRecorder>()->onPing = [&s](PingRecorder& self) {
+                 s.world.DestroyImmediate(&self);
+                 s.Add("c");
+             };
+         },
+         {nullptr, nullptr},
+         {"a", "c", "c"}},
+        {"one receiver, then a second added",
+         leaveOnlyA,
+         {[](Scene& s, PingRecorder*, PingRecorder*) { s.Add("c"); }},
+         {"a", "ac"}},
+        {"one receiver, the object switched off and on",
+         leaveOnlyA,
+         {[](Scene& s, PingRecorder*, PingRecorder*) { s.go->SetActive(false); },
+          [](Scene& s, PingRecorder*, PingRecorder*) { s.go->SetActive(true); }},
+         {"a", "-", "a"}},
+        {"one receiver, the name changed to one it lacks and back",
+         leaveOnlyA,
+         {[](Scene& s, PingRecorder*, PingRecorder*) { s.name = "Pong"; },
+          [](Scene& s, PingRecorder*, PingRecorder*) { s.name = "Ping"; }},
+         {"a", "-", "a"}},
+        {"one receiver, a name longer than a sender keeps",
+         leaveOnlyA,
+         {[](Scene& s, PingRecorder*, PingRecorder*) { s.name = "PingByANameLongerThanASenderKeeps"; },
+          nullptr, [](Scene& s, PingRecorder*, PingRecorder*) { s.name = "Ping"; }},
+         {"a", "a", "a", "a"}},
+        {"sent to another object and back",
+         leaveOnlyA,
+         {[](Scene& s, PingRecorder*, PingRecorder*) {
+              s.to = s.world.Create("Other");
+              s.Add("x", s.to);
+          },
+          [](Scene& s, PingRecorder*, PingRecorder*) { s.to = s.go; }},
+         {"a", "x", "a"}},
+        // Two receivers.
         {"unchanged", nullptr, {nullptr, nullptr}, {"ab", "ab", "ab"}},
         {"added between sends",
          nullptr,
@@ -315,21 +379,24 @@ TEST(MessagesTest, RepeatedSendsFollowTheComponentsAsTheyChange) {
          {},
          {"a"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Scene s;
-        s.go = s.world.Create("Target");
-        PingRecorder* a = s.Add("a");
-        PingRecorder* b = s.Add("b");
-        if (c.setUp) c.setUp(s, a, b);
-        std::vector<std::string> sends;
-        s.Send(sends);
-        for (const auto& step : c.between) {
-            if (step) step(s, a, b);
+    for (const Case& c : cases)
+        for (bool kept : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (kept ? ", by a kept sender" : ", by name"));
+            Scene s;
+            MessageSender sender;
+            if (kept) s.sender = &sender;
+            s.go = s.to = s.world.Create("Target");
+            PingRecorder* a = s.Add("a");
+            PingRecorder* b = s.Add("b");
+            if (c.setUp) c.setUp(s, a, b);
+            std::vector<std::string> sends;
             s.Send(sends);
+            for (const auto& step : c.between) {
+                if (step) step(s, a, b);
+                s.Send(sends);
+            }
+            EXPECT_EQ(sends, c.expected);
         }
-        EXPECT_EQ(sends, c.expected);
-    }
 }
 
 // Many names sent in turn to one object, with a component added half way: every send finds its own
