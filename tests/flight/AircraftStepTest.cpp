@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "tests/support/AircraftTestSupport.h"
+#include "tests/support/UsefulSettingsGuard.h"
+#include "world/WorldContainer.h"
 
 using namespace flighttest;
 
@@ -47,6 +49,26 @@ TEST_F(AircraftStepTest, GroundDistanceOverLandOverWaterAndWhenTheRayMisses) {
     b.ap->CalculateAltitudeAndGroundDist();
     EXPECT_FLOAT_EQ(b.ap->GroundDist(), b.ap->Altitude);
     EXPECT_FALSE(b.ap->IsOverWater);
+}
+
+// The altitude counts from the world container's origin, which is kept between reads: each move of the
+// container must show in the next step's altitude, while the ground below still sets the ground distance.
+TEST_F(AircraftStepTest, AltitudeCountsFromTheContainersOriginThroughItsMoves) {
+    testsupport::UsefulSettingsGuard settings;
+    Built b = MakeAircraft(world);
+    Wake(b);
+    const float clearance = b.ap->GroundClearance;
+    b.root->transform()->SetPosition({-500, 50, 1000});
+    b.ap->CalculateAltitudeAndGroundDist();
+    EXPECT_FLOAT_EQ(b.ap->Altitude, 50 - clearance) << "no container";
+    auto* container = world.Create("Container")->AddComponent<WorldContainer>();
+    for (float originY : {0.0f, 5.0f, -20.0f, 5.0f}) {
+        SCOPED_TRACE(originY);
+        container->transform()->SetPosition({100, originY, -300});
+        b.ap->CalculateAltitudeAndGroundDist();
+        EXPECT_FLOAT_EQ(b.ap->Altitude, 50 - originY - clearance);
+        EXPECT_NEAR(b.ap->GroundDist(), 50 - clearance, 1e-3f);
+    }
 }
 
 TEST_F(AircraftStepTest, GFactorIsOneLevelAndMinusOneInverted) {
