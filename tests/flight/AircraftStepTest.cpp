@@ -102,6 +102,16 @@ TEST_F(AircraftStepTest, LiftIsZeroAtOrBelowOffsetStallAndOneFromFullLiftSpeed) 
     for (float flaps : {1.0f, 0.5f, -0.3f})
         for (float a : {0.0f, 3.0f, 15.0f})
             EXPECT_FLOAT_EQ(ap.ComputeLiftFactorTotal(flaps, a, ap.FullLiftSpeed), 1);
+    // Past the optimal angle at full speed the lift falls linearly to 0.7 at the stall angle, flaps scaling
+    // it.
+    const float optimal = ap.AngleOfAttackOptimal, stall = ap.AngleOfAttackMax;
+    const struct {
+        float flaps, angle, lift;
+    } pastOptimal[] = {{1, (optimal + stall) / 2, 0.85f}, {1, stall, 0.7f}, {0.5f, stall, 0.35f}};
+    for (const auto& c : pastOptimal) {
+        SCOPED_TRACE(c.angle);
+        EXPECT_NEAR(ap.ComputeLiftFactorTotal(c.flaps, c.angle, ap.FullLiftSpeed), c.lift, 1e-6f);
+    }
     // Above the ceiling lift fades: half way through the fade with k = 1 (optimal angle) gives 1 - 0.5^3.
     ap.Altitude = ap.MaxAltitude + 500;
     EXPECT_NEAR(ap.ComputeLiftFactorTotal(1, 15, ap.MaxSpeed), 1 - 0.125f, 1e-5f);
