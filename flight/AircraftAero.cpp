@@ -183,6 +183,11 @@ float AircraftPhysics::GetAltitudeLerp(float firstPadding, float secondPadding) 
 float AircraftPhysics::ComputeLiftFactorTotal(float flapsLiftFactor, float wingsAngleOfAttack,
                                               float airSpeed) const {
     const float a = wingsAngleOfAttack, v = airSpeed;
+    const float speedFactor = Mathf::InverseLerp(offsetStallSpeed, TakeOffSpeed, v) *
+                              Mathf::InverseLerp(offsetStallSpeed, FullLiftSpeed, v) *
+                              GetAltitudeLerp(kCeilingFade, 0);
+    // Full speed up to the optimal angle: full lift, whatever the angle's own factor.
+    if (!(speedFactor < 1) && a <= AngleOfAttackOptimal) return 1.0f;
     float angleFactor;
     if (a < AngleOfAttackTakeOff)
         angleFactor =
@@ -193,14 +198,11 @@ float AircraftPhysics::ComputeLiftFactorTotal(float flapsLiftFactor, float wings
     else
         angleFactor = Mathf::Lerp(1.0f, kLiftAtStallAngle,
                                   Mathf::InverseLerp(AngleOfAttackOptimal, AngleOfAttackMax, a));
-    float speedFactor = Mathf::InverseLerp(offsetStallSpeed, TakeOffSpeed, v) *
-                        Mathf::InverseLerp(offsetStallSpeed, FullLiftSpeed, v) *
-                        GetAltitudeLerp(kCeilingFade, 0);
     if (speedFactor < 1)
         return (1 - std::pow(1 - speedFactor,
                              Mathf::Lerp(kLiftBuildExponentLow, kLiftBuildExponentHigh, angleFactor))) *
                flapsLiftFactor;
-    return a <= AngleOfAttackOptimal ? 1.0f : angleFactor * flapsLiftFactor;
+    return angleFactor * flapsLiftFactor;
 }
 
 float AircraftPhysics::CalculateAerodynamicEffect(float dt, float liftFactor) {

@@ -8,7 +8,6 @@
 #include "engine/physics/Physics.h"
 #include "flight/AircraftPhysics.h"
 #include "foundation/Useful.h"
-#include "world/WorldContainer.h"
 
 using namespace engine;
 
@@ -137,9 +136,8 @@ void AircraftPhysics::CalculateRollAndPitchAngles() {
 
 Vector3 AircraftPhysics::CalculateAltitudeAndGroundDist() {
     Vector3 pos = Pose().position;
-    const WorldContainer* container = Useful::UseWorldContainer.get();
-    float originY = container ? container->OriginY() : 0.0f;
-    Altitude = pos.y - originY - GroundClearance;
+    // The container's origin as last read, while its node is unchanged.
+    Altitude = pos.y - Useful::UseOriginY() - GroundClearance;
     RaycastHit hit;
     if (Physics::Raycast(pos, Vector3::down, hit, std::max(0.0f, Altitude + 10), layerMaskStationary,
                          QueryTriggerInteraction::Ignore)) {

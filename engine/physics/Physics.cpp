@@ -7,11 +7,15 @@
 namespace engine {
 
 namespace {
-// The world's physics, found in line; made on the first call that finds none.
-PhysicsWorld& Current() {
+// The first call in a world makes its physics.
+[[gnu::noinline]] PhysicsWorld& Made(World& world) {
+    return world.GetSystem<PhysicsWorld>();
+}
+// The world's physics, found in line.
+[[gnu::always_inline]] inline PhysicsWorld& Current() {
     World& world = World::Current();
     if (PhysicsWorld* found = world.FindSystem<PhysicsWorld>()) return *found;
-    return world.GetSystem<PhysicsWorld>();
+    return Made(world);
 }
 }  // namespace
 

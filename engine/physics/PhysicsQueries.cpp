@@ -635,7 +635,7 @@ bool AnyMayPass(const btDbvt& tree, const QueryFilter& f) {
 }
 
 // A direction of length one exactly (a world axis) is its own normalisation, bit for bit.
-Vector3 UnitDirection(const Vector3& d) {
+[[gnu::always_inline]] inline Vector3 UnitDirection(const Vector3& d) {
     return d.sqrMagnitude() == 1.0f ? d : d.normalized();
 }
 
@@ -657,8 +657,13 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
                            QueryTriggerInteraction q, RaycastHit* hit, const Rigidbody* ignored) {
     Impl& m = *impl_;
     m.QuerySync();
-    Vector3 dir = UnitDirection(direction);
-    if (dir == Vector3::zero || !(maxDistance > 0.0f)) return false;
+    // A direction of length one exactly is neither zero nor changed by its normalisation.
+    Vector3 dir = direction;
+    if (direction.sqrMagnitude() != 1.0f) {
+        dir = direction.normalized();
+        if (dir == Vector3::zero) return false;
+    }
+    if (!(maxDistance > 0.0f)) return false;
     float len = std::min(maxDistance, kLongestCast);
     RayCallback cb;
     cb.f = {&m, mask, HitsTriggers(q)};

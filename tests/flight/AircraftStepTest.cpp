@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "tests/support/AircraftTestSupport.h"
+#include "tests/support/UsefulSettingsGuard.h"
+#include "world/WorldContainer.h"
 
 using namespace flighttest;
 
@@ -49,6 +51,26 @@ TEST_F(AircraftStepTest, GroundDistanceOverLandOverWaterAndWhenTheRayMisses) {
     EXPECT_FALSE(b.ap->IsOverWater);
 }
 
+// The altitude counts from the world container's origin, which is kept between reads: each move of the
+// container must show in the next step's altitude, while the ground below still sets the ground distance.
+TEST_F(AircraftStepTest, AltitudeCountsFromTheContainersOriginThroughItsMoves) {
+    testsupport::UsefulSettingsGuard settings;
+    Built b = MakeAircraft(world);
+    Wake(b);
+    const float clearance = b.ap->GroundClearance;
+    b.root->transform()->SetPosition({-500, 50, 1000});
+    b.ap->CalculateAltitudeAndGroundDist();
+    EXPECT_FLOAT_EQ(b.ap->Altitude, 50 - clearance) << "no container";
+    auto* container = world.Create("Container")->AddComponent<WorldContainer>();
+    for (float originY : {0.0f, 5.0f, -20.0f, 5.0f}) {
+        SCOPED_TRACE(originY);
+        container->transform()->SetPosition({100, originY, -300});
+        b.ap->CalculateAltitudeAndGroundDist();
+        EXPECT_FLOAT_EQ(b.ap->Altitude, 50 - originY - clearance);
+        EXPECT_NEAR(b.ap->GroundDist(), 50 - clearance, 1e-3f);
+    }
+}
+
 TEST_F(AircraftStepTest, GFactorIsOneLevelAndMinusOneInverted) {
     // Turned over by its own node or by one above it: the step reads the pose it is in now.
     struct Case {
@@ -80,6 +102,16 @@ TEST_F(AircraftStepTest, LiftIsZeroAtOrBelowOffsetStallAndOneFromFullLiftSpeed) 
     for (float flaps : {1.0f, 0.5f, -0.3f})
         for (float a : {0.0f, 3.0f, 15.0f})
             EXPECT_FLOAT_EQ(ap.ComputeLiftFactorTotal(flaps, a, ap.FullLiftSpeed), 1);
+    // Past the optimal angle at full speed the lift falls linearly to 0.7 at the stall angle, flaps scaling
+    // it.
+    const float optimal = ap.AngleOfAttackOptimal, stall = ap.AngleOfAttackMax;
+    const struct {
+        float flaps, angle, lift;
+    } pastOptimal[] = {{1, (optimal + stall) / 2, 0.85f}, {1, stall, 0.7f}, {0.5f, stall, 0.35f}};
+    for (const auto& c : pastOptimal) {
+        SCOPED_TRACE(c.angle);
+        EXPECT_NEAR(ap.ComputeLiftFactorTotal(c.flaps, c.angle, ap.FullLiftSpeed), c.lift, 1e-6f);
+    }
     // Above the ceiling lift fades: half way through the fade with k = 1 (optimal angle) gives 1 - 0.5^3.
     ap.Altitude = ap.MaxAltitude + 500;
     EXPECT_NEAR(ap.ComputeLiftFactorTotal(1, 15, ap.MaxSpeed), 1 - 0.125f, 1e-5f);
