@@ -1,7 +1,7 @@
 // Bullet's narrow phase between two compounds (every collision object of ours holds one), and a way to
-// tell, before calling it, that it would find nothing and change nothing. An aircraft on its gear pairs
-// with the runway's and the land's boxes all the time, though its wheels are rays and its fuselage is well
-// clear: Bullet would test each static child's box against the body's box, find no overlap and return.
+// tell, before calling it, that it would find nothing and change nothing. A body standing on wheels (rays,
+// not colliders) pairs with the ground's boxes under it all the time, though nothing of it reaches them:
+// Bullet would test each static child's box against the body's box, find no overlap and return.
 // Private to engine/physics/, as Bullet is.
 #pragma once
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
@@ -10,7 +10,36 @@
 #include <new>
 #include <typeinfo>
 
+#include "engine/physics/BtLanes.h"
+
 namespace engine {
+
+// A box's box at pose t, as btBoxShape::getAabb works it out: the half extents without the margin, grown
+// by it, through the absolute basis about the origin; the same products summed in the same order, in lanes.
+inline void BoxBounds(const btBoxShape& box, const btTransform& t, btVector3& lo, btVector3& hi) {
+    const btScalar m = box.getMargin();
+    const btVector3 half = box.getHalfExtentsWithoutMargin() + btVector3(m, m, m);
+    const BasisColumns c(t.getBasis());
+    const __m128 noSign = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    __m128 reach = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(half.x()), _mm_and_ps(c.c0, noSign)),
+                              _mm_mul_ps(_mm_set1_ps(half.y()), _mm_and_ps(c.c1, noSign)));
+    reach = _mm_add_ps(reach, _mm_mul_ps(_mm_set1_ps(half.z()), _mm_and_ps(c.c2, noSign)));
+    const __m128 at = _mm_loadu_ps(t.getOrigin().m_floats);
+    alignas(16) float l[4], h[4];
+    _mm_store_ps(l, _mm_sub_ps(at, reach));
+    _mm_store_ps(h, _mm_add_ps(at, reach));
+    lo.setValue(l[0], l[1], l[2]);
+    hi.setValue(h[0], h[1], h[2]);
+}
+
+// A child's box at pose t, as its getAabb gives it; a box (the static colliders' usual shape) without the
+// virtual call.
+inline void ChildBounds(const btCollisionShape* s, const btTransform& t, btVector3& lo, btVector3& hi) {
+    if (s->getShapeType() == BOX_SHAPE_PROXYTYPE)
+        BoxBounds(*static_cast<const btBoxShape*>(s), t, lo, hi);
+    else
+        s->getAabb(t, lo, hi);
+}
 
 // Bullet's compound-compound algorithm as it is, only opened up to the question above.
 class CompoundPairAlgorithm final : public btCompoundCompoundCollisionAlgorithm {
@@ -50,7 +79,7 @@ public:
         const btTransform& at = o0->getWorldTransform();
         for (int i = 0; i < n; ++i) {
             btVector3 lo0, hi0;
-            c0->getChildShape(i)->getAabb(product(at, c0->getChildTransform(i)), lo0, hi0);
+            ChildBounds(c0->getChildShape(i), product(at, c0->getChildTransform(i)), lo0, hi0);
             // Bullet's own test, so that a NaN counts as a meeting, as it does there.
             if (TestAabbAgainstAabb2(lo0, hi0, lo1, hi1)) return false;
         }

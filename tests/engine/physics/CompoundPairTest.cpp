@@ -14,6 +14,7 @@
 
 #include "PhysicsFixture.h"
 #include "engine/core/GameObject.h"
+#include "engine/math/RandomSource.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 
 namespace {
@@ -198,9 +199,9 @@ bool AnyPoints(const Scene& s) {
 
 using Kind = Child::Kind;
 
-// An aircraft-like body: a fuselage high on its frame, a tail, and a skid hanging below, whose bottom is
-// the body's lowest point, at its frame's origin.
-const std::vector<Child> kAircraft = {
+// A body like a vehicle on wheels: a hull high on its frame, a tail, and a skid hanging below, whose bottom
+// is the body's lowest point, at its frame's origin.
+const std::vector<Child> kHighBody = {
     {Kind::Box, btVector3(2.0f, 0.4f, 0.4f), btVector3(0, 1.5f, 0)},
     {Kind::Box, btVector3(0.6f, 0.5f, 0.1f), btVector3(-1.8f, 1.9f, 0),
      btQuaternion(btVector3(0, 0, 1), 0.3f)},
@@ -231,6 +232,32 @@ float DownAndUp(int step, float from, float to, float rate, int hold) {
     return std::min(from, to + rate * static_cast<float>(step - down - hold));
 }
 
+// The box the shortcut works out for a box child is Bullet's to the last bit, at any pose and margin: a
+// box one ulp smaller could skip a pair Bullet would have touched.
+TEST(CompoundPairTest, ABoxChildsBoxIsBulletsToTheBit) {
+    engine::RandomSource random(11);
+    auto same = [](const btVector3& a, const btVector3& b) {
+        return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(btScalar)) == 0;
+    };
+    for (float reach : {1.0f, 100.0f, 8000.0f, 60000.0f}) {
+        SCOPED_TRACE(reach);
+        for (int i = 0; i < 2000; ++i) {
+            btBoxShape box(
+                btVector3(random.Range(0.01f, 50.0f), random.Range(0.01f, 5.0f), random.Range(0.01f, 50.0f)));
+            if (i % 3 == 0) box.setMargin(random.Range(0.0f, 0.5f));
+            btQuaternion turn(random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f),
+                              random.Range(-1.0f, 1.0f));
+            turn = i % 4 == 0 || turn.length2() < 1e-6f ? btQuaternion::getIdentity() : turn.normalized();
+            const btTransform pose(turn, btVector3(random.Range(-reach, reach), random.Range(-reach, reach),
+                                                   random.Range(-reach, reach)));
+            btVector3 lo, hi, bulletLo, bulletHi;
+            engine::BoxBounds(box, pose, lo, hi);
+            box.getAabb(pose, bulletLo, bulletHi);
+            ASSERT_TRUE(same(lo, bulletLo) && same(hi, bulletHi)) << "box " << i;
+        }
+    }
+}
+
 TEST(CompoundPairTest, SameContactsAndAlgorithmsAsBulletsOwnNarrowPhase) {
     struct Case {
         const char* what;
@@ -243,24 +270,24 @@ TEST(CompoundPairTest, SameContactsAndAlgorithmsAsBulletsOwnNarrowPhase) {
     } cases[] = {
         {"settling onto the runway and lifting off again",
          {Runway(), Land()},
-         kAircraft,
+         kHighBody,
          [](int s) { return At(0, DownAndUp(s, 0.3f, -0.02f, 0.005f, 20)); },
          200},
         {"coming down a millimetre a step to touch",
          {Runway(), Land()},
-         kAircraft,
+         kHighBody,
          [](int s) { return At(0, DownAndUp(s, 0.08f, -0.004f, 0.001f, 10)); },
          200},
         {"parked on the runway, lifted clear, set down again",
          {Runway(), Land()},
-         kAircraft,
+         kHighBody,
          [](int s) {
              return At(0, s < 40 ? -0.01f : s < 80 ? 0.03f : -0.01f);
          },
          120},
         {"hovering over the runway's end, sliding off it and down onto the land",
          {Runway(), Land()},
-         kAircraft,
+         kHighBody,
          [](int s) {
              const float x = 18.0f + 0.05f * static_cast<float>(s);
              return At(x, x < 21.0f ? 0.02f : std::max(-0.62f, 0.02f - 0.01f * (x - 21.0f) / 0.05f));
@@ -268,7 +295,7 @@ TEST(CompoundPairTest, SameContactsAndAlgorithmsAsBulletsOwnNarrowPhase) {
          200},
         {"turning on the spot just clear of the runway, then dipping in",
          {Runway(), Land()},
-         kAircraft,
+         kHighBody,
          [](int s) { return At(3, s < 60 ? 0.015f : -0.01f, 0.04f * static_cast<float>(s)); },
          100},
         {"over a turned slab and a boulder",
@@ -276,7 +303,7 @@ TEST(CompoundPairTest, SameContactsAndAlgorithmsAsBulletsOwnNarrowPhase) {
            btTransform(btQuaternion(btVector3(1, 0, 1).normalized(), 0.1f), btVector3(0, -0.4f, 0))},
           {{{Kind::Sphere, btVector3(0.5f, 0, 0), btVector3(0, 0, 0)}},
            btTransform(btQuaternion::getIdentity(), btVector3(1.5f, -0.55f, 0))}},
-         kAircraft,
+         kHighBody,
          [](int s) { return At(0.02f * static_cast<float>(s), DownAndUp(s, 0.3f, -0.1f, 0.01f, 30)); },
          150},
         // The kerb stands 0.2 m above the slab: the body meets the third part first.
@@ -286,12 +313,12 @@ TEST(CompoundPairTest, SameContactsAndAlgorithmsAsBulletsOwnNarrowPhase) {
             {Kind::Capsule, btVector3(0.1f, 2, 0), btVector3(0.5f, 0.1f, 0),
              btQuaternion(btVector3(1, 0, 0), SIMD_HALF_PI)}},
            btTransform::getIdentity()}},
-         kAircraft,
+         kHighBody,
          [](int s) { return At(0, DownAndUp(s, 0.3f, -0.05f, 0.005f, 20)); },
          200},
         {"settling with the body made before the ground",
          {Runway(), Land()},
-         kAircraft,
+         kHighBody,
          [](int s) { return At(0, DownAndUp(s, 0.3f, -0.02f, 0.005f, 20)); },
          200,
          true,
