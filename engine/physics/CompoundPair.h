@@ -105,4 +105,18 @@ inline bool PairFindsNothing(const btBroadphasePair& pair, const btDispatcherInf
     return static_cast<const CompoundPairAlgorithm*>(a)->FindsNothing(o0, otherBox, product);
 }
 
+// Every overlapping pair to the dispatcher's near callback, as Bullet's dispatch does it for a hashed pair
+// cache whose pairs need no sorting: in the pair array's order, a pair removed only when the callback asks
+// (the dispatcher's never does). Without Bullet's callback object and profile samples between; false, and
+// nothing done, for any other cache or order.
+inline bool DispatchPairsInOrder(btOverlappingPairCache* cache, btCollisionDispatcher& d,
+                                 const btDispatcherInfo& info) {
+    if (info.m_deterministicOverlappingPairs || typeid(*cache) != typeid(btHashedOverlappingPairCache))
+        return false;
+    btNearCallback near = d.getNearCallback();
+    btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) near(pairs[i], d, info);
+    return true;
+}
+
 }  // namespace engine

@@ -552,6 +552,11 @@ public:
         impl_.MarkObject(m->getBody1());
         btCollisionDispatcher::releaseManifold(m);
     }
+    void dispatchAllCollisionPairs(btOverlappingPairCache* cache, const btDispatcherInfo& info,
+                                   btDispatcher* d) override {
+        if (!DispatchPairsInOrder(cache, *this, info))
+            btCollisionDispatcher::dispatchAllCollisionPairs(cache, info, d);
+    }
     void clearManifold(btPersistentManifold* m) override {
         impl_.MarkObject(m->getBody0());
         impl_.MarkObject(m->getBody1());

@@ -46,6 +46,11 @@ struct ShortcutDispatcher final : btCollisionDispatcher {
         }
         defaultNearCallback(pair, d, info);
     }
+    void dispatchAllCollisionPairs(btOverlappingPairCache* cache, const btDispatcherInfo& info,
+                                   btDispatcher* d) override {
+        if (!engine::DispatchPairsInOrder(cache, *this, info))
+            btCollisionDispatcher::dispatchAllCollisionPairs(cache, info, d);
+    }
     CompoundPairAlgorithm::CreateFunc compoundPairs;
     int skipped = 0;
 };
@@ -210,6 +215,13 @@ const std::vector<Child> kHighBody = {
      btQuaternion(btVector3(1, 0, 0), 1.2f)},
 };
 
+// The same with a second skid as low as the first, 1.6 m behind it.
+std::vector<Child> TwoSkids() {
+    std::vector<Child> parts = kHighBody;
+    parts.push_back({Kind::Sphere, btVector3(0.2f, 0, 0), btVector3(-0.8f, 0.2f, 0)});
+    return parts;
+}
+
 // A runway whose top is at y = 0, in land whose top is 0.6 m lower.
 Piece Runway(float x = 0) {
     return {{{Kind::Box, btVector3(20, 0.5f, 5), btVector3(0, 0.25f, 0)}},
@@ -273,6 +285,12 @@ TEST(CompoundPairTest, SameContactsAndAlgorithmsAsBulletsOwnNarrowPhase) {
          kHighBody,
          [](int s) { return At(0, DownAndUp(s, 0.3f, -0.02f, 0.005f, 20)); },
          200},
+        // Both pairs make their contacts in the same step: the manifolds come in the pairs' order.
+        {"settling across the joint of two runways at once",
+         {Runway(-20.2f), Runway(20.2f), Land()},
+         TwoSkids(),
+         [](int s) { return At(0, DownAndUp(s, 0.2f, -0.02f, 0.005f, 20)); },
+         150},
         {"coming down a millimetre a step to touch",
          {Runway(), Land()},
          kHighBody,
