@@ -18,6 +18,7 @@
 #include "engine/physics/BtLanes.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/CompoundPair.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -539,6 +540,7 @@ public:
     PhysicsDispatcher(btCollisionConfiguration* c, PhysicsWorld::Impl& impl)
         : btCollisionDispatcher(c), impl_(impl) {
         setNearCallback(&NearCallback);
+        registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE, &compoundPairs_);
     }
     btPersistentManifold* getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) override {
         impl_.MarkObject(b0);
@@ -550,6 +552,11 @@ public:
         impl_.MarkObject(m->getBody1());
         btCollisionDispatcher::releaseManifold(m);
     }
+    void dispatchAllCollisionPairs(btOverlappingPairCache* cache, const btDispatcherInfo& info,
+                                   btDispatcher* d) override {
+        if (!DispatchPairsInOrder(cache, *this, info))
+            btCollisionDispatcher::dispatchAllCollisionPairs(cache, info, d);
+    }
     void clearManifold(btPersistentManifold* m) override {
         impl_.MarkObject(m->getBody0());
         impl_.MarkObject(m->getBody1());
@@ -560,14 +567,21 @@ private:
     static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
         auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
         auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        PhysicsWorld::Impl& impl = static_cast<PhysicsDispatcher&>(d).impl_;
         // Bullet runs the narrow phase when either side is active.
         if (o0->isActive() || o1->isActive()) {
-            PhysicsWorld::Impl& impl = static_cast<PhysicsDispatcher&>(d).impl_;
             impl.MarkObject(o0);
             impl.MarkObject(o1);
         }
+        // A body's compound beside a static collider it does not reach: Bullet would only test boxes.
+        if (PairFindsNothing(
+                pair, info,
+                [&](btVector3& lo, btVector3& hi) { impl.ShapeBounds(o1, o1->getWorldTransform(), lo, hi); },
+                [](const btTransform& a, const btTransform& b) { return TransformProduct(a, b); }))
+            return;
         btCollisionDispatcher::defaultNearCallback(pair, d, info);
     }
+    CompoundPairAlgorithm::CreateFunc compoundPairs_;
     PhysicsWorld::Impl& impl_;
 };
 
