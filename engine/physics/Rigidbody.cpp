@@ -295,6 +295,16 @@ void Rigidbody::AddForceAtPosition(const Vector3& f, const Vector3& p, ForceMode
     const Vector3 com = FromBt(b->body->getCenterOfMassPosition());
     ApplyTorque(*b, Vector3::Cross(p - com, f), mode);
 }
+void Rigidbody::AddForcesAtPositions(std::span<const Vector3> forces, std::span<const Vector3> points) {
+    BodyRec* b = ReadyRecOf(*this, physicsWorld_, physicsSlot_);
+    if (!b || isKinematic) return;
+    const size_t n = std::min(forces.size(), points.size());
+    for (size_t i = 0; i < n; ++i) {
+        ApplyForce(*b, forces[i], ForceMode::Force);
+        const Vector3 com = FromBt(b->body->getCenterOfMassPosition());
+        ApplyTorque(*b, Vector3::Cross(points[i] - com, forces[i]), ForceMode::Force);
+    }
+}
 
 bool Rigidbody::IsSleeping() const {
     BodyRec* b = RecOf(*this, physicsWorld_, physicsSlot_);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace engine {
@@ -196,6 +197,10 @@ struct LaneRotation {
     }
 };
 
+bool FiniteNonZero(float f) {
+    return std::fabs(f) > 0.0f && std::fabs(f) < std::numeric_limits<float>::infinity();
+}
+
 // SteeredForward in lanes. Unsteered, the turn AngleAxis gives is (axis × sin 0, cos 0) = (axis × h, 1) for
 // the half angle h of ±0: built here as it builds it, without the sine and cosine.
 Lanes SteeredForwardLanes(const WheelMount& mount) {
@@ -203,7 +208,12 @@ Lanes SteeredForwardLanes(const WheelMount& mount) {
     const float h = mount.steerAngle * Mathf::Deg2Rad * 0.5f;
     if (h != 0.0f) return LaneRotation(Quaternion::AngleAxis(mount.steerAngle, mount.up)) * forward;
     const Lanes axis = ToLanes(mount.up);
-    const Lanes a = Sum3(axis * axis) == 1.0f ? axis : Normalized(axis);
+    const float axisSqr = Sum3(axis * axis);
+    // A finite axis makes that turn's terms signed zeros, which leave a finite part other than ±0 as it is.
+    if (axisSqr < std::numeric_limits<float>::infinity() && FiniteNonZero(forward[0]) &&
+        FiniteNonZero(forward[1]) && FiniteNonZero(forward[2]))
+        return forward;
+    const Lanes a = axisSqr == 1.0f ? axis : Normalized(axis);
     if (Sum3(a * a) == 0.0f) return LaneRotation(Quaternion::identity) * forward;
     return LaneRotation(a * h, 1.0f) * forward;
 }

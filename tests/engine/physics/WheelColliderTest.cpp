@@ -351,6 +351,26 @@ TEST_F(WheelColliderTest, DisablingAWheelDropsItsSide) {
     EXPECT_EQ(car.wheels[0]->sprungMass(), 0);
 }
 
+// The sprung-mass split follows the body's mass and centre of mass while the wheels stay put in its frame.
+TEST_F(WheelColliderTest, SprungMassesFollowTheBodysMassAndCentreOfMass) {
+    Vehicle car = Car();
+    car.SetAll(0, 1000);  // driven by nothing: held by its brakes, kept awake below
+    Run(2);
+    auto frontShare = [&] { return car.wheels[0]->sprungMass() + car.wheels[1]->sprungMass(); };
+    EXPECT_NEAR(frontShare(), 600, 1);
+    car.body->mass = 2400;
+    car.body->WakeUp();
+    Run(0.04f);
+    float sum = 0;
+    for (WheelCollider* w : car.wheels) sum += w->sprungMass();
+    EXPECT_NEAR(sum, 2400, 1);
+    EXPECT_NEAR(frontShare(), 1200, 1);
+    car.body->SetCenterOfMass(Vector3(0, 0, 0.65f));  // halfway to the front axle
+    car.body->WakeUp();
+    Run(0.04f);
+    EXPECT_NEAR(frontShare(), 1800, 1);
+}
+
 // Wheels are grouped by body when they join: moving a wheel to another body, or giving a bodiless wheel a
 // body, regroups them before the next step.
 TEST_F(WheelColliderTest, AWheelMovedToAnotherBodyCarriesThatBody) {
