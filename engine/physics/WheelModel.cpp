@@ -209,10 +209,13 @@ Lanes SteeredForwardLanes(const WheelMount& mount) {
     if (h != 0.0f) return LaneRotation(Quaternion::AngleAxis(mount.steerAngle, mount.up)) * forward;
     const Lanes axis = ToLanes(mount.up);
     const float axisSqr = Sum3(axis * axis);
-    // A finite axis makes that turn's terms signed zeros, which leave a finite part other than ±0 as it is.
-    if (axisSqr < std::numeric_limits<float>::infinity() && FiniteNonZero(forward[0]) &&
-        FiniteNonZero(forward[1]) && FiniteNonZero(forward[2]))
-        return forward;
+    if (axisSqr >= 1e-9f && axisSqr < std::numeric_limits<float>::infinity()) {
+        // The turn's terms are signed zeros, which leave a finite part other than ±0 as it is.
+        if (FiniteNonZero(forward[0]) && FiniteNonZero(forward[1]) && FiniteNonZero(forward[2]))
+            return forward;
+        // The axis normalised has the axis's signs, all that its product with ±0 keeps of it.
+        return LaneRotation(axis * h, 1.0f) * forward;
+    }
     const Lanes a = axisSqr == 1.0f ? axis : Normalized(axis);
     if (Sum3(a * a) == 0.0f) return LaneRotation(Quaternion::identity) * forward;
     return LaneRotation(a * h, 1.0f) * forward;
