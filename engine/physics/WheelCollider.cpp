@@ -166,6 +166,9 @@ void WheelSystem::StepBody(PhysicsWorld& physics, BodyWheels& g, float dt) {
     const Matrix4x4& toBody = bodyNode->worldToLocalMatrix();
     const Matrix4x4* bodyToWorld = nullptr;  // read for the first node right under the body
     Quaternion bodyRotation;
+    // Nodes right under the body turned and scaled alike (a car's wheels) share their frame.
+    const BodyWheels::LocalPose* framed = nullptr;
+    wheel::WheelFrame frame;
     for (size_t i = 0; i < n; ++i) {
         const Transform* node = g.nodes[i];
         if (node->parent() == bodyNode) {
@@ -180,9 +183,13 @@ void WheelSystem::StepBody(PhysicsWorld& physics, BodyWheels& g, float dt) {
                 local.rotationScale = Matrix4x4::TRS(Vector3::zero, local.rotation, local.scale);
                 local.made = true;
             }
-            placements_[i] =
-                wheel::PlaceWheelUnder(*bodyToWorld, bodyRotation, node->localPosition(), local.rotation,
-                                       local.rotationScale, wheels[i]->center, toBody);
+            if (!framed || !SameBits(framed->rotation, local.rotation) ||
+                !SameBits(framed->scale, local.scale)) {
+                frame = wheel::FrameUnder(*bodyToWorld, bodyRotation, local.rotation, local.rotationScale);
+                framed = &local;
+            }
+            placements_[i] = wheel::PlaceWheelInFrame(frame, *bodyToWorld, node->localPosition(),
+                                                      wheels[i]->center, toBody);
         } else {
             const Matrix4x4& nodeToWorld = node->localToWorldMatrix();
             placements_[i] = wheel::PlaceWheel(nodeToWorld, node->rotation(), wheels[i]->center, toBody);

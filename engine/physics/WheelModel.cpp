@@ -234,10 +234,8 @@ WheelPlacement PlaceWheel(const Matrix4x4& nodeToWorld, const Quaternion& rotati
             ToVector(turn * Lanes{0, 1, 0, 0}), ToVector(turn * Lanes{0, 0, 1, 0})};
 }
 
-WheelPlacement PlaceWheelUnder(const Matrix4x4& parentToWorld, const Quaternion& parentRotation,
-                               const Vector3& localPosition, const Quaternion& localRotation,
-                               const Matrix4x4& localRotationScale, const Vector3& center,
-                               const Matrix4x4& worldToBody) {
+WheelFrame FrameUnder(const Matrix4x4& parentToWorld, const Quaternion& parentRotation,
+                      const Quaternion& localRotation, const Matrix4x4& localRotationScale) {
     Lanes a0, a1, a2, a3;
     std::memcpy(&a0, parentToWorld.m, sizeof a0);
     std::memcpy(&a1, parentToWorld.m + 4, sizeof a1);
@@ -249,11 +247,38 @@ WheelPlacement PlaceWheelUnder(const Matrix4x4& parentToWorld, const Quaternion&
     const Lanes c0 = a0 * rs[0] + a1 * rs[1] + a2 * rs[2] + zero;
     const Lanes c1 = a0 * rs[4] + a1 * rs[5] + a2 * rs[6] + zero;
     const Lanes c2 = a0 * rs[8] + a1 * rs[9] + a2 * rs[10] + zero;
+    WheelFrame frame;
+    std::memcpy(frame.columns, &c0, sizeof c0);
+    std::memcpy(frame.columns + 4, &c1, sizeof c1);
+    std::memcpy(frame.columns + 8, &c2, sizeof c2);
+    const LaneRotation turn(parentRotation * localRotation);
+    frame.up = ToVector(turn * Lanes{0, 1, 0, 0});
+    frame.forward = ToVector(turn * Lanes{0, 0, 1, 0});
+    return frame;
+}
+
+WheelPlacement PlaceWheelInFrame(const WheelFrame& frame, const Matrix4x4& parentToWorld,
+                                 const Vector3& localPosition, const Vector3& center,
+                                 const Matrix4x4& worldToBody) {
+    Lanes a0, a1, a2, a3, c0, c1, c2;
+    std::memcpy(&a0, parentToWorld.m, sizeof a0);
+    std::memcpy(&a1, parentToWorld.m + 4, sizeof a1);
+    std::memcpy(&a2, parentToWorld.m + 8, sizeof a2);
+    std::memcpy(&a3, parentToWorld.m + 12, sizeof a3);
+    std::memcpy(&c0, frame.columns, sizeof c0);
+    std::memcpy(&c1, frame.columns + 4, sizeof c1);
+    std::memcpy(&c2, frame.columns + 8, sizeof c2);
     const Lanes c3 = a0 * localPosition.x + a1 * localPosition.y + a2 * localPosition.z + a3;
     const Lanes origin = c0 * center.x + c1 * center.y + c2 * center.z + c3;
-    const LaneRotation turn(parentRotation * localRotation);
-    return {ToVector(origin), ToVector(MultiplyPoint(worldToBody, origin)),
-            ToVector(turn * Lanes{0, 1, 0, 0}), ToVector(turn * Lanes{0, 0, 1, 0})};
+    return {ToVector(origin), ToVector(MultiplyPoint(worldToBody, origin)), frame.up, frame.forward};
+}
+
+WheelPlacement PlaceWheelUnder(const Matrix4x4& parentToWorld, const Quaternion& parentRotation,
+                               const Vector3& localPosition, const Quaternion& localRotation,
+                               const Matrix4x4& localRotationScale, const Vector3& center,
+                               const Matrix4x4& worldToBody) {
+    return PlaceWheelInFrame(FrameUnder(parentToWorld, parentRotation, localRotation, localRotationScale),
+                             parentToWorld, localPosition, center, worldToBody);
 }
 
 // The same steps as the Vector3 forms they name, in lanes.

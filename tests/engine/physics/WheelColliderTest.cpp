@@ -351,6 +351,21 @@ TEST_F(WheelColliderTest, DisablingAWheelDropsItsSide) {
     EXPECT_EQ(car.wheels[0]->sprungMass(), 0);
 }
 
+// Each wheel rolls along its own node's forward, whichever way its neighbours under the body are turned.
+TEST_F(WheelColliderTest, EachWheelRollsAlongItsOwnNodesForward) {
+    Vehicle car = Car();
+    car.wheels[1]->transform()->SetLocalRotation(Quaternion::Euler(0, 180, 0));  // mounted the other way
+    car.wheels[2]->transform()->SetLocalRotation(Quaternion::Euler(0, 90, 0));
+    Run(0.5f);
+    const float expectedX[] = {0, 0, 1, 0}, expectedZ[] = {1, -1, 0, 1};
+    for (size_t i = 0; i < car.wheels.size(); ++i) {
+        WheelHit hit;
+        ASSERT_TRUE(car.wheels[i]->GetGroundHit(hit)) << i;
+        EXPECT_NEAR(hit.forwardDir.x, expectedX[i], 1e-3f) << i;
+        EXPECT_NEAR(hit.forwardDir.z, expectedZ[i], 1e-3f) << i;
+    }
+}
+
 // The sprung-mass split follows the body's mass and centre of mass while the wheels stay put in its frame.
 TEST_F(WheelColliderTest, SprungMassesFollowTheBodysMassAndCentreOfMass) {
     Vehicle car = Car();
