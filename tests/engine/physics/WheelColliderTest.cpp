@@ -351,6 +351,39 @@ TEST_F(WheelColliderTest, DisablingAWheelDropsItsSide) {
     EXPECT_EQ(car.wheels[0]->sprungMass(), 0);
 }
 
+// The wheels push their body in one call: the body moves as after the same pushes one by one, to the bit,
+// a push too small to count as a force still turning it through its long arm.
+TEST_F(WheelColliderTest, PushesInOneCallMoveTheBodyAsPushesOneByOne) {
+    auto body = [&](Vector3 at) {
+        GameObject* o = world.Create("Pushed");
+        o->transform()->SetPosition(at);
+        o->AddComponent<BoxCollider>()->size = Vector3(2, 1, 4);
+        auto* rb = o->AddComponent<Rigidbody>();
+        rb->mass = 900;
+        rb->useGravity = false;
+        return rb;
+    };
+    Rigidbody* batched = body(Vector3(0, 100, 0));
+    Rigidbody* single = body(Vector3(50, 100, 0));
+    const std::vector<Vector3> forces{{0, 3000, 10}, {0, 0, 0}, {1e-6f, 0, 0}, {-20, 2900, -400}};
+    const std::vector<Vector3> arms{{1, -0.5f, 2}, {1, 0, 0}, {0, 0, 300}, {-1, -0.5f, -2}};
+    for (int step = 0; step < 3; ++step) {
+        std::vector<Vector3> points;
+        for (const Vector3& a : arms) points.push_back(batched->worldCenterOfMass() + a);
+        batched->AddForcesAtPositions(forces, points);
+        for (size_t i = 0; i < forces.size(); ++i)
+            single->AddForceAtPosition(forces[i], single->worldCenterOfMass() + arms[i]);
+        world.Frame(0.02);
+    }
+    const Vector3 v[] = {batched->velocity(), single->velocity()};
+    const Vector3 w[] = {batched->angularVelocity(), single->angularVelocity()};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(v[0][i], v[1][i]) << i;
+        EXPECT_EQ(w[0][i], w[1][i]) << i;
+    }
+    EXPECT_GT(std::fabs(w[0].y), 1e-3f) << "the pushes turn the body";
+}
+
 // Each wheel rolls along its own node's forward, whichever way its neighbours under the body are turned.
 TEST_F(WheelColliderTest, EachWheelRollsAlongItsOwnNodesForward) {
     Vehicle car = Car();
