@@ -295,6 +295,21 @@ void Rigidbody::AddForceAtPosition(const Vector3& f, const Vector3& p, ForceMode
     const Vector3 com = FromBt(b->body->getCenterOfMassPosition());
     ApplyTorque(*b, Vector3::Cross(p - com, f), mode);
 }
+void Rigidbody::AddForcesAtPositions(std::span<const Vector3> forces, std::span<const Vector3> points) {
+    BodyRec* b = ReadyRecOf(*this, physicsWorld_, physicsSlot_);
+    if (!b || isKinematic) return;
+    const size_t n = std::min(forces.size(), points.size());
+    // As ApplyForce and ApplyTorque do them in turn; the wake, the same whichever push asks for it, once.
+    const Vector3 com = FromBt(b->body->getCenterOfMassPosition());
+    bool pushed = false;
+    for (size_t i = 0; i < n; ++i) {
+        const Vector3& f = forces[i];
+        if (!(f == Vector3::zero)) b->force += ToBt(f), pushed = true;
+        const Vector3 t = Vector3::Cross(points[i] - com, f);
+        if (!(t == Vector3::zero)) b->torque += ToBt(t), pushed = true;
+    }
+    if (pushed) Wake(b->body);
+}
 
 bool Rigidbody::IsSleeping() const {
     BodyRec* b = RecOf(*this, physicsWorld_, physicsSlot_);

@@ -1,5 +1,7 @@
 // A simulated rigid body: the colliders on its object and below it (down to the next body) form its shape.
 #pragma once
+#include <span>
+
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 
@@ -91,6 +93,9 @@ public:
     void AddRelativeTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
     void AddForceAtPosition(const Vector3& force, const Vector3& worldPoint,
                             ForceMode mode = ForceMode::Force);
+    // AddForceAtPosition for each pair in turn, with one look at the pending writes (the pushes change
+    // none): the wheels push their body once a wheel every step.
+    void AddForcesAtPositions(std::span<const Vector3> forces, std::span<const Vector3> worldPoints);
 
     // All that a solver working beside the simulation (the wheels) reads of the body in a step, each as its
     // own read above gives it, from one look at the pending writes.

@@ -80,6 +80,12 @@ void WheelSystem::GroupByBody() {
         it->nodes.push_back(w->transform());
         it->locals.emplace_back();
     }
+    for (size_t i = 0; i < used; ++i) {
+        BodyWheels::SprungSplit& split = groups_[i].split;
+        split.made = false;
+        split.positions.assign(groups_[i].wheels.size(), Vector2());
+        split.shares.assign(groups_[i].wheels.size(), 0.0f);
+    }
     groups_.resize(used);
 }
 
@@ -155,13 +161,14 @@ void WheelSystem::StepBody(PhysicsWorld& physics, BodyWheels& g, float dt) {
     // Each wheel's node pose read once; sprung masses: the shares' centroid is the centre of mass, in the
     // body's ground plane.
     const size_t n = wheels.size();
-    positions_.resize(n);
     placements_.resize(n);
-    shares_.resize(n);
     const Transform* bodyNode = rb.transform();
     const Matrix4x4& toBody = bodyNode->worldToLocalMatrix();
     const Matrix4x4* bodyToWorld = nullptr;  // read for the first node right under the body
     Quaternion bodyRotation;
+    // Nodes right under the body turned and scaled alike (a car's wheels) share their frame.
+    const BodyWheels::LocalPose* framed = nullptr;
+    wheel::WheelFrame frame;
     for (size_t i = 0; i < n; ++i) {
         const Transform* node = g.nodes[i];
         if (node->parent() == bodyNode) {
@@ -176,27 +183,45 @@ void WheelSystem::StepBody(PhysicsWorld& physics, BodyWheels& g, float dt) {
                 local.rotationScale = Matrix4x4::TRS(Vector3::zero, local.rotation, local.scale);
                 local.made = true;
             }
-            placements_[i] =
-                wheel::PlaceWheelUnder(*bodyToWorld, bodyRotation, node->localPosition(), local.rotation,
-                                       local.rotationScale, wheels[i]->center, toBody);
+            if (!framed || !SameBits(framed->rotation, local.rotation) ||
+                !SameBits(framed->scale, local.scale)) {
+                frame = wheel::FrameUnder(*bodyToWorld, bodyRotation, local.rotation, local.rotationScale);
+                framed = &local;
+            }
+            placements_[i] = wheel::PlaceWheelInFrame(frame, *bodyToWorld, node->localPosition(),
+                                                      wheels[i]->center, toBody);
         } else {
             const Matrix4x4& nodeToWorld = node->localToWorldMatrix();
             placements_[i] = wheel::PlaceWheel(nodeToWorld, node->rotation(), wheels[i]->center, toBody);
         }
-        positions_[i] = Vector2(placements_[i].inBody.x, placements_[i].inBody.z);
     }
-    const Vector3& com = state.centerOfMass;
-    wheel::SplitSprungMass(positions_, Vector2(com.x, com.z), rb.mass, shares_);
+    // The split is kept while its inputs stay the same to the bit (a body at rest, or one that moves in whole
+    // steps that leave the wheels where they were in its frame).
+    const Vector2 centre(state.centerOfMass.x, state.centerOfMass.z);
+    bool splitHolds = g.split.made && SameBits(g.split.centre, centre) && SameBits(g.split.mass, rb.mass);
+    for (size_t i = 0; i < n; ++i) {
+        const Vector2 p(placements_[i].inBody.x, placements_[i].inBody.z);
+        splitHolds = splitHolds && SameBits(g.split.positions[i], p);
+        g.split.positions[i] = p;
+    }
+    if (!splitHolds) {
+        wheel::SplitSprungMass(g.split.positions, centre, rb.mass, g.split.shares);
+        g.split.centre = centre;
+        g.split.mass = rb.mass;
+        g.split.made = true;
+    }
 
     if (contacts_.size() < n) {
         contacts_.resize(n);
         touching_.resize(n);
         groundBodies_.resize(n);
+        forces_.resize(n);
+        points_.resize(n);
     }
     size_t touching = 0;
     for (size_t i = 0; i < n; ++i) {
         WheelCollider& w = *wheels[i];
-        w.sprungMass_ = shares_[i];
+        w.sprungMass_ = g.split.shares[i];
         wheel::WheelMount mount = MountOf(w, placements_[i]);
         RaycastHit hit;
         bool grounded = FindGround(physics, w, rb, mount, hit);
@@ -240,11 +265,15 @@ void WheelSystem::StepBody(PhysicsWorld& physics, BodyWheels& g, float dt) {
         w.hit_.sidewaysDir = c.sideways;
         w.hit_.forwardSlip = c.forwardSlip;
         w.hit_.sidewaysSlip = c.sidewaysSlip;
-        Vector3 f = c.Force();
-        // Its torque is taken about the centre of mass the solve used: nothing since has moved the body.
-        rb.AddForceAtPosition(f, c.point);
-        if (groundBodies_[i]) groundBodies_[i]->AddForceAtPosition(-f, w.hit_.point);
+        forces_[i] = c.Force();
+        points_[i] = c.point;
     }
+    // Their torques are taken about the centre of mass the solve used: nothing since has moved the body.
+    // The ground bodies are others (the ray skips the wheels' own), so their pushes may come after.
+    rb.AddForcesAtPositions(std::span<const Vector3>(forces_.data(), touching),
+                            std::span<const Vector3>(points_.data(), touching));
+    for (size_t i = 0; i < touching; ++i)
+        if (groundBodies_[i]) groundBodies_[i]->AddForceAtPosition(-forces_[i], touching_[i]->hit_.point);
     for (WheelCollider* w : wheels)
         w->spinAngle_ = Mathf::Fmod(w->spinAngle_ + w->omega_ * dt * Mathf::Rad2Deg, 360.0f);
 }

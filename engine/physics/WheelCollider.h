@@ -103,6 +103,15 @@ private:
             Matrix4x4 rotationScale;
         };
         std::vector<LocalPose> locals;
+        // The sprung-mass split and what it was made from: the wheels in the body's ground plane, the
+        // centre of mass there and the mass.
+        struct SprungSplit {
+            bool made = false;
+            std::vector<Vector2> positions;
+            Vector2 centre;
+            float mass = 0;
+            std::vector<float> shares;
+        } split;
     };
     void GroupByBody();
     void StepBody(PhysicsWorld& physics, BodyWheels& g, float dt);
@@ -120,9 +129,8 @@ private:
     std::vector<wheel::WheelContact> contacts_;
     std::vector<WheelCollider*> touching_;
     std::vector<Rigidbody*> groundBodies_;
-    std::vector<Vector2> positions_;
+    std::vector<Vector3> forces_, points_;  // the grounded wheels' pushes on their body
     std::vector<wheel::WheelPlacement> placements_;
-    std::vector<float> shares_;
 };
 
 }  // namespace engine

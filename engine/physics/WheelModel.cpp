@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace engine {
@@ -196,6 +197,10 @@ struct LaneRotation {
     }
 };
 
+bool FiniteNonZero(float f) {
+    return std::fabs(f) > 0.0f && std::fabs(f) < std::numeric_limits<float>::infinity();
+}
+
 // SteeredForward in lanes. Unsteered, the turn AngleAxis gives is (axis × sin 0, cos 0) = (axis × h, 1) for
 // the half angle h of ±0: built here as it builds it, without the sine and cosine.
 Lanes SteeredForwardLanes(const WheelMount& mount) {
@@ -203,7 +208,15 @@ Lanes SteeredForwardLanes(const WheelMount& mount) {
     const float h = mount.steerAngle * Mathf::Deg2Rad * 0.5f;
     if (h != 0.0f) return LaneRotation(Quaternion::AngleAxis(mount.steerAngle, mount.up)) * forward;
     const Lanes axis = ToLanes(mount.up);
-    const Lanes a = Sum3(axis * axis) == 1.0f ? axis : Normalized(axis);
+    const float axisSqr = Sum3(axis * axis);
+    if (axisSqr >= 1e-9f && axisSqr < std::numeric_limits<float>::infinity()) {
+        // The turn's terms are signed zeros, which leave a finite part other than ±0 as it is.
+        if (FiniteNonZero(forward[0]) && FiniteNonZero(forward[1]) && FiniteNonZero(forward[2]))
+            return forward;
+        // The axis normalised has the axis's signs, all that its product with ±0 keeps of it.
+        return LaneRotation(axis * h, 1.0f) * forward;
+    }
+    const Lanes a = axisSqr == 1.0f ? axis : Normalized(axis);
     if (Sum3(a * a) == 0.0f) return LaneRotation(Quaternion::identity) * forward;
     return LaneRotation(a * h, 1.0f) * forward;
 }
@@ -221,10 +234,8 @@ WheelPlacement PlaceWheel(const Matrix4x4& nodeToWorld, const Quaternion& rotati
             ToVector(turn * Lanes{0, 1, 0, 0}), ToVector(turn * Lanes{0, 0, 1, 0})};
 }
 
-WheelPlacement PlaceWheelUnder(const Matrix4x4& parentToWorld, const Quaternion& parentRotation,
-                               const Vector3& localPosition, const Quaternion& localRotation,
-                               const Matrix4x4& localRotationScale, const Vector3& center,
-                               const Matrix4x4& worldToBody) {
+WheelFrame FrameUnder(const Matrix4x4& parentToWorld, const Quaternion& parentRotation,
+                      const Quaternion& localRotation, const Matrix4x4& localRotationScale) {
     Lanes a0, a1, a2, a3;
     std::memcpy(&a0, parentToWorld.m, sizeof a0);
     std::memcpy(&a1, parentToWorld.m + 4, sizeof a1);
@@ -236,11 +247,38 @@ WheelPlacement PlaceWheelUnder(const Matrix4x4& parentToWorld, const Quaternion&
     const Lanes c0 = a0 * rs[0] + a1 * rs[1] + a2 * rs[2] + zero;
     const Lanes c1 = a0 * rs[4] + a1 * rs[5] + a2 * rs[6] + zero;
     const Lanes c2 = a0 * rs[8] + a1 * rs[9] + a2 * rs[10] + zero;
+    WheelFrame frame;
+    std::memcpy(frame.columns, &c0, sizeof c0);
+    std::memcpy(frame.columns + 4, &c1, sizeof c1);
+    std::memcpy(frame.columns + 8, &c2, sizeof c2);
+    const LaneRotation turn(parentRotation * localRotation);
+    frame.up = ToVector(turn * Lanes{0, 1, 0, 0});
+    frame.forward = ToVector(turn * Lanes{0, 0, 1, 0});
+    return frame;
+}
+
+WheelPlacement PlaceWheelInFrame(const WheelFrame& frame, const Matrix4x4& parentToWorld,
+                                 const Vector3& localPosition, const Vector3& center,
+                                 const Matrix4x4& worldToBody) {
+    Lanes a0, a1, a2, a3, c0, c1, c2;
+    std::memcpy(&a0, parentToWorld.m, sizeof a0);
+    std::memcpy(&a1, parentToWorld.m + 4, sizeof a1);
+    std::memcpy(&a2, parentToWorld.m + 8, sizeof a2);
+    std::memcpy(&a3, parentToWorld.m + 12, sizeof a3);
+    std::memcpy(&c0, frame.columns, sizeof c0);
+    std::memcpy(&c1, frame.columns + 4, sizeof c1);
+    std::memcpy(&c2, frame.columns + 8, sizeof c2);
     const Lanes c3 = a0 * localPosition.x + a1 * localPosition.y + a2 * localPosition.z + a3;
     const Lanes origin = c0 * center.x + c1 * center.y + c2 * center.z + c3;
-    const LaneRotation turn(parentRotation * localRotation);
-    return {ToVector(origin), ToVector(MultiplyPoint(worldToBody, origin)),
-            ToVector(turn * Lanes{0, 1, 0, 0}), ToVector(turn * Lanes{0, 0, 1, 0})};
+    return {ToVector(origin), ToVector(MultiplyPoint(worldToBody, origin)), frame.up, frame.forward};
+}
+
+WheelPlacement PlaceWheelUnder(const Matrix4x4& parentToWorld, const Quaternion& parentRotation,
+                               const Vector3& localPosition, const Quaternion& localRotation,
+                               const Matrix4x4& localRotationScale, const Vector3& center,
+                               const Matrix4x4& worldToBody) {
+    return PlaceWheelInFrame(FrameUnder(parentToWorld, parentRotation, localRotation, localRotationScale),
+                             parentToWorld, localPosition, center, worldToBody);
 }
 
 // The same steps as the Vector3 forms they name, in lanes.

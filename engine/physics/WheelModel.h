@@ -183,6 +183,18 @@ WheelPlacement PlaceWheelUnder(const Matrix4x4& parentToWorld, const Quaternion&
                                const Vector3& localPosition, const Quaternion& localRotation,
                                const Matrix4x4& localRotationScale, const Vector3& center,
                                const Matrix4x4& worldToBody);
+// PlaceWheelUnder in two parts: what comes of the parent and the node's local rotation and scale alone (the
+// first three columns of the node's world matrix, its up and forward), the same for every node under that
+// parent with that rotation and scale, and then the node's position and the wheel's centre.
+struct WheelFrame {
+    float columns[12];
+    Vector3 up, forward;
+};
+WheelFrame FrameUnder(const Matrix4x4& parentToWorld, const Quaternion& parentRotation,
+                      const Quaternion& localRotation, const Matrix4x4& localRotationScale);
+WheelPlacement PlaceWheelInFrame(const WheelFrame& frame, const Matrix4x4& parentToWorld,
+                                 const Vector3& localPosition, const Vector3& center,
+                                 const Matrix4x4& worldToBody);
 
 // The rolling direction after steering (positive angles turn it to the right, about up).
 Vector3 SteeredForward(const WheelMount& mount);

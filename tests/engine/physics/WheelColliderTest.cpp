@@ -351,6 +351,74 @@ TEST_F(WheelColliderTest, DisablingAWheelDropsItsSide) {
     EXPECT_EQ(car.wheels[0]->sprungMass(), 0);
 }
 
+// The wheels push their body in one call: the body moves as after the same pushes one by one, to the bit,
+// a push too small to count as a force still turning it through its long arm.
+TEST_F(WheelColliderTest, PushesInOneCallMoveTheBodyAsPushesOneByOne) {
+    auto body = [&](Vector3 at) {
+        GameObject* o = world.Create("Pushed");
+        o->transform()->SetPosition(at);
+        o->AddComponent<BoxCollider>()->size = Vector3(2, 1, 4);
+        auto* rb = o->AddComponent<Rigidbody>();
+        rb->mass = 900;
+        rb->useGravity = false;
+        return rb;
+    };
+    Rigidbody* batched = body(Vector3(0, 100, 0));
+    Rigidbody* single = body(Vector3(50, 100, 0));
+    const std::vector<Vector3> forces{{0, 3000, 10}, {0, 0, 0}, {1e-6f, 0, 0}, {-20, 2900, -400}};
+    const std::vector<Vector3> arms{{1, -0.5f, 2}, {1, 0, 0}, {0, 0, 300}, {-1, -0.5f, -2}};
+    for (int step = 0; step < 3; ++step) {
+        std::vector<Vector3> points;
+        for (const Vector3& a : arms) points.push_back(batched->worldCenterOfMass() + a);
+        batched->AddForcesAtPositions(forces, points);
+        for (size_t i = 0; i < forces.size(); ++i)
+            single->AddForceAtPosition(forces[i], single->worldCenterOfMass() + arms[i]);
+        world.Frame(0.02);
+    }
+    const Vector3 v[] = {batched->velocity(), single->velocity()};
+    const Vector3 w[] = {batched->angularVelocity(), single->angularVelocity()};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(v[0][i], v[1][i]) << i;
+        EXPECT_EQ(w[0][i], w[1][i]) << i;
+    }
+    EXPECT_GT(std::fabs(w[0].y), 1e-3f) << "the pushes turn the body";
+}
+
+// Each wheel rolls along its own node's forward, whichever way its neighbours under the body are turned.
+TEST_F(WheelColliderTest, EachWheelRollsAlongItsOwnNodesForward) {
+    Vehicle car = Car();
+    car.wheels[1]->transform()->SetLocalRotation(Quaternion::Euler(0, 180, 0));  // mounted the other way
+    car.wheels[2]->transform()->SetLocalRotation(Quaternion::Euler(0, 90, 0));
+    Run(0.5f);
+    const float expectedX[] = {0, 0, 1, 0}, expectedZ[] = {1, -1, 0, 1};
+    for (size_t i = 0; i < car.wheels.size(); ++i) {
+        WheelHit hit;
+        ASSERT_TRUE(car.wheels[i]->GetGroundHit(hit)) << i;
+        EXPECT_NEAR(hit.forwardDir.x, expectedX[i], 1e-3f) << i;
+        EXPECT_NEAR(hit.forwardDir.z, expectedZ[i], 1e-3f) << i;
+    }
+}
+
+// The sprung-mass split follows the body's mass and centre of mass while the wheels stay put in its frame.
+TEST_F(WheelColliderTest, SprungMassesFollowTheBodysMassAndCentreOfMass) {
+    Vehicle car = Car();
+    car.SetAll(0, 1000);  // driven by nothing: held by its brakes, kept awake below
+    Run(2);
+    auto frontShare = [&] { return car.wheels[0]->sprungMass() + car.wheels[1]->sprungMass(); };
+    EXPECT_NEAR(frontShare(), 600, 1);
+    car.body->mass = 2400;
+    car.body->WakeUp();
+    Run(0.04f);
+    float sum = 0;
+    for (WheelCollider* w : car.wheels) sum += w->sprungMass();
+    EXPECT_NEAR(sum, 2400, 1);
+    EXPECT_NEAR(frontShare(), 1200, 1);
+    car.body->SetCenterOfMass(Vector3(0, 0, 0.65f));  // halfway to the front axle
+    car.body->WakeUp();
+    Run(0.04f);
+    EXPECT_NEAR(frontShare(), 1800, 1);
+}
+
 // Wheels are grouped by body when they join: moving a wheel to another body, or giving a bodiless wheel a
 // body, regroups them before the next step.
 TEST_F(WheelColliderTest, AWheelMovedToAnotherBodyCarriesThatBody) {

@@ -175,6 +175,46 @@ TEST(WheelSprungMassTest, DegenerateLayouts) {
     EXPECT_NEAR(two[0], 50, 1e-3f);
 }
 
+// The rolling direction is the node's forward turned about its up by the steer, to the bit as the engine's
+// own rotation turns it: unsteered too, where the turn's zero terms still meet parts at ±0.
+TEST(WheelSteerTest, TheForwardTurnedAboutUpAsTheRotationTurnsIt) {
+    struct Case {
+        Vector3 up, forward;
+        float steer;
+    };
+    const Case cases[] = {
+        {{0, 1, 0}, {0, 0, 1}, 0},
+        {{0, 1, 0}, {-0.0f, 0, 1}, 0},
+        {{0, 1, 0}, {0, -0.0f, -1}, -0.0f},
+        {{0.01f, 0.999f, 0.02f}, {0.3f, -0.01f, 0.95f}, 0},
+        {{0.01f, 0.999f, 0.02f}, {0.3f, -0.01f, 0.95f}, -0.0f},
+        {{0.01f, 0.98f, 0.02f}, {0.3f, 0.0f, 0.95f}, 0},
+        {{-0.02f, 0.97f, -0.0f}, {0, -0.0f, 1}, -0.0f},
+        {{-0.02f, -0.97f, 0.03f}, {-0.0f, 0.2f, 0}, 0},
+        {{0, 0, 0}, {0.3f, -0.01f, 0.95f}, 0},
+        {{0, 0, 0}, {0.3f, -0.0f, 0.95f}, 0},
+        {{0, 1, 0}, {0, 0, 1}, 30},
+        {{0.01f, 0.999f, 0.02f}, {0.3f, -0.01f, 0.95f}, -12.5f},
+    };
+    for (const Case& c : cases) {
+        WheelMount mount;
+        mount.up = c.up;
+        mount.forward = c.forward;
+        mount.steerAngle = c.steer;
+        const Vector3 expected = Quaternion::AngleAxis(c.steer, c.up) * c.forward;
+        const Vector3 got = SteeredForward(mount);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(got[i], expected[i]) << i << " steer " << c.steer;
+            EXPECT_EQ(std::signbit(got[i]), std::signbit(expected[i])) << i << " steer " << c.steer;
+        }
+    }
+    WheelMount right;
+    right.up = Vector3::up;
+    right.forward = Vector3::forward;
+    right.steerAngle = 90;
+    EXPECT_NEAR(SteeredForward(right).x, 1, 1e-6f) << "a positive steer turns to the right";
+}
+
 // A locked tyre sliding far beyond its grip gives the whole of it, shared out on the friction ellipse against
 // the slide; a curve without stiffness gives nothing along its axis.
 TEST(WheelSolveTest, ALockedSlidingTyreGivesItsGripOnTheEllipseAgainstTheSlide) {
