@@ -167,6 +167,19 @@ void PhysicsWorld::Impl::WriteBackPoses() {
 // As Bullet's own: the shape bounded at the pose and, for a moving body, at the interpolation pose too,
 // grown by the contact threshold. After a step the two poses are one, and the box of both is that box.
 void PhysicsWorld::Impl::UpdateAabb(btCollisionObject* o) {
+    // A standalone collider's object moves only when it is placed again: until then its box is the one
+    // its proxy was given here, and only the broadphase's note of the update is left to do.
+    ColliderRec* standalone = nullptr;
+    if (IsOurs(o) && o->getUserIndex2() >= 0 &&
+        o->getInternalType() == btCollisionObject::CO_COLLISION_OBJECT) {
+        standalone = &colliders[o->getUserIndex2()];
+        if (standalone->boxCurrent && standalone->object == o) {
+            btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+            const btVector3 lo = proxy->m_aabbMin, hi = proxy->m_aabbMax;
+            broadphase->setAabb(proxy, lo, hi, dispatcher.get());
+            return;
+        }
+    }
     const BodyCompound* compound = CompoundOf(o);
     auto bound = [&](const btTransform& t, btVector3& lo, btVector3& hi) {
         if (compound)
@@ -195,6 +208,7 @@ void PhysicsWorld::Impl::UpdateAabb(btCollisionObject* o) {
         return;
     }
     broadphase->setAabb(o->getBroadphaseHandle(), lo, hi, dispatcher.get());
+    if (standalone) standalone->boxCurrent = true;
 }
 
 btVector3 PhysicsWorld::Impl::StartVelocityAt(const btRigidBody& body, const btVector3& p) const {
@@ -353,6 +367,76 @@ void PhysicsDynamicsWorld::solveConstraints(btContactSolverInfo& info) {
     // The islands still decide who sleeps.
     if (!SettleLoneIslands(*this)) m_islandManager->buildIslands(m_dispatcher1, this);
     HandBackVelocities(info.m_timeStep);
+}
+
+void PhysicsDynamicsWorld::addCollisionObject(btCollisionObject* o, int group, int mask) {
+    objectsChanged_ = true;
+    btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
+}
+
+void PhysicsDynamicsWorld::removeCollisionObject(btCollisionObject* o) {
+    objectsChanged_ = true;
+    btDiscreteDynamicsWorld::removeCollisionObject(o);
+}
+
+void PhysicsDynamicsWorld::addRigidBody(btRigidBody* body) {
+    objectsChanged_ = true;
+    btDiscreteDynamicsWorld::addRigidBody(body);
+}
+
+void PhysicsDynamicsWorld::addRigidBody(btRigidBody* body, int group, int mask) {
+    objectsChanged_ = true;
+    btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+}
+
+void PhysicsDynamicsWorld::removeRigidBody(btRigidBody* body) {
+    objectsChanged_ = true;
+    btDiscreteDynamicsWorld::removeRigidBody(body);
+}
+
+// Bullet's pass gives every static collider the same three values each step (no island, no solver body, a
+// whole step left to move), and nothing else writes them there: once a full pass has run over the objects
+// as they are, the static colliders keep its values and only the bodies are written, in Bullet's order and
+// to Bullet's values (a kinematic body's solver body changes every step). A level's thousands of static
+// colliders are then not visited.
+void PhysicsDynamicsWorld::calculateSimulationIslands() {
+    if (objectsChanged_ || getNumConstraints() > 0 || m_predictiveManifolds.size() > 0) {
+        btDiscreteDynamicsWorld::calculateSimulationIslands();
+        if (!objectsChanged_) return;
+        objectsChanged_ = false;
+        islandObjects_.clear();
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            const btCollisionObject* o = m_collisionObjects[i];
+            const bool staticCollider = o->getInternalType() == btCollisionObject::CO_COLLISION_OBJECT &&
+                                        o->isStaticOrKinematicObject();
+            if (!staticCollider) islandObjects_.push_back(i);
+        }
+        return;
+    }
+    btSimulationIslandManager& islands = *m_islandManager;
+    int index = 0;
+    for (int i : islandObjects_) {
+        btCollisionObject* o = m_collisionObjects[i];
+        if (!o->isStaticOrKinematicObject()) o->setIslandTag(index++);
+        o->setCompanionId(-1);
+        o->setHitFraction(1.0f);
+    }
+    islands.initUnionFind(index);
+    islands.findUnions(m_dispatcher1, this);
+    btUnionFind& sets = islands.getUnionFind();
+    index = 0;
+    for (int i : islandObjects_) {
+        btCollisionObject* o = m_collisionObjects[i];
+        if (o->isStaticOrKinematicObject()) {
+            o->setIslandTag(-1);
+            o->setCompanionId(-2);
+            continue;
+        }
+        o->setIslandTag(sets.find(index));
+        sets.getElement(index).m_sz = i;
+        o->setCompanionId(-1);
+        ++index;
+    }
 }
 
 void PhysicsDynamicsWorld::updateAabbs() {

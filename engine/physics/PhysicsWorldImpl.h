@@ -127,6 +127,8 @@ struct alignas(64) ColliderRec {
     uint64_t scaleVersion = ~0ull;                     // of the node's lossyScale when `scale` was read
     bool loggedConcave = false;
     uint64_t touched = 0;  // the pair collection this collider's contacts may have changed for
+    // Standalone: its proxy holds the box the step's bounds last gave its object, at the pose it still has.
+    bool boxCurrent = false;
 
     void FindShapeFields() {
         Collider::ShapeFieldBytes f = collider->ShapeFields();
@@ -521,6 +523,16 @@ public:
     void predictUnconstraintMotion(btScalar dt) override;
     // The awake objects' broadphase boxes, through the physics world's own bounds of a body.
     void updateAabbs() override;
+    // Bullet's island pass over the objects it can change: a static collider keeps what the last full pass
+    // gave it until the set of objects changes.
+    void calculateSimulationIslands() override;
+    void BulletIslandPass() { btDiscreteDynamicsWorld::calculateSimulationIslands(); }
+    // Any change to the set of objects asks for a full island pass.
+    void addCollisionObject(btCollisionObject* o, int group, int mask) override;
+    void removeCollisionObject(btCollisionObject* o) override;
+    void addRigidBody(btRigidBody* body) override;
+    void addRigidBody(btRigidBody* body, int group, int mask) override;
+    void removeRigidBody(btRigidBody* body) override;
 
 private:
     bool AnySweptBody() const;
@@ -531,6 +543,9 @@ private:
     std::vector<char> islandAwake_;
     // Per non-static body: its velocities are those it was predicted with.
     std::vector<char> predictionHolds_;
+    bool objectsChanged_ = true;
+    // Indexes of the objects the island pass writes each step: all but static colliders.
+    std::vector<int> islandObjects_;
 };
 
 // Notes every manifold Bullet creates, clears or drops, and every pair it runs the narrow phase on.
