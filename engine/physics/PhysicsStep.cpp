@@ -371,26 +371,47 @@ void PhysicsDynamicsWorld::solveConstraints(btContactSolverInfo& info) {
 
 void PhysicsDynamicsWorld::addCollisionObject(btCollisionObject* o, int group, int mask) {
     objectsChanged_ = true;
+    aabbObjectsChanged_ = true;
     btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
 }
 
 void PhysicsDynamicsWorld::removeCollisionObject(btCollisionObject* o) {
     objectsChanged_ = true;
+    aabbObjectsChanged_ = true;
     btDiscreteDynamicsWorld::removeCollisionObject(o);
 }
 
 void PhysicsDynamicsWorld::addRigidBody(btRigidBody* body) {
     objectsChanged_ = true;
+    aabbObjectsChanged_ = true;
+    staticBodies_ = staticBodies_ || body->isStaticObject();
     btDiscreteDynamicsWorld::addRigidBody(body);
 }
 
 void PhysicsDynamicsWorld::addRigidBody(btRigidBody* body, int group, int mask) {
     objectsChanged_ = true;
+    aabbObjectsChanged_ = true;
+    staticBodies_ = staticBodies_ || body->isStaticObject();
     btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+}
+
+// Bullet looks at every object for the awake kinematic bodies; each one's state is its own, so the order
+// they are met in does not count, and every body that is not static is among the non-static ones.
+void PhysicsDynamicsWorld::saveKinematicState(btScalar dt) {
+    if (staticBodies_) {
+        btDiscreteDynamicsWorld::saveKinematicState(dt);
+        return;
+    }
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+            body->saveKinematicState(dt);
+    }
 }
 
 void PhysicsDynamicsWorld::removeRigidBody(btRigidBody* body) {
     objectsChanged_ = true;
+    aabbObjectsChanged_ = true;
     btDiscreteDynamicsWorld::removeRigidBody(body);
 }
 
@@ -440,9 +461,23 @@ void PhysicsDynamicsWorld::calculateSimulationIslands() {
 }
 
 void PhysicsDynamicsWorld::updateAabbs() {
-    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    if (m_forceUpdateAllAabbs) {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) impl_.UpdateAabb(m_collisionObjects[i]);
+        return;
+    }
+    if (aabbObjectsChanged_) {
+        aabbObjectsChanged_ = false;
+        aabbObjects_.clear();
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            const btCollisionObject* o = m_collisionObjects[i];
+            const bool atRest = o->getInternalType() == btCollisionObject::CO_COLLISION_OBJECT &&
+                                o->isStaticObject() && o->getActivationState() == ISLAND_SLEEPING;
+            if (!atRest) aabbObjects_.push_back(i);
+        }
+    }
+    for (int i : aabbObjects_) {
         btCollisionObject* o = m_collisionObjects[i];
-        if (m_forceUpdateAllAabbs || o->isActive()) impl_.UpdateAabb(o);
+        if (o->isActive()) impl_.UpdateAabb(o);
     }
 }
 

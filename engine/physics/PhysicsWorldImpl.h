@@ -533,6 +533,8 @@ public:
     void addRigidBody(btRigidBody* body) override;
     void addRigidBody(btRigidBody* body, int group, int mask) override;
     void removeRigidBody(btRigidBody* body) override;
+    // Kinematic bodies' velocities from their moves, looked for among the bodies rather than all objects.
+    void saveKinematicState(btScalar dt) override;
 
 private:
     bool AnySweptBody() const;
@@ -544,6 +546,11 @@ private:
     // Per non-static body: its velocities are those it was predicted with.
     std::vector<char> predictionHolds_;
     bool objectsChanged_ = true;
+    bool aabbObjectsChanged_ = true;
+    // Indexes of the objects whose boxes a step may update: all but static colliders at rest, which
+    // nothing wakes (a static collider moves only when it is placed again, which bounds it there).
+    std::vector<int> aabbObjects_;
+    bool staticBodies_ = false;  // a rigid body was added static: it is not among the non-static ones
     // Indexes of the objects the island pass writes each step: all but static colliders.
     std::vector<int> islandObjects_;
 };

@@ -1,6 +1,6 @@
 // The step's island pass against Bullet's own, run from the same state between steps of a world whose
 // objects come and go, sleep, touch, turn kinematic and are met by rays: the same island, solver-body and
-// hit-fraction fields on every object, and the same union of islands.
+// hit-fraction fields on every object, and the same union of islands; and static colliders stay at rest.
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <gtest/gtest.h>
 
@@ -76,6 +76,22 @@ protected:
         for (int i = 0; i < n; ++i) {
             Steps(1);
             ExpectBulletsIslands(when);
+            ExpectRestingStaticsAtRest(when);
+        }
+    }
+    // A static collider at rest is never woken (by contacts, islands, carriers or rays), so its box never
+    // needs a step's update.
+    void ExpectRestingStaticsAtRest(const char* when) {
+        PhysicsDynamicsWorld& w = Dynamics();
+        for (int i = 0; i < w.getNumCollisionObjects(); ++i) {
+            const btCollisionObject* o = w.getCollisionObjectArray()[i];
+            if (o->getInternalType() != btCollisionObject::CO_COLLISION_OBJECT || !o->isStaticObject())
+                continue;
+            if (o->hasContactResponse()) {
+                EXPECT_EQ(o->getActivationState(), ISLAND_SLEEPING) << when;
+            } else {
+                EXPECT_TRUE(o->isActive()) << "a trigger stays awake: " << when;
+            }
         }
     }
 };
