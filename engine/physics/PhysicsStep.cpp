@@ -329,7 +329,9 @@ bool PhysicsDynamicsWorld::SolverHasNothingToDo() {
 void PhysicsDynamicsWorld::HandBackVelocities(btScalar dt) {
     // An island stays awake when one of its members is awake, as the island manager has just decided.
     const int islands = m_islandManager->getUnionFind().getNumElements();
-    islandAwake_.assign(static_cast<size_t>(islands), 0);
+    // Cleared in place: vector::assign takes a general fill, costly for a handful of islands.
+    islandAwake_.resize(static_cast<size_t>(islands));
+    if (islands > 0) std::memset(islandAwake_.data(), 0, islandAwake_.size());
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
         const btRigidBody* b = m_nonStaticRigidBodies[i];
         int tag = b->getIslandTag();
@@ -337,8 +339,9 @@ void PhysicsDynamicsWorld::HandBackVelocities(btScalar dt) {
             islandAwake_[tag] = 1;
     }
     const btVector3 none(0, 0, 0);
-    predictionHolds_.assign(static_cast<size_t>(m_nonStaticRigidBodies.size()), 1);
+    predictionHolds_.resize(static_cast<size_t>(m_nonStaticRigidBodies.size()));
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        predictionHolds_[static_cast<size_t>(i)] = 1;
         btRigidBody* b = m_nonStaticRigidBodies[i];
         int tag = b->getIslandTag();
         if (b->isStaticOrKinematicObject() || tag < 0 || tag >= islands || !islandAwake_[tag]) continue;
