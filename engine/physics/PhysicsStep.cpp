@@ -398,6 +398,12 @@ void PhysicsDynamicsWorld::addRigidBody(btRigidBody* body, int group, int mask) 
     btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
 }
 
+void PhysicsDynamicsWorld::removeRigidBody(btRigidBody* body) {
+    objectsChanged_ = true;
+    aabbObjectsChanged_ = true;
+    btDiscreteDynamicsWorld::removeRigidBody(body);
+}
+
 // Bullet looks at every object for the awake kinematic bodies; each one's state is its own, so the order
 // they are met in does not count, and every body that is not static is among the non-static ones.
 void PhysicsDynamicsWorld::saveKinematicState(btScalar dt) {
@@ -410,12 +416,6 @@ void PhysicsDynamicsWorld::saveKinematicState(btScalar dt) {
         if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
             body->saveKinematicState(dt);
     }
-}
-
-void PhysicsDynamicsWorld::removeRigidBody(btRigidBody* body) {
-    objectsChanged_ = true;
-    aabbObjectsChanged_ = true;
-    btDiscreteDynamicsWorld::removeRigidBody(body);
 }
 
 // Bullet's pass gives every static collider the same three values each step (no island, no solver body, a

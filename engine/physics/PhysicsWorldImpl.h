@@ -526,6 +526,7 @@ public:
     // Bullet's island pass over the objects it can change: a static collider keeps what the last full pass
     // gave it until the set of objects changes.
     void calculateSimulationIslands() override;
+    // Bullet's own pass, for a comparison with the one above.
     void BulletIslandPass() { btDiscreteDynamicsWorld::calculateSimulationIslands(); }
     // Any change to the set of objects asks for a full island pass.
     void addCollisionObject(btCollisionObject* o, int group, int mask) override;
