@@ -3,6 +3,7 @@
 #include <emmintrin.h>
 
 #include <cmath>
+#include <cstdint>
 
 namespace engine {
 
@@ -69,6 +70,31 @@ inline bool Meets(const btDbvtVolume& a, const btDbvtVolume& b) {
 inline bool Holds(const btDbvtVolume& a, const btDbvtVolume& b) {
     const __m128 in = _mm_and_ps(_mm_cmple_ps(LoOf(a), LoOf(b)), _mm_cmpge_ps(HiOf(a), HiOf(b)));
     return (_mm_movemask_ps(in) & 7) == 7;
+}
+
+// A node stored after its parent trades places with it, boxes and all, and the one now below is returned.
+btDbvtNode* SortUp(btDbvtNode* n, btDbvtNode*& root) {
+    btDbvtNode* p = n->parent;
+    if (reinterpret_cast<uintptr_t>(p) <= reinterpret_cast<uintptr_t>(n)) return n;
+    const int i = p->childs[1] == n ? 1 : 0;
+    const int j = 1 - i;
+    btDbvtNode* sibling = p->childs[j];
+    btDbvtNode* up = p->parent;
+    if (up)
+        up->childs[up->childs[1] == p ? 1 : 0] = n;
+    else
+        root = n;
+    sibling->parent = n;
+    p->parent = n;
+    n->parent = up;
+    p->childs[0] = n->childs[0];
+    p->childs[1] = n->childs[1];
+    n->childs[0]->parent = p;
+    n->childs[1]->parent = p;
+    n->childs[i] = p;
+    n->childs[j] = sibling;
+    btSwap(p->volume, n->volume);
+    return p;
 }
 
 }  // namespace
@@ -151,6 +177,77 @@ void PhysicsBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbM
     const bool search = m_needcleanup;
     m_needcleanup = m_needcleanup || cleanupAsked;
     if (search) FindPairs(p);
+}
+
+void PhysicsBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
+    // A deferred search, or boxes that may not nest, or a cache that defers its removals: Bullet's own.
+    if (untidy_ || !hashed_ || m_deferedcollide || m_sets[DYNAMIC_SET].m_lkhd >= 0) {
+        btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+        return;
+    }
+    OptimizeMoving(1 + (m_sets[DYNAMIC_SET].m_leaves * m_dupdates) / 100);
+    if (m_fixedleft) {
+        const int count = 1 + (m_sets[FIXED_SET].m_leaves * m_fupdates) / 100;
+        m_sets[FIXED_SET].optimizeIncremental(count);
+        m_fixedleft = btMax<int>(0, m_fixedleft - count);
+    }
+    // The proxies of the stage come round again, not updated since: to the fixed tree.
+    m_stageCurrent = (m_stageCurrent + 1) % STAGECOUNT;
+    if (btDbvtProxy* p = m_stageRoots[m_stageCurrent]) {
+        do {
+            btDbvtProxy* next = p->links[1];
+            Unlink(p);
+            p->stage = STAGECOUNT;
+            LinkFirst(p);
+            m_sets[DYNAMIC_SET].remove(p->leaf);
+            const btDbvtVolume box = btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax);
+            p->leaf = m_sets[FIXED_SET].insert(box, p);
+            p = next;
+        } while (p);
+        m_fixedleft = m_sets[FIXED_SET].m_leaves;
+        m_needcleanup = true;
+    }
+    // A share of the pairs, from where the last pass stopped, looked at again: those apart are dropped.
+    if (m_needcleanup) {
+        btBroadphasePairArray& pairs = m_paircache->getOverlappingPairArray();
+        if (pairs.size() > 0) {
+            int n = btMin(pairs.size(), btMax<int>(m_newpairs, (pairs.size() * m_cupdates) / 100));
+            for (int i = 0; i < n; ++i) {
+                btBroadphasePair& pair = pairs[(m_cid + i) % pairs.size()];
+                auto* a = static_cast<btDbvtProxy*>(pair.m_pProxy0);
+                auto* b = static_cast<btDbvtProxy*>(pair.m_pProxy1);
+                if (!Intersect(a->leaf->volume, b->leaf->volume)) {
+                    m_paircache->removeOverlappingPair(a, b, dispatcher);
+                    --n;
+                    --i;
+                }
+            }
+            m_cid = pairs.size() > 0 ? (m_cid + n) % pairs.size() : 0;
+        }
+    }
+    ++m_pid;
+    m_newpairs = 1;
+    m_needcleanup = false;
+    m_updates_ratio = m_updates_call > 0 ? m_updates_done / static_cast<btScalar>(m_updates_call) : 0;
+    m_updates_done /= 2;
+    m_updates_call /= 2;
+}
+
+void PhysicsBroadphase::OptimizeMoving(int passes) {
+    btDbvt& tree = m_sets[DYNAMIC_SET];
+    if (passes < 0) passes = tree.m_leaves;
+    if (!tree.m_root || passes <= 0) return;
+    do {
+        btDbvtNode* node = tree.m_root;
+        unsigned bit = 0;
+        while (node->isinternal()) {
+            node = SortUp(node, tree.m_root)->childs[(tree.m_opath >> bit) & 1];
+            bit = (bit + 1) & (sizeof(unsigned) * 8 - 1);
+        }
+        const btDbvtVolume box = node->volume;
+        MoveLeaf(node, box);
+        ++tree.m_opath;
+    } while (--passes);
 }
 
 void PhysicsBroadphase::MoveLeaf(btDbvtNode* leaf, const btDbvtVolume& box) {

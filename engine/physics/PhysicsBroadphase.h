@@ -24,6 +24,9 @@ public:
                                    btDispatcher* dispatcher) override;
     void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                  btDispatcher* dispatcher) override;
+    // Bullet's pass of a step, stage by stage: the trees tidied, the proxies left alone for a while moved to
+    // the fixed tree, and pairs whose boxes parted dropped; the moving tree is tidied by MoveLeaf.
+    void calculateOverlappingPairs(btDispatcher* dispatcher) override;
 
     // Moved proxies whose pairs Bullet's own walk found (more than one new pair, or an untidy tree).
     long long bulletWalks() const { return bulletWalks_; }
@@ -33,6 +36,9 @@ private:
     // Bullet's move of a leaf within the moving tree (taken out, its branch refitted, put back down from the
     // root by proximity, its new branch grown to hold it), step for step, four lanes at a time.
     void MoveLeaf(btDbvtNode* leaf, const btDbvtVolume& box);
+    // Bullet's incremental tidy-up of the moving tree: down a path that changes with each pass, each node
+    // stored after its parent trading places with it, then the leaf found taken out and put back in.
+    void OptimizeMoving(int passes);
     bool IsNewPair(btDbvtProxy* a, btDbvtProxy* b) const;
     // Bullet's stage lists: the proxies updated in one of the last steps, newest first.
     void Unlink(btDbvtProxy* p);

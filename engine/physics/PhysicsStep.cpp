@@ -167,6 +167,19 @@ void PhysicsWorld::Impl::WriteBackPoses() {
 // As Bullet's own: the shape bounded at the pose and, for a moving body, at the interpolation pose too,
 // grown by the contact threshold. After a step the two poses are one, and the box of both is that box.
 void PhysicsWorld::Impl::UpdateAabb(btCollisionObject* o) {
+    // A standalone collider's object moves only when it is placed again: until then its box is the one
+    // its proxy was given here, and only the broadphase's note of the update is left to do.
+    ColliderRec* standalone = nullptr;
+    if (IsOurs(o) && o->getUserIndex2() >= 0 &&
+        o->getInternalType() == btCollisionObject::CO_COLLISION_OBJECT) {
+        standalone = &colliders[o->getUserIndex2()];
+        if (standalone->boxCurrent && standalone->object == o) {
+            btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+            const btVector3 lo = proxy->m_aabbMin, hi = proxy->m_aabbMax;
+            broadphase->setAabb(proxy, lo, hi, dispatcher.get());
+            return;
+        }
+    }
     const BodyCompound* compound = CompoundOf(o);
     auto bound = [&](const btTransform& t, btVector3& lo, btVector3& hi) {
         if (compound)
@@ -195,6 +208,7 @@ void PhysicsWorld::Impl::UpdateAabb(btCollisionObject* o) {
         return;
     }
     broadphase->setAabb(o->getBroadphaseHandle(), lo, hi, dispatcher.get());
+    if (standalone) standalone->boxCurrent = true;
 }
 
 btVector3 PhysicsWorld::Impl::StartVelocityAt(const btRigidBody& body, const btVector3& p) const {
@@ -315,7 +329,9 @@ bool PhysicsDynamicsWorld::SolverHasNothingToDo() {
 void PhysicsDynamicsWorld::HandBackVelocities(btScalar dt) {
     // An island stays awake when one of its members is awake, as the island manager has just decided.
     const int islands = m_islandManager->getUnionFind().getNumElements();
-    islandAwake_.assign(static_cast<size_t>(islands), 0);
+    // Cleared in place: vector::assign takes a general fill, costly for a handful of islands.
+    islandAwake_.resize(static_cast<size_t>(islands));
+    if (islands > 0) std::memset(islandAwake_.data(), 0, islandAwake_.size());
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
         const btRigidBody* b = m_nonStaticRigidBodies[i];
         int tag = b->getIslandTag();
@@ -323,8 +339,9 @@ void PhysicsDynamicsWorld::HandBackVelocities(btScalar dt) {
             islandAwake_[tag] = 1;
     }
     const btVector3 none(0, 0, 0);
-    predictionHolds_.assign(static_cast<size_t>(m_nonStaticRigidBodies.size()), 1);
+    predictionHolds_.resize(static_cast<size_t>(m_nonStaticRigidBodies.size()));
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        predictionHolds_[static_cast<size_t>(i)] = 1;
         btRigidBody* b = m_nonStaticRigidBodies[i];
         int tag = b->getIslandTag();
         if (b->isStaticOrKinematicObject() || tag < 0 || tag >= islands || !islandAwake_[tag]) continue;
@@ -355,10 +372,115 @@ void PhysicsDynamicsWorld::solveConstraints(btContactSolverInfo& info) {
     HandBackVelocities(info.m_timeStep);
 }
 
-void PhysicsDynamicsWorld::updateAabbs() {
-    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+void PhysicsDynamicsWorld::addCollisionObject(btCollisionObject* o, int group, int mask) {
+    objectsChanged_ = true;
+    aabbObjectsChanged_ = true;
+    btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
+}
+
+void PhysicsDynamicsWorld::removeCollisionObject(btCollisionObject* o) {
+    objectsChanged_ = true;
+    aabbObjectsChanged_ = true;
+    btDiscreteDynamicsWorld::removeCollisionObject(o);
+}
+
+void PhysicsDynamicsWorld::addRigidBody(btRigidBody* body) {
+    objectsChanged_ = true;
+    aabbObjectsChanged_ = true;
+    staticBodies_ = staticBodies_ || body->isStaticObject();
+    btDiscreteDynamicsWorld::addRigidBody(body);
+}
+
+void PhysicsDynamicsWorld::addRigidBody(btRigidBody* body, int group, int mask) {
+    objectsChanged_ = true;
+    aabbObjectsChanged_ = true;
+    staticBodies_ = staticBodies_ || body->isStaticObject();
+    btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+}
+
+void PhysicsDynamicsWorld::removeRigidBody(btRigidBody* body) {
+    objectsChanged_ = true;
+    aabbObjectsChanged_ = true;
+    btDiscreteDynamicsWorld::removeRigidBody(body);
+}
+
+// Bullet looks at every object for the awake kinematic bodies; each one's state is its own, so the order
+// they are met in does not count, and every body that is not static is among the non-static ones.
+void PhysicsDynamicsWorld::saveKinematicState(btScalar dt) {
+    if (staticBodies_) {
+        btDiscreteDynamicsWorld::saveKinematicState(dt);
+        return;
+    }
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+            body->saveKinematicState(dt);
+    }
+}
+
+// Bullet's pass gives every static collider the same three values each step (no island, no solver body, a
+// whole step left to move), and nothing else writes them there: once a full pass has run over the objects
+// as they are, the static colliders keep its values and only the bodies are written, in Bullet's order and
+// to Bullet's values (a kinematic body's solver body changes every step). A level's thousands of static
+// colliders are then not visited.
+void PhysicsDynamicsWorld::calculateSimulationIslands() {
+    if (objectsChanged_ || getNumConstraints() > 0 || m_predictiveManifolds.size() > 0) {
+        btDiscreteDynamicsWorld::calculateSimulationIslands();
+        if (!objectsChanged_) return;
+        objectsChanged_ = false;
+        islandObjects_.clear();
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            const btCollisionObject* o = m_collisionObjects[i];
+            const bool staticCollider = o->getInternalType() == btCollisionObject::CO_COLLISION_OBJECT &&
+                                        o->isStaticOrKinematicObject();
+            if (!staticCollider) islandObjects_.push_back(i);
+        }
+        return;
+    }
+    btSimulationIslandManager& islands = *m_islandManager;
+    int index = 0;
+    for (int i : islandObjects_) {
         btCollisionObject* o = m_collisionObjects[i];
-        if (m_forceUpdateAllAabbs || o->isActive()) impl_.UpdateAabb(o);
+        if (!o->isStaticOrKinematicObject()) o->setIslandTag(index++);
+        o->setCompanionId(-1);
+        o->setHitFraction(1.0f);
+    }
+    islands.initUnionFind(index);
+    islands.findUnions(m_dispatcher1, this);
+    btUnionFind& sets = islands.getUnionFind();
+    index = 0;
+    for (int i : islandObjects_) {
+        btCollisionObject* o = m_collisionObjects[i];
+        if (o->isStaticOrKinematicObject()) {
+            o->setIslandTag(-1);
+            o->setCompanionId(-2);
+            continue;
+        }
+        o->setIslandTag(sets.find(index));
+        sets.getElement(index).m_sz = i;
+        o->setCompanionId(-1);
+        ++index;
+    }
+}
+
+void PhysicsDynamicsWorld::updateAabbs() {
+    if (m_forceUpdateAllAabbs) {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) impl_.UpdateAabb(m_collisionObjects[i]);
+        return;
+    }
+    if (aabbObjectsChanged_) {
+        aabbObjectsChanged_ = false;
+        aabbObjects_.clear();
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            const btCollisionObject* o = m_collisionObjects[i];
+            const bool atRest = o->getInternalType() == btCollisionObject::CO_COLLISION_OBJECT &&
+                                o->isStaticObject() && o->getActivationState() == ISLAND_SLEEPING;
+            if (!atRest) aabbObjects_.push_back(i);
+        }
+    }
+    for (int i : aabbObjects_) {
+        btCollisionObject* o = m_collisionObjects[i];
+        if (o->isActive()) impl_.UpdateAabb(o);
     }
 }
 

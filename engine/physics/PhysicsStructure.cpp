@@ -303,6 +303,7 @@ void PhysicsWorld::Impl::PlaceStandalone(ColliderRec& r) {
     if (!r.object) return;
     NoteBroadphaseChange(r);
     r.touched = collectStamp;
+    r.boxCurrent = false;
     r.object->setWorldTransform(NodePose(*r.collider->transform()));
     r.shapePose = r.object->getWorldTransform() * r.holder->getChildTransform(0);
     dynamics->updateSingleAabb(r.object);
@@ -353,6 +354,7 @@ void PhysicsWorld::Impl::Attach(int slot) {
         bodies[r.body].others.push_back(slot);
         bodyParts.insert(std::lower_bound(bodyParts.begin(), bodyParts.end(), slot), slot);
     }
+    r.boxCurrent = false;
     r.holder = new btCompoundShape(false, 1);
     r.holder->setUserPointer(this);
     r.holder->addChildShape(CenterOffset(r), r.shape);

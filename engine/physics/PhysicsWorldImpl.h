@@ -128,6 +128,8 @@ struct alignas(64) ColliderRec {
     uint64_t scaleVersion = ~0ull;                     // of the node's lossyScale when `scale` was read
     bool loggedConcave = false;
     uint64_t touched = 0;  // the pair collection this collider's contacts may have changed for
+    // Standalone: its proxy holds the box the step's bounds last gave its object, at the pose it still has.
+    bool boxCurrent = false;
 
     void FindShapeFields() {
         Collider::ShapeFieldBytes f = collider->ShapeFields();
@@ -522,6 +524,19 @@ public:
     void predictUnconstraintMotion(btScalar dt) override;
     // The awake objects' broadphase boxes, through the physics world's own bounds of a body.
     void updateAabbs() override;
+    // Bullet's island pass over the objects it can change: a static collider keeps what the last full pass
+    // gave it until the set of objects changes.
+    void calculateSimulationIslands() override;
+    // Bullet's own pass, for a comparison with the one above.
+    void BulletIslandPass() { btDiscreteDynamicsWorld::calculateSimulationIslands(); }
+    // Any change to the set of objects asks for a full island pass.
+    void addCollisionObject(btCollisionObject* o, int group, int mask) override;
+    void removeCollisionObject(btCollisionObject* o) override;
+    void addRigidBody(btRigidBody* body) override;
+    void addRigidBody(btRigidBody* body, int group, int mask) override;
+    void removeRigidBody(btRigidBody* body) override;
+    // Kinematic bodies' velocities from their moves, looked for among the bodies rather than all objects.
+    void saveKinematicState(btScalar dt) override;
 
 private:
     bool AnySweptBody() const;
@@ -532,6 +547,14 @@ private:
     std::vector<char> islandAwake_;
     // Per non-static body: its velocities are those it was predicted with.
     std::vector<char> predictionHolds_;
+    bool objectsChanged_ = true;
+    bool aabbObjectsChanged_ = true;
+    // Indexes of the objects whose boxes a step may update: all but static colliders at rest, which
+    // nothing wakes (a static collider moves only when it is placed again, which bounds it there).
+    std::vector<int> aabbObjects_;
+    bool staticBodies_ = false;  // a rigid body was added static: it is not among the non-static ones
+    // Indexes of the objects the island pass writes each step: all but static colliders.
+    std::vector<int> islandObjects_;
 };
 
 // Notes every manifold Bullet creates, clears or drops, and every pair it runs the narrow phase on.

@@ -75,6 +75,9 @@ std::vector<uint32_t> State(btDbvtBroadphase& bp) {
                   static_cast<int>(bp.m_needcleanup), static_cast<int>(bp.m_updates_call),
                   static_cast<int>(bp.m_updates_done)})
         out.push_back(static_cast<uint32_t>(v));
+    uint32_t ratio;
+    std::memcpy(&ratio, &bp.m_updates_ratio, sizeof(ratio));
+    out.push_back(ratio);
     for (const btDbvt& tree : bp.m_sets) {
         out.push_back(static_cast<uint32_t>(tree.m_leaves));
         out.push_back(tree.m_opath);
@@ -132,6 +135,8 @@ TEST(BroadphaseTest, SamePairsInTheSameOrderAsBulletsOwn) {
         {"a crowd with a body lost to NaNs along z", 60, 6, 10, 2, 0.4f, 0.05f, 0.01f, 0.0f, 200, true, false,
          50, std::nanf(""), 2},
         {"a fleet on whole metres", 60, 4, 40, 3, 2, 0.02f, 0.0f, 0.0f, 200, true, false, -1, 0, 0, true},
+        // A moving tree of one or two leaves, as one aircraft over a field makes it.
+        {"two bodies over a few statics", 2, 3, 30, 4, 1.5f, 0.1f, 0.05f, 0.02f, 300, true, false},
     };
     RandomSource random(7);
     for (const Case& c : cases) {

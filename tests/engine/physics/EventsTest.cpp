@@ -4,6 +4,7 @@
 #include "PhysicsFixture.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/PhysicsWorldImpl.h"
 
 namespace physics_test {
 
@@ -132,6 +133,59 @@ TEST_F(EventsTest, ATriggerMovedByItsTransformFindsAStaticCollider) {
     probe->transform()->SetPosition(Vector3(0, 0.2f, 0));
     Steps(1);
     EXPECT_EQ(pl->Count("TriggerEnter"), 1);
+}
+
+// A static trigger keeps its box between steps until it is changed: each change below brings it to a
+// still body 10 m away, which it must then find (and, moved whole, leave the one where it was).
+TEST_F(EventsTest, AStaticTriggerChangedBetweenStepsMeetsWhatIsAtItsNewPlace) {
+    struct Case {
+        const char* change;
+        void (*apply)(GameObject& zone, float z);
+        bool leaves;
+    };
+    const Case cases[] = {
+        {"moved by its transform",
+         [](GameObject& g, float z) { g.transform()->SetPosition(Vector3(10, 0, z)); }, true},
+        {"grown to reach",
+         [](GameObject& g, float) { g.GetComponent<BoxCollider>()->size = Vector3(21, 2, 2); }, false},
+        {"recentred", [](GameObject& g, float) { g.GetComponent<BoxCollider>()->center = Vector3(10, 0, 0); },
+         true},
+    };
+    struct Zone {
+        GameObject* zone;
+        Listener *left, *still;
+    };
+    std::vector<Zone> zones;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const float z = 50.0f * static_cast<float>(i);
+        GameObject* left = Sphere(Vector3(0, 0, z), 0.25f, true);
+        GameObject* still = Sphere(Vector3(10, 0, z), 0.25f, true);
+        for (GameObject* g : {left, still}) g->GetComponent<Rigidbody>()->isKinematic = true;
+        zones.push_back({Box(Vector3(0, 0, z), Vector3(2, 2, 2), false, 0, true),
+                         left->AddComponent<Listener>(), still->AddComponent<Listener>()});
+    }
+    Steps(5);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        ASSERT_EQ(zones[i].left->Count("TriggerEnter"), 1);
+        ASSERT_EQ(zones[i].still->Count("TriggerEnter"), 0);
+        cases[i].apply(*zones[i].zone, 50.0f * static_cast<float>(i));
+    }
+    Steps(2);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].change);
+        EXPECT_EQ(zones[i].still->Count("TriggerEnter"), 1);
+        EXPECT_EQ(zones[i].left->Count("TriggerExit"), cases[i].leaves ? 1 : 0);
+        // Its broadphase box is Bullet's: the shape bounded at its pose, grown by the contact threshold.
+        const btCollisionObject* o = nullptr;
+        for (const ColliderRec& r : PhysicsWorld::Of(world).impl().colliders)
+            if (r.collider == zones[i].zone->GetComponent<Collider>()) o = r.object;
+        ASSERT_NE(o, nullptr);
+        btVector3 lo, hi;
+        o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+        const btVector3 grow(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+        EXPECT_EQ(FromBt(o->getBroadphaseHandle()->m_aabbMin), FromBt(lo - grow));
+        EXPECT_EQ(FromBt(o->getBroadphaseHandle()->m_aabbMax), FromBt(hi + grow));
+    }
 }
 
 TEST_F(EventsTest, DestroyingOrDisablingAColliderEndsItsPairsSilently) {
