@@ -1,6 +1,7 @@
 // Multicast callbacks. An entry is a target object and its member (or a free function); entries whose
 // target was destroyed are skipped and pruned.
 #pragma once
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -41,13 +42,19 @@ public:
         RemoveKey(probe);
     }
 
-    // In order of addition, over a snapshot: changes made while it runs apply to the next call.
+    // In order of addition, over a snapshot: changes made while it runs apply to the next call. Most lists
+    // hold an entry or two, invoked every step: their snapshot lives on the stack.
     void Invoke(Args... args) {
         Prune();
-        auto snapshot = entries_;
-        for (auto& e : snapshot) {
-            if (e->removed || (e->hasTarget && !e->target.object())) continue;
-            e->fn(args...);
+        const size_t n = entries_.size();
+        constexpr size_t kLocal = 4;
+        if (n <= kLocal) {
+            std::shared_ptr<Entry> local[kLocal];
+            std::copy(entries_.begin(), entries_.end(), local);
+            for (size_t i = 0; i < n; ++i) Call(*local[i], args...);
+        } else {
+            auto snapshot = entries_;
+            for (auto& e : snapshot) Call(*e, args...);
         }
         Prune();
     }
@@ -73,6 +80,11 @@ private:
         unsigned char member[32] = {};
         size_t memberSize = 0;
     };
+
+    static void Call(Entry& e, Args... args) {
+        if (e.removed || (e.hasTarget && !e.target.object())) return;
+        e.fn(args...);
+    }
 
     template <class T, class M>
     static void SetKey(Entry& e, T* target, M member) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "engine/core/Event.h"
 #include "engine/core/World.h"
 
@@ -154,6 +157,60 @@ TEST(EventTest, RemoveDropsTheLatestEqualEntryAndDeadTargetsArePruned) {
     e.Invoke(6);
     EXPECT_EQ(log, (std::vector<int>{106}));
     EXPECT_EQ(e.count(), 1u);
+}
+
+// Whatever the list's length, a call runs over the entries as they were when it began: one added meanwhile
+// waits for the next call, one removed meanwhile is not reached, one destroyed meanwhile is skipped.
+TEST(EventTest, ChangesDuringACallApplyFromTheNextWhateverTheListsLength) {
+    struct Listener : Behaviour {
+        std::vector<int>* log = nullptr;
+        std::function<void()> hook;
+        int id = 0;
+        void On() {
+            log->push_back(id);
+            if (hook) std::exchange(hook, nullptr)();
+        }
+    };
+    // The first entry's call adds 99, removes the last entry and destroys the second's target.
+    struct Case {
+        int length;
+        std::vector<int> first, second;
+    };
+    const Case cases[] = {
+        {1, {0}, {0, 99}},
+        {2, {0}, {0, 99}},
+        {4, {0, 2}, {0, 2, 99}},
+        {5, {0, 2, 3}, {0, 2, 3, 99}},
+        {8, {0, 2, 3, 4, 5, 6}, {0, 2, 3, 4, 5, 6, 99}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        World world;
+        std::vector<int> log;
+        Event<> e;
+        std::vector<Listener*> ls;
+        auto make = [&](int id) {
+            auto* l = world.Create("L")->AddComponent<Listener>();
+            l->log = &log;
+            l->id = id;
+            return l;
+        };
+        for (int i = 0; i < c.length; ++i) {
+            ls.push_back(make(i));
+            e.Add(ls.back(), &Listener::On);
+        }
+        Listener* added = make(99);
+        ls[0]->hook = [&] {
+            e.Add(added, &Listener::On);
+            if (c.length > 1) e.Remove(ls.back(), &Listener::On);
+            if (c.length > 2) world.DestroyImmediate(ls[1]->gameObject());
+        };
+        e.Invoke();
+        EXPECT_EQ(log, c.first);
+        log.clear();
+        e.Invoke();
+        EXPECT_EQ(log, c.second);
+    }
 }
 
 }  // namespace
