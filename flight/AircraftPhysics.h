@@ -24,8 +24,7 @@ class Rigidbody;
 class WheelCollider;
 }  // namespace engine
 
-// On cache-line boundaries, so that the data the flight step reads spans as few lines as it can.
-class alignas(64) AircraftPhysics : public PhysSystem {
+class AircraftPhysics : public PhysSystem {
 public:
     enum class ModeAutoBrakes : int { None = 0, TAXI = 1, LNDG = 2, APPR = 3, FORM = 4, VTOL = 5, HOVR = 6 };
     enum class ModeFormation : int { None = 0, Follow = 1, FollowThenCancel = 2 };
@@ -207,7 +206,8 @@ protected:
 
     // ---- The data, in three parts by how often the fixed step reads it: every step in flight (in about
     // the order it is read), on the gear, and seldom. At a hundred aircraft the frame's drawing leaves none
-    // of it cached between steps, so each line the flight step reads is a miss: keep its fields together.
+    // of it cached between steps, so each line the flight step reads is a miss: keep its fields together
+    // (the object heap starts each object on a line).
     // Authored speeds are km/h and the angles marked deg degrees until initialisation makes them m/s and
     // radians; the angles of attack and deflection stay in degrees.
 
