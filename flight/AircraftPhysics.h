@@ -30,7 +30,7 @@ public:
     enum class ModeAutoBrakes : int { None = 0, TAXI = 1, LNDG = 2, APPR = 3, FORM = 4, VTOL = 5, HOVR = 6 };
     enum class ModeFormation : int { None = 0, Follow = 1, FollowThenCancel = 2 };
 
-    struct ControlSurface {
+    struct alignas(64) ControlSurface {
         enum class TypeSurf : int {
             Flaps = 0,
             Aileron = 1,
@@ -41,15 +41,16 @@ public:
             Ruddervator = 6
         };
         enum class TypeAxis : int { X = 0, Y = 1, Z = 2 };
-        TypeSurf Surface = TypeSurf::Flaps;
+        // One cache line each: the animation reads nearly all of it every step.
         engine::Ref<engine::Transform> Trans;
+        TypeSurf Surface = TypeSurf::Flaps;
         TypeAxis Axis = TypeAxis::X;
         float Angle = 0;  // degrees at full deflection, signed
         float SlerpFactor = 5;
-        engine::Quaternion DefaultLocalRotation;  // recorded at creation
         float CrtAngle = 0;                       // degrees about Axis from DefaultLocalRotation, as shown
-        engine::Quaternion ShownRotation;         // as last written, to notice another writer
         bool Shown = false;                       // ShownRotation holds a write
+        engine::Quaternion ShownRotation;         // as last written, to notice another writer
+        engine::Quaternion DefaultLocalRotation;  // recorded at creation
 
         template <class V>
         void Fields(V& v) {
@@ -77,27 +78,28 @@ public:
         };
         static constexpr float CanStartRPM = 0.1f;
         static constexpr float InertiaRPM = 5;
-        engine::Ref<engine::Transform> Trans;
-        Spin SpinDir = Spin::CW;
-        Location Loc = Location::None;
-        std::vector<engine::Ref<engine::Transform>> Blades;
-        float RPM = 0;  // positive running or starting, negative shutting down
-        float BladesAngle = 0;
-        engine::Quaternion bladesPitch;  // the turn of BladesAngle, as written to the blades
-        engine::Quaternion bladesShown;  // as a blade holds it after that write
-        bool bladesWritten = false;
-        // The wanted pitch of the last change and the angle it left, and whether the blades had settled.
-        struct BladesSettled {
-            bool valid = false;
-            float to = 0, at = 0;
-        };
-        BladesSettled bladesSettled;
         // The hub's last spin step in degrees with the sine and cosine of its half.
         struct SpinStep {
             bool valid = false;
             float degrees = 0, sin = 0, cos = 1;
         };
+        // The wanted pitch of the last change and the angle it left, and whether the blades had settled.
+        struct BladesSettled {
+            bool valid = false;
+            float to = 0, at = 0;
+        };
+        // What a running engine's step reads first, the feathering read last.
+        engine::Ref<engine::Transform> Trans;
+        std::vector<engine::Ref<engine::Transform>> Blades;
+        float RPM = 0;  // positive running or starting, negative shutting down
+        Spin SpinDir = Spin::CW;
         SpinStep spinStep;
+        bool bladesWritten = false;
+        BladesSettled bladesSettled;
+        float BladesAngle = 0;
+        engine::Quaternion bladesShown;  // as a blade holds it after that write
+        engine::Quaternion bladesPitch;  // the turn of BladesAngle, as written to the blades
+        Location Loc = Location::None;
         // The first blade's rotation when its Euler x was last read, and that angle.
         struct PitchRead {
             bool valid = false;
@@ -182,158 +184,345 @@ public:
     static constexpr int MalfunctionsCount = static_cast<int>(Damageable::DamageType::Num);
     static const std::array<int, 11> Minimums;
 
-    // ---- Authored: general and speeds (km/h converted to m/s once, at initialisation).
-    std::string ProxyCollidersName;
-    bool DisableProxyWhenDamaged = true;
-    bool IsSeaPlane = false;
-    float MaxThrustAcc = 4.5f;
-    float MaxSpeed = 780;
-    float TakeOffSpeed = 240;
-    float LandingSpeed = 240;
-    float StallSpeed = 180;
-    float StallRecoveryFallSpeed = 180;
-    float FullLiftSpeed = 360;
-    float ApproachSpeed = 370;
-    float FlapsWarningSpeed = 450;
-    float GearUpWarningSpeed = 420;
-    float GearDownLimitSpeed = 580;
-    float VibrationsSpeed = 820;
-    float CriticalSpeed = 900;
-    float GroundShakeSpeed = 700;
-    float MinTurnAutoSpeed = 18;
-    float LandingSpeedWindCoef = 1.2f;
-    float GroundShakeDist = 10;
-    float MaxAltitude = 9000;
+    // The body node's world pose with its inverse rotation and axes, made again only when the node or one
+    // above it was written: the step's many reads of it cost one build.
+    struct BodyPose {
+        uint64_t version = ~0ull;
+        engine::Vector3 position;
+        engine::Quaternion rotation, inverse;
+        engine::Vector3 forward, right, up;
+        engine::Vector3 aoaLocal, aoaWorld;  // the angle-of-attack axis as turned with the rest, and its turn
+    };
 
-    // ---- Authored: handling and assistance (angles marked deg are radians after initialisation).
-    float RollInputEffect = 3;
-    float PitchInputEffect = 1.5f;
-    float YawInputEffect = 1;
-    float BankedTurnEffect = 0.2f;
-    float BankedTurnOwnUpAxisLerp = 0.2f;
-    float RollAngleForMaxTurn = 70;
-    float AbsoluteRollSlowAng = 30;
-    float AbsolutePitchSlowAng = 10;
-    float AbsoluteElevationSlowAng = 8;
-    float AbsoluteSmallDifAng = 2;
-    float AdjustSlowPitchEffect = 0.4f;
-    float AutoRollLevel = 0.1f;
-    float AutoRollMaxAngle = 10;
-    float AutoRollLevelSmall = 0.1f;
-    float AutoPitchLevel = 0.1f;
-    float AutoPitchMaxAngle = 5;
-    float StallAutoRecover = 1.2f;
+protected:
+    struct WheelAnimInput {
+        float steer = 0, compression = 0, speed = 0;
+    };
+    // A wheel collider's node as read this step, while no pose anywhere has been written since.
+    struct WheelPose {
+        bool valid = false;
+        engine::Vector3 position, up;
+        uint64_t poses = 0;  // Transform::latestPoseVersion() at the read
+    };
 
-    // ---- Authored: angles (degrees), lift and drag.
-    float AngleOfAttackInFlight = 3;
-    float AngleOfAttackTakeOff = 8;
-    float AngleOfAttackOptimal = 15;
-    float AngleOfAttackMax = 25;
-    float AngleOfAttackMaxDragFactor = 0;
-    float AngleDeflectionMax = 30;
-    int IdxFlapsTakeOff = 0;
-    int IdxFlapsLanding = 0;
-    int IdxFlapsFull = 0;
-    float FullFlapsDragFactor = 1.2f;
-    std::vector<ControlSurface> ControlSurfaces;
-    int DragVersion = 1;
-    float MinimumAngularDrag = 0.1f;
-    float AerodynamicEffect = 0.03f;
-    int AerodynamicEffectVariance = 0;
-    float MassFractionUsedForTorque = 0.4f;
-    engine::Vector3 InertiaTensor{110, 133, 30};
+    // ---- The data, in three parts by how often the fixed step reads it: every step in flight (in about
+    // the order it is read), on the gear, and seldom. At a hundred aircraft the frame's drawing leaves none
+    // of it cached between steps, so each line the flight step reads is a miss: keep its fields together
+    // (the object heap starts each object on a line).
+    // Authored speeds are km/h and the angles marked deg degrees until initialisation makes them m/s and
+    // radians; the angles of attack and deflection stay in degrees.
 
-    // ---- Authored: engines, brakes and gear.
-    float ThrottleChangeRate = 0.5f;
-    float ReverserPercentage = 0.2f;
-    float ReverseMoveDragFactor = 0.1f;
-    float SpoilersEffect = 42;
-    float PropsEffect = 25;
-    std::vector<engine::Vector2> GearSpeedBrakesEffect;  // x km/h -> m/s at initialisation
-    float GearAddedDragFactor = 3;
-    std::vector<UsefulEventReceivers> GearEventReceivers;
-    std::vector<engine::Ref<engine::GameObject>> GearParentObjects;
-    std::string GearAnimClipName;
-    engine::Ref<engine::Component> SteerableWheel;
-    engine::Vector3 SideStiffnessSteerWheel{0, 0, 0};  // z km/h -> its reciprocal in s/m
-    float WheelsDampRotation = 0.25f;
-    float SmallMotorTorque = 0.2f;
-    float MaxSteerAngle = 55;
-    float ChangeSteerAngleRate = 75;
-    std::vector<GearWheelsModels> WheelsModels;
-    std::string TireSkidCallbackFunction;
-    std::string GroundRollCallbackFunction;
-    float GroundClearance = 4.3f;
-    std::vector<engine::Ref<engine::MeshFilter>> MainFuselageMeshes;  // their bounds give the size
-    std::vector<EnginePropFan> Engines;
+    // ---- Read every step in flight.
+public:
     float EngineIdleRPM = 0;
-    float EngineFullRPM = 0;
-    float BladeAngleIdle = 0;
-    float BladeAngleForward = 50;
-    float BladeAngleReverse = 140;
-    float BladeAngleShowcase = 45;
-    bool PropsInterlinked = false;
+    std::vector<EnginePropFan> Engines;
+    float EnginesActiveRatio = 1;
+    float EnginesActiveRatioWithShutdown = -1;  // -1 when nothing runs or starts
+    float RollInput = 0, PitchInput = 0, YawInput = 0, ThrottleInput = 0, BrakesInput = 0;
 
-    // ---- Authored: G limit, vibration, wind, warnings and information.
+protected:
+    int reverserState = 0;
+
+public:
+    float TargetSpeed = -1;  // m/s, -1 none
+
+protected:
+    float wantedSpeedRateSign = 0;
+    ModeFormation formationMode = ModeFormation::None;
+
+public:
+    bool targetIsWantedSpeed = false;  // TargetSpeed came from a mission's wanted speed
+    bool AutoBrakes = false;
+    bool LimitVibrationSpeed = false;
+    bool GearDown = false;
+
+protected:
+    // The body of this aircraft's own object (ownRigid keeps the weak handle).
+    engine::Rigidbody* rigid = nullptr;
+    mutable uint64_t poseCheckedAt = ~0ull;  // the newest pose version anywhere when pose was last checked
+    mutable BodyPose pose;
+    engine::Vector3 prevVelocity;
+    float vibration = 0;
+
+public:
+    float FrequencyVibration = 62.831856f;
+
+protected:
+    engine::Vector3 axisAoALocal{0, 0, 1}, axisAoAWorld{0, 0, 1}, axisWings{0, 0, 1}, axisThrust{0, 0, 1};
+    // From the general values to the bending of the flow nothing in the step writes the body's velocity:
+    // read once there, with its direction made on first use.
+    engine::Vector3 heldVelocity, heldFlow;
+    bool velocityHeld = false, flowHeld = false;
+
+public:
+    bool IsGrounded = false;
+    bool AutoFlaps = true;
+    float AngleOfAttackMax = 25;
+    float AngleOfAttack = 0;
+
+protected:
+    engine::VectorSlerp forwardToMaxAoA;  // from the body's forward to axisMaxAoA, set up once
+    engine::Vector3 axisMaxAoA{0, 0, 1};
+
+public:
+    float Throttle = 0;
+    float ThrottleChangeRate = 0.5f;
+    float MaxThrustAcc = 4.5f;
+    float ThrustAcc = 0;
+    float PitchAngle = 0, RollAngle = 0;
+
+protected:
+    float heading = 0;
+
+public:
+    engine::Vector3 FlatRight{1, 0, 0};
+    engine::Vector3 FlatForward{0, 1, 0};
+    engine::Vector3 RealForceUp{0, 1, 0};
+    float RollInputRaw = 0, YawInputRaw = 0, PitchInputRaw = 0;
+    float AutoRollMaxAngle = 10;  // deg
+    float AutoRollLevel = 0.1f;
+    float AutoRollLevelSmall = 0.1f;
+    float TakeOffSpeed = 240;
+    float AutoPitchMaxAngle = 5;  // deg
+    float AngleOfAttackInFlight = 3;
+    float AutoPitchLevel = 0.1f;
+
+protected:
+    float bankedTurnAmount = 0;
+    float bankedTurnUpAxisLerp = 0.2f;
+
+public:
+    float BankedTurnOwnUpAxisLerp = 0.2f;
     float GLimitPositive = 5.5f;
     float GLimitNegative = -3;
     float GLimitPositiveDeltaFactor = 0.05f;
     float GLimitNegativeDeltaFactor = 0.05f;
     float GLimitPositivePitchInputReduce = -0.9f;
     float GLimitNegativePitchInputReduce = 0.9f;
-    float FrequencyVibration = 62.831856f;
-    float AmplitudeVibration = 1000;
-    bool LimitVibrationSpeed = false;
-    std::vector<Damageable::DamageType> VibrationDmgTypes;
+    float GFactor = 1;
+
+protected:
+    float gLimitPitchReduction = 0;
+
+public:
+    float AngleDeflection = 0;
+    float RollInputEffect = 3;
+    int flapsIndex = 0;
+    float FlapsPosition = 0;
+    float AngleOfAttackTakeOff = 8;
+    int DragVersion = 1;
+
+protected:
+    double dynamicDragFactor = 0;
+    float staticDragFactor = 0;
+    float originalAngularDrag = 0;
+
+public:
+    float MinimumAngularDrag = 0.1f;
+    float FullLiftSpeed = 360;
+    float LandingSpeed = 240;
+    float StallSpeed = 180;
+    int IdxFlapsTakeOff = 0;
+    int IdxFlapsLanding = 0;
+    int IdxFlapsFull = 0;
+
+protected:
+    float wingsHealth = 1;
+
+public:
+    float AngleOfAttackOptimal = 15;
+
+protected:
+    float offsetStallSpeed = 0;
+
+public:
+    float MaxAltitude = 9000;
+    float Altitude = 0;
+    float AerodynamicEffect = 0.03f;
+
+protected:
+    float groundDist = 0;
+
+public:
+    float GroundClearance = 4.3f;
+    float AngleDeflectionMax = 30;
+    int AerodynamicEffectVariance = 0;
+    float TotalWind = -1, LateralWind = 0, LongitWind = 0;
     engine::Vector3 WindForce{0, 0, 0};
-    float WarnBankAngle = 110;
-    float WarnSinkRateAngle = 50;
-    std::vector<UsefulEventReceivers> WarningEventReceivers;
-    std::vector<engine::Vector4> LocatorsCheckImpacts;
+    engine::Vector3 DebugForces, DebugUpDir;
+    float VibrationsSpeed = 820;
+    float CriticalSpeed = 900;
+    float GroundShakeSpeed = 700;
+    float GroundShakeDist = 10;
+    float MaxSpeed = 780;
+    float PitchInputEffect = 1.5f;
+    float AdjustSlowPitchEffect = 0.4f;
+    float YawInputEffect = 1;
+    float BankedTurnEffect = 0.2f;
+    float MassFractionUsedForTorque = 0.4f;
+    engine::Vector3 DebugTorque;
+
+protected:
+    int layerMaskStationary = 0;
+    int waterLayer = -1;
+
+public:
+    bool IsOverWater = false;
+    bool PropsInterlinked = false;
+    bool ShowcasedInViewer = false;
+
+protected:
+    bool flapsUsable = true;
+    float setInFlightSpeed = 0;
+
+public:
+    float EngineFullRPM = 0;
+    float BladeAngleIdle = 0;
+    float BladeAngleForward = 50;
+    float AmplitudeVibration = 1000;  // near the critical speed and over the ground fast
+    std::vector<ControlSurface> ControlSurfaces;
+
+protected:
+    engine::Ref<engine::Animation> gearAnim;
+
+public:
+    std::string GroundRollCallbackFunction;  // only its emptiness is read while none is named
+
+protected:
+    engine::MessageSender groundRollSender;  // the wheels on the ground, sent by that name every step
+
+    // ---- Read every step on the gear, and by the drag when braking, reversing or with the gear or flaps
+    // out.
+protected:
+    engine::WheelCollider* steerableWheel = nullptr;
+    // The wheels of this aircraft's own object and children, in the order steering, left main, right main.
+    std::vector<engine::WheelCollider*> wheelColliders;
+    engine::Ref<Damageable> damageable;
+
+public:
+    std::vector<engine::Vector2> GearSpeedBrakesEffect;  // x km/h -> m/s at initialisation
+    std::vector<GearWheelsModels> WheelsModels;
+
+protected:
+    WheelPose leftWheelPose;                    // read while the left main wheel touched
+    std::array<WheelAnimInput, 3> wheelAnim{};  // steering, left and right main wheels, this step
+    float evaluateWheelsHitsTimer = 0;
+    float groundPointDot = 0;
+    float backWheelCollidersLocalZ = 0;
+    float backWheelCollidersSuspDist = 0;
+
+public:
+    engine::Vector3 SideStiffnessSteerWheel{0, 0, 0};  // z km/h -> its reciprocal in s/m
+    float SmallMotorTorque = 0.2f;
+    float MaxSteerAngle = 55;
+    float ChangeSteerAngleRate = 75;
+    float SteerAngle = 0;
+    float WheelBase = 0;
+    float GearAddedDragFactor = 3;
+    float SpoilersEffect = 42;
+    float PropsEffect = 25;
+    float ApproachSpeed = 370;
+    float FullFlapsDragFactor = 1.2f;
+    float ReverseMoveDragFactor = 0.1f;
+    float AngleOfAttackMaxDragFactor = 0;
+    float ReverserPercentage = 0.2f;
+    float BladeAngleReverse = 140;
+
+protected:
+    float engineReverserRPM = 0;
+
+public:
+    bool LimitSteerAngleWithSpeed = false;
+    bool ParkingBrakesOverriden = false;
+
+protected:
+    bool steeringUsable = true;
+    bool gearDamaged = false;
+
+    // ---- Read seldom: other control modes, stalls, vibration damage, the speed hold and formation, the
+    // player's warnings, the malfunctions, setup and what other parts ask for now and then.
+public:
+    float AbsoluteRollSlowAng = 30;      // deg
+    float AbsolutePitchSlowAng = 10;     // deg
+    float AbsoluteElevationSlowAng = 8;  // deg
+    float AbsoluteSmallDifAng = 2;       // deg
+    float RollAngleForMaxTurn = 70;      // deg
+    float PitchElevation = 0;
+    float StallAutoRecover = 1.2f;
+    float StallRecoveryFallSpeed = 180;
+    float MinTurnAutoSpeed = 18;
+    float Length = 0, WingSpan = 0;
+
+protected:
+    float wantedSpeed = -1;
+    float wantedSpeedThreshold = 0;
+    float beforeCriticalSpeed = 0;
+
+public:
+    bool IsSeaPlane = false;
+    int formationLeadUniqueId = -1;
+    engine::Ref<class MovableBaseTrafficItem> formationLeadTrafficItem;  // a cache of the lead
+    std::vector<Damageable::DamageType> VibrationDmgTypes;
+    float checkForEmergenciesTimer = 0;
+    float WarnBankAngle = 110;  // deg
+
+protected:
+    float warnSinkRateCosine = 0;
+
+public:
+    int crtLocatorCheckImpact = 0;
     int IndexCenterLocCheckImpacts = 1;
+    std::vector<engine::Vector4> LocatorsCheckImpacts;
+    float LastCheckedDist = 0;
+    float GearUpWarningSpeed = 420;
+    float FlapsWarningSpeed = 450;
+    int lastMinimumCall = -1;
+    int prevMinimum = -1;
+    float timerMinimumCalls = 0;  // each gear movement sets it to 0.6 s
+    std::vector<UsefulEventReceivers> WarningEventReceivers;
+
+protected:
+    int layerMaskFull = 0;
+    bool flapsDamaged = false;
+    std::array<float, MalfunctionsCount> malfunctions{};
+
+public:
+    std::string ProxyCollidersName;
+    bool DisableProxyWhenDamaged = true;
+    bool AutoLevel = false;
+    float LandingSpeedWindCoef = 1.2f;
+    float GearDownLimitSpeed = 580;
+    engine::Vector3 InertiaTensor{110, 133, 30};
+    std::vector<UsefulEventReceivers> GearEventReceivers;
+    std::vector<engine::Ref<engine::GameObject>> GearParentObjects;
+    std::string GearAnimClipName;
+    engine::Ref<engine::Component> SteerableWheel;
+    float WheelsDampRotation = 0.25f;
+    float BladeAngleShowcase = 45;
+    std::string TireSkidCallbackFunction;
+    std::vector<engine::Ref<engine::MeshFilter>> MainFuselageMeshes;  // their bounds give the size
+    float WarnSinkRateAngle = 50;                                     // deg
     float InfoLength = 45.1f;
     float InfoWidth = 42.4f;
     float InfoHeight = 14.7f;
     float InfoTakeoffDist = 580;
     float InfoLandingDist = 420;
     float InfoSpeed80PercentKMH = 716;
+    float SizeExtent = 0, FrontMostZCoord = 0, RearMostZCoord = 0;
+    float BellyLandingSpeed = 0;
+    float FlapsMaxAngle = 0;
+    float EnginesInitialRPM = 0;
+    float WetFactor = 0;
 
+protected:
+    float setInMotionSpeed = 0;
+    float rollEffectDamageValue = 0;
+    float engineIdleRPMInv = 0;
+
+public:
     // Named beside the registration, where every type they refer to is complete.
     template <class V>
     void Fields(V& v);
-
-    // ---- Run-time state other parts read.
-    float Throttle = 0;
-    float ThrustAcc = 0;
-    engine::Vector3 FlatForward{0, 1, 0};
-    engine::Vector3 FlatRight{1, 0, 0};
-    engine::Vector3 RealForceUp{0, 1, 0};
-    float Length = 0, WingSpan = 0, WheelBase = 0, SizeExtent = 0, FrontMostZCoord = 0, RearMostZCoord = 0;
-    float AngleOfAttack = 0, AngleDeflection = 0;
-    float LongitWind = 0, LateralWind = 0, TotalWind = -1;
-    float BellyLandingSpeed = 0;
-    bool AutoFlaps = true;
-    int flapsIndex = 0;
-    float FlapsPosition = 0;
-    float FlapsMaxAngle = 0;
-    float SteerAngle = 0;
-    bool GearDown = false;
-    bool IsGrounded = false;
-    bool IsOverWater = false;
-    float GFactor = 1;
-    bool ParkingBrakesOverriden = false;
-    bool AutoBrakes = false;
-    float EnginesInitialRPM = 0;
-    float EnginesActiveRatio = 1;
-    float LastCheckedDist = 0;
-    float RollAngle = 0, PitchAngle = 0, PitchElevation = 0;
-    float RollInput = 0, RollInputRaw = 0, PitchInput = 0, PitchInputRaw = 0, YawInput = 0, YawInputRaw = 0;
-    float ThrottleInput = 0, BrakesInput = 0;
-    bool ShowcasedInViewer = false;
-    float WetFactor = 0;
-    bool AutoLevel = false;
-    float Altitude = 0;
-    engine::Vector3 DebugForces, DebugTorque, DebugUpDir;
 
     // ---- Derived state.
     float ThrustNormalized() const { return MaxThrustAcc > 0 ? ThrustAcc / MaxThrustAcc : 0; }
@@ -443,15 +632,7 @@ public:
     void CalculateRollAndPitchAngles();
     void CalculateGFactor();
 
-    // The body node's world pose with its inverse rotation and axes, made again only when the node or one
-    // above it was written: the step's many reads of it cost one build.
-    struct BodyPose {
-        uint64_t version = ~0ull;
-        engine::Vector3 position;
-        engine::Quaternion rotation, inverse;
-        engine::Vector3 forward, right, up;
-        engine::Vector3 aoaLocal, aoaWorld;  // the angle-of-attack axis as turned with the rest, and its turn
-    };
+    // The body node's world pose, built again only after it moved (see BodyPose).
     const BodyPose& Pose() const {
         // No pose written anywhere since the last look: the node's is unchanged too.
         if (engine::Transform::latestPoseVersion() != poseCheckedAt) CheckPose();
@@ -474,14 +655,6 @@ public:
     bool SpeedHoldBrakes() const { return wantedSpeedRateSign < 0; }
 
     // ---- Pilot assistance (speed hold, formation, G limit) and flight emergencies.
-    float TargetSpeed = -1;  // m/s, -1 none
-    int formationLeadUniqueId = -1;
-    engine::Ref<class MovableBaseTrafficItem> formationLeadTrafficItem;  // a cache of the lead
-    float checkForEmergenciesTimer = 0;
-    int crtLocatorCheckImpact = 0;
-    int lastMinimumCall = -1;
-    int prevMinimum = -1;
-    float timerMinimumCalls = 0;  // each gear movement sets it to 0.6 s
     bool ApplyGLimit();
     virtual float GetYawInputInAbsoluteElevationMode(float pitch, float yaw);
     bool ToggleAutoBrakes(bool canIssueWarning);
@@ -503,12 +676,9 @@ public:
     // One look-ahead probe along the flight path (unit u); returns the distance it reports.
     float CheckImpactAhead(const engine::Vector3& u, bool movingBackwards);
     void CheckMinimums(float dt);
-    bool targetIsWantedSpeed = false;  // TargetSpeed came from a mission's wanted speed
 
     // ---- Engines, propellers, reversers, flaps and landing gear: the pilot's commands and their state.
     // Each command returns whether it was accepted; a refusal warns when allowed to.
-    float EnginesActiveRatioWithShutdown = -1;  // -1 when nothing runs or starts
-    bool LimitSteerAngleWithSpeed = false;
     bool StartStopAllEngines(bool start);
     bool ToggleEngineState(int idxEngine, bool canIssueWarning);
     float GetEnginesIdleRPMFraction() const;
@@ -544,85 +714,17 @@ public:
     static void Messages(engine::MessageTable<AircraftPhysics>& m);
 
 protected:
-    struct WheelAnimInput {
-        float steer = 0, compression = 0, speed = 0;
-    };
-    std::array<WheelAnimInput, 3> wheelAnim{};  // steering, left and right main wheels, this step
-    // A wheel collider's node as read this step, while no pose anywhere has been written since.
-    struct WheelPose {
-        bool valid = false;
-        engine::Vector3 position, up;
-        uint64_t poses = 0;  // Transform::latestPoseVersion() at the read
-    };
-    WheelPose leftWheelPose;  // read while the left main wheel touched
     static float SuspensionCompression(const engine::Vector3& contact, const engine::WheelCollider& wheel,
                                        const WheelPose& pose);
-    engine::Ref<engine::Animation> gearAnim;
-    float evaluateWheelsHitsTimer = 0;
-    float groundPointDot = 0;
-
-public:
-protected:
     // The template check: each value that would divide by zero is logged once and given a safe meaning.
     void CheckTemplate();
     void MeasureSize();
     void TakeGearAnimation();
     float FlapsFraction(int index) const;
 
-    // The body and wheels of this aircraft's own object and children (ownRigid keeps the weak handle);
-    // wheels in the order steering, left main, right main.
-    engine::Rigidbody* rigid = nullptr;
-    std::vector<engine::WheelCollider*> wheelColliders;
-    engine::WheelCollider* steerableWheel = nullptr;
-    engine::Ref<Damageable> damageable;
-
-    float heading = 0;
-    float groundDist = 0;
-    float staticDragFactor = 0;
-    double dynamicDragFactor = 0;
-    float originalAngularDrag = 0;
-    engine::Vector3 prevVelocity;
-    engine::Vector3 axisAoALocal{0, 0, 1}, axisAoAWorld{0, 0, 1}, axisMaxAoA{0, 0, 1}, axisThrust{0, 0, 1},
-        axisWings{0, 0, 1};
-    engine::VectorSlerp forwardToMaxAoA;  // from the body's forward to axisMaxAoA, set up once
-    mutable BodyPose pose;
-    mutable uint64_t poseCheckedAt = ~0ull;  // the newest pose version anywhere when pose was last checked
     void CheckPose() const;
-    // From the general values to the bending of the flow nothing in the step writes the body's velocity:
-    // read once there, with its direction made on first use.
-    bool velocityHeld = false, flowHeld = false;
-    engine::Vector3 heldVelocity, heldFlow;
     engine::Vector3 StepVelocity() const { return velocityHeld ? heldVelocity : Velocity(); }
     engine::Vector3 StepFlow();
-    float beforeCriticalSpeed = 0;
-    float offsetStallSpeed = 0;
-    int layerMaskFull = 0;
-    int layerMaskStationary = 0;
-    int waterLayer = -1;
-    float wantedSpeed = -1;
-    float wantedSpeedThreshold = 0;
-    float wantedSpeedRateSign = 0;
-    ModeFormation formationMode = ModeFormation::None;
-    float setInFlightSpeed = 0;
-    float setInMotionSpeed = 0;
-    float bankedTurnAmount = 0;
-    float bankedTurnUpAxisLerp = 0.2f;
-    int reverserState = 0;
-    float gLimitPitchReduction = 0;
-    float backWheelCollidersLocalZ = 0;
-    float backWheelCollidersSuspDist = 0;
-    float warnSinkRateCosine = 0;
-    std::array<float, MalfunctionsCount> malfunctions{};
-    bool gearDamaged = false;
-    bool flapsDamaged = false;
-    float rollEffectDamageValue = 0;
-    float wingsHealth = 1;
-    float vibration = 0;
-    float engineReverserRPM = 0;
-    float engineIdleRPMInv = 0;
-    bool flapsUsable = true;
-    bool steeringUsable = true;
-    engine::MessageSender groundRollSender;  // the wheels on the ground, sent every step
 
 private:
     // Winds down the engines of that location (All: every one; None: the one the engine type names).
