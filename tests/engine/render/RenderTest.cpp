@@ -302,6 +302,9 @@ TEST_F(RenderTest, CullingFollowsEachRenderersOwnBoundsAsNodesFiltersAndMeshesCh
         {{0, 0, 3}, {0, 0, 0}, {1, 1, 1}, true},
         {{2, 0, -3}, {0, 0, 90}, {2, 1, 1}, true},
         {{-7, 0, 10}, {0, 10, 0}, {1, 1, 4}, true},
+        {{0, -6.4f, 10}, {0, 0, 0}, {1, 1, 1}, true},          // off the bottom side by a hair at first
+        {{10.5f, 0, 12}, {0, 0, 45}, {10, 0.5f, 0.5f}, true},  // a long bar reaching in from the side
+        {{0, 0, -2}, {0, 0, 0}, {0.5f, 0.5f, 0.5f}, true},
     };
     std::vector<MeshRenderer*> boxes;
     for (const Case& c : cases) {
@@ -328,10 +331,17 @@ TEST_F(RenderTest, CullingFollowsEachRenderersOwnBoundsAsNodesFiltersAndMeshesCh
     EXPECT_GT(first, 3u);
     EXPECT_LT(first, boxes.size() - 3);
 
-    // The carrier swings its boxes in and out of view.
+    // The carrier swings its boxes in and out of view, and grows or shrinks them about itself.
     for (float yaw : {40.0f, 180.0f, 300.0f}) {
         carrier->transform()->SetPositionAndRotation({1, 0, 4}, Quaternion::Euler(0, yaw, 0));
         check("carrier turned");
+    }
+    for (const Vector3& scale : {Vector3(3, 3, 3), Vector3(0.25f, 1, 2), Vector3(1, -1, 1)}) {
+        carrier->transform()->SetLocalScale(scale);
+        for (float yaw : {0.0f, 90.0f, 200.0f}) {
+            carrier->transform()->SetPositionAndRotation({0, 0, 20}, Quaternion::Euler(10, yaw, 0));
+            check("carrier scaled");
+        }
     }
     // A filter taken away boxes its renderer as a point at its node; one added later boxes its mesh again.
     world.DestroyImmediate(boxes[2]->GetComponent<MeshFilter>());
