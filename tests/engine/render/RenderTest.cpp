@@ -284,33 +284,43 @@ TEST_F(RenderTest, CullingFollowsEachRenderersOwnBoundsAsNodesFiltersAndMeshesCh
     cam->farClipPlane = 100;
     Material mat("M");
     GameObject* carrier = world.Create("Carrier");
+    // The arm moves, turns and stretches what hangs from it, out along its own x.
+    GameObject* arm = world.Create("Arm");
+    arm->transform()->SetParent(carrier->transform(), false);
+    arm->transform()->SetLocalPosition({4, 0, 6});
+    arm->transform()->SetLocalRotation(Quaternion::Euler(0, 30, 0));
+    arm->transform()->SetLocalScale({3, 1, 1});
     struct Case {
         Vector3 at;
         Vector3 euler;
         Vector3 scale;
-        bool underCarrier;
+        int depth;  // 0: a root, 1: under the carrier, 2: under its arm
     };
     const Case cases[] = {
-        {{0, 0, 10}, {0, 0, 0}, {1, 1, 1}, false},             // ahead
-        {{0, 0, -10}, {0, 0, 0}, {1, 1, 1}, false},            // behind
-        {{6.2f, 0, 10}, {0, 0, 0}, {1, 1, 1}, false},          // straddles the right side
-        {{6.6f, 0, 10}, {0, 45, 0}, {1, 1, 1}, false},         // just off it unless turned
-        {{0, 6.0f, 10}, {30, 0, 0}, {1, 3, 1}, false},         // tall, over the top side
-        {{0, 0, 0.1f}, {0, 0, 0}, {0.2f, 0.2f, 0.2f}, false},  // before the near plane
-        {{0, 0, 100.4f}, {0, 0, 0}, {1, 1, 1}, false},         // across the far plane
-        {{0, 0, 101}, {0, 0, 0}, {1, 1, 1}, false},            // beyond it
-        {{0, 0, 3}, {0, 0, 0}, {1, 1, 1}, true},
-        {{2, 0, -3}, {0, 0, 90}, {2, 1, 1}, true},
-        {{-7, 0, 10}, {0, 10, 0}, {1, 1, 4}, true},
-        {{0, -6.4f, 10}, {0, 0, 0}, {1, 1, 1}, true},          // off the bottom side by a hair at first
-        {{10.5f, 0, 12}, {0, 0, 45}, {10, 0.5f, 0.5f}, true},  // a long bar reaching in from the side
-        {{0, 0, -2}, {0, 0, 0}, {0.5f, 0.5f, 0.5f}, true},
+        {{0, 0, 10}, {0, 0, 0}, {1, 1, 1}, 0},             // ahead
+        {{0, 0, -10}, {0, 0, 0}, {1, 1, 1}, 0},            // behind
+        {{6.2f, 0, 10}, {0, 0, 0}, {1, 1, 1}, 0},          // straddles the right side
+        {{6.6f, 0, 10}, {0, 45, 0}, {1, 1, 1}, 0},         // just off it unless turned
+        {{0, 6.0f, 10}, {30, 0, 0}, {1, 3, 1}, 0},         // tall, over the top side
+        {{0, 0, 0.1f}, {0, 0, 0}, {0.2f, 0.2f, 0.2f}, 0},  // before the near plane
+        {{0, 0, 100.4f}, {0, 0, 0}, {1, 1, 1}, 0},         // across the far plane
+        {{0, 0, 101}, {0, 0, 0}, {1, 1, 1}, 0},            // beyond it
+        {{0, 0, 3}, {0, 0, 0}, {1, 1, 1}, 1},
+        {{2, 0, -3}, {0, 0, 90}, {2, 1, 1}, 1},
+        {{-7, 0, 10}, {0, 10, 0}, {1, 1, 4}, 1},
+        {{0, -6.4f, 10}, {0, 0, 0}, {1, 1, 1}, 1},          // off the bottom side by a hair at first
+        {{10.5f, 0, 12}, {0, 0, 45}, {10, 0.5f, 0.5f}, 1},  // a long bar reaching in from the side
+        {{0, 0, -2}, {0, 0, 0}, {0.5f, 0.5f, 0.5f}, 1},
+        {{1, 0, 0}, {0, 0, 0}, {1, 1, 1}, 2},
+        {{2.2f, 0, 1}, {0, 20, 0}, {0.5f, 1, 1}, 2},
+        {{-3, 1, 2}, {0, 0, 0}, {1, 2, 1}, 2},
     };
     std::vector<MeshRenderer*> boxes;
     for (const Case& c : cases) {
         MeshRenderer* r = AddBox("Box", c.at, &mat);
         Transform* t = r->transform();
-        if (c.underCarrier) t->SetParent(carrier->transform(), false), t->SetLocalPosition(c.at);
+        if (c.depth > 0)
+            t->SetParent((c.depth == 1 ? carrier : arm)->transform(), false), t->SetLocalPosition(c.at);
         t->SetLocalRotation(Quaternion::Euler(c.euler));
         t->SetLocalScale(c.scale);
         boxes.push_back(r);
@@ -343,6 +353,15 @@ TEST_F(RenderTest, CullingFollowsEachRenderersOwnBoundsAsNodesFiltersAndMeshesCh
             check("carrier scaled");
         }
     }
+    // The carrier off to the side, its boxes reaching into view from outside it, or not quite.
+    for (float grow : {1.0f, 2.5f})
+        for (float x : {-40.0f, -26.0f, -21.0f, -17.0f, -14.0f, 14.0f, 17.0f, 21.0f, 26.0f, 40.0f})
+            for (float yaw : {0.0f, 60.0f, 90.0f, 180.0f, 270.0f, 330.0f}) {
+                carrier->transform()->SetLocalScale({grow, grow, grow});
+                carrier->transform()->SetPositionAndRotation({x, 0, 20}, Quaternion::Euler(0, yaw, 0));
+                check("carrier beside the view");
+            }
+    carrier->transform()->SetLocalScale({1, 1, 1});
     // A filter taken away boxes its renderer as a point at its node; one added later boxes its mesh again.
     world.DestroyImmediate(boxes[2]->GetComponent<MeshFilter>());
     check("filter removed");
