@@ -36,32 +36,29 @@ bool NullRenderBackend::ReadPixels(const RenderTexture* target, const Rect& pixe
 namespace {
 OverlayBuilder g_overlayBuilder = nullptr;
 
-// Whether a mesh's box under a node surely lies outside one of the planes, from the local poses up to its
-// root and the root's matrix alone, so that no world matrix below the root need be built to cull it. The
-// box lies within reach of the root's origin: walking up, each node's rotation stretches nothing, its scale
-// no more than its largest factor, and its position adds its length; the root's matrix stretches no more
-// than its Frobenius norm. The slack covers rounding in this sum and in the exact test many times over, so
-// a box called outside here is culled by that test too; anything nearer is left to it.
-bool SurelyOutside(const std::array<Plane, 6>& planes, const Transform& node, const Bounds& local) {
-    float reach = local.center.magnitude() + local.extents.magnitude();
-    const Transform* t = &node;
-    for (const Transform* up = t->parent(); up; t = up, up = up->parent()) {
-        const Vector3& s = t->localScale();
-        reach = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}) * reach +
-                t->localPosition().magnitude();
-    }
-    const Matrix4x4& root = t->localToWorldMatrix();
+// Whether a mesh's box under a node surely lies outside one of the planes, from the node's local pose and
+// its parent's matrix alone, so that the node's own world matrix need not be built to cull it. The box
+// lies within reach of the node's origin: the parent's matrix stretches no length by more than its
+// Frobenius norm, the node's rotation none, its scale by its largest factor. The slack covers rounding in
+// this sum and in the exact test many times over, so a box called outside here is culled by that test
+// too; anything closer is left to it.
+bool SurelyOutside(const std::array<Plane, 6>& planes, const Matrix4x4& parent, const Transform& node,
+                   const Bounds& local) {
+    const Vector3 p = node.localPosition(), s = node.localScale();
     float norm2 = 0;
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) norm2 += root(i, j) * root(i, j);
-    reach *= std::sqrt(norm2);
-    const Vector3 origin = root.GetPosition();
-    const float size = reach + std::fabs(origin.x) + std::fabs(origin.y) + std::fabs(origin.z);
+        for (int j = 0; j < 3; ++j) norm2 += parent(i, j) * parent(i, j);
+    const float stretch = std::sqrt(norm2) * std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+    const float reach = stretch * (local.center.magnitude() + local.extents.magnitude());
+    const Vector3 origin = parent.MultiplyPoint3x4(p);
+    const Vector3 t = parent.GetPosition();
+    const float scale = std::sqrt(norm2) * p.magnitude() + std::fabs(t.x) + std::fabs(t.y) + std::fabs(t.z) +
+                        std::fabs(origin.x) + std::fabs(origin.y) + std::fabs(origin.z);
     for (const Plane& pl : planes) {
         const Vector3& n = pl.normal;
         const float nAbs = std::fabs(n.x) + std::fabs(n.y) + std::fabs(n.z);
         const float dist = Vector3::Dot(n, origin) + pl.distance;
-        const float slack = nAbs * (reach * 1.001f + 1e-4f * size) + 1e-4f * std::fabs(pl.distance) + 1e-4f;
+        const float slack = nAbs * (reach * 1.001f + 1e-4f * scale) + 1e-4f * std::fabs(pl.distance) + 1e-4f;
         if (dist + slack < 0) return true;
     }
     return false;
@@ -298,7 +295,9 @@ void RenderSystem::RenderCamera(Camera& camera) {
             }
             const Transform* t = go->transform();
             Mesh* m = e.filter ? e.filter->sharedMesh() : nullptr;
-            if (m && t->parent() && SurelyOutside(planes, *t, m->bounds())) continue;
+            if (m)
+                if (const Transform* parent = t->parent())
+                    if (SurelyOutside(planes, parent->localToWorldMatrix(), *t, m->bounds())) continue;
             box = m ? MeshRenderer::WorldBox(t->localToWorldMatrix(), m->bounds())
                     : Bounds(t->position(), Vector3::zero);
         } else {
