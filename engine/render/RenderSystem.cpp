@@ -35,6 +35,34 @@ bool NullRenderBackend::ReadPixels(const RenderTexture* target, const Rect& pixe
 
 namespace {
 OverlayBuilder g_overlayBuilder = nullptr;
+
+// Whether a mesh's box under a node surely lies outside one of the planes, from the node's local pose and
+// its parent's matrix alone, so that the node's own world matrix need not be built to cull it. The box
+// lies within reach of the node's origin: the parent's matrix stretches no length by more than its
+// Frobenius norm, the node's rotation none, its scale by its largest factor. The slack covers rounding in
+// this sum and in the exact test many times over, so a box called outside here is culled by that test
+// too; anything closer is left to it.
+bool SurelyOutside(const std::array<Plane, 6>& planes, const Matrix4x4& parent, const Transform& node,
+                   const Bounds& local) {
+    const Vector3 p = node.localPosition(), s = node.localScale();
+    float norm2 = 0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) norm2 += parent(i, j) * parent(i, j);
+    const float stretch = std::sqrt(norm2) * std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+    const float reach = stretch * (local.center.magnitude() + local.extents.magnitude());
+    const Vector3 origin = parent.MultiplyPoint3x4(p);
+    const Vector3 t = parent.GetPosition();
+    const float scale = std::sqrt(norm2) * p.magnitude() + std::fabs(t.x) + std::fabs(t.y) + std::fabs(t.z) +
+                        std::fabs(origin.x) + std::fabs(origin.y) + std::fabs(origin.z);
+    for (const Plane& pl : planes) {
+        const Vector3& n = pl.normal;
+        const float nAbs = std::fabs(n.x) + std::fabs(n.y) + std::fabs(n.z);
+        const float dist = Vector3::Dot(n, origin) + pl.distance;
+        const float slack = nAbs * (reach * 1.001f + 1e-4f * scale) + 1e-4f * std::fabs(pl.distance) + 1e-4f;
+        if (dist + slack < 0) return true;
+    }
+    return false;
+}
 }  // namespace
 
 void RenderSystem::RegisterOverlayBuilder(OverlayBuilder builder) {
@@ -70,6 +98,12 @@ void RenderSystem::GatherDynamic(Camera& camera, std::vector<DynamicBatch>& out)
     if (auto* sim = world_.FindSystem<ParticleSimulation>()) {
         DynamicBatch batch;
         batch.kind = DynamicBatch::Kind::Particles;
+        // Room for every live particle at once: the quads would otherwise be copied again each time the
+        // batch grows.
+        size_t live = 0;
+        for (ParticleSystem* ps : sim->systems())
+            if (ps->isActiveAndEnabled()) live += static_cast<size_t>(std::max(0, ps->particleCount()));
+        if (live > 0) batch.vertices.reserve(live * 6);
         std::vector<Particle> particles;
         for (ParticleSystem* ps : sim->systems()) {
             if (!ps->isActiveAndEnabled() || ps->particleCount() == 0) continue;
@@ -91,15 +125,30 @@ void RenderSystem::GatherDynamic(Camera& camera, std::vector<DynamicBatch>& out)
         }
         if (!batch.vertices.empty()) out.push_back(std::move(batch));
     }
-    for (Renderer* r : renderers_) {
-        auto* line = r->IsLine() ? static_cast<LineRenderer*>(r) : nullptr;
-        if (!line || !line->isActiveAndEnabled() || !((mask >> line->gameObject()->layer()) & 1u)) continue;
+    for (LineRenderer* line : lines_) {
+        if (!line->isActiveAndEnabled() || !((mask >> line->gameObject()->layer()) & 1u)) continue;
         DynamicBatch batch;
         batch.kind = DynamicBatch::Kind::Lines;
         batch.material = line->sharedMaterial();
         line->AppendRibbon(eye->position(), batch.vertices);
         if (!batch.vertices.empty()) out.push_back(std::move(batch));
     }
+}
+
+void RenderSystem::Add(Renderer& r) {
+    renderers_.push_back(&r);
+    cull_.push_back({&r, r.gameObject(), nullptr, ~0u, dynamic_cast<MeshRenderer*>(&r) != nullptr});
+    if (r.IsLine()) lines_.push_back(static_cast<LineRenderer*>(&r));
+}
+
+void RenderSystem::Remove(Renderer& r) {
+    for (size_t i = renderers_.size(); i-- > 0;)
+        if (renderers_[i] == &r) {
+            renderers_.erase(renderers_.begin() + static_cast<std::ptrdiff_t>(i));
+            cull_.erase(cull_.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    if (r.IsLine()) std::erase(lines_, static_cast<LineRenderer*>(&r));
+    std::erase(shown_, &r);
 }
 
 Light* RenderSystem::sun() const {
@@ -178,7 +227,8 @@ void RenderSystem::Render() {
     }
     backend_->BeginFrame(screenWidth(), screenHeight());
     frameRenderCount_ = 0;
-    for (Renderer* r : renderers_) r->visible_ = false;
+    for (Renderer* r : shown_) r->visible_ = false;
+    shown_.clear();
     std::vector<Camera*> order = cameras_;
     std::stable_sort(order.begin(), order.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     std::vector<Ref<Camera>> refs(order.begin(), order.end());
@@ -225,12 +275,39 @@ void RenderSystem::RenderCamera(Camera& camera) {
     std::vector<DrawItem> nested;
     std::vector<DrawItem>& items = previous ? nested : items_;
     items.clear();
-    for (Renderer* r : renderers_) {
-        if (!r->isActiveAndEnabled() || r->IsEmpty()) continue;
-        int layer = r->gameObject()->layer();
-        if (!((static_cast<unsigned>(camera.cullingMask) >> layer) & 1u)) continue;
-        if (!Camera::TestPlanesAABB(planes, r->bounds())) continue;
-        r->visible_ = true;
+    const unsigned mask = static_cast<unsigned>(camera.cullingMask);
+    for (size_t k = 0; k < cull_.size(); ++k) {
+        CullEntry& e = cull_[k];
+        Renderer* r = e.renderer;
+        GameObject* go = e.object;
+        // Listed renderers are enabled and active (they join in OnEnable and leave in OnDisable), and a
+        // mesh renderer is never empty: its own object is read only once it is seen.
+        if (!e.mesh && (!r->isActiveAndEnabled() || r->IsEmpty())) continue;
+        if (!((mask >> go->layer()) & 1u)) continue;
+        Bounds box;
+        if (e.mesh) {
+            // As MeshRenderer::bounds, with the filter looked up again only when the object's
+            // components change.
+            const uint32_t version = go->componentsVersion();
+            if (version != e.filterVersion) {
+                e.filter = go->GetComponent<MeshFilter>();
+                e.filterVersion = version;
+            }
+            const Transform* t = go->transform();
+            Mesh* m = e.filter ? e.filter->sharedMesh() : nullptr;
+            if (m)
+                if (const Transform* parent = t->parent())
+                    if (SurelyOutside(planes, parent->localToWorldMatrix(), *t, m->bounds())) continue;
+            box = m ? MeshRenderer::WorldBox(t->localToWorldMatrix(), m->bounds())
+                    : Bounds(t->position(), Vector3::zero);
+        } else {
+            box = r->bounds();
+        }
+        if (!Camera::TestPlanesAABB(planes, box)) continue;
+        if (!r->visible_) {
+            r->visible_ = true;
+            shown_.push_back(r);
+        }
         // Lines are drawn with the pass's dynamic geometry.
         if (!draws || r->IsLine()) continue;
         Mesh* mesh = r->MeshForCamera(camera);

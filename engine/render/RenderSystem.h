@@ -134,6 +134,8 @@ struct ScreenshotRequest {
     std::function<void(bool written, const std::string& path)> done;
 };
 
+class LineRenderer;
+
 class RenderSystem final : public WorldSystem {
 public:
     explicit RenderSystem(World& world);
@@ -185,8 +187,8 @@ public:
 
     void Add(Camera& c) { cameras_.push_back(&c); }
     void Remove(Camera& c) { std::erase(cameras_, &c); }
-    void Add(Renderer& r) { renderers_.push_back(&r); }
-    void Remove(Renderer& r) { std::erase(renderers_, &r); }
+    void Add(Renderer& r);
+    void Remove(Renderer& r);
     void Add(Light& l) { lights_.push_back(&l); }
     void Remove(Light& l) { std::erase(lights_, &l); }
     // The light that lights the world as its sun this frame, or null.
@@ -206,6 +208,19 @@ private:
     NullRenderBackend* nullBackend_ = nullptr;
     std::vector<Camera*> cameras_;
     std::vector<Renderer*> renderers_;
+    // What a camera's culling reads of each renderer, in the renderers' order: a mesh renderer's box comes
+    // from its object and node alone, so a culled one's own object is never touched.
+    struct CullEntry {
+        Renderer* renderer;
+        GameObject* object;
+        MeshFilter* filter;      // the object's mesh filter as of filterVersion
+        uint32_t filterVersion;  // the object's components version when filter was looked up
+        bool mesh;               // a mesh renderer: never empty, never a line, boxed by its filter's mesh
+    };
+    std::vector<CullEntry> cull_;
+    std::vector<LineRenderer*> lines_;  // the line renderers, in the renderers' order
+    // Every renderer whose visible flag is set, so that a frame clears those alone.
+    std::vector<Renderer*> shown_;
     std::vector<Light*> lights_;
     Camera* current_ = nullptr;
     // The outermost pass's draw list, kept between cameras and frames so that it allocates nothing once

@@ -109,9 +109,11 @@ Bounds MeshRenderer::bounds() const {
     MeshFilter* f = filter();
     Mesh* mesh = f ? f->sharedMesh() : nullptr;
     if (!mesh) return Renderer::bounds();
+    return WorldBox(transform()->localToWorldMatrix(), mesh->bounds());
+}
+
+Bounds MeshRenderer::WorldBox(const Matrix4x4& m, const Bounds& local) {
     // The box of the transformed box: centre moved, extents through the absolute matrix.
-    const Matrix4x4& m = transform()->localToWorldMatrix();
-    const Bounds& local = mesh->bounds();
     Vector3 c = m.MultiplyPoint3x4(local.center);
     Vector3 e = local.extents;
     Vector3 ext(std::fabs(m(0, 0)) * e.x + std::fabs(m(0, 1)) * e.y + std::fabs(m(0, 2)) * e.z,

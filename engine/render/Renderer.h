@@ -91,6 +91,9 @@ private:
 class MeshRenderer final : public Renderer {
 public:
     Bounds bounds() const override;
+    // The world box of a mesh-local box under a node's matrix; the renderer's bounds and the cameras'
+    // culling share it, so that both give the same bits.
+    static Bounds WorldBox(const Matrix4x4& localToWorld, const Bounds& local);
     template <class V>
     void Fields(V& v) {
         Renderer::Fields(v);

@@ -274,6 +274,139 @@ TEST_F(RenderTest, RendererBoundsFollowTheMeshFilterAddedOrRemovedLater) {
     EXPECT_EQ(r->bounds().size(), Vector3(3, 1, 1));
 }
 
+// The cameras cull with their own look-ups of each renderer's filter, mesh and node: what they draw and
+// mark seen must stay what each renderer's own bounds say, frame after frame, as nodes move, filters come
+// and go and meshes change. Boxes placed across the frustum's sides, near and far planes, some turned,
+// scaled or under a moving parent.
+TEST_F(RenderTest, CullingFollowsEachRenderersOwnBoundsAsNodesFiltersAndMeshesChange) {
+    rs.SetScreenSize(100, 100);  // square: the sides are 30 degrees off the view axis, as the top
+    Camera* cam = AddCamera("Cam", 0);
+    cam->farClipPlane = 100;
+    Material mat("M");
+    GameObject* carrier = world.Create("Carrier");
+    // The arm moves, turns and stretches what hangs from it, out along its own x.
+    GameObject* arm = world.Create("Arm");
+    arm->transform()->SetParent(carrier->transform(), false);
+    arm->transform()->SetLocalPosition({4, 0, 6});
+    arm->transform()->SetLocalRotation(Quaternion::Euler(0, 30, 0));
+    arm->transform()->SetLocalScale({3, 1, 1});
+    struct Case {
+        Vector3 at;
+        Vector3 euler;
+        Vector3 scale;
+        int depth;  // 0: a root, 1: under the carrier, 2: under its arm
+    };
+    const Case cases[] = {
+        {{0, 0, 10}, {0, 0, 0}, {1, 1, 1}, 0},             // ahead
+        {{0, 0, -10}, {0, 0, 0}, {1, 1, 1}, 0},            // behind
+        {{6.2f, 0, 10}, {0, 0, 0}, {1, 1, 1}, 0},          // straddles the right side
+        {{6.6f, 0, 10}, {0, 45, 0}, {1, 1, 1}, 0},         // just off it unless turned
+        {{0, 6.0f, 10}, {30, 0, 0}, {1, 3, 1}, 0},         // tall, over the top side
+        {{0, 0, 0.1f}, {0, 0, 0}, {0.2f, 0.2f, 0.2f}, 0},  // before the near plane
+        {{0, 0, 100.4f}, {0, 0, 0}, {1, 1, 1}, 0},         // across the far plane
+        {{0, 0, 101}, {0, 0, 0}, {1, 1, 1}, 0},            // beyond it
+        {{0, 0, 3}, {0, 0, 0}, {1, 1, 1}, 1},
+        {{2, 0, -3}, {0, 0, 90}, {2, 1, 1}, 1},
+        {{-7, 0, 10}, {0, 10, 0}, {1, 1, 4}, 1},
+        {{0, -6.4f, 10}, {0, 0, 0}, {1, 1, 1}, 1},          // off the bottom side by a hair at first
+        {{10.5f, 0, 12}, {0, 0, 45}, {10, 0.5f, 0.5f}, 1},  // a long bar reaching in from the side
+        {{0, 0, -2}, {0, 0, 0}, {0.5f, 0.5f, 0.5f}, 1},
+        {{1, 0, 0}, {0, 0, 0}, {1, 1, 1}, 2},
+        {{2.2f, 0, 1}, {0, 20, 0}, {0.5f, 1, 1}, 2},
+        {{-3, 1, 2}, {0, 0, 0}, {1, 2, 1}, 2},
+    };
+    std::vector<MeshRenderer*> boxes;
+    for (const Case& c : cases) {
+        MeshRenderer* r = AddBox("Box", c.at, &mat);
+        Transform* t = r->transform();
+        if (c.depth > 0)
+            t->SetParent((c.depth == 1 ? carrier : arm)->transform(), false), t->SetLocalPosition(c.at);
+        t->SetLocalRotation(Quaternion::Euler(c.euler));
+        t->SetLocalScale(c.scale);
+        boxes.push_back(r);
+    }
+    auto check = [&](const char* when) {
+        world.Frame(0.02);
+        const auto planes = cam->frustumPlanes();
+        size_t drawn = 0;
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            const bool seen = Camera::TestPlanesAABB(planes, boxes[i]->bounds());
+            EXPECT_EQ(boxes[i]->isVisible(), seen) << when << ", box " << i;
+            drawn += seen;
+        }
+        EXPECT_EQ(rs.nullBackend()->draws.size(), drawn) << when;
+        return drawn;
+    };
+    const size_t first = check("first frame");
+    EXPECT_GT(first, 3u);
+    EXPECT_LT(first, boxes.size() - 3);
+
+    // The carrier swings its boxes in and out of view, and grows or shrinks them about itself.
+    for (float yaw : {40.0f, 180.0f, 300.0f}) {
+        carrier->transform()->SetPositionAndRotation({1, 0, 4}, Quaternion::Euler(0, yaw, 0));
+        check("carrier turned");
+    }
+    for (const Vector3& scale : {Vector3(3, 3, 3), Vector3(0.25f, 1, 2), Vector3(1, -1, 1)}) {
+        carrier->transform()->SetLocalScale(scale);
+        for (float yaw : {0.0f, 90.0f, 200.0f}) {
+            carrier->transform()->SetPositionAndRotation({0, 0, 20}, Quaternion::Euler(10, yaw, 0));
+            check("carrier scaled");
+        }
+    }
+    // The carrier off to the side, its boxes reaching into view from outside it, or not quite.
+    for (float grow : {1.0f, 2.5f})
+        for (float x : {-40.0f, -26.0f, -21.0f, -17.0f, -14.0f, 14.0f, 17.0f, 21.0f, 26.0f, 40.0f})
+            for (float yaw : {0.0f, 60.0f, 90.0f, 180.0f, 270.0f, 330.0f}) {
+                carrier->transform()->SetLocalScale({grow, grow, grow});
+                carrier->transform()->SetPositionAndRotation({x, 0, 20}, Quaternion::Euler(0, yaw, 0));
+                check("carrier beside the view");
+            }
+    carrier->transform()->SetLocalScale({1, 1, 1});
+    // A filter taken away boxes its renderer as a point at its node; one added later boxes its mesh again.
+    world.DestroyImmediate(boxes[2]->GetComponent<MeshFilter>());
+    check("filter removed");
+    boxes[2]->gameObject()->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::Primitive("Box"));
+    check("filter added");
+    // Another mesh, and an own mesh whose box is changed in place.
+    boxes[3]->GetComponent<MeshFilter>()->SetSharedMesh(Mesh::Primitive("Sphere"));
+    boxes[3]->transform()->SetLocalScale({3, 3, 3});
+    check("mesh swapped");
+    Mesh* own = boxes[1]->GetComponent<MeshFilter>()->mesh();
+    own->SetBounds(Bounds({0, 0, 20}, {1, 1, 1}));
+    check("own mesh's box moved");
+    // The camera moves instead.
+    cam->transform()->SetPositionAndRotation({0, 0, 30}, Quaternion::Euler(0, 180, 0));
+    check("camera turned round");
+}
+
+// The frame clears the seen flags it set: a renderer seen once and then culled, disabled or destroyed
+// leaves nothing behind, and one enabled again out of view is not seen.
+TEST_F(RenderTest, SeenFlagsAreClearedWhenRenderersLeaveTheViewOrTheWorld) {
+    AddCamera("Cam", 0);
+    Material mat("M");
+    MeshRenderer* a = AddBox("A", {0, 0, 10}, &mat);
+    MeshRenderer* b = AddBox("B", {1, 0, 10}, &mat);
+    MeshRenderer* c = AddBox("C", {-1, 0, 10}, &mat);
+    world.Frame(0.02);
+    EXPECT_TRUE(a->isVisible() && b->isVisible() && c->isVisible());
+    a->transform()->SetPosition({0, 0, -10});
+    b->SetEnabled(false);
+    world.DestroyImmediate(c->gameObject());
+    world.Frame(0.02);
+    EXPECT_FALSE(a->isVisible());
+    EXPECT_FALSE(b->isVisible());
+    EXPECT_TRUE(rs.nullBackend()->draws.empty());
+    b->transform()->SetPosition({0, 0, -10});
+    b->SetEnabled(true);
+    world.Frame(0.02);
+    EXPECT_FALSE(b->isVisible());
+    a->transform()->SetPosition({0, 0, 10});
+    world.Frame(0.02);
+    EXPECT_TRUE(a->isVisible());
+    ASSERT_EQ(rs.nullBackend()->draws.size(), 1u);
+    EXPECT_EQ(rs.nullBackend()->draws[0].renderer.get(), a);
+}
+
 TEST_F(RenderTest, ProceduralMeshesFaceOutward) {
     for (const char* kind : {"Box", "Sphere", "Cylinder", "Capsule", "Plane"}) {
         Mesh* m = Mesh::Primitive(kind);
