@@ -518,7 +518,7 @@ bool RayStaticsReady(PhysicsWorld::Impl& m) {
 
 // Whether some proxy of a small tree may pass the filter; a larger tree is taken to have one. A tree of
 // moving proxies is often only the querying wheel's own body and a trigger or two.
-bool AnyMayPass(const btDbvt& tree, const QueryFilter& f) {
+[[gnu::always_inline]] inline bool AnyMayPass(const btDbvt& tree, const QueryFilter& f) {
     constexpr int kLeavesLooked = 4;
     if (!tree.m_root) return false;
     if (tree.m_leaves > kLeavesLooked) return true;
