@@ -37,8 +37,13 @@ struct QueryFilter {
         if (exclude && !exclude->empty()) return false;
         return (impl->bodies[o->getUserIndex()].childLayers & ~static_cast<uint32_t>(mask)) == 0;
     }
+    // The query rule (a live collider in the mask, a trigger only where asked), read in line: a ray asks it
+    // of every candidate.
     bool Slot(int slot) const {
-        return impl->PassesQuery(slot, mask, triggers) && !(exclude && exclude->count(slot));
+        if (slot < 0) return false;
+        const ColliderRec& r = impl->colliders[slot];
+        if (!r.collider || !(mask & (1 << r.layer)) || (r.trigger && !triggers)) return false;
+        return !(exclude && exclude->count(slot));
     }
 };
 
@@ -513,7 +518,7 @@ bool RayStaticsReady(PhysicsWorld::Impl& m) {
 
 // Whether some proxy of a small tree may pass the filter; a larger tree is taken to have one. A tree of
 // moving proxies is often only the querying wheel's own body and a trigger or two.
-bool AnyMayPass(const btDbvt& tree, const QueryFilter& f) {
+[[gnu::always_inline]] inline bool AnyMayPass(const btDbvt& tree, const QueryFilter& f) {
     constexpr int kLeavesLooked = 4;
     if (!tree.m_root) return false;
     if (tree.m_leaves > kLeavesLooked) return true;
