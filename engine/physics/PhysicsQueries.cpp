@@ -37,13 +37,8 @@ struct QueryFilter {
         if (exclude && !exclude->empty()) return false;
         return (impl->bodies[o->getUserIndex()].childLayers & ~static_cast<uint32_t>(mask)) == 0;
     }
-    // The query rule (a live collider in the mask, a trigger only where asked), read in line: a ray asks it
-    // of every candidate.
     bool Slot(int slot) const {
-        if (slot < 0) return false;
-        const ColliderRec& r = impl->colliders[slot];
-        if (!r.collider || !(mask & (1 << r.layer)) || (r.trigger && !triggers)) return false;
-        return !(exclude && exclude->count(slot));
+        return impl->PassesQuery(slot, mask, triggers) && !(exclude && exclude->count(slot));
     }
 };
 

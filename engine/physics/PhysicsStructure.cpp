@@ -148,15 +148,6 @@ bool PhysicsWorld::Impl::MayCollide(int a, int b) const {
     return true;
 }
 
-bool PhysicsWorld::Impl::PassesQuery(int slot, int mask, bool hitTriggers) const {
-    if (slot < 0) return false;
-    const ColliderRec& r = colliders[slot];
-    if (!r.collider) return false;
-    if (!(mask & (1 << r.layer))) return false;
-    if (r.trigger && !hitTriggers) return false;
-    return true;
-}
-
 int PhysicsWorld::Impl::ColliderOf(const btCollisionObjectWrapper* w) const {
     for (; w; w = w->m_parent) {
         const btCollisionShape* s = w->getCollisionShape();

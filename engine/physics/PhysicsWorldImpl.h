@@ -436,7 +436,12 @@ struct PhysicsWorld::Impl {
 
     // Rules.
     bool MayCollide(int a, int b) const;
-    bool PassesQuery(int slot, int mask, bool hitTriggers) const;
+    // A live collider in the mask, a trigger only where asked; in line, as a ray asks it of every candidate.
+    bool PassesQuery(int slot, int mask, bool hitTriggers) const {
+        if (slot < 0) return false;
+        const ColliderRec& r = colliders[slot];
+        return r.collider && (mask & (1 << r.layer)) && !(r.trigger && !hitTriggers);
+    }
     int ColliderOf(const btCollisionObjectWrapper* w) const;
     int ColliderOfHit(const btCollisionObject* o, int childIndex) const;
     btCollisionObject* ObjectOf(int slot) const;
