@@ -137,7 +137,7 @@ void RenderSystem::GatherDynamic(Camera& camera, std::vector<DynamicBatch>& out)
 
 void RenderSystem::Add(Renderer& r) {
     renderers_.push_back(&r);
-    cull_.push_back({&r, r.gameObject(), nullptr, ~0u, dynamic_cast<MeshRenderer*>(&r) != nullptr});
+    cull_.push_back({&r, r.gameObject(), nullptr, ~0u, dynamic_cast<MeshRenderer*>(&r) != nullptr, true});
     if (r.IsLine()) lines_.push_back(static_cast<LineRenderer*>(&r));
 }
 
@@ -295,7 +295,9 @@ void RenderSystem::RenderCamera(Camera& camera) {
             }
             const Transform* t = go->transform();
             Mesh* m = e.filter ? e.filter->sharedMesh() : nullptr;
-            if (m)
+            // The quick test pays for the renderers out of view, which mostly stay so; one in view last
+            // time goes straight to the exact test.
+            if (m && e.culled)
                 if (const Transform* parent = t->parent())
                     if (SurelyOutside(planes, parent->localToWorldMatrix(), *t, m->bounds())) continue;
             box = m ? MeshRenderer::WorldBox(t->localToWorldMatrix(), m->bounds())
@@ -303,7 +305,8 @@ void RenderSystem::RenderCamera(Camera& camera) {
         } else {
             box = r->bounds();
         }
-        if (!Camera::TestPlanesAABB(planes, box)) continue;
+        e.culled = !Camera::TestPlanesAABB(planes, box);
+        if (e.culled) continue;
         if (!r->visible_) {
             r->visible_ = true;
             shown_.push_back(r);

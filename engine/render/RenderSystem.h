@@ -216,6 +216,7 @@ private:
         MeshFilter* filter;      // the object's mesh filter as of filterVersion
         uint32_t filterVersion;  // the object's components version when filter was looked up
         bool mesh;               // a mesh renderer: never empty, never a line, boxed by its filter's mesh
+        bool culled;             // by the last camera that looked at it (true before any)
     };
     std::vector<CullEntry> cull_;
     std::vector<LineRenderer*> lines_;  // the line renderers, in the renderers' order

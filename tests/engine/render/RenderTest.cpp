@@ -374,6 +374,13 @@ TEST_F(RenderTest, CullingFollowsEachRenderersOwnBoundsAsNodesFiltersAndMeshesCh
     Mesh* own = boxes[1]->GetComponent<MeshFilter>()->mesh();
     own->SetBounds(Bounds({0, 0, 20}, {1, 1, 1}));
     check("own mesh's box moved");
+    // A box slid into view across the right side a little a frame, square or turned: culled the frame
+    // before, it is drawn from the first frame its box reaches in.
+    for (float yaw : {0.0f, 45.0f})
+        for (float x = 8.0f; x > 5.0f; x -= 0.05f) {
+            carrier->transform()->SetPositionAndRotation({x, 0, 7}, Quaternion::Euler(0, yaw, 0));
+            check("box sliding into view");
+        }
     // The camera moves instead.
     cam->transform()->SetPositionAndRotation({0, 0, 30}, Quaternion::Euler(0, 180, 0));
     check("camera turned round");
