@@ -157,7 +157,7 @@ void GameObject::SendMessageArg(std::string_view name, const MessageArg& arg) {
 void MessageSender::SendArg(GameObject& to, std::string_view name, const MessageArg& arg) {
     if (!to.activeInHierarchy_) return;
     const bool holds = to.GetInstanceID() == target_ && to.componentsVersion_ == version_ &&
-                       name.size() == nameSize_ && std::memcmp(name.data(), name_, nameSize_) == 0;
+                       name == std::string_view(name_, nameSize_);
     if (!holds) {
         if (name.size() > sizeof(name_)) {
             target_ = 0;
