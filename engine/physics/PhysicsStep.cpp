@@ -373,34 +373,29 @@ void PhysicsDynamicsWorld::solveConstraints(btContactSolverInfo& info) {
 }
 
 void PhysicsDynamicsWorld::addCollisionObject(btCollisionObject* o, int group, int mask) {
-    objectsChanged_ = true;
-    aabbObjectsChanged_ = true;
+    NoteObjectsChanged();
     btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
 }
 
 void PhysicsDynamicsWorld::removeCollisionObject(btCollisionObject* o) {
-    objectsChanged_ = true;
-    aabbObjectsChanged_ = true;
+    NoteObjectsChanged();
     btDiscreteDynamicsWorld::removeCollisionObject(o);
 }
 
 void PhysicsDynamicsWorld::addRigidBody(btRigidBody* body) {
-    objectsChanged_ = true;
-    aabbObjectsChanged_ = true;
+    NoteObjectsChanged();
     staticBodies_ = staticBodies_ || body->isStaticObject();
     btDiscreteDynamicsWorld::addRigidBody(body);
 }
 
 void PhysicsDynamicsWorld::addRigidBody(btRigidBody* body, int group, int mask) {
-    objectsChanged_ = true;
-    aabbObjectsChanged_ = true;
+    NoteObjectsChanged();
     staticBodies_ = staticBodies_ || body->isStaticObject();
     btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
 }
 
 void PhysicsDynamicsWorld::removeRigidBody(btRigidBody* body) {
-    objectsChanged_ = true;
-    aabbObjectsChanged_ = true;
+    NoteObjectsChanged();
     btDiscreteDynamicsWorld::removeRigidBody(body);
 }
 

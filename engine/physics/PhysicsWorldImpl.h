@@ -552,6 +552,8 @@ private:
     std::vector<char> islandAwake_;
     // Per non-static body: its velocities are those it was predicted with.
     std::vector<char> predictionHolds_;
+    // The island pass and the box update each list anew the objects they visit after any add or remove.
+    void NoteObjectsChanged() { objectsChanged_ = aabbObjectsChanged_ = true; }
     bool objectsChanged_ = true;
     bool aabbObjectsChanged_ = true;
     // Indexes of the objects whose boxes a step may update: all but static colliders at rest, which

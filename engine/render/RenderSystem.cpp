@@ -136,17 +136,12 @@ void RenderSystem::GatherDynamic(Camera& camera, std::vector<DynamicBatch>& out)
 }
 
 void RenderSystem::Add(Renderer& r) {
-    renderers_.push_back(&r);
     cull_.push_back({&r, r.gameObject(), nullptr, ~0u, dynamic_cast<MeshRenderer*>(&r) != nullptr, true});
     if (r.IsLine()) lines_.push_back(static_cast<LineRenderer*>(&r));
 }
 
 void RenderSystem::Remove(Renderer& r) {
-    for (size_t i = renderers_.size(); i-- > 0;)
-        if (renderers_[i] == &r) {
-            renderers_.erase(renderers_.begin() + static_cast<std::ptrdiff_t>(i));
-            cull_.erase(cull_.begin() + static_cast<std::ptrdiff_t>(i));
-        }
+    std::erase_if(cull_, [&](const CullEntry& e) { return e.renderer == &r; });
     if (r.IsLine()) std::erase(lines_, static_cast<LineRenderer*>(&r));
     std::erase(shown_, &r);
 }

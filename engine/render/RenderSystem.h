@@ -183,7 +183,6 @@ public:
     Camera* currentCamera() const { return current_; }
 
     const std::vector<Camera*>& cameras() const { return cameras_; }
-    const std::vector<Renderer*>& renderers() const { return renderers_; }
 
     void Add(Camera& c) { cameras_.push_back(&c); }
     void Remove(Camera& c) { std::erase(cameras_, &c); }
@@ -207,9 +206,8 @@ private:
     std::unique_ptr<RenderBackend> backend_;
     NullRenderBackend* nullBackend_ = nullptr;
     std::vector<Camera*> cameras_;
-    std::vector<Renderer*> renderers_;
-    // What a camera's culling reads of each renderer, in the renderers' order: a mesh renderer's box comes
-    // from its object and node alone, so a culled one's own object is never touched.
+    // The renderers, in the order they joined, with what a camera's culling reads of each: a mesh renderer's
+    // box comes from its object and node alone, so a culled one's own object is never touched.
     struct CullEntry {
         Renderer* renderer;
         GameObject* object;
