@@ -96,6 +96,7 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     };
     std::vector<Hit>* all = nullptr;  // every hit goes here; without it only the closest is kept
     Hit closest{1.0f, btVector3(0, 0, 0), -1};
+    uint64_t closestId = 0;  // the closest one's collider's creation order
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return f.Object(static_cast<const btCollisionObject*>(proxy->m_clientObject));
@@ -121,12 +122,16 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
             all->push_back({fraction, normal, slot});
             return;
         }
+        Offer(fraction, normal, slot, f.impl->colliders[slot].id);
+    }
+    // The closest one's, with the collider's creation order at hand.
+    void Offer(float fraction, const btVector3& normal, int slot, uint64_t id) {
         // Closest first, ties by creation, as RaycastAll orders them.
-        if (closest.slot >= 0 && (fraction > closest.fraction ||
-                                  (fraction == closest.fraction &&
-                                   f.impl->colliders[slot].id >= f.impl->colliders[closest.slot].id)))
+        if (closest.slot >= 0 &&
+            (fraction > closest.fraction || (fraction == closest.fraction && id >= closestId)))
             return;
         closest = {fraction, normal, slot};
+        closestId = id;
         // Bullet reports only hits below this: one step above keeps an equally close hit coming.
         m_closestHitFraction = NextAbove(fraction);
     }
@@ -470,7 +475,7 @@ bool IsStaticSolid(const PhysicsWorld::Impl& m, const btCollisionObject* o) {
 // Lists the fixed tree's static solids depth first, second child first, as its ray walk meets them.
 void TakeRayStatics(PhysicsWorld::Impl& m) {
     m.rayStatics.clear();
-    m.rayStaticsTaken = m.staticPlacedStep;
+    m.rayStaticsTaken = m.staticsVersion;
     m.rayStaticsFlat = false;
     const btDbvt& fixed = m.broadphase->m_sets[1];
     std::vector<const btDbvtNode*> stack;
@@ -497,9 +502,24 @@ void TakeRayStatics(PhysicsWorld::Impl& m) {
             return;
         }
         const ColliderRec& r = m.colliders[o->getUserIndex2()];
-        bool unturnedBox = holder->getChildShape(0)->getShapeType() == BOX_SHAPE_PROXYTYPE &&
-                           r.shapePose.getBasis() == btMatrix3x3::getIdentity();
-        m.rayStatics.push_back({{n->volume.Mins(), n->volume.Maxs()}, o, o->getUserIndex2(), unturnedBox});
+        PhysicsWorld::Impl::RayStatic e;
+        e.bounds[0] = n->volume.Mins();
+        e.bounds[1] = n->volume.Maxs();
+        e.object = o;
+        e.id = r.id;
+        e.layerBit = 1u << r.layer;
+        e.slot = o->getUserIndex2();
+        e.unturnedBox = holder->getChildShape(0)->getShapeType() == BOX_SHAPE_PROXYTYPE &&
+                        r.shapePose.getBasis() == btMatrix3x3::getIdentity();
+        if (e.unturnedBox) {
+            // Its half extents with the margin, as getHalfExtentsWithMargin adds them, lane by lane.
+            const auto* box = static_cast<const btBoxShape*>(holder->getChildShape(0));
+            _mm_storeu_ps(e.half.m_floats,
+                          _mm_add_ps(_mm_loadu_ps(box->getHalfExtentsWithoutMargin().m_floats),
+                                     _mm_set1_ps(box->getMarginNV())));
+            e.at = r.shapePose.getOrigin();
+        }
+        m.rayStatics.push_back(e);
     }
     m.rayStaticsFlat = true;
 }
@@ -507,7 +527,7 @@ void TakeRayStatics(PhysicsWorld::Impl& m) {
 // The listed colliders are still static solids, in the fixed tree: their list may stand in for it.
 bool RayStaticsReady(PhysicsWorld::Impl& m) {
     if (m.stepsTaken < m.staticPlacedStep + PhysicsWorld::Impl::kStepsToSettle) return false;
-    if (m.rayStaticsTaken != m.staticPlacedStep) TakeRayStatics(m);
+    if (m.rayStaticsTaken != m.staticsVersion) TakeRayStatics(m);
     return m.rayStaticsFlat;
 }
 
@@ -538,35 +558,23 @@ bool RayStaticsReady(PhysicsWorld::Impl& m) {
     RayBroadphase(cb).ListedStatic(e.object, e.slot);
 }
 
-// The closest hit among the listed statics, into `cb`. False, with `cb` as it was, when the list no longer
-// stands for the fixed tree: then the tree is walked, and the list taken again at the next ray.
-[[gnu::always_inline]] inline bool CastOverListed(PhysicsWorld::Impl& m, RayCallback& cb, bool fixedOnly) {
-    const RayCallback::Hit closest = cb.closest;
-    const btScalar closestFraction = cb.m_closestHitFraction;
+// The closest hit among the listed statics, into `cb`. The list holds while no collider was attached,
+// detached, placed or moved to another layer since it was taken (RayStaticsReady).
+[[gnu::always_inline]] inline void CastOverListed(PhysicsWorld::Impl& m, RayCallback& cb) {
     // The segment's own box: a static whose leaf box it misses is not met. Bullet's test of the ray
     // against the leaf box can only tell more of them apart, and never one the ray hits: a leaf box
     // stands the contact threshold (2 cm) clear of its shape, far beyond float error at island scale.
     const __m128 from = _mm_loadu_ps(cb.from.m_floats), to = _mm_loadu_ps(cb.to.m_floats);
     // As btVector3's setMin and setMax pick, NaNs and zeros' signs alike.
     const __m128 lo = _mm_min_ps(to, from), hi = _mm_max_ps(to, from);
-    // A static collider set down, moved or reshaped since the list was taken changes staticPlacedStep;
-    // one removed or handed to a body shows here. Where only statics pass, one the ray does not meet
-    // changes nothing; where bodies pass too, a sleeper may have taken a removed one's place in the
-    // tree, so every entry is looked at.
+    const uint32_t mask = static_cast<uint32_t>(cb.f.mask);
     for (const PhysicsWorld::Impl::RayStatic& e : m.rayStatics) {
         // Apart in some axis: its box starts above the segment's or ends below it (fourth lanes unused).
         const __m128 apart = _mm_or_ps(_mm_cmpgt_ps(_mm_loadu_ps(e.bounds[0].m_floats), hi),
                                        _mm_cmplt_ps(_mm_loadu_ps(e.bounds[1].m_floats), lo));
-        const bool met = (_mm_movemask_ps(apart) & 7) == 0;
-        if (!met && fixedOnly) continue;
-        const ColliderRec& r = m.colliders[e.slot];
-        if (r.object != e.object || r.body >= 0) {
-            cb.closest = closest;
-            cb.m_closestHitFraction = closestFraction;
-            m.rayStaticsTaken = ~0ull;
-            return false;
-        }
-        if (!met) continue;
+        if (_mm_movemask_ps(apart) & 7) continue;
+        // A listed static is a live solid: the layer alone decides.
+        if (!(e.layerBit & mask)) continue;
         if (!e.unturnedBox) {
             ListedStatic(cb, e);
             continue;
@@ -575,20 +583,14 @@ bool RayStaticsReady(PhysicsWorld::Impl& m) {
         // only moved: the identity basis adds nothing but zeros, whose signs the box test reads alike, and
         // hands the hit's axis back as it is, the signs of its zeros too (each of the product's sums has a
         // +0 term).
-        if (cb.m_closestHitFraction == 0.0f || !cb.f.Slot(e.slot)) continue;
-        // Its half extents with the margin, as getHalfExtentsWithMargin adds them, without the virtual
-        // reads of a margin a box keeps as every convex shape does.
-        const auto* box = static_cast<const btBoxShape*>(r.holder->getChildShape(0));
-        const __m128 half = _mm_add_ps(_mm_loadu_ps(box->getHalfExtentsWithoutMargin().m_floats),
-                                       _mm_set1_ps(box->getMarginNV()));
-        const __m128 at = _mm_loadu_ps(r.shapePose.getOrigin().m_floats);
+        const __m128 at = _mm_loadu_ps(e.at.m_floats);
         float fraction = 1.0f;
         btVector3 normal;
-        if (RayHitsBox(half, _mm_sub_ps(from, at), _mm_sub_ps(to, at), fraction, normal) &&
+        if (RayHitsBox(_mm_loadu_ps(e.half.m_floats), _mm_sub_ps(from, at), _mm_sub_ps(to, at), fraction,
+                       normal) &&
             fraction < cb.m_closestHitFraction)
-            cb.Offer(fraction, normal, e.slot);
+            cb.Offer(fraction, normal, e.slot, e.id);
     }
-    return true;
 }
 
 // Bullet's trees, walked as its own rayTest does (the moving one, then the fixed one), on a stack kept
@@ -609,8 +611,10 @@ bool RayStaticsReady(PhysicsWorld::Impl& m) {
                              walk.m_lambda_max, none, none, m.rayStack, leaves);
     };
     if (moving) walkTree(m.broadphase->m_sets[0]);
-    if (flat && CastOverListed(m, cb, false)) return;
-    walkTree(m.broadphase->m_sets[1]);
+    if (flat)
+        CastOverListed(m, cb);
+    else
+        walkTree(m.broadphase->m_sets[1]);
 }
 
 // One ray through the broadphase and the narrow phase into `cb`: every hit, or the closest.
@@ -630,8 +634,10 @@ bool RayStaticsReady(PhysicsWorld::Impl& m) {
     if (!fixedOnly && m.broadphase->m_sets[1].m_leaves != static_cast<int>(m.rayStatics.size())) flat = false;
     // A moving tree the filter turns away whole (a wheel's own body and triggers it ignores) is left out.
     const bool moving = !fixedOnly && AnyMayPass(m.broadphase->m_sets[0], cb.f);
-    if (flat && !moving && (fixedOnly ? CastOverListed(m, cb, true) : CastOverListed(m, cb, false))) return;
-    CastThroughTrees(m, cb, moving, flat && moving);
+    if (flat && !moving)
+        CastOverListed(m, cb);
+    else
+        CastThroughTrees(m, cb, moving, flat);
 }
 
 // A direction of length one exactly (a world axis) is its own normalisation, bit for bit.

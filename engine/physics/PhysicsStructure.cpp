@@ -306,6 +306,7 @@ void PhysicsWorld::Impl::NoteBroadphaseChange(const ColliderRec& r) {
     // A static collider set down or moved goes into Bullet's set of moving proxies for a few steps.
     if (r.body < 0) staticPlacedStep = stepsTaken;
     movingLayersDirty = true;
+    NoteStaticsChange();
 }
 
 uint32_t PhysicsWorld::Impl::MovingLayers() {
@@ -369,6 +370,7 @@ void PhysicsWorld::Impl::Detach(int slot) {
     ColliderRec& r = colliders[slot];
     MarkCollider(slot);
     movingLayersDirty = true;
+    NoteStaticsChange();
     if (r.object) {
         auto part = std::lower_bound(bodyParts.begin(), bodyParts.end(), slot);
         if (part != bodyParts.end() && *part == slot) bodyParts.erase(part);
@@ -616,6 +618,7 @@ void PhysicsWorld::Impl::Sync() {
                 r.layer = layer;
                 CleanPairsOfCollider(static_cast<int>(i));
                 movingLayersDirty = true;
+                NoteStaticsChange();
             }
         }
     const bool posesMoved = Transform::latestWatchedPoseVersion() != syncedPoseCounter;

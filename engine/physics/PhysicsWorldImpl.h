@@ -423,14 +423,24 @@ struct PhysicsWorld::Impl {
     // Ray queries (PhysicsQueries.cpp): while the static set is small and settled, its solids in Bullet's
     // fixed tree are listed in the order the tree's ray walk meets them, and a ray tests their boxes in a
     // loop instead of walking the tree.
+    // What a ray needs of a listed collider is kept in its entry, so that the loop reads no collider
+    // record: the entries hold while staticsVersion does.
     struct RayStatic {
         btVector3 bounds[2];  // its leaf's box, min and max
+        // An unturned box: its half extents with the margin and its centre, as its test takes them.
+        btVector3 half, at;
         const btCollisionObject* object;
+        uint64_t id;  // the collider's creation order, for ties
+        uint32_t layerBit;
         int slot;
         bool unturnedBox;  // a box whose shape pose has the identity basis
     };
     std::vector<RayStatic> rayStatics;
-    uint64_t rayStaticsTaken = ~0ull;  // the staticPlacedStep the list was taken at
+    // Moves with every attach, detach and placement of a collider and every change of its layer: all that
+    // can change what the list keeps of a static or whether a static is one.
+    uint64_t staticsVersion = 0;
+    void NoteStaticsChange() { ++staticsVersion; }
+    uint64_t rayStaticsTaken = ~0ull;  // the staticsVersion the list was taken at
     bool rayStaticsFlat = false;       // the list stands for the fixed tree's static solids
     void CleanPairsOfCollider(int slot);
 

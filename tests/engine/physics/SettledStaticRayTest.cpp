@@ -195,6 +195,19 @@ const StaticEdit kStaticEdits[] = {
          return static_cast<Collider*>(nullptr);
      },
      false},
+    {"MovedToALayerTheRayLeavesOut",
+     [](StaticScene&, GameObject* top) {
+         top->SetLayer(kDrifterLayer);
+         return static_cast<Collider*>(nullptr);
+     },
+     false},
+    {"MadeATriggerTheRayIgnores",
+     [](StaticScene& s, GameObject* top) {
+         top->GetComponent<BoxCollider>()->isTrigger = true;
+         s.Steps(1);  // the trigger flag is read at the step
+         return static_cast<Collider*>(nullptr);
+     },
+     false},
     {"GivenABodyTheRaySkips",
      [](StaticScene&, GameObject* top) {
          top->AddComponent<Rigidbody>()->useGravity = false;
