@@ -302,20 +302,20 @@ struct RayBroadphase : btBroadphaseRayCallback {
     }
     // A height field's ray within one cell, as Bullet's ray test of the shape would take it: into the
     // shape's frame by its inverse pose, both sides reported, the normal back by its basis, the underside
-    // turned away (addSingleResult). False when the ray spans more cells.
-    bool TerrainWithinCell(const btCollisionObject* o, const btCollisionShape* shape, const btTransform& pose,
-                           int slot) {
+    // (against the object's up) turned away (addSingleResult). False when the ray spans more cells.
+    bool TerrainWithinCell(const btCollisionShape* shape, const btTransform& toShape,
+                           const btMatrix3x3& basis, const btVector3& up, int slot) {
         struct Hits : btTriangleRaycastCallback {
             RayCallback& cb;
             const btMatrix3x3& basis;
-            const btVector3 up;
+            const btVector3& up;
             int slot;
             Hits(const btVector3& from, const btVector3& to, RayCallback& c, const btMatrix3x3& b,
-                 const btCollisionObject* o, int s)
+                 const btVector3& u, int s)
                 : btTriangleRaycastCallback(from, to, c.m_flags & ~kF_FilterBackfaces),
                   cb(c),
                   basis(b),
-                  up(o->getWorldTransform().getBasis().getColumn(1)),
+                  up(u),
                   slot(s) {
                 m_hitFraction = c.m_closestHitFraction;
             }
@@ -325,10 +325,19 @@ struct RayBroadphase : btBroadphaseRayCallback {
                 return cb.m_closestHitFraction;
             }
         };
+        Hits hits(toShape * from, toShape * to, cb, basis, up, slot);
         // Every height field here is built as a HeightFieldShape (PhysicsStructure).
-        const btTransform toShape = pose.inverse();
-        Hits hits(toShape * from, toShape * to, cb, pose.getBasis(), o, slot);
         return static_cast<const HeightFieldShape*>(shape)->RaycastWithinCell(hits, hits.m_from, hits.m_to);
+    }
+    bool TerrainWithinCell(const btCollisionObject* o, const btCollisionShape* shape, const btTransform& pose,
+                           int slot) {
+        return TerrainWithinCell(shape, pose.inverse(), pose.getBasis(),
+                                 o->getWorldTransform().getBasis().getColumn(1), slot);
+    }
+    // A listed height field: its inverse pose and up kept with the list, and a live solid in the mask.
+    void ListedTerrain(const PhysicsWorld::Impl::RayStatic& e, const PhysicsWorld::Impl::RayTerrain& t) {
+        if (TerrainWithinCell(t.shape, t.toShape, t.basis, t.up, e.slot)) return;
+        ListedStatic(e.object, e.slot);
     }
     void TestChild(const btCollisionObject* o, const btCollisionShape* shape, const btTransform& pose,
                    int child, int slot) {
@@ -475,6 +484,7 @@ bool IsStaticSolid(const PhysicsWorld::Impl& m, const btCollisionObject* o) {
 // Lists the fixed tree's static solids depth first, second child first, as its ray walk meets them.
 void TakeRayStatics(PhysicsWorld::Impl& m) {
     m.rayStatics.clear();
+    m.rayTerrains.clear();
     m.rayStaticsTaken = m.staticsVersion;
     m.rayStaticsFlat = false;
     const btDbvt& fixed = m.broadphase->m_sets[1];
@@ -519,6 +529,12 @@ void TakeRayStatics(PhysicsWorld::Impl& m) {
                                      _mm_set1_ps(box->getMarginNV())));
             e.at = r.shapePose.getOrigin();
         }
+        if (holder->getChildShape(0)->getShapeType() == TERRAIN_SHAPE_PROXYTYPE &&
+            r.desc.kind == ColliderShape::Kind::HeightField) {
+            e.terrain = static_cast<int>(m.rayTerrains.size());
+            m.rayTerrains.push_back({holder->getChildShape(0), r.shapePose.inverse(), r.shapePose.getBasis(),
+                                     o->getWorldTransform().getBasis().getColumn(1)});
+        }
         m.rayStatics.push_back(e);
     }
     m.rayStaticsFlat = true;
@@ -555,7 +571,10 @@ bool RayStaticsReady(PhysicsWorld::Impl& m) {
 
 // A static solid off the list that is not an unturned box, out of the listed loop's way.
 [[gnu::noinline]] void ListedStatic(RayCallback& cb, const PhysicsWorld::Impl::RayStatic& e) {
-    RayBroadphase(cb).ListedStatic(e.object, e.slot);
+    if (e.terrain >= 0)
+        RayBroadphase(cb).ListedTerrain(e, cb.f.impl->rayTerrains[e.terrain]);
+    else
+        RayBroadphase(cb).ListedStatic(e.object, e.slot);
 }
 
 // The closest hit among the listed statics, into `cb`. The list holds while no collider was attached,

@@ -410,8 +410,9 @@ struct PhysicsWorld::Impl {
     void NoteBroadphaseChange(const ColliderRec& r);
     uint32_t MovingLayers();
     bool FixedTreeSuffices(int mask) {
-        return stepsTaken >= staticPlacedStep + kStepsToSettle &&
-               (MovingLayers() & static_cast<uint32_t>(mask)) == 0;
+        // Worked out again only after a change, which is rare: in line otherwise, as every ray asks.
+        const uint32_t moving = movingLayersDirty ? MovingLayers() : movingLayers;
+        return stepsTaken >= staticPlacedStep + kStepsToSettle && (moving & static_cast<uint32_t>(mask)) == 0;
     }
     static constexpr uint64_t kStepsToSettle =
         3;  // Bullet moves a proxy untouched for 2 steps to the fixed tree
@@ -433,9 +434,19 @@ struct PhysicsWorld::Impl {
         uint64_t id;  // the collider's creation order, for ties
         uint32_t layerBit;
         int slot;
+        int terrain = -1;  // a height field: its entry in rayTerrains
         bool unturnedBox;  // a box whose shape pose has the identity basis
     };
     std::vector<RayStatic> rayStatics;
+    // A listed height field as its ray takes it: into the shape's frame, the normal back, the up that tells
+    // its underside.
+    struct RayTerrain {
+        const btCollisionShape* shape;
+        btTransform toShape;  // the inverse of its shape pose
+        btMatrix3x3 basis;    // its shape pose's
+        btVector3 up;         // its object's
+    };
+    std::vector<RayTerrain> rayTerrains;
     // Moves with every attach, detach and placement of a collider and every change of its layer: all that
     // can change what the list keeps of a static or whether a static is one.
     uint64_t staticsVersion = 0;

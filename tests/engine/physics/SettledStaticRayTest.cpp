@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "PhysicsFixture.h"
+#include "engine/physics/TerrainCollider.h"
 
 namespace physics_test {
 
@@ -115,6 +116,48 @@ TEST_P(SettledRays, GiveTheAnswersOfFreshOnesBitForBit) {
     }
 }
 INSTANTIATE_TEST_SUITE_P(FewAndMany, SettledRays, ::testing::Values(0, 40));
+
+// A height field turned and tilted on its node, over a ground box: the rays a settled list takes to the
+// field give the answers of the tree walk before it settled, bit for bit, its underside turned away alike.
+TEST_F(StaticScene, SettledHeightFieldRaysGiveTheAnswersOfFreshOnes) {
+    Ground();
+    std::vector<float> heights;
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 7; ++c)
+            heights.push_back(1.0f + 0.4f * c - 0.3f * r + (c * r % 3 == 1 ? 0.7f : 0.0f));
+    GameObject* go = world.Create("Terrain");
+    go->SetActive(false);
+    go->transform()->SetPosition(Vector3(3, 0.5f, -2));
+    go->transform()->SetRotation(Quaternion::Euler(4, 30, -3));
+    go->AddComponent<TerrainCollider>()->heightField =
+        std::make_shared<HeightField>(7, 6, 2.0f, 1.5f, std::move(heights));
+    go->SetActive(true);
+    const Cast rays[] = {
+        {Vector3(3.3f, 10, -1.8f), Vector3::down, 20, Physics::kAllLayers, QueryTriggerInteraction::Ignore},
+        {Vector3(1.2f, 4, -3.1f), Vector3::down, 10, Physics::kAllLayers, QueryTriggerInteraction::Ignore},
+        // A wheel's: short and leaning, within one cell.
+        {Vector3(4.1f, 3.2f, -0.7f), Vector3(0.03f, -1, -0.02f), 2.5f, Physics::kDefaultRaycastLayers,
+         QueryTriggerInteraction::Ignore},
+        // Across many cells, and from underneath.
+        {Vector3(-6, 6, -8), Vector3(1, -0.4f, 0.8f), 30, Physics::kAllLayers,
+         QueryTriggerInteraction::Collide},
+        {Vector3(3.3f, -0.2f, -1.8f), Vector3::up, 10, Physics::kAllLayers, QueryTriggerInteraction::Ignore},
+        // Short of the field, and beside it onto the ground.
+        {Vector3(3.3f, 10, -1.8f), Vector3::down, 3, Physics::kAllLayers, QueryTriggerInteraction::Ignore},
+        {Vector3(-15, 5, 15), Vector3::down, 10, Physics::kAllLayers, QueryTriggerInteraction::Ignore},
+    };
+    std::vector<Answer> fresh;
+    for (const Cast& c : rays) fresh.push_back(Ask(c));
+    ASSERT_TRUE(fresh[0].hit);
+    ASSERT_EQ(fresh[0].closest.collider, go->GetComponent<Collider>());
+    Steps(kSettleSteps);
+    for (size_t i = 0; i < std::size(rays); ++i) {
+        const std::string what = "ray " + std::to_string(i);
+        Answer now = Ask(rays[i]);
+        ASSERT_EQ(now.hit, fresh[i].hit) << what;
+        if (now.hit) ExpectSame(now.closest, fresh[i].closest, what);
+    }
+}
 
 // An edit to the static set between two rays, the static set having settled and been cast against.
 struct StaticEdit {
