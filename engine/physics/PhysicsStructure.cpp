@@ -306,7 +306,8 @@ void PhysicsWorld::Impl::NoteBroadphaseChange(const ColliderRec& r) {
     // A static collider set down or moved goes into Bullet's set of moving proxies for a few steps.
     if (r.body < 0) staticPlacedStep = stepsTaken;
     movingLayersDirty = true;
-    NoteStaticsChange();
+    // A body's part placed again each step it moves is no static: the rays' list of statics still holds.
+    if (r.body < 0) NoteStaticsChange();
 }
 
 uint32_t PhysicsWorld::Impl::MovingLayers() {
