@@ -456,7 +456,7 @@ struct Row {
     Lanes up, forward, sideways, groundVelocity;
     Lanes spinX, spinY, spinN;  // angular velocity per unit impulse along forward, sideways, up
     float kx, ky, kn;           // inverse effective masses of the body at the contact
-    float limX, limY, limBrake;
+    float limX, limY, limBrake, negLimBrake;
     float radius, inertia;
     float omega0;     // spin after motor and damping, before brake and tyre
     float spin0;      // omega0 · inertia
@@ -474,8 +474,12 @@ struct Row {
     LaneMask grips;  // all bits where the limit is positive: the part counts in the ellipse
 
     // v + w × arm - ground velocity: the contact's velocity relative to the ground.
+    // Unless carried, the ground's velocity is +0 in every lane, and taking +0 away changes no float.
+    template <bool Carried = true>
     Lanes Relative(Lanes v, Lanes w) const {
-        return v + (YZX(w) * armZXY - ZXY(w) * armYZX) - groundVelocity;
+        const Lanes moving = v + (YZX(w) * armZXY - ZXY(w) * armYZX);
+        if constexpr (Carried) return moving - groundVelocity;
+        return moving;
     }
     // Both dot products at once, each added (x + y) + z: along forward in lane 0, sideways in lane 1.
     Lanes Tyre(Lanes rel) const {
@@ -508,6 +512,56 @@ float SpinAfter(const Row& r, float x) {
     float brake = std::clamp(x * r.radius - r.spin0, -r.limBrake, r.limBrake);
     bool locked = std::fabs(x * r.radius - r.spin0) <= r.limBrake;
     return locked ? 0.0f : r.omega0 + (brake - x * r.radius) / r.inertia;
+}
+// The sweeps over the rows, made for whether some ground moves and some wheel is at full compression: the
+// rows' own tests of both leave the innermost loop when none does.
+template <bool Carried, bool Bottoming>
+void Sweep(std::vector<Row>& rows, Lanes& v, Lanes& w, float invMass, int iterations) {
+    for (int it = 0; it < iterations; ++it) {
+        // A sweep that changes no impulse leaves every later sweep the same: the solve has settled.
+        bool changed = false;
+        LaneMask tyreChanged{};  // lanes 0 and 1: some row's forward or sideways impulse moved
+        for (Row& r : rows) {
+            if (Bottoming && r.bottomedOut) {
+                float vn = Sum3(r.template Relative<Carried>(v, w) * r.up);
+                float next = std::max(0.0f, r.accN - vn / r.kn);
+                changed |= next != r.accN;
+                v += r.up * ((next - r.accN) * invMass);
+                w += r.spinN * (next - r.accN);
+                r.accN = next;
+            }
+            // The wheel's spin and brake are solved with its tyre: locked when the brake can hold the tyre's
+            // torque, else the brake slips at full torque. Solving them apart crawls (the wheel is light).
+            Lanes vxy = r.Tyre(r.template Relative<Carried>(v, w));
+            Lanes next = r.acc - vxy / r.k2;
+            float rad = r.radius;
+            float free = next[0] * rad - r.spin0;
+            if (!(std::fabs(free) <= r.limBrake)) {
+                // The brake at its limit either way, as std::clamp picks it; a NaN goes the long way.
+                float braked;
+                if (free > r.limBrake)
+                    braked = r.brakedPlus;
+                else if (free < r.negLimBrake)
+                    braked = r.brakedMinus;
+                else
+                    braked = (r.omega0 + std::clamp(free, -r.limBrake, r.limBrake) / r.inertia) * rad;
+                next[0] = (r.kx * r.acc[0] - vxy[0] + braked) / r.slipDenom;
+            }
+            // Onto the friction ellipse, as ClampToFrictionEllipse does it.
+            next = reinterpret_cast<Lanes>(reinterpret_cast<LaneMask>(next) & r.kept);
+            Lanes ratio = reinterpret_cast<Lanes>(reinterpret_cast<LaneMask>(next / r.limits) & r.grips);
+            ratio *= ratio;
+            float e = ratio[0] + ratio[1];
+            if (!(e <= 1.0f)) next *= 1.0f / std::sqrt(e);
+            Lanes d = next - r.acc;
+            tyreChanged |= d != Lanes{};
+            float dx = d[0], dy = d[1];
+            v += (r.forward * dx + r.sideways * dy) * invMass;
+            w += r.spinX * dx + r.spinY * dy;
+            r.acc = next;
+        }
+        if (!changed && !tyreChanged[0] && !tyreChanged[1]) break;
+    }
 }
 }  // namespace
 
@@ -546,6 +600,7 @@ void SolveWheelContacts(const WheelBody& body, std::span<WheelContact> contacts,
         r.limX = GripLimitOf(c.forwardFriction, c.forwardSlip, c.load) * dt;
         r.limY = GripLimitOf(c.sidewaysFriction, c.sidewaysSlip, c.load) * dt;
         r.limBrake = std::max(0.0f, c.brakeTorque) * dt;
+        r.negLimBrake = -r.limBrake;
         r.radius = c.radius, r.inertia = c.inertia;
         r.spin0 = r.omega0 * c.inertia;
         r.slipDenom = r.kx + c.radius * c.radius / c.inertia;
@@ -566,51 +621,18 @@ void SolveWheelContacts(const WheelBody& body, std::span<WheelContact> contacts,
     Lanes v = v0 + force * (invMass * dt);
     Lanes w = w0 + inertia.Apply(torque) * dt;
 
-    for (int it = 0; it < iterations; ++it) {
-        // A sweep that changes no impulse leaves every later sweep the same: the solve has settled.
-        bool changed = false;
-        LaneMask tyreChanged{};  // lanes 0 and 1: some row's forward or sideways impulse moved
-        for (Row& r : rows) {
-            if (r.bottomedOut) {
-                float vn = Sum3(r.Relative(v, w) * r.up);
-                float next = std::max(0.0f, r.accN - vn / r.kn);
-                changed |= next != r.accN;
-                v += r.up * ((next - r.accN) * invMass);
-                w += r.spinN * (next - r.accN);
-                r.accN = next;
-            }
-            // The wheel's spin and brake are solved with its tyre: locked when the brake can hold the tyre's
-            // torque, else the brake slips at full torque. Solving them apart crawls (the wheel is light).
-            Lanes vxy = r.Tyre(r.Relative(v, w));
-            Lanes next = r.acc - vxy / r.k2;
-            float rad = r.radius;
-            float free = next[0] * rad - r.spin0;
-            if (!(std::fabs(free) <= r.limBrake)) {
-                // The brake at its limit either way, as std::clamp picks it; a NaN goes the long way.
-                float braked;
-                if (free > r.limBrake)
-                    braked = r.brakedPlus;
-                else if (free < -r.limBrake)
-                    braked = r.brakedMinus;
-                else
-                    braked = (r.omega0 + std::clamp(free, -r.limBrake, r.limBrake) / r.inertia) * rad;
-                next[0] = (r.kx * r.acc[0] - vxy[0] + braked) / r.slipDenom;
-            }
-            // Onto the friction ellipse, as ClampToFrictionEllipse does it.
-            next = reinterpret_cast<Lanes>(reinterpret_cast<LaneMask>(next) & r.kept);
-            Lanes ratio = reinterpret_cast<Lanes>(reinterpret_cast<LaneMask>(next / r.limits) & r.grips);
-            ratio *= ratio;
-            float e = ratio[0] + ratio[1];
-            if (!(e <= 1.0f)) next *= 1.0f / std::sqrt(e);
-            Lanes d = next - r.acc;
-            tyreChanged |= d != Lanes{};
-            float dx = d[0], dy = d[1];
-            v += (r.forward * dx + r.sideways * dy) * invMass;
-            w += r.spinX * dx + r.spinY * dy;
-            r.acc = next;
-        }
-        if (!changed && !tyreChanged[0] && !tyreChanged[1]) break;
-    }
+    const bool carried = std::any_of(rows.begin(), rows.end(), [](const Row& r) {
+        return reinterpret_cast<LaneMask>(r.groundVelocity)[0] |
+               reinterpret_cast<LaneMask>(r.groundVelocity)[1] |
+               reinterpret_cast<LaneMask>(r.groundVelocity)[2];
+    });
+    const bool bottoming = std::any_of(rows.begin(), rows.end(), [](const Row& r) { return r.bottomedOut; });
+    if (carried)
+        bottoming ? Sweep<true, true>(rows, v, w, invMass, iterations)
+                  : Sweep<true, false>(rows, v, w, invMass, iterations);
+    else
+        bottoming ? Sweep<false, true>(rows, v, w, invMass, iterations)
+                  : Sweep<false, false>(rows, v, w, invMass, iterations);
     for (size_t i = 0; i < count; ++i) {
         // The spin follows the last sweep's impulse; without a sweep it stays free.
         if (iterations > 0) contacts[i].omega = SpinAfter(rows[i], rows[i].acc[0]);
