@@ -234,18 +234,25 @@ void WheelSystem::StepBody(PhysicsWorld& physics, BodyWheels& g, float dt) {
             // Carriers can be driven on.
             if (hit.rigidbody) ground.groundVelocity = hit.rigidbody->GetPointVelocity(hit.point);
         }
-        wheel::WheelTyre tyre{w.mass,
-                              w.omega_,
-                              w.motorTorque,
-                              w.brakeTorque,
-                              w.wheelDampingRate,
-                              w.forwardFriction,
-                              w.sidewaysFriction};
-        // The next free contact, filled in place; left for the next wheel in the air.
-        w.grounded_ = wheel::PrepareWheel(mount, tyre, grounded ? &ground : nullptr, body, dt,
-                                          contacts_[touching], w.compression_);
-        w.omega_ = tyre.omega;
-        if (!grounded) continue;
+        // PrepareWheel's steps, the tyre read straight from the wheel into the next free contact (left for
+        // the next wheel in the air).
+        w.grounded_ = grounded;
+        const float inertia = wheel::WheelInertia(w.mass, mount.radius);
+        if (!grounded) {
+            w.compression_ = 0;
+            w.omega_ = wheel::IntegrateFreeSpin(w.omega_, inertia, w.motorTorque, w.brakeTorque,
+                                                w.wheelDampingRate, dt);
+            continue;
+        }
+        wheel::WheelContact& contact = contacts_[touching];
+        w.compression_ = wheel::BuildContact(mount, ground, body, dt, contact);
+        contact.inertia = inertia;
+        contact.omega = w.omega_;
+        contact.motorTorque = w.motorTorque;
+        contact.brakeTorque = w.brakeTorque;
+        contact.dampingRate = w.wheelDampingRate;
+        contact.forwardFriction = w.forwardFriction;
+        contact.sidewaysFriction = w.sidewaysFriction;
         touching_[touching] = &w;
         groundBodies_[touching] = hit.rigidbody && !hit.rigidbody->isKinematic ? hit.rigidbody : nullptr;
         ++touching;
