@@ -1,5 +1,7 @@
 #include "engine/physics/WheelModel.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -143,8 +145,11 @@ namespace {
 typedef float Lanes __attribute__((vector_size(16)));
 typedef int LaneMask __attribute__((vector_size(16)));
 
+// x and y in one 8-byte move and z in another, each clearing the lanes above it: three instructions where
+// filling lane by lane takes five, and nothing read or written beyond the vector.
 Lanes ToLanes(const Vector3& v) {
-    return Lanes{v.x, v.y, v.z, 0.0f};
+    const __m128 xy = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&v.x)));
+    return _mm_movelh_ps(xy, _mm_load_ss(&v.z));
 }
 Lanes YZX(Lanes a) {
     return __builtin_shufflevector(a, a, 1, 2, 0, 3);
@@ -162,7 +167,10 @@ float Sum3(Lanes p) {
 }
 
 Vector3 ToVector(Lanes l) {
-    return {l[0], l[1], l[2]};
+    Vector3 v;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(&v.x), _mm_castps_si128(l));
+    _mm_store_ss(&v.z, _mm_movehl_ps(l, l));
+    return v;
 }
 // As Vector3::normalized.
 Lanes Normalized(Lanes v) {
