@@ -499,20 +499,28 @@ struct Row {
 
 // The inverse effective masses along forward, sideways and up at the arm (invMass + ((a × d) I⁻¹ × a)·d),
 // and the turns unit impulses along them give: the three worked out together, one a lane.
-void InverseMassesAlong(const InverseInertia& inertia, float invMass, const Vector3& arm,
-                        const WheelContact& c, Row& r) {
+// The first three lanes of a, b and c turned into three vectors of (a, b, c, 0), one per lane: planes to
+// vectors and back.
+Planes Transposed(Lanes a, Lanes b, Lanes c) {
+    const Lanes ab01 = __builtin_shufflevector(a, b, 0, 4, 1, 5),
+                c01 = __builtin_shufflevector(c, Lanes{}, 0, 4, 1, 5);
+    const Lanes ab23 = __builtin_shufflevector(a, b, 2, 6, 3, 7),
+                c23 = __builtin_shufflevector(c, Lanes{}, 2, 6, 3, 7);
+    return {__builtin_shufflevector(ab01, c01, 0, 1, 4, 5), __builtin_shufflevector(ab01, c01, 2, 3, 6, 7),
+            __builtin_shufflevector(ab23, c23, 0, 1, 4, 5)};
+}
+
+// The row's forward, sideways and up must be set.
+void InverseMassesAlong(const InverseInertia& inertia, float invMass, const Vector3& arm, Row& r) {
     const Planes a{Splat(arm.x), Splat(arm.y), Splat(arm.z)};
-    const Planes d{Lanes{c.forward.x, c.sideways.x, c.up.x, 0.0f},
-                   Lanes{c.forward.y, c.sideways.y, c.up.y, 0.0f},
-                   Lanes{c.forward.z, c.sideways.z, c.up.z, 0.0f}};
+    const Planes d = Transposed(r.forward, r.sideways, r.up);
     const Planes spin = inertia.Apply(Cross(a, d));
     const Planes turn = Cross(spin, a);
     // (x + y) + z, as Sum3 adds.
     const Lanes k = Splat(invMass) + (turn.x * d.x + turn.y * d.y + turn.z * d.z);
     r.kx = k[0], r.ky = k[1], r.kn = k[2];
-    r.spinX = Lanes{spin.x[0], spin.y[0], spin.z[0], 0.0f};
-    r.spinY = Lanes{spin.x[1], spin.y[1], spin.z[1], 0.0f};
-    r.spinN = Lanes{spin.x[2], spin.y[2], spin.z[2], 0.0f};
+    const Planes byImpulse = Transposed(spin.x, spin.y, spin.z);
+    r.spinX = byImpulse.x, r.spinY = byImpulse.y, r.spinN = byImpulse.z;
 }
 
 // The spin that goes with a tyre impulse x: held at 0 while the brake can, else braked at full torque.
@@ -604,7 +612,7 @@ void SolveWheelContacts(const WheelBody& body, std::span<WheelContact> contacts,
         c.sidewaysSlip = LateralSlip(vx, vy);
         r.omega0 = IntegrateFreeSpinOf(c.omega, c.inertia, c.motorTorque, 0.0f, c.dampingRate, dt);
         c.omega = r.omega0;
-        InverseMassesAlong(inertia, invMass, armV, c, r);
+        InverseMassesAlong(inertia, invMass, armV, r);
         r.limX = GripLimitOf(c.forwardFriction, c.forwardSlip, c.load) * dt;
         r.limY = GripLimitOf(c.sidewaysFriction, c.sidewaysSlip, c.load) * dt;
         r.limBrake = std::max(0.0f, c.brakeTorque) * dt;
