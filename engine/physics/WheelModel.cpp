@@ -536,7 +536,9 @@ void Sweep(std::vector<Row>& rows, Lanes& v, Lanes& w, float invMass, int iterat
     for (int it = 0; it < iterations; ++it) {
         // A sweep that changes no impulse leaves every later sweep the same: the solve has settled.
         bool changed = false;
-        LaneMask tyreChanged{};  // lanes 0 and 1: some row's forward or sideways impulse moved
+        // Lanes 0 and 1: the bits of every row's forward and sideways change, or'd. A change is not zero when
+        // some bit but the sign's is set (a NaN too): one or where comparing takes three.
+        LaneMask tyreChanged{};
         for (Row& r : rows) {
             if (Bottoming && r.bottomedOut) {
                 float vn = Sum3(r.template Relative<Carried>(v, w) * r.up);
@@ -570,13 +572,13 @@ void Sweep(std::vector<Row>& rows, Lanes& v, Lanes& w, float invMass, int iterat
             float e = ratio[0] + ratio[1];
             if (!(e <= 1.0f)) next *= 1.0f / std::sqrt(e);
             Lanes d = next - r.acc;
-            tyreChanged |= d != Lanes{};
+            tyreChanged |= reinterpret_cast<LaneMask>(d);
             float dx = d[0], dy = d[1];
             v += (r.forward * dx + r.sideways * dy) * invMass;
             w += r.spinX * dx + r.spinY * dy;
             r.acc = next;
         }
-        if (!changed && !tyreChanged[0] && !tyreChanged[1]) break;
+        if (!changed && !((tyreChanged[0] | tyreChanged[1]) & 0x7fffffff)) break;
     }
 }
 }  // namespace
