@@ -163,8 +163,10 @@ void WheelSystem::StepBody(PhysicsWorld& physics, BodyWheels& g, float dt) {
     const size_t n = wheels.size();
     placements_.resize(n);
     const Transform* bodyNode = rb.transform();
-    const Matrix4x4& toBody = bodyNode->worldToLocalMatrix();
-    const Matrix4x4* bodyToWorld = nullptr;  // read for the first node right under the body
+    const Matrix4x4* bodyToWorld = &bodyNode->localToWorldMatrix();
+    // The node's own inverse, to the bit, without its general path: a body on its wheels moves every step.
+    const Matrix4x4 toBody = wheel::InverseOf(*bodyToWorld);
+    bool rotationRead = false;  // read for the first node right under the body
     Quaternion bodyRotation;
     // Nodes right under the body turned and scaled alike (a car's wheels) share their frame.
     const BodyWheels::LocalPose* framed = nullptr;
@@ -172,8 +174,7 @@ void WheelSystem::StepBody(PhysicsWorld& physics, BodyWheels& g, float dt) {
     for (size_t i = 0; i < n; ++i) {
         const Transform* node = g.nodes[i];
         if (node->parent() == bodyNode) {
-            if (!bodyToWorld)
-                bodyToWorld = &bodyNode->localToWorldMatrix(), bodyRotation = bodyNode->rotation();
+            if (!rotationRead) bodyRotation = bodyNode->rotation(), rotationRead = true;
             // The node's own world pose is left as it was: the physics step moves the body before it is read.
             BodyWheels::LocalPose& local = g.locals[i];
             if (!local.made || !SameBits(local.rotation, node->localRotation()) ||
@@ -233,18 +234,25 @@ void WheelSystem::StepBody(PhysicsWorld& physics, BodyWheels& g, float dt) {
             // Carriers can be driven on.
             if (hit.rigidbody) ground.groundVelocity = hit.rigidbody->GetPointVelocity(hit.point);
         }
-        wheel::WheelTyre tyre{w.mass,
-                              w.omega_,
-                              w.motorTorque,
-                              w.brakeTorque,
-                              w.wheelDampingRate,
-                              w.forwardFriction,
-                              w.sidewaysFriction};
-        // The next free contact, filled in place; left for the next wheel in the air.
-        w.grounded_ = wheel::PrepareWheel(mount, tyre, grounded ? &ground : nullptr, body, dt,
-                                          contacts_[touching], w.compression_);
-        w.omega_ = tyre.omega;
-        if (!grounded) continue;
+        // PrepareWheel's steps, the tyre read straight from the wheel into the next free contact (left for
+        // the next wheel in the air).
+        w.grounded_ = grounded;
+        const float inertia = wheel::WheelInertia(w.mass, mount.radius);
+        if (!grounded) {
+            w.compression_ = 0;
+            w.omega_ = wheel::IntegrateFreeSpin(w.omega_, inertia, w.motorTorque, w.brakeTorque,
+                                                w.wheelDampingRate, dt);
+            continue;
+        }
+        wheel::WheelContact& contact = contacts_[touching];
+        w.compression_ = wheel::BuildContact(mount, ground, body, dt, contact);
+        contact.inertia = inertia;
+        contact.omega = w.omega_;
+        contact.motorTorque = w.motorTorque;
+        contact.brakeTorque = w.brakeTorque;
+        contact.dampingRate = w.wheelDampingRate;
+        contact.forwardFriction = w.forwardFriction;
+        contact.sidewaysFriction = w.sidewaysFriction;
         touching_[touching] = &w;
         groundBodies_[touching] = hit.rigidbody && !hit.rigidbody->isKinematic ? hit.rigidbody : nullptr;
         ++touching;

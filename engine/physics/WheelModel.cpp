@@ -1,5 +1,7 @@
 #include "engine/physics/WheelModel.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -143,8 +145,11 @@ namespace {
 typedef float Lanes __attribute__((vector_size(16)));
 typedef int LaneMask __attribute__((vector_size(16)));
 
+// x and y in one 8-byte move and z in another, each clearing the lanes above it: three instructions where
+// filling lane by lane takes five, and nothing read or written beyond the vector.
 Lanes ToLanes(const Vector3& v) {
-    return Lanes{v.x, v.y, v.z, 0.0f};
+    const __m128 xy = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&v.x)));
+    return _mm_movelh_ps(xy, _mm_load_ss(&v.z));
 }
 Lanes YZX(Lanes a) {
     return __builtin_shufflevector(a, a, 1, 2, 0, 3);
@@ -162,7 +167,10 @@ float Sum3(Lanes p) {
 }
 
 Vector3 ToVector(Lanes l) {
-    return {l[0], l[1], l[2]};
+    Vector3 v;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(&v.x), _mm_castps_si128(l));
+    _mm_store_ss(&v.z, _mm_movehl_ps(l, l));
+    return v;
 }
 // As Vector3::normalized.
 Lanes Normalized(Lanes v) {
@@ -224,6 +232,60 @@ Lanes SteeredForwardLanes(const WheelMount& mount) {
 
 Vector3 SteeredForward(const WheelMount& mount) {
     return ToVector(SteeredForwardLanes(mount));
+}
+
+namespace {
+template <int A, int B, int C, int D>
+Lanes Pick(Lanes v) {
+    return __builtin_shufflevector(v, v, A, B, C, D);
+}
+// The cofactor pairs of rows p and q: (m2p·m3q - m3p·m2q twice, m1p·m3q - m3p·m1q, m1p·m2q - m2p·m1q),
+// from each row's (2, 2, 1, 1) and (3, 3, 3, 2) picks.
+Lanes Factors(Lanes p2211, Lanes p3332, Lanes q2211, Lanes q3332) {
+    return p2211 * q3332 - p3332 * q2211;
+}
+}  // namespace
+
+Matrix4x4 InverseOf(const Matrix4x4& m) {
+    Lanes c0, c1, c2, c3;
+    std::memcpy(&c0, m.m, sizeof c0);
+    std::memcpy(&c1, m.m + 4, sizeof c1);
+    std::memcpy(&c2, m.m + 8, sizeof c2);
+    std::memcpy(&c3, m.m + 12, sizeof c3);
+    // Row j holds entry j of each column.
+    const Lanes t0 = __builtin_shufflevector(c0, c1, 0, 4, 1, 5),
+                t1 = __builtin_shufflevector(c2, c3, 0, 4, 1, 5);
+    const Lanes t2 = __builtin_shufflevector(c0, c1, 2, 6, 3, 7),
+                t3 = __builtin_shufflevector(c2, c3, 2, 6, 3, 7);
+    const Lanes r0 = __builtin_shufflevector(t0, t1, 0, 1, 4, 5),
+                r1 = __builtin_shufflevector(t0, t1, 2, 3, 6, 7);
+    const Lanes r2 = __builtin_shufflevector(t2, t3, 0, 1, 4, 5),
+                r3 = __builtin_shufflevector(t2, t3, 2, 3, 6, 7);
+    const Lanes a0 = Pick<2, 2, 1, 1>(r0), b0 = Pick<3, 3, 3, 2>(r0);
+    const Lanes a1 = Pick<2, 2, 1, 1>(r1), b1 = Pick<3, 3, 3, 2>(r1);
+    const Lanes a2 = Pick<2, 2, 1, 1>(r2), b2 = Pick<3, 3, 3, 2>(r2);
+    const Lanes a3 = Pick<2, 2, 1, 1>(r3), b3 = Pick<3, 3, 3, 2>(r3);
+    const Lanes f0 = Factors(a2, b2, a3, b3), f1 = Factors(a1, b1, a3, b3), f2 = Factors(a1, b1, a2, b2);
+    const Lanes f3 = Factors(a0, b0, a3, b3), f4 = Factors(a0, b0, a2, b2), f5 = Factors(a0, b0, a1, b1);
+    const Lanes v0 = Pick<1, 0, 0, 0>(r0), v1 = Pick<1, 0, 0, 0>(r1), v2 = Pick<1, 0, 0, 0>(r2),
+                v3 = Pick<1, 0, 0, 0>(r3);
+    const Lanes signA{1, -1, 1, -1}, signB{-1, 1, -1, 1};
+    const Lanes i0 = (v1 * f0 - v2 * f1 + v3 * f2) * signA;
+    const Lanes i1 = (v0 * f0 - v2 * f3 + v3 * f4) * signB;
+    const Lanes i2 = (v0 * f1 - v1 * f3 + v3 * f5) * signA;
+    const Lanes i3 = (v0 * f2 - v1 * f4 + v2 * f5) * signB;
+    // The first row of cofactors against the first column: the determinant's terms. The singular test sums
+    // them in a row, the scale in pairs.
+    const Lanes terms = c0 * Lanes{i0[0], i1[0], i2[0], i3[0]};
+    if (((terms[0] + terms[1]) + terms[2]) + terms[3] == 0.0f) return Matrix4x4::zero;
+    const float scale = 1.0f / ((terms[0] + terms[1]) + (terms[2] + terms[3]));
+    Matrix4x4 r;
+    const Lanes o0 = i0 * scale, o1 = i1 * scale, o2 = i2 * scale, o3 = i3 * scale;
+    std::memcpy(r.m, &o0, sizeof o0);
+    std::memcpy(r.m + 4, &o1, sizeof o1);
+    std::memcpy(r.m + 8, &o2, sizeof o2);
+    std::memcpy(r.m + 12, &o3, sizeof o3);
+    return r;
 }
 
 WheelPlacement PlaceWheel(const Matrix4x4& nodeToWorld, const Quaternion& rotation, const Vector3& center,
@@ -402,7 +464,7 @@ struct Row {
     Lanes up, forward, sideways, groundVelocity;
     Lanes spinX, spinY, spinN;  // angular velocity per unit impulse along forward, sideways, up
     float kx, ky, kn;           // inverse effective masses of the body at the contact
-    float limX, limY, limBrake;
+    float limX, limY, limBrake, negLimBrake;
     float radius, inertia;
     float omega0;     // spin after motor and damping, before brake and tyre
     float spin0;      // omega0 · inertia
@@ -420,8 +482,12 @@ struct Row {
     LaneMask grips;  // all bits where the limit is positive: the part counts in the ellipse
 
     // v + w × arm - ground velocity: the contact's velocity relative to the ground.
+    // Unless carried, the ground's velocity is +0 in every lane, and taking +0 away changes no float.
+    template <bool Carried = true>
     Lanes Relative(Lanes v, Lanes w) const {
-        return v + (YZX(w) * armZXY - ZXY(w) * armYZX) - groundVelocity;
+        const Lanes moving = v + (YZX(w) * armZXY - ZXY(w) * armYZX);
+        if constexpr (Carried) return moving - groundVelocity;
+        return moving;
     }
     // Both dot products at once, each added (x + y) + z: along forward in lane 0, sideways in lane 1.
     Lanes Tyre(Lanes rel) const {
@@ -433,20 +499,28 @@ struct Row {
 
 // The inverse effective masses along forward, sideways and up at the arm (invMass + ((a × d) I⁻¹ × a)·d),
 // and the turns unit impulses along them give: the three worked out together, one a lane.
-void InverseMassesAlong(const InverseInertia& inertia, float invMass, const Vector3& arm,
-                        const WheelContact& c, Row& r) {
+// The first three lanes of a, b and c turned into three vectors of (a, b, c, 0), one per lane: planes to
+// vectors and back.
+Planes Transposed(Lanes a, Lanes b, Lanes c) {
+    const Lanes ab01 = __builtin_shufflevector(a, b, 0, 4, 1, 5),
+                c01 = __builtin_shufflevector(c, Lanes{}, 0, 4, 1, 5);
+    const Lanes ab23 = __builtin_shufflevector(a, b, 2, 6, 3, 7),
+                c23 = __builtin_shufflevector(c, Lanes{}, 2, 6, 3, 7);
+    return {__builtin_shufflevector(ab01, c01, 0, 1, 4, 5), __builtin_shufflevector(ab01, c01, 2, 3, 6, 7),
+            __builtin_shufflevector(ab23, c23, 0, 1, 4, 5)};
+}
+
+// The row's forward, sideways and up must be set.
+void InverseMassesAlong(const InverseInertia& inertia, float invMass, const Vector3& arm, Row& r) {
     const Planes a{Splat(arm.x), Splat(arm.y), Splat(arm.z)};
-    const Planes d{Lanes{c.forward.x, c.sideways.x, c.up.x, 0.0f},
-                   Lanes{c.forward.y, c.sideways.y, c.up.y, 0.0f},
-                   Lanes{c.forward.z, c.sideways.z, c.up.z, 0.0f}};
+    const Planes d = Transposed(r.forward, r.sideways, r.up);
     const Planes spin = inertia.Apply(Cross(a, d));
     const Planes turn = Cross(spin, a);
     // (x + y) + z, as Sum3 adds.
     const Lanes k = Splat(invMass) + (turn.x * d.x + turn.y * d.y + turn.z * d.z);
     r.kx = k[0], r.ky = k[1], r.kn = k[2];
-    r.spinX = Lanes{spin.x[0], spin.y[0], spin.z[0], 0.0f};
-    r.spinY = Lanes{spin.x[1], spin.y[1], spin.z[1], 0.0f};
-    r.spinN = Lanes{spin.x[2], spin.y[2], spin.z[2], 0.0f};
+    const Planes byImpulse = Transposed(spin.x, spin.y, spin.z);
+    r.spinX = byImpulse.x, r.spinY = byImpulse.y, r.spinN = byImpulse.z;
 }
 
 // The spin that goes with a tyre impulse x: held at 0 while the brake can, else braked at full torque.
@@ -454,6 +528,58 @@ float SpinAfter(const Row& r, float x) {
     float brake = std::clamp(x * r.radius - r.spin0, -r.limBrake, r.limBrake);
     bool locked = std::fabs(x * r.radius - r.spin0) <= r.limBrake;
     return locked ? 0.0f : r.omega0 + (brake - x * r.radius) / r.inertia;
+}
+// The sweeps over the rows, made for whether some ground moves and some wheel is at full compression: the
+// rows' own tests of both leave the innermost loop when none does.
+template <bool Carried, bool Bottoming>
+void Sweep(std::vector<Row>& rows, Lanes& v, Lanes& w, float invMass, int iterations) {
+    for (int it = 0; it < iterations; ++it) {
+        // A sweep that changes no impulse leaves every later sweep the same: the solve has settled.
+        bool changed = false;
+        // Lanes 0 and 1: the bits of every row's forward and sideways change, or'd. A change is not zero when
+        // some bit but the sign's is set (a NaN too): one or where comparing takes three.
+        LaneMask tyreChanged{};
+        for (Row& r : rows) {
+            if (Bottoming && r.bottomedOut) {
+                float vn = Sum3(r.template Relative<Carried>(v, w) * r.up);
+                float next = std::max(0.0f, r.accN - vn / r.kn);
+                changed |= next != r.accN;
+                v += r.up * ((next - r.accN) * invMass);
+                w += r.spinN * (next - r.accN);
+                r.accN = next;
+            }
+            // The wheel's spin and brake are solved with its tyre: locked when the brake can hold the tyre's
+            // torque, else the brake slips at full torque. Solving them apart crawls (the wheel is light).
+            Lanes vxy = r.Tyre(r.template Relative<Carried>(v, w));
+            Lanes next = r.acc - vxy / r.k2;
+            float rad = r.radius;
+            float free = next[0] * rad - r.spin0;
+            if (!(std::fabs(free) <= r.limBrake)) {
+                // The brake at its limit either way, as std::clamp picks it; a NaN goes the long way.
+                float braked;
+                if (free > r.limBrake)
+                    braked = r.brakedPlus;
+                else if (free < r.negLimBrake)
+                    braked = r.brakedMinus;
+                else
+                    braked = (r.omega0 + std::clamp(free, -r.limBrake, r.limBrake) / r.inertia) * rad;
+                next[0] = (r.kx * r.acc[0] - vxy[0] + braked) / r.slipDenom;
+            }
+            // Onto the friction ellipse, as ClampToFrictionEllipse does it.
+            next = reinterpret_cast<Lanes>(reinterpret_cast<LaneMask>(next) & r.kept);
+            Lanes ratio = reinterpret_cast<Lanes>(reinterpret_cast<LaneMask>(next / r.limits) & r.grips);
+            ratio *= ratio;
+            float e = ratio[0] + ratio[1];
+            if (!(e <= 1.0f)) next *= 1.0f / std::sqrt(e);
+            Lanes d = next - r.acc;
+            tyreChanged |= reinterpret_cast<LaneMask>(d);
+            float dx = d[0], dy = d[1];
+            v += (r.forward * dx + r.sideways * dy) * invMass;
+            w += r.spinX * dx + r.spinY * dy;
+            r.acc = next;
+        }
+        if (!changed && !((tyreChanged[0] | tyreChanged[1]) & 0x7fffffff)) break;
+    }
 }
 }  // namespace
 
@@ -488,10 +614,11 @@ void SolveWheelContacts(const WheelBody& body, std::span<WheelContact> contacts,
         c.sidewaysSlip = LateralSlip(vx, vy);
         r.omega0 = IntegrateFreeSpinOf(c.omega, c.inertia, c.motorTorque, 0.0f, c.dampingRate, dt);
         c.omega = r.omega0;
-        InverseMassesAlong(inertia, invMass, armV, c, r);
+        InverseMassesAlong(inertia, invMass, armV, r);
         r.limX = GripLimitOf(c.forwardFriction, c.forwardSlip, c.load) * dt;
         r.limY = GripLimitOf(c.sidewaysFriction, c.sidewaysSlip, c.load) * dt;
         r.limBrake = std::max(0.0f, c.brakeTorque) * dt;
+        r.negLimBrake = -r.limBrake;
         r.radius = c.radius, r.inertia = c.inertia;
         r.spin0 = r.omega0 * c.inertia;
         r.slipDenom = r.kx + c.radius * c.radius / c.inertia;
@@ -512,51 +639,18 @@ void SolveWheelContacts(const WheelBody& body, std::span<WheelContact> contacts,
     Lanes v = v0 + force * (invMass * dt);
     Lanes w = w0 + inertia.Apply(torque) * dt;
 
-    for (int it = 0; it < iterations; ++it) {
-        // A sweep that changes no impulse leaves every later sweep the same: the solve has settled.
-        bool changed = false;
-        LaneMask tyreChanged{};  // lanes 0 and 1: some row's forward or sideways impulse moved
-        for (Row& r : rows) {
-            if (r.bottomedOut) {
-                float vn = Sum3(r.Relative(v, w) * r.up);
-                float next = std::max(0.0f, r.accN - vn / r.kn);
-                changed |= next != r.accN;
-                v += r.up * ((next - r.accN) * invMass);
-                w += r.spinN * (next - r.accN);
-                r.accN = next;
-            }
-            // The wheel's spin and brake are solved with its tyre: locked when the brake can hold the tyre's
-            // torque, else the brake slips at full torque. Solving them apart crawls (the wheel is light).
-            Lanes vxy = r.Tyre(r.Relative(v, w));
-            Lanes next = r.acc - vxy / r.k2;
-            float rad = r.radius;
-            float free = next[0] * rad - r.spin0;
-            if (!(std::fabs(free) <= r.limBrake)) {
-                // The brake at its limit either way, as std::clamp picks it; a NaN goes the long way.
-                float braked;
-                if (free > r.limBrake)
-                    braked = r.brakedPlus;
-                else if (free < -r.limBrake)
-                    braked = r.brakedMinus;
-                else
-                    braked = (r.omega0 + std::clamp(free, -r.limBrake, r.limBrake) / r.inertia) * rad;
-                next[0] = (r.kx * r.acc[0] - vxy[0] + braked) / r.slipDenom;
-            }
-            // Onto the friction ellipse, as ClampToFrictionEllipse does it.
-            next = reinterpret_cast<Lanes>(reinterpret_cast<LaneMask>(next) & r.kept);
-            Lanes ratio = reinterpret_cast<Lanes>(reinterpret_cast<LaneMask>(next / r.limits) & r.grips);
-            ratio *= ratio;
-            float e = ratio[0] + ratio[1];
-            if (!(e <= 1.0f)) next *= 1.0f / std::sqrt(e);
-            Lanes d = next - r.acc;
-            tyreChanged |= d != Lanes{};
-            float dx = d[0], dy = d[1];
-            v += (r.forward * dx + r.sideways * dy) * invMass;
-            w += r.spinX * dx + r.spinY * dy;
-            r.acc = next;
-        }
-        if (!changed && !tyreChanged[0] && !tyreChanged[1]) break;
-    }
+    const bool carried = std::any_of(rows.begin(), rows.end(), [](const Row& r) {
+        return reinterpret_cast<LaneMask>(r.groundVelocity)[0] |
+               reinterpret_cast<LaneMask>(r.groundVelocity)[1] |
+               reinterpret_cast<LaneMask>(r.groundVelocity)[2];
+    });
+    const bool bottoming = std::any_of(rows.begin(), rows.end(), [](const Row& r) { return r.bottomedOut; });
+    if (carried)
+        bottoming ? Sweep<true, true>(rows, v, w, invMass, iterations)
+                  : Sweep<true, false>(rows, v, w, invMass, iterations);
+    else
+        bottoming ? Sweep<false, true>(rows, v, w, invMass, iterations)
+                  : Sweep<false, false>(rows, v, w, invMass, iterations);
     for (size_t i = 0; i < count; ++i) {
         // The spin follows the last sweep's impulse; without a sweep it stays free.
         if (iterations > 0) contacts[i].omega = SpinAfter(rows[i], rows[i].acc[0]);

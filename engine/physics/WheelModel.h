@@ -169,6 +169,10 @@ struct WheelTyre {
     WheelFrictionCurve sidewaysFriction = DefaultSidewaysFriction();
 };
 
+// The inverse of a matrix as Matrix4x4::inverse makes it, to the bit (zero when singular), the same cofactor
+// arithmetic done four entries at a time: the body's inverse is needed each step it moves.
+Matrix4x4 InverseOf(const Matrix4x4& m);
+
 // Where a wheel's node puts it this step: node + center in world space and in the body's frame, and the
 // node's up and forward, from the node's world matrix and rotation and the body's inverse matrix.
 struct WheelPlacement {
@@ -201,10 +205,10 @@ Vector3 SteeredForward(const WheelMount& mount);
 // Fills the contact's geometry and suspension load from a ray hit; returns the compression (0..travel).
 float BuildContact(const WheelMount& mount, const WheelGround& ground, const WheelBody& body, float dt,
                    WheelContact& contact);
-// One wheel's step before the solve, for the component and the test rigs alike. With ground under it the
-// wheel fills `contact` for SolveWheelContacts (geometry, load, spin and tyre) and returns true; in the air
-// its spin runs free (motor, damping, brakes) into `tyre.omega` and it returns false. `compression` gets
-// the suspension travel used, 0 in the air.
+// One wheel's step before the solve, for the test rigs (the component takes the same steps from its own
+// fields). With ground under it the wheel fills `contact` for SolveWheelContacts (geometry, load, spin and
+// tyre) and returns true; in the air its spin runs free (motor, damping, brakes) into `tyre.omega` and it
+// returns false. `compression` gets the suspension travel used, 0 in the air.
 bool PrepareWheel(const WheelMount& mount, WheelTyre& tyre, const WheelGround* ground, const WheelBody& body,
                   float dt, WheelContact& contact, float& compression);
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -213,6 +215,118 @@ TEST(WheelSteerTest, TheForwardTurnedAboutUpAsTheRotationTurnsIt) {
     right.forward = Vector3::forward;
     right.steerAngle = 90;
     EXPECT_NEAR(SteeredForward(right).x, 1, 1e-6f) << "a positive steer turns to the right";
+}
+
+// The body's inverse made in lanes is the engine's own inverse to the bit: poses far out, scaled, mirrored
+// and sheared, arbitrary entries, badly scaled and singular matrices alike.
+TEST(WheelInverseTest, TheSameBitsAsTheMatrixInverse) {
+    auto same = [](const Matrix4x4& a, const Matrix4x4& b) { return std::memcmp(a.m, b.m, sizeof a.m) == 0; };
+    std::vector<std::pair<std::string, Matrix4x4>> cases = {
+        {"identity", Matrix4x4::identity},
+        {"zero", Matrix4x4::zero},
+        {"pose far out", Matrix4x4::TRS({5123.37f, -0.41f, -20071.9f}, Quaternion::Euler(3.7f, -121.3f, 0.9f),
+                                        {1, 1, 1.0001f})},
+        {"mirrored", Matrix4x4::TRS({-3, 2, 1}, Quaternion::Euler(-90, 45, 180), {-1, 0.9f, 1.1f})},
+        {"sheared", Matrix4x4::TRS({1, 2, 3}, Quaternion::Euler(30, 0, 0), {1, 1, 1}) *
+                        Matrix4x4::TRS({0, 0, 0}, Quaternion::Euler(0, 0, 45), {3, 0.2f, 1})},
+        {"tiny scale", Matrix4x4::TRS({0, 0, 0}, Quaternion::Euler(10, 20, 30), {1e-12f, 1e-12f, 1e-12f})},
+        {"huge scale", Matrix4x4::TRS({1e6f, 0, 0}, Quaternion::identity, {1e12f, 1e12f, 1e12f})},
+        {"flat", Matrix4x4::TRS({4, 5, 6}, Quaternion::Euler(0, 33, 0), {1, 0, 1})},
+    };
+    Matrix4x4 twoSame = Matrix4x4::identity;  // two equal rows
+    twoSame.m[1] = twoSame.m[0] = 1, twoSame.m[5] = twoSame.m[4] = 2;
+    cases.push_back({"two equal rows", twoSame});
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 16777216.0f * 200.0f - 100.0f;
+    };
+    for (int k = 0; k < 200; ++k) {
+        Matrix4x4 m;
+        for (float& f : m.m) f = next();
+        // Some with the bottom row of an affine matrix, some with tiny entries beside large ones.
+        if (k % 3 == 0) m.m[3] = m.m[7] = m.m[11] = 0, m.m[15] = 1;
+        if (k % 5 == 0) m.m[k % 16] *= 1e-30f;
+        cases.push_back({"arbitrary " + std::to_string(k), m});
+    }
+    for (const auto& [name, m] : cases) EXPECT_TRUE(same(InverseOf(m), m.inverse())) << name;
+}
+
+// Tyres grip by the contact's velocity relative to the ground: a car on a carrier sees what the same car sees
+// on still ground at its velocity less the carrier's, whichever way the carrier goes.
+TEST(WheelSolveTest, OnACarrierAsOnStillGroundAtTheSameRelativeVelocity) {
+    const Vector3 relative{0.4f, 0, 2.5f};  // forward and a little to the right
+    const Vector3 carriers[] = {{0, 0, 0}, {0, 0, 7}, {-5, 0, 0}, {3, 0.5f, -4}};
+    auto solve = [&](const Vector3& carrier) {
+        WheelBody body;
+        body.mass = 1200;
+        body.inertiaTensor = {1500, 1800, 600};
+        body.velocity = relative + carrier;
+        body.angularVelocity = {0, 0.2f, 0};
+        std::vector<WheelContact> contacts;
+        for (Vector3 corner : {Vector3(-0.8f, -0.5f, 1.3f), Vector3(0.8f, -0.5f, 1.3f),
+                               Vector3(-0.8f, -0.5f, -1.3f), Vector3(0.8f, -0.5f, -1.3f)}) {
+            WheelContact c;
+            c.point = corner;
+            c.up = {0, 1, 0};
+            c.forward = {0, 0, 1};
+            c.sideways = {1, 0, 0};
+            c.groundVelocity = carrier;
+            c.load = 3000;
+            c.omega = 4.5f;  // a little slower than rolling
+            c.brakeTorque = corner.z < 0 ? 200.0f : 0.0f;
+            contacts.push_back(c);
+        }
+        SolveWheelContacts(body, contacts, 0.02f);
+        return contacts;
+    };
+    const std::vector<WheelContact> still = solve(Vector3::zero);
+    for (const Vector3& carrier : carriers) {
+        const std::vector<WheelContact> carried = solve(carrier);
+        for (size_t i = 0; i < still.size(); ++i) {
+            const std::string name =
+                "wheel " + std::to_string(i) + " on carrier " + std::to_string(&carrier - carriers);
+            EXPECT_NEAR(carried[i].forwardForce, still[i].forwardForce, 1.0f) << name;
+            EXPECT_NEAR(carried[i].sidewaysForce, still[i].sidewaysForce, 1.0f) << name;
+            EXPECT_NEAR(carried[i].omega, still[i].omega, 1e-3f) << name;
+            EXPECT_NEAR(carried[i].forwardSlip, still[i].forwardSlip, 1e-4f) << name;
+            EXPECT_NEAR(carried[i].sidewaysSlip, still[i].sidewaysSlip, 1e-4f) << name;
+        }
+    }
+}
+
+// At full compression the stop takes what the spring cannot: it ends the fall within the step and never
+// pulls.
+TEST(WheelSolveTest, TheStopEndsTheFallAtFullCompressionAndNeverPulls) {
+    struct Case {
+        bool bottomedOut;
+        float fallSpeed;  // m/s down
+        float stop;       // N
+    } cases[] = {
+        // (fall + (m·g - load)·dt / m) · m / dt with m 1000, load 5000, dt 0.02
+        {true, 3, (3 + (9810 - 5000) * 0.02f / 1000) * 1000 / 0.02f},
+        {true, 0.5f, (0.5f + (9810 - 5000) * 0.02f / 1000) * 1000 / 0.02f},
+        {true, -1, 0},  // rising: nothing to stop
+        {false, 3, 0},  // travel left: the spring's alone
+    };
+    for (const Case& k : cases) {
+        WheelBody body;
+        body.mass = 1000;
+        body.inertiaTensor = {1000, 1000, 1000};
+        body.velocity = {0, -k.fallSpeed, 0};
+        WheelContact c;
+        c.point = {0, -0.5f, 0};
+        c.up = {0, 1, 0};
+        c.forward = {0, 0, 1};
+        c.sideways = {1, 0, 0};
+        c.load = 5000;
+        c.bottomedOut = k.bottomedOut;
+        std::vector<WheelContact> contacts{c};
+        SolveWheelContacts(body, contacts, 0.02f);
+        const std::string name = std::to_string(k.bottomedOut) + " at " + std::to_string(k.fallSpeed);
+        EXPECT_NEAR(contacts[0].stopForce, k.stop, 0.5f) << name;
+        EXPECT_GE(contacts[0].stopForce, 0) << name;
+    }
 }
 
 // A locked tyre sliding far beyond its grip gives the whole of it, shared out on the friction ellipse against
