@@ -163,6 +163,55 @@ struct alignas(64) ColliderRec {
 static_assert(offsetof(ColliderRec, fieldsSeen) + ColliderRec::kMaxShapeFields <= 64,
               "what a sync reads of a collider at rest fills one cache line");
 
+// What a step's sync reads of one live collider to find that nothing changed, in a dense list in slot
+// order: the collider's trigger flag and shape-field bytes as last seen. Five of these fill the lines one
+// collider record's first line used to, and the records themselves stay out of the cache.
+struct ColliderWatch {
+    static constexpr size_t kSeenBytes = 24;
+    enum class Check : uint8_t {
+        Bytes24,  // the same trigger flag and field bytes: nothing to do
+        Bytes16,
+        Bytes0,
+        Bytes,   // another size up to kSeenBytes
+        Shape,   // no field bytes: the shape itself is built and compared
+        Record,  // field bytes too many to keep here: the record's copy is compared
+        Look,    // not placed, or not noted: the full pass from here
+    };
+    const Collider* collider = nullptr;
+    uint32_t slot = 0;
+    uint8_t fieldsOffset = 0;  // of the field bytes from the collider
+    uint8_t fieldsSize = 0;
+    Check check = Check::Look;
+    bool trigger = false;
+    alignas(8) unsigned char seen[kSeenBytes];
+
+    bool Unchanged() const {
+        if (collider->isTrigger != trigger) return false;
+        const unsigned char* at = reinterpret_cast<const unsigned char*>(collider) + fieldsOffset;
+        switch (check) {
+            case Check::Bytes24: {
+                uint64_t tail, seenTail;
+                std::memcpy(&tail, at + 16, 8);
+                std::memcpy(&seenTail, seen + 16, 8);
+                return tail == seenTail && SameSixteen(at);
+            }
+            case Check::Bytes16:
+                return SameSixteen(at);
+            case Check::Bytes0:
+                return true;
+            case Check::Bytes:
+                return std::memcmp(seen, at, fieldsSize) == 0;
+            default:
+                return false;
+        }
+    }
+    bool SameSixteen(const unsigned char* at) const {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(seen));
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(a, b)) == 0xffff;
+    }
+};
+
 struct BodyRec {
     Rigidbody* rb = nullptr;
     uint64_t id = 0;
@@ -278,6 +327,10 @@ struct PhysicsWorld::Impl {
 
     std::vector<ColliderRec> colliders;
     std::vector<int> freeColliders;
+    // The live colliders as the sync last left them; taken anew after any change to what it mirrors.
+    std::vector<ColliderWatch> watch;
+    bool watchDirty = true;
+    void TakeWatch();
     std::vector<BodyRec> bodies;
     std::vector<int> freeBodies;
     std::vector<Joint*> joints;
