@@ -325,6 +325,7 @@ void PhysicsWorld::Impl::Attach(int slot) {
     ColliderRec& r = colliders[slot];
     MarkCollider(slot);
     watchDirty = true;
+    if (r.body >= 0) bodies[r.body].ridersRide = false;
     if (!r.shape) {
         if (r.body >= 0) bodies[r.body].others.push_back(slot);
         return;
@@ -370,6 +371,8 @@ void PhysicsWorld::Impl::Detach(int slot) {
     ColliderRec& r = colliders[slot];
     MarkCollider(slot);
     watchDirty = true;
+    // Its own version again, before it leaves the body it shared one with.
+    if (r.poseVersion == ColliderRec::kRidesBody) r.poseVersion = bodies[r.body].ridersPlacedAt;
     movingLayersDirty = true;
     if (r.object) {
         auto part = std::lower_bound(bodyParts.begin(), bodyParts.end(), slot);
@@ -452,9 +455,9 @@ void PhysicsWorld::Impl::SyncCollider(int slot, bool posesMoved) {
         r.poseVersion = ~0ull;
     }
     if (!posesMoved && r.poseVersion != ~0ull) return;
-    if (t->poseVersion() == r.poseVersion) return;
+    if (t->poseVersion() == PlacedVersion(r)) return;
     watchDirty |= r.poseVersion == ~0ull;
-    r.poseVersion = t->poseVersion();
+    PlaceAt(r, t->poseVersion());
     if (r.standalone) {
         PlaceStandalone(r);
     } else if (r.body >= 0) {

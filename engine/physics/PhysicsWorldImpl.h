@@ -96,6 +96,9 @@ inline btTransform TransformProduct(const btTransform& a, const btTransform& b) 
 // thousands of these, none of them in the cache after a frame's drawing.
 struct alignas(64) ColliderRec {
     static constexpr size_t kMaxShapeFields = 32;
+    // The node pose version the collider was placed at: ~0 none yet; kRidesBody that of its body's riders
+    // (BodyRec::ridersPlacedAt), so that a body's write-back need not visit its colliders' records.
+    static constexpr uint64_t kRidesBody = ~0ull - 1;
     Collider* collider = nullptr;
     uint64_t poseVersion = ~0ull;
     // ---- shape fields (Collider::ShapeFields) ----
@@ -223,7 +226,10 @@ struct BodyRec {
     uint64_t writtenAt = 0;     // the write-back that last wrote its node
     uint32_t childLayers = 0;   // layer bits of the children, so queries can skip the body whole
     bool shapeDirty = true;
+    // Every collider riding the body has ColliderRec::kRidesBody, placed at ridersPlacedAt.
+    bool ridersRide = false;
     uint64_t poseVersion = ~0ull;
+    uint64_t ridersPlacedAt = ~0ull;
     btTransform principal = btTransform::getIdentity();  // node frame -> centre-of-mass frame
     btTransform principalInv = btTransform::getIdentity();
 
@@ -354,8 +360,16 @@ struct PhysicsWorld::Impl {
     // but one moved by code since the last sync is left out, for that sync to place.
     void CollectPlacedColliders(const BodyRec& b, std::vector<int>& out) {
         ForEachColliderOf(b, [&](int c, const ColliderRec& r) {
-            if (r.collider && r.poseVersion == r.collider->transform()->poseVersion()) out.push_back(c);
+            if (r.collider && PlacedVersion(r) == r.collider->transform()->poseVersion()) out.push_back(c);
         });
+    }
+    uint64_t PlacedVersion(const ColliderRec& r) const {
+        return r.poseVersion == ColliderRec::kRidesBody ? bodies[r.body].ridersPlacedAt : r.poseVersion;
+    }
+    // A rider's own version written: its body's riders no longer all share one.
+    void PlaceAt(ColliderRec& r, uint64_t version) {
+        r.poseVersion = version;
+        if (r.body >= 0) bodies[r.body].ridersRide = false;
     }
     // After the physics wrote bodies' nodes (the frame hooks, a teleport): the colliders collected before
     // stay placed, unless their body's node was written again since (by a body it rides on).
@@ -364,7 +378,7 @@ struct PhysicsWorld::Impl {
             ColliderRec& r = colliders[c];
             const BodyRec& b = bodies[r.body];
             if (b.poseVersion == b.rb->transform()->poseVersion())
-                r.poseVersion = r.collider->transform()->poseVersion();
+                PlaceAt(r, r.collider->transform()->poseVersion());
         }
     }
     std::vector<int> placedColliders;  // scratch of the frame hooks and of teleports
