@@ -191,22 +191,16 @@ struct ColliderWatch {
     bool Unchanged() const {
         if (collider->isTrigger != trigger) return false;
         const unsigned char* at = reinterpret_cast<const unsigned char*>(collider) + fieldsOffset;
-        switch (check) {
-            case Check::Bytes24: {
-                uint64_t tail, seenTail;
-                std::memcpy(&tail, at + 16, 8);
-                std::memcpy(&seenTail, seen + 16, 8);
-                return tail == seenTail && SameSixteen(at);
-            }
-            case Check::Bytes16:
-                return SameSixteen(at);
-            case Check::Bytes0:
-                return true;
-            case Check::Bytes:
-                return std::memcmp(seen, at, fieldsSize) == 0;
-            default:
-                return false;
+        // A box's or a capsule's fields first: most colliders are those.
+        if (check == Check::Bytes24) {
+            uint64_t tail, seenTail;
+            std::memcpy(&tail, at + 16, 8);
+            std::memcpy(&seenTail, seen + 16, 8);
+            return tail == seenTail && SameSixteen(at);
         }
+        if (check == Check::Bytes16) return SameSixteen(at);
+        if (check == Check::Bytes0) return true;
+        return check == Check::Bytes && std::memcmp(seen, at, fieldsSize) == 0;
     }
     bool SameSixteen(const unsigned char* at) const {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
