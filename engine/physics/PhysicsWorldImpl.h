@@ -91,9 +91,9 @@ inline btTransform TransformProduct(const btTransform& a, const btTransform& b) 
     return out;
 }
 
-// Aligned to a cache line, whose first holds all that a step's sync reads of a collider at rest: the
-// collider, its placement's version, its trigger flag and its shape fields' bytes. A fleet's sync walks
-// thousands of these, none of them in the cache after a frame's drawing.
+// Aligned to a cache line, whose first holds what the sync's full pass reads of a collider at rest: the
+// collider, its placement's version, its trigger flag and its shape fields' bytes. A step with nothing
+// moved reads the dense ColliderWatch list instead.
 struct alignas(64) ColliderRec {
     static constexpr size_t kMaxShapeFields = 32;
     // The node pose version the collider was placed at: ~0 none yet; kRidesBody that of its body's riders
@@ -167,8 +167,9 @@ static_assert(offsetof(ColliderRec, fieldsSeen) + ColliderRec::kMaxShapeFields <
               "what a sync reads of a collider at rest fills one cache line");
 
 // What a step's sync reads of one live collider to find that nothing changed, in a dense list in slot
-// order: the collider's trigger flag and shape-field bytes as last seen. Five of these fill the lines one
-// collider record's first line used to, and the records themselves stay out of the cache.
+// order: the collider's trigger flag and shape-field bytes as last seen. A fleet's colliders at rest cost
+// 40 bytes each here, next to each other, where each cost its record's first line; freed slots cost
+// nothing.
 struct ColliderWatch {
     static constexpr size_t kSeenBytes = 24;
     enum class Check : uint8_t {
@@ -208,6 +209,8 @@ struct ColliderWatch {
         return _mm_movemask_epi8(_mm_cmpeq_epi8(a, b)) == 0xffff;
     }
 };
+
+static_assert(sizeof(ColliderWatch) == 40, "eight colliders' compare in five cache lines");
 
 struct BodyRec {
     Rigidbody* rb = nullptr;
