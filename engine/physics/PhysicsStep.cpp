@@ -147,11 +147,19 @@ void PhysicsWorld::Impl::WriteBackPoses() {
         b.interpShown = false;
         b.writtenAt = stamp;
         b.poseVersion = b.rb->transform()->poseVersion();
-        // The newest version of all: every node below the body has it too, without a walk up its chain.
-        const bool newest = b.poseVersion == Transform::latestPoseVersion();
-        ForEachColliderOf(b, [&](int, ColliderRec& r) {
-            r.poseVersion = newest ? b.poseVersion : r.collider->transform()->poseVersion();
-        });
+        // The newest version of all: every node below the body has it too, without a walk up its chain,
+        // and the riders take it from the body once they all share the body's.
+        if (b.poseVersion == Transform::latestPoseVersion()) {
+            b.ridersPlacedAt = b.poseVersion;
+            if (!b.ridersRide) {
+                ForEachColliderOf(b, [&](int, ColliderRec& r) { r.poseVersion = ColliderRec::kRidesBody; });
+                b.ridersRide = true;
+            }
+        } else {
+            ForEachColliderOf(
+                b, [&](int, ColliderRec& r) { r.poseVersion = r.collider->transform()->poseVersion(); });
+            b.ridersRide = false;
+        }
     }
     // The broadphase is told in the same order as ever (parts by slot, then bodies parents first): its
     // trees, and so the order pairs are found in, stay the same.

@@ -326,6 +326,8 @@ uint32_t PhysicsWorld::Impl::MovingLayers() {
 void PhysicsWorld::Impl::Attach(int slot) {
     ColliderRec& r = colliders[slot];
     MarkCollider(slot);
+    watchDirty = true;
+    if (r.body >= 0) bodies[r.body].ridersRide = false;
     if (!r.shape) {
         if (r.body >= 0) bodies[r.body].others.push_back(slot);
         return;
@@ -370,6 +372,9 @@ void PhysicsWorld::Impl::Attach(int slot) {
 void PhysicsWorld::Impl::Detach(int slot) {
     ColliderRec& r = colliders[slot];
     MarkCollider(slot);
+    watchDirty = true;
+    // Its own version again, before it leaves the body it shared one with.
+    if (r.poseVersion == ColliderRec::kRidesBody) r.poseVersion = bodies[r.body].ridersPlacedAt;
     movingLayersDirty = true;
     NoteStaticsChange();
     if (r.object) {
@@ -431,6 +436,7 @@ void PhysicsWorld::Impl::SyncCollider(int slot, bool posesMoved) {
     if (!sameShape) {
         sameShape = SameShape(r.collider->Shape(), r.desc);
         if (sameShape) r.NoteShapeFields();
+        watchDirty |= sameShape && r.fieldsAt;
     }
     // The scale is read again only when one was written in the chain: reading it costs the node's world
     // pose, which a collider riding its body would otherwise rebuild every step. No watched node written
@@ -452,8 +458,9 @@ void PhysicsWorld::Impl::SyncCollider(int slot, bool posesMoved) {
         r.poseVersion = ~0ull;
     }
     if (!posesMoved && r.poseVersion != ~0ull) return;
-    if (t->poseVersion() == r.poseVersion) return;
-    r.poseVersion = t->poseVersion();
+    if (t->poseVersion() == PlacedVersion(r)) return;
+    watchDirty |= r.poseVersion == ~0ull;
+    PlaceAt(r, t->poseVersion());
     if (r.standalone) {
         PlaceStandalone(r);
     } else if (r.body >= 0) {
@@ -607,6 +614,38 @@ void PhysicsWorld::Impl::Teleport(BodyRec& b) {
     b.body->activate(true);
 }
 
+void PhysicsWorld::Impl::TakeWatch() {
+    watchDirty = false;
+    watch.clear();
+    for (size_t i = 0; i < colliders.size(); ++i) {
+        const ColliderRec& r = colliders[i];
+        if (!r.collider) continue;
+        ColliderWatch& w = watch.emplace_back();
+        w.collider = r.collider;
+        w.slot = static_cast<uint32_t>(i);
+        w.trigger = r.trigger;
+        const ptrdiff_t offset =
+            r.fieldsAt ? r.fieldsAt - reinterpret_cast<const unsigned char*>(r.collider) : 0;
+        if (r.poseVersion == ~0ull)
+            w.check = ColliderWatch::Check::Look;
+        else if (!r.fieldsAt)
+            w.check = ColliderWatch::Check::Shape;
+        else if (!r.fieldsNoted)
+            w.check = ColliderWatch::Check::Look;
+        else if (r.fieldsSize > ColliderWatch::kSeenBytes || offset < 0 || offset > 255)
+            w.check = ColliderWatch::Check::Record;
+        else {
+            w.check = r.fieldsSize == 24   ? ColliderWatch::Check::Bytes24
+                      : r.fieldsSize == 16 ? ColliderWatch::Check::Bytes16
+                      : r.fieldsSize == 0  ? ColliderWatch::Check::Bytes0
+                                           : ColliderWatch::Check::Bytes;
+            w.fieldsOffset = static_cast<uint8_t>(offset);
+            w.fieldsSize = r.fieldsSize;
+            if (r.fieldsSize > 0) std::memcpy(w.seen, r.fieldsSeen, r.fieldsSize);
+        }
+    }
+}
+
 void PhysicsWorld::Impl::Sync() {
     // Layers change only through the game object, which tells us.
     const bool layersChanged = layersDirty;
@@ -624,7 +663,27 @@ void PhysicsWorld::Impl::Sync() {
         }
     const bool posesMoved = Transform::latestWatchedPoseVersion() != syncedPoseCounter;
     if (topologyDirty) AssignOwners();
-    for (size_t i = 0; i < colliders.size(); ++i) {
+    // Nothing watched moved and the list is current: the colliders are looked at through it, and only
+    // from the first one that changed on do they go through the full pass. Those before it would have
+    // passed it untouched.
+    size_t from = 0;
+    if (!posesMoved && !watchDirty) {
+        from = colliders.size();
+        for (const ColliderWatch& w : watch) {
+            if (w.Unchanged()) continue;
+            if (w.collider->isTrigger == w.trigger) {
+                if (w.check == ColliderWatch::Check::Shape &&
+                    SameShape(w.collider->Shape(), colliders[w.slot].desc))
+                    continue;
+                if (w.check == ColliderWatch::Check::Record && colliders[w.slot].ShapeFieldsUnchanged())
+                    continue;
+            }
+            from = w.slot;
+            watchDirty = true;
+            break;
+        }
+    }
+    for (size_t i = from; i < colliders.size(); ++i) {
         ColliderRec& r = colliders[i];
         if (!r.collider) continue;
         if (r.collider->isTrigger != r.trigger) {
@@ -638,11 +697,13 @@ void PhysicsWorld::Impl::Sync() {
             if (r.ShapeFieldsUnchanged()) continue;
             if (SameShape(r.collider->Shape(), r.desc)) {
                 r.NoteShapeFields();
+                watchDirty |= r.fieldsAt != nullptr;
                 continue;
             }
         }
         SyncCollider(static_cast<int>(i), posesMoved);
     }
+    if (watchDirty) TakeWatch();
     for (size_t i = 0; i < bodies.size(); ++i) {
         BodyRec& b = bodies[i];
         if (!b.rb) continue;

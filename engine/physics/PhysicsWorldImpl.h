@@ -91,11 +91,14 @@ inline btTransform TransformProduct(const btTransform& a, const btTransform& b) 
     return out;
 }
 
-// Aligned to a cache line, whose first holds all that a step's sync reads of a collider at rest: the
-// collider, its placement's version, its trigger flag and its shape fields' bytes. A fleet's sync walks
-// thousands of these, none of them in the cache after a frame's drawing.
+// Aligned to a cache line, whose first holds what the sync's full pass reads of a collider at rest: the
+// collider, its placement's version, its trigger flag and its shape fields' bytes. A step with nothing
+// moved reads the dense ColliderWatch list instead.
 struct alignas(64) ColliderRec {
     static constexpr size_t kMaxShapeFields = 32;
+    // The node pose version the collider was placed at: ~0 none yet; kRidesBody that of its body's riders
+    // (BodyRec::ridersPlacedAt), so that a body's write-back need not visit its colliders' records.
+    static constexpr uint64_t kRidesBody = ~0ull - 1;
     Collider* collider = nullptr;
     uint64_t poseVersion = ~0ull;
     // ---- shape fields (Collider::ShapeFields) ----
@@ -163,6 +166,52 @@ struct alignas(64) ColliderRec {
 static_assert(offsetof(ColliderRec, fieldsSeen) + ColliderRec::kMaxShapeFields <= 64,
               "what a sync reads of a collider at rest fills one cache line");
 
+// What a step's sync reads of one live collider to find that nothing changed, in a dense list in slot
+// order: the collider's trigger flag and shape-field bytes as last seen. A fleet's colliders at rest cost
+// 40 bytes each here, next to each other, where each cost its record's first line; freed slots cost
+// nothing.
+struct ColliderWatch {
+    static constexpr size_t kSeenBytes = 24;
+    enum class Check : uint8_t {
+        Bytes24,  // the same trigger flag and field bytes: nothing to do
+        Bytes16,
+        Bytes0,
+        Bytes,   // another size up to kSeenBytes
+        Shape,   // no field bytes: the shape itself is built and compared
+        Record,  // field bytes too many to keep here: the record's copy is compared
+        Look,    // not placed, or not noted: the full pass from here
+    };
+    const Collider* collider = nullptr;
+    uint32_t slot = 0;
+    uint8_t fieldsOffset = 0;  // of the field bytes from the collider
+    uint8_t fieldsSize = 0;
+    Check check = Check::Look;
+    bool trigger = false;
+    alignas(8) unsigned char seen[kSeenBytes];
+
+    bool Unchanged() const {
+        if (collider->isTrigger != trigger) return false;
+        const unsigned char* at = reinterpret_cast<const unsigned char*>(collider) + fieldsOffset;
+        // A box's or a capsule's fields first: most colliders are those.
+        if (check == Check::Bytes24) {
+            uint64_t tail, seenTail;
+            std::memcpy(&tail, at + 16, 8);
+            std::memcpy(&seenTail, seen + 16, 8);
+            return tail == seenTail && SameSixteen(at);
+        }
+        if (check == Check::Bytes16) return SameSixteen(at);
+        if (check == Check::Bytes0) return true;
+        return check == Check::Bytes && std::memcmp(seen, at, fieldsSize) == 0;
+    }
+    bool SameSixteen(const unsigned char* at) const {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(seen));
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(a, b)) == 0xffff;
+    }
+};
+
+static_assert(sizeof(ColliderWatch) == 40, "eight colliders' compare in five cache lines");
+
 struct BodyRec {
     Rigidbody* rb = nullptr;
     uint64_t id = 0;
@@ -174,7 +223,10 @@ struct BodyRec {
     uint64_t writtenAt = 0;     // the write-back that last wrote its node
     uint32_t childLayers = 0;   // layer bits of the children, so queries can skip the body whole
     bool shapeDirty = true;
+    // Every collider riding the body has ColliderRec::kRidesBody, placed at ridersPlacedAt.
+    bool ridersRide = false;
     uint64_t poseVersion = ~0ull;
+    uint64_t ridersPlacedAt = ~0ull;
     btTransform principal = btTransform::getIdentity();  // node frame -> centre-of-mass frame
     btTransform principalInv = btTransform::getIdentity();
 
@@ -278,6 +330,10 @@ struct PhysicsWorld::Impl {
 
     std::vector<ColliderRec> colliders;
     std::vector<int> freeColliders;
+    // The live colliders as the sync last left them; taken anew after any change to what it mirrors.
+    std::vector<ColliderWatch> watch;
+    bool watchDirty = true;
+    void TakeWatch();
     std::vector<BodyRec> bodies;
     std::vector<int> freeBodies;
     std::vector<Joint*> joints;
@@ -301,8 +357,16 @@ struct PhysicsWorld::Impl {
     // but one moved by code since the last sync is left out, for that sync to place.
     void CollectPlacedColliders(const BodyRec& b, std::vector<int>& out) {
         ForEachColliderOf(b, [&](int c, const ColliderRec& r) {
-            if (r.collider && r.poseVersion == r.collider->transform()->poseVersion()) out.push_back(c);
+            if (r.collider && PlacedVersion(r) == r.collider->transform()->poseVersion()) out.push_back(c);
         });
+    }
+    uint64_t PlacedVersion(const ColliderRec& r) const {
+        return r.poseVersion == ColliderRec::kRidesBody ? bodies[r.body].ridersPlacedAt : r.poseVersion;
+    }
+    // A rider's own version written: its body's riders no longer all share one.
+    void PlaceAt(ColliderRec& r, uint64_t version) {
+        r.poseVersion = version;
+        if (r.body >= 0) bodies[r.body].ridersRide = false;
     }
     // After the physics wrote bodies' nodes (the frame hooks, a teleport): the colliders collected before
     // stay placed, unless their body's node was written again since (by a body it rides on).
@@ -311,7 +375,7 @@ struct PhysicsWorld::Impl {
             ColliderRec& r = colliders[c];
             const BodyRec& b = bodies[r.body];
             if (b.poseVersion == b.rb->transform()->poseVersion())
-                r.poseVersion = r.collider->transform()->poseVersion();
+                PlaceAt(r, r.collider->transform()->poseVersion());
         }
     }
     std::vector<int> placedColliders;  // scratch of the frame hooks and of teleports
