@@ -29,21 +29,29 @@ void TurnUnlessSettled(Transform& node, float by, AircraftPhysics::GearWheelsMod
 constexpr float kSettledDegrees = 1e-4f;
 }  // namespace
 
-void AircraftPhysics::ControlSurface::Rotate(float dt, float input) {
+void AircraftPhysics::ControlSurface::Rotate(float dt, float input, uint32_t tally, bool untouched,
+                                             const Transform*& onTally) {
     Transform* t = Trans.get();
     if (!t) return;
     // A surface turns about its one axis: a slerp between two turns about the same axis eases the angle
     // alone, so the angle eases and the node gets that one rotation.
-    const Quaternion& now = t->localRotation();
-    const bool asShown = Shown && SameBits(now, ShownRotation);
-    if (!asShown && !(now == ShownRotation)) {
-        // Turned by someone else since: go on from where the node is.
-        const Vector3 axis = Axis == TypeAxis::X   ? Vector3::right
-                             : Axis == TypeAxis::Y ? Vector3::up
-                                                   : Vector3::forward;
-        Quaternion turn = Quaternion::Inverse(DefaultLocalRotation) * now;
-        float along = Vector3::Dot(Vector3(turn.x, turn.y, turn.z), axis);
-        CrtAngle = Mathf::DeltaAngle(0, 2 * std::atan2(along, turn.w) * Mathf::Rad2Deg);
+    bool asShown;
+    if (untouched && Shown && onTally == t) {
+        // Nobody wrote it since: it shows what was written, and a settled surface costs no read of it.
+        asShown = true;
+    } else {
+        const Quaternion& now = t->localRotation();
+        asShown = Shown && SameBits(now, ShownRotation);
+        if (!asShown && !(now == ShownRotation)) {
+            // Turned by someone else since: go on from where the node is.
+            const Vector3 axis = Axis == TypeAxis::X   ? Vector3::right
+                                 : Axis == TypeAxis::Y ? Vector3::up
+                                                       : Vector3::forward;
+            Quaternion turn = Quaternion::Inverse(DefaultLocalRotation) * now;
+            float along = Vector3::Dot(Vector3(turn.x, turn.y, turn.z), axis);
+            CrtAngle = Mathf::DeltaAngle(0, 2 * std::atan2(along, turn.w) * Mathf::Rad2Deg);
+        }
+        onTally = t->PutOnTally(tally) ? t : nullptr;
     }
     // Within a ten-thousandth of a degree of its goal, and still as written, a surface has settled: easing
     // on would only creep through ever smaller angles nobody can see (a control trimmed to a hair off zero,
@@ -63,32 +71,50 @@ void AircraftPhysics::UpdateControlSurfaces(float dt) {
     const float spoiler = SpoilerBrakeIntensity();
     const float k = Mathf::InverseLerp(MaxSpeed, TakeOffSpeed, ForwardSpeed());
     const float rudder = YawInput * 0.5f * (k + 1);
-    for (ControlSurface& s : ControlSurfaces) {
+    // The surfaces' nodes are on a tally of their own: while it shows no write since the last pass, a
+    // settled surface's node is not read.
+    if (surfacesTally == 0) surfacesTally = Transform::NewTally();
+    const bool untouched = Transform::TallyCount(surfacesTally) == surfacesTallySeen;
+    surfacesOnTally.resize(ControlSurfaces.size(), nullptr);
+    for (size_t i = 0; i < ControlSurfaces.size(); ++i) {
+        ControlSurface& s = ControlSurfaces[i];
+        float by = dt, input = 0;
         switch (s.Surface) {
             case ControlSurface::TypeSurf::Flaps:
-                s.Rotate(dt, FlapsPosition);
+                input = FlapsPosition;
                 break;
             case ControlSurface::TypeSurf::Aileron:
-                s.Rotate(dt, RollInput);
+                input = RollInput;
                 break;
             case ControlSurface::TypeSurf::Rudder:
-                s.Rotate(dt, rudder);
+                input = rudder;
                 break;
             case ControlSurface::TypeSurf::Elevator:
-                s.Rotate(dt, PitchInput);
+                input = PitchInput;
                 break;
             case ControlSurface::TypeSurf::Spoiler:
-                s.Rotate(dt * 0.5f, spoiler);
+                by = dt * 0.5f, input = spoiler;
                 break;
             case ControlSurface::TypeSurf::Reverser:
-                s.Rotate(dt * 0.5f, reverserState == 1 ? 1.0f : 0.0f);
+                by = dt * 0.5f, input = reverserState == 1 ? 1.0f : 0.0f;
                 break;
             case ControlSurface::TypeSurf::Ruddervator:
                 // The authored angle's sine is taken as if it were radians, as the surfaces were tuned.
-                s.Rotate(dt, Mathf::Clamp(PitchInput + rudder * std::sin(s.Angle), -1.0f, 1.0f));
+                input = Mathf::Clamp(PitchInput + rudder * std::sin(s.Angle), -1.0f, 1.0f);
                 break;
+            default:
+                continue;
         }
+        // Rotate's own settled test, made here for a node known to show its write: nothing to do, and no
+        // call.
+        const Transform*& onTally = surfacesOnTally[i];
+        if (untouched && s.Shown && onTally == s.Trans.get() &&
+            std::fabs(s.Angle * input - s.CrtAngle) < kSettledDegrees)
+            continue;
+        s.Rotate(by, input, surfacesTally, untouched, onTally);
     }
+    // This pass's own writes are counted as seen.
+    surfacesTallySeen = Transform::TallyCount(surfacesTally);
 }
 
 void AircraftPhysics::AnimateWheelModels(float dt, const Vector3& groundPoint) {

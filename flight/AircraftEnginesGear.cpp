@@ -39,7 +39,8 @@ float AircraftPhysics::EnginePropFan::GetThrottleLerp(float idleRPM, float fullR
     return a >= idleRPM ? Mathf::InverseLerp(idleRPM, fullRPM, a) : -Mathf::InverseLerp(0, idleRPM, a);
 }
 
-void AircraftPhysics::EnginePropFan::ChangeBladesAngle(float newBladeAngle, float lerp) {
+void AircraftPhysics::EnginePropFan::ChangeBladesAngle(float newBladeAngle, float lerp, uint32_t tally,
+                                                       bool untouched) {
     // Within a ten-thousandth of a degree of the wanted pitch the blades have settled where they are. The
     // shortest way there serves both the test and the easing (the angular lerp takes the very same way).
     // Settled before at this very pitch and wanted the same again: the same shortest way, so settled still.
@@ -54,14 +55,22 @@ void AircraftPhysics::EnginePropFan::ChangeBladesAngle(float newBladeAngle, floa
     BladesAngle = angle;
     // The pitch is one turn about each blade's own x axis, the same for every blade.
     if (!again) bladesPitch = Quaternion::AboutAxis(0, BladesAngle);
+    // The same pitch again, and no blade on the tally written by another since the last pass: every blade
+    // still shows it, and none is read.
+    if (again && untouched && bladesOnTally == Blades.data() && bladesOnTallyCount == Blades.size()) return;
     // The same pitch again leaves alone every blade that still shows it.
+    bool onTally = tally != 0;
     for (auto& b : Blades) {
         Transform* t = b.get();
-        if (!t || (again && SameBits(t->localRotation(), bladesShown))) continue;
+        if (!t) continue;
+        onTally = t->PutOnTally(tally) && onTally;
+        if (again && SameBits(t->localRotation(), bladesShown)) continue;
         t->SetLocalRotation(bladesPitch);
         bladesShown = t->localRotation();
         bladesWritten = true;
     }
+    bladesOnTally = onTally ? Blades.data() : nullptr;
+    bladesOnTallyCount = onTally ? Blades.size() : 0;
 }
 
 void AircraftPhysics::EnginePropFan::FeatherBladesIfNeeded() {
@@ -171,6 +180,11 @@ void AircraftPhysics::UpdatePropFans(float dt) {
         }
     }
 
+    // The blades' nodes are on a tally of their own: while it shows no write since the last pass, blades
+    // held at the same pitch are not read.
+    if (bladesTally == 0) bladesTally = Transform::NewTally();
+    const bool untouched = Transform::TallyCount(bladesTally) == bladesTallySeen;
+
     float maxAbs = 0;
     for (int i = 0, n = static_cast<int>(Engines.size()); i < n; ++i) {
         EnginePropFan& e = Engines[i];
@@ -193,10 +207,13 @@ void AircraftPhysics::UpdatePropFans(float dt) {
                 e.SpunOn(hub->localRotation(), e.SpinDir == EnginePropFan::Spin::CCW ? turn : -turn));
         float signedRpm = PropsInterlinked ? maxAbs : e.RPM;
         if (b > 0 || rpm > EnginePropFan::InertiaRPM)
-            e.ChangeBladesAngle(signedRpm > EngineIdleRPM ? runAngle : idleAngle, 0.06f);
+            e.ChangeBladesAngle(signedRpm > EngineIdleRPM ? runAngle : idleAngle, 0.06f, bladesTally,
+                                untouched);
         else if (feather)
             e.FeatherBladesIfNeeded();
     }
+    // This pass's own writes are counted as seen.
+    bladesTallySeen = Transform::TallyCount(bladesTally);
 }
 
 // ---- Reversers.

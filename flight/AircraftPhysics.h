@@ -62,7 +62,14 @@ public:
         }
 
         // ---- Animation.
-        void Rotate(float dt, float input);
+        void Rotate(float dt, float input) {
+            const engine::Transform* none = nullptr;
+            Rotate(dt, input, 0, false, none);
+        }
+        // onTally: the node once put on that tally (kept by the owner, off this record's line). untouched:
+        // no node on the tally was written by another since the owner's last pass, so that node still shows
+        // ShownRotation and need not be read.
+        void Rotate(float dt, float input, uint32_t tally, bool untouched, const engine::Transform*& onTally);
     };
 
     struct EnginePropFan {
@@ -99,6 +106,9 @@ public:
         float BladesAngle = 0;
         engine::Quaternion bladesShown;  // as a blade holds it after that write
         engine::Quaternion bladesPitch;  // the turn of BladesAngle, as written to the blades
+        // Every blade of this list was on the blades' tally after the last full pass over them.
+        const engine::Ref<engine::Transform>* bladesOnTally = nullptr;
+        size_t bladesOnTallyCount = 0;
         Location Loc = Location::None;
         // The first blade's rotation when its Euler x was last read, and that angle.
         struct PitchRead {
@@ -128,7 +138,12 @@ public:
         engine::Vector3 SpinAxis() const {
             return SpinDir == Spin::CCW ? engine::Vector3::forward : engine::Vector3::back;
         }
-        void ChangeBladesAngle(float newBladeAngle, float lerp);
+        void ChangeBladesAngle(float newBladeAngle, float lerp) {
+            ChangeBladesAngle(newBladeAngle, lerp, 0, false);
+        }
+        // With the blades' tally: untouched as for ControlSurface::Rotate, and the same pitch again then
+        // reads no blade.
+        void ChangeBladesAngle(float newBladeAngle, float lerp, uint32_t tally, bool untouched);
         // q turned by that many degrees more about its own z axis, with the sine and cosine of a steady
         // spin's step kept.
         engine::Quaternion SpunOn(const engine::Quaternion& q, float degrees) {
@@ -216,6 +231,14 @@ protected:
 public:
     float EngineIdleRPM = 0;
     std::vector<EnginePropFan> Engines;
+
+protected:
+    // The blades' and the surfaces' tallies of pose writes (see Transform::NewTally), and their counts as
+    // this aircraft's last pass over them left them.
+    uint32_t bladesTally = 0, surfacesTally = 0;
+    uint64_t bladesTallySeen = 0, surfacesTallySeen = 0;
+
+public:
     float EnginesActiveRatio = 1;
     float EnginesActiveRatioWithShutdown = -1;  // -1 when nothing runs or starts
     float RollInput = 0, PitchInput = 0, YawInput = 0, ThrottleInput = 0, BrakesInput = 0;
@@ -383,6 +406,7 @@ public:
     std::vector<ControlSurface> ControlSurfaces;
 
 protected:
+    std::vector<const engine::Transform*> surfacesOnTally;  // by surface: its node once on the tally
     engine::Ref<engine::Animation> gearAnim;
 
 public:
@@ -590,6 +614,7 @@ public:
     const std::vector<engine::WheelCollider*>& WheelColliders() const { return wheelColliders; }
 
     // ---- Lifecycle.
+    ~AircraftPhysics() override;
     void ExplicitInit() override;
     void Awake() override;
     void Start() override;

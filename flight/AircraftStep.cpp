@@ -13,6 +13,11 @@ using namespace engine;
 
 using PitchMode = FlightControls::PitchMode;
 
+AircraftPhysics::~AircraftPhysics() {
+    Transform::FreeTally(bladesTally);
+    Transform::FreeTally(surfacesTally);
+}
+
 void AircraftPhysics::Move(float dt, const FlightControls& c) {
     Move(dt, c.roll, c.pitch, c.yaw, c.throttle, c.brakes, c.rollAbsolute, c.pitchAbsolute, c.throttleState);
 }

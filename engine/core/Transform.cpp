@@ -14,6 +14,9 @@ ENGINE_COMPONENT(Transform);
 namespace {
 uint64_t g_poseCounter = 0;
 uint64_t g_watchedPoseCounter = 0;
+// Entry 0 is no tally; freed entries are handed out again.
+std::vector<uint64_t> g_tallies;
+std::vector<uint32_t> g_freeTallies;
 }  // namespace
 
 uint64_t Transform::latestPoseVersion() {
@@ -28,6 +31,26 @@ void Transform::MarkDirty(bool scaleMayChange) {
     localVersion_ = ++g_poseCounter;
     if (scaleMayChange) localScaleVersion_ = localVersion_;
     if (watchedBelow_) g_watchedPoseCounter = localVersion_;
+    if (tally_) ++g_tallies[tally_];
+}
+
+uint32_t Transform::NewTally() {
+    if (!g_freeTallies.empty()) {
+        const uint32_t t = g_freeTallies.back();
+        g_freeTallies.pop_back();
+        return t;
+    }
+    if (g_tallies.empty()) g_tallies.push_back(0);
+    g_tallies.push_back(0);
+    return static_cast<uint32_t>(g_tallies.size() - 1);
+}
+
+void Transform::FreeTally(uint32_t tally) {
+    if (tally != 0 && tally < g_tallies.size()) g_freeTallies.push_back(tally);
+}
+
+uint64_t Transform::TallyCount(uint32_t tally) {
+    return tally < g_tallies.size() ? g_tallies[tally] : 0;
 }
 
 void Transform::MarkWatched() {

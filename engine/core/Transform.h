@@ -94,6 +94,17 @@ public:
     // those alone tells it whether to look again, whatever purely visual nodes did meanwhile.
     void MarkWatched();
     static uint64_t latestWatchedPoseVersion();
+    // A tally counts every pose write of the nodes put on it, whoever makes them: an owner that animates
+    // nodes and compares the count with the one its own writes left knows, without reading a node, that
+    // none was written by another since. A node is on one tally at most; a taken node stays where it is.
+    static uint32_t NewTally();
+    static void FreeTally(uint32_t tally);  // its nodes keep counting there, harmlessly, for a later owner
+    static uint64_t TallyCount(uint32_t tally);
+    bool PutOnTally(uint32_t tally) {
+        if (tally_ == 0) tally_ = tally;
+        return tally_ == tally && tally != 0;
+    }
+    uint32_t tally() const { return tally_; }
 
 private:
     friend class GameObject;
@@ -126,6 +137,7 @@ private:
     Quaternion localRotation_;
     bool watched_ = false;
     bool watchedBelow_ = false;  // this node or one below it is watched (kept after a watched node leaves)
+    uint32_t tally_ = 0;         // none; in the line's spare bytes, beside what a write touches
 
     alignas(16) Vector3 localPosition_;  // on a line of its own with the four after it
     Vector3 localScale_ = Vector3::one;

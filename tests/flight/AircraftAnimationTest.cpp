@@ -125,6 +125,25 @@ TEST_F(AircraftAnimationTest, ASettledSurfaceIsLeftAloneUntilItsControlMoves) {
     EXPECT_NEAR(Deflection(aileron), 20 - 10 * 0.1f, 1e-3f);
 }
 
+// A settled surface is not read step after step, yet a turn by something else while it rests is seen at
+// the next step and eased on from; so is a surface given another node.
+TEST_F(AircraftAnimationTest, ASettledSurfaceTurnedBySomethingElseEasesOnFromThere) {
+    ap.RollInput = 1;
+    Surf& aileron = AddSurface(Surf::TypeSurf::Aileron, Surf::TypeAxis::Z, 20);
+    for (int i = 0; i < 500; ++i) ap.UpdateControlSurfaces(0.02f);
+    ASSERT_NEAR(Deflection(aileron), 20, 1e-3f);
+    aileron.Trans->SetLocalRotation(Quaternion::Euler(0, 0, -10));
+    ap.UpdateControlSurfaces(0.02f);
+    EXPECT_NEAR(Mathf::DeltaAngle(0, aileron.Trans->localEulerAngles().z), -10 + 30 * 0.1f, 1e-3f);
+    for (int i = 0; i < 500; ++i) ap.UpdateControlSurfaces(0.02f);
+    ASSERT_NEAR(Deflection(aileron), 20, 1e-3f);
+    Transform* other = Child(s.b.root, "Other surface")->transform();
+    other->SetLocalRotation(Quaternion::Euler(0, 0, 5));
+    aileron.Trans = other;
+    ap.UpdateControlSurfaces(0.02f);
+    EXPECT_NEAR(Mathf::DeltaAngle(0, other->localEulerAngles().z), 5 + 15 * 0.1f, 1e-3f);
+}
+
 TEST_F(AircraftAnimationTest, RuddervatorsMixPitchAndRudder) {
     Surf& v = AddSurface(Surf::TypeSurf::Ruddervator, Surf::TypeAxis::X, 20);
     ap.PitchInput = 0.5f;

@@ -291,6 +291,34 @@ TEST_F(AircraftEnginesTest, SettledBladesAreLeftAloneAndAStrayOneIsPutBack) {
     EXPECT_NEAR(e.BladesAngle, 45, 1e-4f);
 }
 
+// In the step, blades held at one pitch are not read again, yet one turned by something else, or one added
+// to the list, shows the pitch after the next step; the hubs' spin meanwhile moves none of them.
+TEST_F(AircraftEnginesTest, TheStepPutsBackAStrayBladeAndPitchesAnAddedOne) {
+    SetRPM(ap.EngineFullRPM, ap.EngineFullRPM);
+    ap.Throttle = 1;
+    ap.ThrustAcc = 1;
+    Spool(30);
+    Engine& e = ap.Engines[0];
+    ASSERT_GE(e.Blades.size(), 2u);
+    const Quaternion pitch = Quaternion::Euler(e.BladesAngle, 0, 0);
+    ASSERT_LT(Quaternion::Angle(e.Blades[1]->localRotation(), pitch), 1e-3f);
+    // The hub spins every step: a blade written after it would be newer than it.
+    const Transform* hub = e.Trans.get();
+    Spool(0.1f);
+    for (size_t i = 0; i < e.Blades.size(); ++i)
+        EXPECT_EQ(e.Blades[i]->poseVersion(), hub->poseVersion()) << "blade " << i;
+
+    e.Blades[1]->SetLocalRotation(Quaternion::identity);
+    Spool(0.02f);
+    EXPECT_LT(Quaternion::Angle(e.Blades[1]->localRotation(), pitch), 1e-3f);
+    EXPECT_EQ(e.Blades[0]->poseVersion(), hub->poseVersion());
+
+    Transform* added = Child(e.Blades[0]->parent()->gameObject(), "Added blade")->transform();
+    e.Blades.push_back(added);
+    Spool(0.02f);
+    EXPECT_LT(Quaternion::Angle(added->localRotation(), pitch), 1e-3f);
+}
+
 // The hub's spin keeps the sine and cosine of its last step: the turn it builds must be the one the
 // quaternion's own turn about z gives, bit for bit (the demo flight's record rests on it), whether the
 // step repeats, changes or comes back.

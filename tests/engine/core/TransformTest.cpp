@@ -146,4 +146,56 @@ TEST_F(TransformTest, AWriteAboveAWatchedNodeCountsAsAWatchedChange) {
     EXPECT_NE(Transform::latestWatchedPoseVersion(), watched);
 }
 
+// An owner of animated nodes reads its tally instead of the nodes: every write of a node's own pose on it
+// counts, whoever makes it; a write that changes nothing, a write above the node or of a node elsewhere
+// does not; a node already on another tally stays there.
+TEST_F(TransformTest, ATallyCountsEveryWriteOfItsOwnNodes) {
+    const uint32_t tally = Transform::NewTally(), other = Transform::NewTally();
+    ASSERT_NE(tally, 0u);
+    ASSERT_NE(tally, other);
+    Transform* elsewhere = world.Create("Elsewhere")->transform();
+    ASSERT_TRUE(leaf->PutOnTally(tally));
+    EXPECT_TRUE(leaf->PutOnTally(tally)) << "again on the same";
+    EXPECT_FALSE(leaf->PutOnTally(other)) << "taken";
+    EXPECT_EQ(leaf->tally(), tally);
+    EXPECT_FALSE(elsewhere->PutOnTally(0)) << "no tally";
+    ASSERT_TRUE(mid->PutOnTally(other));
+    struct Case {
+        const char* name;
+        void (*write)(Transform& mid, Transform& leaf, Transform& elsewhere);
+        int counted;
+    } cases[] = {
+        {"turned",
+         [](Transform&, Transform& l, Transform&) { l.SetLocalRotation(Quaternion::Euler(0, 0, 30)); }, 1},
+        {"turned the same",
+         [](Transform&, Transform& l, Transform&) { l.SetLocalRotation(Quaternion::Euler(0, 0, 30)); }, 0},
+        {"moved and scaled",
+         [](Transform&, Transform& l, Transform&) {
+             l.SetLocalPosition(Vector3(1, 2, 3));
+             l.SetLocalScale(Vector3(2, 2, 2));
+         },
+         2},
+        {"set in world space", [](Transform&, Transform& l, Transform&) { l.SetPosition(Vector3(-4, 0, 0)); },
+         1},
+        {"its parent moved",
+         [](Transform& m, Transform&, Transform&) { m.SetLocalPosition(Vector3(0, 9, 0)); }, 0},
+        {"another node turned",
+         [](Transform&, Transform&, Transform& e) { e.SetLocalRotation(Quaternion::Euler(10, 0, 0)); }, 0},
+        {"re-parented", [](Transform&, Transform& l, Transform& e) { l.SetParent(&e); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint64_t before = Transform::TallyCount(tally);
+        c.write(*mid, *leaf, *elsewhere);
+        EXPECT_EQ(Transform::TallyCount(tally) - before, static_cast<uint64_t>(c.counted));
+    }
+    EXPECT_EQ(Transform::TallyCount(other), 1u) << "the parent's own write";
+    // A freed tally is handed out again; its old nodes may still count there, which only makes the next
+    // owner look at its nodes once more.
+    Transform::FreeTally(other);
+    EXPECT_EQ(Transform::NewTally(), other);
+    Transform::FreeTally(other);
+    Transform::FreeTally(tally);
+}
+
 }  // namespace
