@@ -26,23 +26,33 @@ public:
     static constexpr float DopplerMaxDist = 1500;  // m
     static constexpr int DopplerCountdownStart = 10;
 
+protected:
+    // What every frame reads comes first, on the object's second and third cache lines.
+    engine::Ref<AircraftPhysics> aircraft;
+    engine::Ref<engine::AudioSource> engineSoundSource;
+    engine::Ref<engine::AudioSource> engineSoundSource2;
+    engine::Ref<engine::AudioSource> groundRollSoundSource;
+    int dopplerEnabled = DopplerUnmanaged;
+    bool fadeGroundRollSound = false;
+
+public:
     // ---- Authored (distances in m).
-    engine::Ref<engine::AudioClip> EngineClip;
+    engine::Ref<engine::AudioClip> EngineClip2;  // optional
     float EngineVolume = 0.5f;
-    float EngineVolumeMinDist = 30, EngineVolumeMaxDist = 1000;
     float EngineMinThrottlePitch = 0.5f, EngineMaxThrottlePitch = 1;
     float EngineIdleVolumeFraction = 0.2f;
-    engine::Ref<engine::AudioClip> EngineClip2;  // optional
     float EngineVolume2 = 0.5f;
-    float EngineVolumeMinDist2 = 30, EngineVolumeMaxDist2 = 1000;
     float EngineMinThrottlePitch2 = 0.5f, EngineMaxThrottlePitch2 = 1;
     float EngineIdleVolumeFraction2 = 0.5f;
+    float GroundRollVolume = 0.5f;
+    engine::Ref<engine::AudioClip> EngineClip;
+    float EngineVolumeMinDist = 30, EngineVolumeMaxDist = 1000;
+    float EngineVolumeMinDist2 = 30, EngineVolumeMaxDist2 = 1000;
     engine::Ref<engine::AudioClip> GearClip;
     float GearVolume = 0.5f;
     engine::Ref<engine::AudioClip> TireSkidClip;
     float TireSkidVolume = 0.5f, TireSkidPitch = 1;
     engine::Ref<engine::AudioClip> GroundRollClip;
-    float GroundRollVolume = 0.5f;
     float GeneralVolumeMinDist = 30, GeneralVolumeMaxDist = 100;
 
     template <class V>
@@ -108,13 +118,7 @@ protected:
     virtual void ReleaseSources();
     float GroundRollTargetVolume() const;
 
-    engine::Ref<AircraftPhysics> aircraft;
-    engine::Ref<engine::AudioSource> engineSoundSource;
-    engine::Ref<engine::AudioSource> engineSoundSource2;
     engine::Ref<engine::AudioSource> gearSoundSource;
-    engine::Ref<engine::AudioSource> groundRollSoundSource;
-    bool fadeGroundRollSound = false;
-    int dopplerEnabled = DopplerUnmanaged;
     float dopplerEnableDistSq = 0;
     float dopplerDisableDistSq = 0;
 };

@@ -33,11 +33,22 @@ public:
     static constexpr float MinRefuelledFraction = 0.000001f;
     static constexpr float FullEnoughFraction = 0.99f;
 
-    engine::Ref<::PhysSystem> PhysSystem;      // the body that burns the fuel; none: the tank never drains
+    // What each frame's drain reads comes first, on one cache line with the drain's own state.
+    engine::Ref<::PhysSystem> PhysSystem;  // the body that burns the fuel; none: the tank never drains
+    float ConsRateIdle = 0.1f;             // units per second at zero throttle
+    float ConsRateFull = 1;                // units per second at full throttle
+    float ConsRateMaxAltCoef = 0.65f;      // consumption factor at the body's ceiling
+
+protected:
+    double crtQtyNormalized = 1;
+    float crtConsRateNormalized = 0;
+    float invCapacity = 0;
+    float invConsRateFull = 0;
+    float latestModifiedFuelQty = 0;
+    RefuelState refuelStatus = RefuelState::None;
+
+public:
     float Capacity = 1000;                     // fuel units
-    float ConsRateIdle = 0.1f;                 // units per second at zero throttle
-    float ConsRateFull = 1;                    // units per second at full throttle
-    float ConsRateMaxAltCoef = 0.65f;          // consumption factor at the body's ceiling
     float RefuelRateOnGnd = 100;               // units per second from a ground supplier
     engine::Ref<engine::GameObject> Intake;    // where a supplier connects; none: cannot receive fuel
     engine::Ref<engine::GameObject> FuelDoor;  // opened while refuelling on the ground; none: no door
@@ -108,17 +119,11 @@ protected:
     engine::Vector3 IntakePosition() const;
     void RecomputeInverses();
 
-    double crtQtyNormalized = 1;
     double reserveFuelFiveMinutesNormalized = 0;
-    float crtConsRateNormalized = 0;
     float auxConsRateNormalized = 0;
-    float invCapacity = 0;
-    float invConsRateFull = 0;
-    float latestModifiedFuelQty = 0;
     engine::Vector3 initialAnglesFuelDoor;
     float speedAt80PercentKMPS = 0;
     float consRateAt80Percent = 0;
-    RefuelState refuelStatus = RefuelState::None;
     engine::Ref<FuelSupplier> fuelSupplier;
 };
 

@@ -54,9 +54,11 @@ bool ObjectLights::FlashSequence::UpdateChanged(float dt) {
     const bool before = IsOn;
     bool state = IsOn;
     crtTime += dt;
-    while (crtTime > Intervals[crtIdx]) {
-        crtTime -= Intervals[crtIdx];
+    if (crtLength < 0) crtLength = Intervals[crtIdx];
+    while (crtTime > crtLength) {
+        crtTime -= crtLength;
         crtIdx = (crtIdx + 1) % static_cast<int>(Intervals.size());
+        crtLength = Intervals[crtIdx];
         state = !state;
     }
     IsOn = state;
@@ -72,6 +74,7 @@ void ObjectLights::FlashSequence::DropUnusableIntervals(std::string_view owner, 
                    before - Intervals.size(), Intervals.empty() ? ": its bulbs stay steady" : "");
     crtIdx = 0;
     crtTime = 0;
+    crtLength = -1;
     IsOn = false;
 }
 
@@ -105,7 +108,6 @@ Vector3 ObjectLights::BulbLight::GetLocation(const Transform* lightsObject,
 void ObjectLights::ExplicitInit() {
     if (initialized) return;
     initialized = true;
-    if (bufferParticles.size() < Bulbs.size()) bufferParticles.resize(Bulbs.size());
     physSystem = GetComponentInParent<PhysSystem>();
     for (int i = 0; i < static_cast<int>(FlashSequences.size()); ++i)
         FlashSequences[i].DropUnusableIntervals(name(), i);
@@ -269,15 +271,17 @@ void ObjectLights::UpdateBulbs(float dt) {
 void ObjectLights::RefreshParticles() {
     ParticleSystem* ps = BulbsParticles.get();
     if (ps && bulbsEmitted) {
-        if (bufferParticles.size() < Bulbs.size()) bufferParticles.resize(Bulbs.size());
-        int n = ps->GetParticles(std::span<Particle>(bufferParticles.data(), Bulbs.size()));
-        for (int i = 0; i < n; ++i) {
+        // Edited where they lie: one particle per bulb, any beyond the bulbs dropped as a copy back would.
+        std::span<Particle> live = ps->EditParticles();
+        const size_t n = std::min(live.size(), Bulbs.size());
+        for (size_t i = 0; i < n; ++i) {
             const BulbLight& b = Bulbs[i];
-            if (bulbsRefreshCol) bufferParticles[i].startColor = b.CurrentColor(IsBulbOn(i), FlashSequences);
+            if (bulbsRefreshCol)
+                live[i].startColor = b.CurrentColor(IsBulbOn(static_cast<int>(i)), FlashSequences);
             if (bulbsRefreshPos)
-                bufferParticles[i].position = ToSimulationSpace(b.GetLocation(transform(), WingParents));
+                live[i].position = ToSimulationSpace(b.GetLocation(transform(), WingParents));
         }
-        ps->SetParticles(std::span<const Particle>(bufferParticles.data(), static_cast<size_t>(n)));
+        ps->KeepFirstParticles(n);
     }
     bulbsRefreshCol = bulbsRefreshPos = false;
 }

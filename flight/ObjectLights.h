@@ -39,6 +39,9 @@ public:
     private:
         int crtIdx = 0;
         float crtTime = 0;
+        // Intervals[crtIdx] once read (below 0: not yet): the frames between toggles leave the intervals'
+        // own array unread.
+        float crtLength = -1;
     };
 
     class BulbLight {
@@ -80,18 +83,27 @@ public:
 
     // ---- Authored.
     engine::Ref<engine::Light> LightSource;  // none: signal bulbs only
-    float LightSourceDynamicYDisplace = 0;   // m
+
+private:
+    // What every frame reads sits together after the light, on the object's second cache line.
+    float markLightAltCond = 0;
+    bool lightOn = false;
+    bool bulbsOn = false;
+    bool bulbsRefreshCol = false, bulbsRefreshPos = false;
+
+public:
+    std::vector<FlashSequence> FlashSequences;
+    float UpdateIntensityTime = 0.4f;       // s; 0 or less: fixed maximum intensity
+    float LightSourceDynamicYDisplace = 0;  // m
     float LightMinAlpha = 0.07058824f, LightMaxAlpha = 0.3137255f;
     int CheckDistanceMask = 0;
     std::vector<engine::Vector2> DistToIntensity;  // (distance m, intensity), ascending
-    float UpdateIntensityTime = 0.4f;              // s; 0 or less: fixed maximum intensity
     bool StartEnabledAtNight = false;
     engine::Ref<engine::ParticleSystem> BulbsParticles;
     float BulbsDefaultSize = 1;
     int NumBulbsLightSource = 1;
-    int IdxFirstAltBulbLightSource = 0;  // 0 or less: no alternate bulbs
-    std::vector<BulbLight> Bulbs;        // main-light bulbs first
-    std::vector<FlashSequence> FlashSequences;
+    int IdxFirstAltBulbLightSource = 0;                       // 0 or less: no alternate bulbs
+    std::vector<BulbLight> Bulbs;                             // main-light bulbs first
     std::vector<engine::Ref<engine::Transform>> WingParents;  // left, right
 
     template <class V>
@@ -163,18 +175,12 @@ private:
     // Only a button that still targets this object is updated.
     ButtonGeneric* AttachedButton(int light1Bulbs2) const;
 
-    static inline std::vector<engine::Particle> bufferParticles;
-
     engine::Ref<PhysSystem> physSystem;
     float lightSourceDefaultYPos = 0;
     float minIntens = 0, maxDist = 0, maxIntens = 0;
     bool hasDistanceRule = false;
     float timerUpdate = 0;
     float desiredIntens = 0;
-    bool lightOn = false;
-    float markLightAltCond = 0;
-    bool bulbsOn = false;
-    bool bulbsRefreshCol = false, bulbsRefreshPos = false;
     bool bulbsEmitted = false;
     engine::Ref<ButtonGeneric> bttnLightAttached;
     engine::Ref<ButtonGeneric> bttnBulbsAttached;

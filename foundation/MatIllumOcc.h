@@ -60,12 +60,24 @@ public:
         void DropPrivateCopy();
     };
 
+private:
+    // What every frame reads comes first, on as few cache lines as it fits.
+    bool perFrameStopped = false;  // destroyed: the shadow stays hidden for good
+    bool hideShadowDueToLOD = false;
+    float crtOcclusion = 0;  // 0 outside .. 1 fully inside
+    engine::Ref<engine::BoxCollider> triggerOcc;
+    engine::Ref<Damageable> damageable;
+    engine::Ref<engine::MeshFilter> shadowMesh;
+    engine::Ref<engine::Renderer> shadowRenderer;
+    engine::Ref<PhysSystem> physSystem;
+
+public:
     // Authored: the projected shadow.
-    std::vector<ShadowSlice> ShadowSlices;             // at most MaxShadowSlices
-    engine::Ref<engine::GameObject> PrefabShadowSurf;  // a mesh holder and renderer; none: no shadow
     float MaxDistProj = 500;                           // m, the longest ray to the ground
     float RadiusProj = 50;                             // m, half side of the shadow square
     float YOffsetMin = 0.05f, YOffsetMax = 10;         // m, lift off the ground near it and far from it
+    std::vector<ShadowSlice> ShadowSlices;             // at most MaxShadowSlices
+    engine::Ref<engine::GameObject> PrefabShadowSurf;  // a mesh holder and renderer; none: no shadow
     // Authored: occlusion.
     float HalfLengthOcc = 0;              // m, half the vehicle's length along an occluder
     float MaxRadiusOcc = 0;               // m beyond an occluder's ends still inside; at least HalfLengthOcc
@@ -182,17 +194,9 @@ private:
                                             const engine::Vector3& l) const;
     void FillSliceChannel(int channel, const ShadowSlice& slice, const engine::Transform& lightDir);
 
-    bool hideShadowDueToLOD = false;
-    engine::Ref<engine::MeshFilter> shadowMesh;
-    engine::Ref<engine::Renderer> shadowRenderer;
-    engine::Ref<Damageable> damageable;
-    engine::Ref<PhysSystem> physSystem;
     std::vector<engine::Ref<engine::BoxCollider>> ownTriggerOcc;
     bool ownTriggerOccCopied = false;
-    float crtOcclusion = 0;  // 0 outside .. 1 fully inside
     int levelOcclusion = 0;
     int levelBoostAmbient = 0;
-    engine::Ref<engine::BoxCollider> triggerOcc;
     int lightModificationCount = -1;
-    bool perFrameStopped = false;  // destroyed: the shadow stays hidden for good
 };

@@ -25,21 +25,50 @@ struct AudioSourceOutput {
 };
 
 class AudioSource : public Behaviour {
+    // What the audio system reads every frame comes first, together on as few cache lines as it fits:
+    // a fleet's sources are each met once a frame, long after their last use.
+    friend class AudioSystem;
+    enum class State { Stopped, Pending, Playing };
+    struct Voice {
+        Ref<AudioClip> clip;
+        float volumeScale;
+        double position;
+        double lastDsp;
+        uint32_t serial;  // tells one-shots of the same source apart in the mix
+    };
+
 public:
     Ref<AudioClip> clip;
+
+private:
+    Transform* transform_ = nullptr;  // kept by the audio system while registered
+    double position_ = 0;
+    double lastDsp_ = 0;
+    std::vector<Voice> voices_;
+
+public:
     float volume = 1;
     float pitch = 1;
-    bool loop = false;
-    bool playOnAwake = true;  // plays whenever it becomes enabled and active
-    float spatialBlend = 0;   // 0 2D, 1 3D
+    float spatialBlend = 0;  // 0 2D, 1 3D
     float panStereo = 0;
     float dopplerLevel = 1;
     float minDistance = 1;
     float maxDistance = 500;
     AudioRolloffMode rolloffMode = AudioRolloffMode::Logarithmic;
-    int priority = 128;  // 0 most important .. 256
+    bool loop = false;
     bool mute = false;
     bool ignoreListenerPause = false;
+
+private:
+    bool paused_ = false;
+    bool hasLastPosition_ = false;
+    State state_ = State::Stopped;
+    AudioSourceOutput output_;
+    Vector3 lastPosition_;  // kept by the audio system
+
+public:
+    bool playOnAwake = true;  // plays whenever it becomes enabled and active
+    int priority = 128;       // 0 most important .. 256
     Ref<AudioMixerGroup> outputAudioMixerGroup;
 
     template <class V>
@@ -85,35 +114,15 @@ public:
     void OnDisable() override;
 
 private:
-    friend class AudioSystem;
-    enum class State { Stopped, Pending, Playing };
-    struct Voice {
-        Ref<AudioClip> clip;
-        float volumeScale;
-        double position;
-        double lastDsp;
-        uint32_t serial;  // tells one-shots of the same source apart in the mix
-    };
-
     double Now() const;
     // Moves the clocks to `dsp`; frozen (paused) time does not count.
     void Advance(double dsp, bool frozen);
 
-    State state_ = State::Stopped;
-    bool paused_ = false;
-    double position_ = 0;
     double startAt_ = 0;
-    double lastDsp_ = 0;
-    std::vector<Voice> voices_;
     uint32_t voiceSerial_ = 0;
     // Bumped by every start, stop and seek: the mix restarts the sound from time() then.
     uint32_t playSerial_ = 0;
-    AudioSourceOutput output_;
-
-    // Kept by the audio system.
-    int slot_ = -1;
-    Vector3 lastPosition_;
-    bool hasLastPosition_ = false;
+    int slot_ = -1;  // kept by the audio system
 };
 
 }  // namespace engine

@@ -42,6 +42,8 @@ void AudioSystem::BeginFrame() {
 
 void AudioSystem::Register(AudioSource& source) {
     if (source.slot_ >= 0) return;
+    // A component never changes objects: its transform is read once, not through the object each frame.
+    source.transform_ = source.transform();
     source.slot_ = static_cast<int>(sources_.size());
     sources_.push_back(&source);
 }
@@ -106,7 +108,7 @@ void AudioSystem::Audio(float /*realDt*/) {
 
     for (AudioSource* s : sources_) {
         s->Advance(dsp_, (listenerPaused && !s->ignoreListenerPause) || s->paused_);
-        s->output_.velocity = VelocityOf(*s->transform(), s->lastPosition_, s->hasLastPosition_, dt);
+        s->output_.velocity = VelocityOf(*s->transform_, s->lastPosition_, s->hasLastPosition_, dt);
         UpdateOutput(*s, listenerPos, listenerRight, current != nullptr);
     }
     pendingShift_ = Vector3();

@@ -1,7 +1,9 @@
 #include "engine/render/ParticleSystem.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -27,6 +29,24 @@ void ParticleSystem::OnDisable() {
     world().GetSystem<ParticleSimulation>().Remove(*this);
     Stop(false, ParticleStopBehavior::StopEmittingAndClear);
 }
+
+namespace {
+
+// See restBelowDt_, measured just after a step: a velocity of +0 (not -0) stays +0 under a gravity of ±0
+// and leaves the position as that step left it, and a lifetime x loses nothing to a step shorter than half
+// the gap below the shortest (x - dt rounds back to x).
+float RestBelowDt(const std::vector<Particle>& particles) {
+    float shortest = std::numeric_limits<float>::infinity();
+    for (const Particle& p : particles) {
+        for (float v : {p.velocity.x, p.velocity.y, p.velocity.z})
+            if (std::bit_cast<uint32_t>(v) != 0) return 0;
+        if (!(p.remainingLifetime > 0)) return 0;
+        shortest = std::min(shortest, p.remainingLifetime);
+    }
+    return (shortest - std::nextafter(shortest, 0.0f)) * 0.5f;
+}
+
+}  // namespace
 
 template <class F>
 void ParticleSystem::ForTree(bool withChildren, F f) {
@@ -135,6 +155,7 @@ void ParticleSystem::EmitOne(const EmitParams* params) {
     p.velocity = vel;
     p.remainingLifetime = p.startLifetime;
     particles_.push_back(p);
+    restBelowDt_ = 0;
 }
 
 void ParticleSystem::Emit(int count) {
@@ -154,6 +175,12 @@ int ParticleSystem::GetParticles(std::span<Particle> out) const {
 void ParticleSystem::SetParticles(std::span<const Particle> in) {
     size_t n = std::min(in.size(), static_cast<size_t>(std::max(0, main.maxParticles)));
     particles_.assign(in.begin(), in.begin() + static_cast<long>(n));
+    restBelowDt_ = 0;
+}
+
+void ParticleSystem::KeepFirstParticles(size_t count) {
+    size_t n = std::min(count, static_cast<size_t>(std::max(0, main.maxParticles)));
+    if (n < particles_.size()) particles_.resize(n);
 }
 
 Color ParticleSystem::CurrentColor(const Particle& p) const {
@@ -170,6 +197,9 @@ void ParticleSystem::Simulate(float dt) {
     Vector3 gravity = Vector3(0, -9.81f, 0) * main.gravityModifier;
     Transform* space = SpaceTransform();
     Vector3 localGravity = space ? space->InverseTransformDirection(gravity) : gravity;
+    const bool weightless = localGravity.x == 0 && localGravity.y == 0 && localGravity.z == 0;
+    if (!playing_ && weightless && dt < restBelowDt_) return;
+    restBelowDt_ = 0;
     for (Particle& p : particles_) {
         p.remainingLifetime -= dt;
         p.velocity += localGravity * dt;
@@ -177,7 +207,10 @@ void ParticleSystem::Simulate(float dt) {
     }
     std::erase_if(particles_, [](const Particle& p) { return p.remainingLifetime <= 0; });
 
-    if (!playing_) return;
+    if (!playing_) {
+        if (weightless) restBelowDt_ = RestBelowDt(particles_);
+        return;
+    }
     float before = time_;
     time_ += dt;
     float start = main.startDelay, end = main.startDelay + main.duration;
@@ -205,7 +238,10 @@ void ParticleSystem::Simulate(float dt) {
 }
 
 void ParticleSimulation::Particles(float dt) {
-    snapshot_.assign(systems_.begin(), systems_.end());
+    if (snapshotStale_) {
+        snapshot_.assign(systems_.begin(), systems_.end());
+        snapshotStale_ = false;
+    }
     for (auto& ref : snapshot_)
         if (ParticleSystem* p = ref.get()) p->Simulate(dt);
 }

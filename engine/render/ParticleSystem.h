@@ -152,6 +152,14 @@ public:
         SetParticles(std::span<const Particle>(
             in.data(), static_cast<size_t>(std::max(0, std::min(count, static_cast<int>(in.size()))))));
     }
+    // The live particles where they lie, for an owner that edits a few fields of each (emission order).
+    std::span<Particle> EditParticles() {
+        restBelowDt_ = 0;
+        return particles_;
+    }
+    std::span<const Particle> particles() const { return particles_; }
+    // Keeps the first count (no more than maxParticles), as SetParticles of those would.
+    void KeepFirstParticles(size_t count);
     // The colour a particle shows now: start colour times colour over lifetime.
     Color CurrentColor(const Particle& p) const;
 
@@ -180,6 +188,9 @@ private:
     float emitDebt_ = 0;
     Vector3 lastPosition_;
     bool hasLastPosition_ = false;
+    // While it neither plays nor feels gravity, a step shorter than this leaves every particle as it is:
+    // all at rest and too long-lived for the step to shorten their lifetimes (0: not known).
+    float restBelowDt_ = 0;
 };
 
 // Steps every active particle system at the particles stage.
@@ -187,13 +198,20 @@ class ParticleSimulation final : public WorldSystem {
 public:
     explicit ParticleSimulation(World&) {}
     void Particles(float dt) override;
-    void Add(ParticleSystem& p) { systems_.push_back(&p); }
-    void Remove(ParticleSystem& p) { std::erase(systems_, &p); }
+    void Add(ParticleSystem& p) {
+        systems_.push_back(&p);
+        snapshotStale_ = true;
+    }
+    void Remove(ParticleSystem& p) {
+        std::erase(systems_, &p);
+        snapshotStale_ = true;
+    }
     const std::vector<ParticleSystem*>& systems() const { return systems_; }
 
 private:
     std::vector<ParticleSystem*> systems_;
     std::vector<Ref<ParticleSystem>> snapshot_;  // a system may go while the others step; kept between frames
+    bool snapshotStale_ = true;                  // systems came or went since the snapshot was taken
 };
 
 }  // namespace engine

@@ -104,17 +104,13 @@ void RenderSystem::GatherDynamic(Camera& camera, std::vector<DynamicBatch>& out)
         for (ParticleSystem* ps : sim->systems())
             if (ps->isActiveAndEnabled()) live += static_cast<size_t>(std::max(0, ps->particleCount()));
         if (live > 0) batch.vertices.reserve(live * 6);
-        std::vector<Particle> particles;
         for (ParticleSystem* ps : sim->systems()) {
             if (!ps->isActiveAndEnabled() || ps->particleCount() == 0) continue;
             // A system with its own renderer draws through it, with its material.
             if (ps->GetComponent<ParticleSystemRenderer>()) continue;
             if (!((mask >> ps->gameObject()->layer()) & 1u)) continue;
-            particles.resize(static_cast<size_t>(ps->particleCount()));
-            int n = ps->GetParticles(particles);
             const Matrix4x4 toWorld = ps->simulationToWorld();
-            for (int i = 0; i < n; ++i) {
-                const Particle& p = particles[static_cast<size_t>(i)];
+            for (const Particle& p : ps->particles()) {
                 Vector3 c = toWorld.MultiplyPoint3x4(p.position);
                 Vector3 r = right * (p.startSize * 0.5f), u = up * (p.startSize * 0.5f);
                 Color32 col(ps->CurrentColor(p));

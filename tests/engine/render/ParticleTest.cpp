@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Time.h"
@@ -197,6 +199,74 @@ TEST_F(ParticleTest, ColourOverLifetimeTintsByAge) {
     EXPECT_NEAR(c.g, 0.5f, 1e-4f);
     EXPECT_NEAR(c.a, 0.5f, 1e-4f);
     EXPECT_NEAR(c.r, 1.0f, 1e-4f);
+}
+
+// An idle system's particles at rest may skip the steps that would change nothing; every other step must
+// still move and age them exactly as the step does, to the bit, whatever changes partway through.
+TEST_F(ParticleTest, IdleParticlesMoveAndAgeAsEveryStepWouldToTheBit) {
+    struct Case {
+        const char* name;
+        Vector3 position, velocity;
+        float lifetime;
+        // From frame 50 on:
+        float gravity = 0;
+        double dt = 0.02;
+        bool pushed = false;  // a velocity set where the particle lies
+        bool played = false;  // emits for ten frames, then stops
+    };
+    const Case cases[] = {
+        {"long-lived at rest", {1, 2, 3}, {}, 1e6f},
+        {"then falling", {1, 2, 3}, {}, 1e6f, 1},
+        {"then a long frame ages it", {1, 2, 3}, {}, 1e6f, 0, 0.1},
+        {"then pushed", {1, 2, 3}, {}, 1e6f, 0, 0.02, true},
+        {"then played and stopped", {1, 2, 3}, {}, 1e6f, 0, 0.02, false, true},
+        {"a lifetime each step shortens", {1, 2, 3}, {}, 1000},
+        {"at -0", {-0.0f, 2, -0.0f}, {}, 1e6f},
+        {"still at -0", {1, 2, 3}, {-0.0f, 0, -0.0f}, 1e6f},
+        {"drifting", {1, 2, 3}, {0, 0, 0.5f}, 1e6f},
+    };
+    auto bits = [](const Particle& p) {
+        return std::vector<uint32_t>{
+            std::bit_cast<uint32_t>(p.position.x),       std::bit_cast<uint32_t>(p.position.y),
+            std::bit_cast<uint32_t>(p.position.z),       std::bit_cast<uint32_t>(p.velocity.x),
+            std::bit_cast<uint32_t>(p.velocity.y),       std::bit_cast<uint32_t>(p.velocity.z),
+            std::bit_cast<uint32_t>(p.remainingLifetime)};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ParticleSystem* ps = Make(c.name, false);
+        ps->main.gravityModifier = 0;
+        ps->transform()->SetEulerAngles({30, 60, 0});
+        Particle start;
+        start.position = c.position;
+        start.velocity = c.velocity;
+        start.startLifetime = start.remainingLifetime = c.lifetime;
+        ps->SetParticles(std::vector<Particle>{start}, 1);
+        Particle expected = start;
+        for (int frame = 0; frame < 100; ++frame) {
+            double dt = 0.02;
+            if (frame == 50) {
+                ps->main.gravityModifier = c.gravity;
+                if (c.pushed) ps->EditParticles()[0].velocity = expected.velocity = Vector3(0, 1, 0);
+                if (c.played) ps->Play();
+            }
+            if (frame == 60 && c.played) ps->Stop(false);
+            if (frame >= 50) dt = c.dt;
+            world.Frame(dt);
+            const float step = Time::deltaTime();
+            const Vector3 g =
+                ps->transform()->InverseTransformDirection(Vector3(0, -9.81f, 0) * ps->main.gravityModifier);
+            expected.remainingLifetime -= step;
+            expected.velocity += g * step;
+            expected.position += expected.velocity * step;
+            ASSERT_GE(ps->particleCount(), 1) << "frame " << frame;
+            ASSERT_EQ(bits(Read(*ps)[0]), bits(expected)) << "frame " << frame;
+        }
+        if (c.played) {
+            EXPECT_GT(ps->particleCount(), 1) << "it emitted";
+        }
+        ps->gameObject()->SetActive(false);
+    }
 }
 
 }  // namespace
