@@ -458,6 +458,64 @@ void PhysicsDynamicsWorld::calculateSimulationIslands() {
     }
 }
 
+// Bullet's pass: a body's deactivation clock runs while it is slow, and a body slow for long enough
+// wants to sleep, which the island pass then grants. Bullet may set a state twice (to 0, then back to
+// active): the state is followed here and written once, only when it differs, as Bullet's setter writes
+// it (never over a disabled one).
+void PhysicsDynamicsWorld::updateActivationState(btScalar dt) {
+    const bool mayDeactivate = !gDisableDeactivation && gDeactivationTime != btScalar(0);
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (!body) continue;
+        const int was = body->getActivationState();
+        const bool locked = was == DISABLE_DEACTIVATION || was == DISABLE_SIMULATION;
+        int state = was;
+        auto set = [&](int s) {
+            if (!locked) state = s;
+        };
+        if (state != ISLAND_SLEEPING && state != DISABLE_DEACTIVATION) {
+            const btScalar lin = body->getLinearSleepingThreshold();
+            const btScalar ang = body->getAngularSleepingThreshold();
+            if (body->getLinearVelocity().length2() < lin * lin &&
+                body->getAngularVelocity().length2() < ang * ang) {
+                body->setDeactivationTime(body->getDeactivationTime() + dt);
+            } else {
+                body->setDeactivationTime(btScalar(0));
+                set(0);
+            }
+        }
+        bool wantsSleep = false;
+        if (state != DISABLE_DEACTIVATION && mayDeactivate)
+            wantsSleep = state == ISLAND_SLEEPING || state == WANTS_DEACTIVATION ||
+                         body->getDeactivationTime() > gDeactivationTime;
+        if (wantsSleep) {
+            if (body->isStaticOrKinematicObject()) {
+                set(ISLAND_SLEEPING);
+            } else {
+                if (state == ACTIVE_TAG) set(WANTS_DEACTIVATION);
+                if (state == ISLAND_SLEEPING) {
+                    body->setAngularVelocity(btVector3(0, 0, 0));
+                    body->setLinearVelocity(btVector3(0, 0, 0));
+                }
+            }
+        } else if (state != DISABLE_DEACTIVATION) {
+            set(ACTIVE_TAG);
+        }
+        if (state != was) body->setActivationState(state);
+    }
+}
+
+void PhysicsDynamicsWorld::synchronizeMotionStates() {
+    if (m_synchronizeAllMotionStates) {
+        btDiscreteDynamicsWorld::synchronizeMotionStates();
+        return;
+    }
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->getMotionState() && body->isActive()) synchronizeSingleMotionState(body);
+    }
+}
+
 void PhysicsDynamicsWorld::updateAabbs() {
     if (m_forceUpdateAllAabbs) {
         for (int i = 0; i < m_collisionObjects.size(); ++i) impl_.UpdateAabb(m_collisionObjects[i]);

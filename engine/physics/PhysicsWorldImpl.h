@@ -542,6 +542,11 @@ public:
     void removeRigidBody(btRigidBody* body) override;
     // Kinematic bodies' velocities from their moves, looked for among the bodies rather than all objects.
     void saveKinematicState(btScalar dt) override;
+    // Bullet's sleep bookkeeping, each body's state written once and only when it changes.
+    void updateActivationState(btScalar dt) override;
+    void BulletActivationPass(btScalar dt) { btDiscreteDynamicsWorld::updateActivationState(dt); }
+    // Only bodies with a motion state have one to synchronise.
+    void synchronizeMotionStates() override;
 
 private:
     bool AnySweptBody() const;
