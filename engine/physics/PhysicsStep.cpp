@@ -326,17 +326,20 @@ bool PhysicsDynamicsWorld::SolverHasNothingToDo() {
     return true;
 }
 
-void PhysicsDynamicsWorld::HandBackVelocities(btScalar dt) {
-    // An island stays awake when one of its members is awake, as the island manager has just decided.
+void PhysicsDynamicsWorld::HandBackVelocities(btScalar dt, bool loneIslands) {
+    // An island stays awake when one of its members is awake, as the island manager has just decided. An
+    // island of one is its body's own: awake when the body is.
     const int islands = m_islandManager->getUnionFind().getNumElements();
-    // Cleared in place: vector::assign takes a general fill, costly for a handful of islands.
-    islandAwake_.resize(static_cast<size_t>(islands));
-    if (islands > 0) std::memset(islandAwake_.data(), 0, islandAwake_.size());
-    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-        const btRigidBody* b = m_nonStaticRigidBodies[i];
-        int tag = b->getIslandTag();
-        if (!b->isStaticOrKinematicObject() && tag >= 0 && tag < islands && b->isActive())
-            islandAwake_[tag] = 1;
+    if (!loneIslands) {
+        // Cleared in place: vector::assign takes a general fill, costly for a handful of islands.
+        islandAwake_.resize(static_cast<size_t>(islands));
+        if (islands > 0) std::memset(islandAwake_.data(), 0, islandAwake_.size());
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            const btRigidBody* b = m_nonStaticRigidBodies[i];
+            int tag = b->getIslandTag();
+            if (!b->isStaticOrKinematicObject() && tag >= 0 && tag < islands && b->isActive())
+                islandAwake_[tag] = 1;
+        }
     }
     const btVector3 none(0, 0, 0);
     predictionHolds_.resize(static_cast<size_t>(m_nonStaticRigidBodies.size()));
@@ -344,7 +347,8 @@ void PhysicsDynamicsWorld::HandBackVelocities(btScalar dt) {
         predictionHolds_[static_cast<size_t>(i)] = 1;
         btRigidBody* b = m_nonStaticRigidBodies[i];
         int tag = b->getIslandTag();
-        if (b->isStaticOrKinematicObject() || tag < 0 || tag >= islands || !islandAwake_[tag]) continue;
+        if (b->isStaticOrKinematicObject() || tag < 0 || tag >= islands) continue;
+        if (loneIslands ? !b->isActive() : !islandAwake_[tag]) continue;
         if (b->getInvMass() == 0) continue;
         const btVector3 v0 = b->getLinearVelocity(), w0 = b->getAngularVelocity();
         btVector3 v = v0 + none;
@@ -368,8 +372,9 @@ void PhysicsDynamicsWorld::solveConstraints(btContactSolverInfo& info) {
         return;
     }
     // The islands still decide who sleeps.
-    if (!SettleLoneIslands(*this)) m_islandManager->buildIslands(m_dispatcher1, this);
-    HandBackVelocities(info.m_timeStep);
+    const bool loneIslands = SettleLoneIslands(*this);
+    if (!loneIslands) m_islandManager->buildIslands(m_dispatcher1, this);
+    HandBackVelocities(info.m_timeStep, loneIslands);
 }
 
 void PhysicsDynamicsWorld::addCollisionObject(btCollisionObject* o, int group, int mask) {

@@ -551,7 +551,8 @@ public:
 private:
     bool AnySweptBody() const;
     bool SolverHasNothingToDo();
-    void HandBackVelocities(btScalar dt);
+    // loneIslands: no two bodies share an island.
+    void HandBackVelocities(btScalar dt, bool loneIslands);
     PhysicsWorld::Impl& impl_;
     bool solverSkipped_ = false;
     std::vector<char> islandAwake_;
