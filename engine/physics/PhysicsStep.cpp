@@ -170,25 +170,25 @@ void PhysicsWorld::Impl::UpdateAabb(btCollisionObject* o) {
     // A standalone collider's object moves only when it is placed again: until then its box is the one
     // its proxy was given here, and only the broadphase's note of the update is left to do.
     ColliderRec* standalone = nullptr;
-    if (IsOurs(o) && o->getUserIndex2() >= 0 &&
-        o->getInternalType() == btCollisionObject::CO_COLLISION_OBJECT) {
-        standalone = &colliders[o->getUserIndex2()];
-        if (standalone->boxCurrent && standalone->object == o) {
-            btBroadphaseProxy* proxy = o->getBroadphaseHandle();
-            const btVector3 lo = proxy->m_aabbMin, hi = proxy->m_aabbMax;
-            broadphase->setAabb(proxy, lo, hi, dispatcher.get());
-            return;
+    if (IsOurs(o)) {
+        const int slot = o->getUserIndex2();
+        if (slot < 0) {
+            if (const BodyCompound* compound = CompoundOf(o)) {
+                UpdateBodyAabb(o, *compound);
+                return;
+            }
+        } else if (o->getInternalType() == btCollisionObject::CO_COLLISION_OBJECT) {
+            standalone = &colliders[slot];
+            if (standalone->boxCurrent && standalone->object == o) {
+                btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+                const btVector3 lo = proxy->m_aabbMin, hi = proxy->m_aabbMax;
+                broadphase->setAabb(proxy, lo, hi, dispatcher.get());
+                return;
+            }
         }
     }
-    const BodyCompound* compound = CompoundOf(o);
-    auto bound = [&](const btTransform& t, btVector3& lo, btVector3& hi) {
-        if (compound)
-            compound->Bounds(t, lo, hi);
-        else
-            o->getCollisionShape()->getAabb(t, lo, hi);
-    };
     btVector3 lo, hi;
-    bound(o->getWorldTransform(), lo, hi);
+    o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
     const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
     lo -= margin;
     hi += margin;
@@ -196,7 +196,7 @@ void PhysicsWorld::Impl::UpdateAabb(btCollisionObject* o) {
         o->getInternalType() == btCollisionObject::CO_RIGID_BODY && !o->isStaticOrKinematicObject() &&
         !SamePose(o->getWorldTransform(), o->getInterpolationWorldTransform())) {
         btVector3 lo2, hi2;
-        bound(o->getInterpolationWorldTransform(), lo2, hi2);
+        o->getCollisionShape()->getAabb(o->getInterpolationWorldTransform(), lo2, hi2);
         lo2 -= margin;
         hi2 += margin;
         lo.setMin(lo2);
@@ -209,6 +209,37 @@ void PhysicsWorld::Impl::UpdateAabb(btCollisionObject* o) {
     }
     broadphase->setAabb(o->getBroadphaseHandle(), lo, hi, dispatcher.get());
     if (standalone) standalone->boxCurrent = true;
+}
+
+// The same for a body's compound, four lanes at a time: the margin added lane by lane as Bullet adds it,
+// and the two boxes merged as Bullet's min and max pick (the second box's value where it is smaller or
+// larger, the first's otherwise). The compound's boxes have fourth floats of zero, which stay zero.
+void PhysicsWorld::Impl::UpdateBodyAabb(btCollisionObject* o, const BodyCompound& compound) {
+    const btTransform& world = o->getWorldTransform();
+    const btTransform& interpolation = o->getInterpolationWorldTransform();
+    const float t = gContactBreakingThreshold;
+    const __m128 margin = _mm_setr_ps(t, t, t, 0.0f);
+    btVector3 lo, hi;
+    compound.Bounds(world, lo, hi);
+    __m128 l = _mm_sub_ps(_mm_loadu_ps(lo.m_floats), margin);
+    __m128 h = _mm_add_ps(_mm_loadu_ps(hi.m_floats), margin);
+    if (dynamics->getDispatchInfo().m_useContinuous &&
+        o->getInternalType() == btCollisionObject::CO_RIGID_BODY && !o->isStaticOrKinematicObject() &&
+        !SamePose(world, interpolation)) {
+        btVector3 lo2, hi2;
+        compound.Bounds(interpolation, lo2, hi2);
+        const __m128 l2 = _mm_sub_ps(_mm_loadu_ps(lo2.m_floats), margin);
+        const __m128 h2 = _mm_add_ps(_mm_loadu_ps(hi2.m_floats), margin);
+        l = _mm_min_ps(l2, l);
+        h = _mm_max_ps(h2, h);
+    }
+    _mm_storeu_ps(lo.m_floats, l);
+    _mm_storeu_ps(hi.m_floats, h);
+    if (!o->isStaticObject() && !((hi - lo).length2() < btScalar(1e12))) {
+        dynamics->updateSingleAabb(o);
+        return;
+    }
+    broadphase->setAabb(o->getBroadphaseHandle(), lo, hi, dispatcher.get());
 }
 
 btVector3 PhysicsWorld::Impl::StartVelocityAt(const btRigidBody& body, const btVector3& p) const {

@@ -461,6 +461,7 @@ struct PhysicsWorld::Impl {
     // Bullet's own update of an object's broadphase box, with a body's compound bounded here and one
     // pose bounded once when the interpolation pose is the same.
     void UpdateAabb(btCollisionObject* o);
+    void UpdateBodyAabb(btCollisionObject* o, const BodyCompound& compound);
     void ShapeBounds(const btCollisionObject* o, const btTransform& t, btVector3& lo, btVector3& hi) const {
         if (const BodyCompound* c = CompoundOf(o))
             c->Bounds(t, lo, hi);
