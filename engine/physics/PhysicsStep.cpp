@@ -552,6 +552,36 @@ void PhysicsDynamicsWorld::synchronizeMotionStates() {
     }
 }
 
+void PhysicsDynamicsWorld::internalSingleStepSimulation(btScalar dt) {
+    if (m_internalPreTickCallback) m_internalPreTickCallback(this, dt);
+    predictUnconstraintMotion(dt);
+    btDispatcherInfo& dispatch = getDispatchInfo();
+    dispatch.m_timeStep = dt;
+    dispatch.m_stepCount = 0;
+    dispatch.m_debugDraw = getDebugDrawer();
+    createPredictiveContacts(dt);
+    performDiscreteCollisionDetection();
+    calculateSimulationIslands();
+    getSolverInfo().m_timeStep = dt;
+    solveConstraints(getSolverInfo());
+    integrateTransforms(dt);
+    if (m_actions.size() > 0) updateActions(dt);
+    updateActivationState(dt);
+    if (m_internalTickCallback) m_internalTickCallback(this, dt);
+}
+
+void PhysicsDynamicsWorld::performDiscreteCollisionDetection() {
+    updateAabbs();
+    computeOverlappingPairs();
+    if (btDispatcher* d = getDispatcher())
+        d->dispatchAllCollisionPairs(m_broadphasePairCache->getOverlappingPairCache(), getDispatchInfo(),
+                                     m_dispatcher1);
+}
+
+void PhysicsDynamicsWorld::computeOverlappingPairs() {
+    m_broadphasePairCache->calculateOverlappingPairs(m_dispatcher1);
+}
+
 void PhysicsDynamicsWorld::updateAabbs() {
     if (m_forceUpdateAllAabbs) {
         for (int i = 0; i < m_collisionObjects.size(); ++i) impl_.UpdateAabb(m_collisionObjects[i]);

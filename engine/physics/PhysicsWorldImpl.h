@@ -548,6 +548,11 @@ public:
     void BulletActivationPass(btScalar dt) { btDiscreteDynamicsWorld::updateActivationState(dt); }
     // Only bodies with a motion state have one to synchronise.
     void synchronizeMotionStates() override;
+    // Bullet's stages of a step in Bullet's order, without its profiling samples, and without a call to
+    // update actions when there are none.
+    void internalSingleStepSimulation(btScalar dt) override;
+    void performDiscreteCollisionDetection() override;
+    void computeOverlappingPairs() override;
 
 private:
     bool AnySweptBody() const;
