@@ -462,12 +462,6 @@ struct PhysicsWorld::Impl {
     // pose bounded once when the interpolation pose is the same.
     void UpdateAabb(btCollisionObject* o);
     void UpdateBodyAabb(btCollisionObject* o, const BodyCompound& compound);
-    void ShapeBounds(const btCollisionObject* o, const btTransform& t, btVector3& lo, btVector3& hi) const {
-        if (const BodyCompound* c = CompoundOf(o))
-            c->Bounds(t, lo, hi);
-        else
-            o->getCollisionShape()->getAabb(t, lo, hi);
-    }
     const BodyCompound* CompoundOf(const btCollisionObject* o) const {
         if (!IsOurs(o) || o->getUserIndex2() >= 0) return nullptr;
         const int b = o->getUserIndex();
@@ -618,7 +612,12 @@ private:
         // A body's compound beside a static collider it does not reach: Bullet would only test boxes.
         if (PairFindsNothing(
                 pair, info,
-                [&](btVector3& lo, btVector3& hi) { impl.ShapeBounds(o1, o1->getWorldTransform(), lo, hi); },
+                [&](btVector3& lo, btVector3& hi) {
+                    if (const BodyCompound* c = impl.CompoundOf(o1))
+                        c->BoundsForPair(o1->getWorldTransform(), lo, hi);
+                    else
+                        o1->getCollisionShape()->getAabb(o1->getWorldTransform(), lo, hi);
+                },
                 [](const btTransform& a, const btTransform& b) { return TransformProduct(a, b); }))
             return;
         btCollisionDispatcher::defaultNearCallback(pair, d, info);
