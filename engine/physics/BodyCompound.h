@@ -18,20 +18,17 @@ public:
     // order as getAabb, so the same box to the bit; four lanes at a time, the basis taken by columns.
     // The last box is kept with what it came from: a step bounds its predicted pose, and the write-back's
     // box and the next step's first are of that same pose.
-    void Bounds(const btTransform& t, btVector3& lo, btVector3& hi) const {
-        if (MemoHolds(t)) {
-            lo = memo_.lo;
-            hi = memo_.hi;
+    void Bounds(const btTransform& t, btVector3& lo, btVector3& hi) const { BoundKept(memo_, t, lo, hi); }
+    // The same, for the narrow phase's look at the body's box where it stands, between the step's two
+    // bounds of other poses: kept apart, so that neither box of the step is lost to it.
+    void BoundsForPair(const btTransform& t, btVector3& lo, btVector3& hi) const {
+        const Memo& kept = pairMemo_.Holds(*this, t) ? pairMemo_ : memo_;
+        if (&kept == &pairMemo_ || memo_.Holds(*this, t)) {
+            lo = kept.lo;
+            hi = kept.hi;
             return;
         }
-        Bound(t, lo, hi);
-        memo_.pose = t;
-        memo_.localMin = m_localAabbMin;
-        memo_.localMax = m_localAabbMax;
-        memo_.margin = m_collisionMargin;
-        memo_.children = m_children.size();
-        memo_.lo = lo;
-        memo_.hi = hi;
+        BoundAndKeep(pairMemo_, t, lo, hi);
     }
 
 private:
@@ -41,19 +38,40 @@ private:
         btScalar margin = 0;
         int children = -1;  // none bounded yet
         btVector3 lo, hi;
+
+        bool Holds(const BodyCompound& c, const btTransform& t) const {
+            if (children != c.m_children.size() ||
+                std::memcmp(&margin, &c.m_collisionMargin, sizeof(btScalar)) != 0 || !SamePose(pose, t))
+                return false;
+            const __m128i same = _mm_and_si128(
+                _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(localMin.m_floats)),
+                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(c.m_localAabbMin.m_floats))),
+                _mm_cmpeq_epi32(
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(localMax.m_floats)),
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(c.m_localAabbMax.m_floats))));
+            return _mm_movemask_epi8(same) == 0xffff;
+        }
     };
     mutable Memo memo_;
+    mutable Memo pairMemo_;
 
-    bool MemoHolds(const btTransform& t) const {
-        if (memo_.children != m_children.size() ||
-            std::memcmp(&memo_.margin, &m_collisionMargin, sizeof(btScalar)) != 0 || !SamePose(memo_.pose, t))
-            return false;
-        const __m128i same = _mm_and_si128(
-            _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(memo_.localMin.m_floats)),
-                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_localAabbMin.m_floats))),
-            _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(memo_.localMax.m_floats)),
-                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_localAabbMax.m_floats))));
-        return _mm_movemask_epi8(same) == 0xffff;
+    void BoundKept(Memo& m, const btTransform& t, btVector3& lo, btVector3& hi) const {
+        if (m.Holds(*this, t)) {
+            lo = m.lo;
+            hi = m.hi;
+            return;
+        }
+        BoundAndKeep(m, t, lo, hi);
+    }
+    void BoundAndKeep(Memo& m, const btTransform& t, btVector3& lo, btVector3& hi) const {
+        Bound(t, lo, hi);
+        m.pose = t;
+        m.localMin = m_localAabbMin;
+        m.localMax = m_localAabbMax;
+        m.margin = m_collisionMargin;
+        m.children = m_children.size();
+        m.lo = lo;
+        m.hi = hi;
     }
 
     void Bound(const btTransform& t, btVector3& lo, btVector3& hi) const {

@@ -178,25 +178,25 @@ void PhysicsWorld::Impl::UpdateAabb(btCollisionObject* o) {
     // A standalone collider's object moves only when it is placed again: until then its box is the one
     // its proxy was given here, and only the broadphase's note of the update is left to do.
     ColliderRec* standalone = nullptr;
-    if (IsOurs(o) && o->getUserIndex2() >= 0 &&
-        o->getInternalType() == btCollisionObject::CO_COLLISION_OBJECT) {
-        standalone = &colliders[o->getUserIndex2()];
-        if (standalone->boxCurrent && standalone->object == o) {
-            btBroadphaseProxy* proxy = o->getBroadphaseHandle();
-            const btVector3 lo = proxy->m_aabbMin, hi = proxy->m_aabbMax;
-            broadphase->setAabb(proxy, lo, hi, dispatcher.get());
-            return;
+    if (IsOurs(o)) {
+        const int slot = o->getUserIndex2();
+        if (slot < 0) {
+            if (const BodyCompound* compound = CompoundOf(o)) {
+                UpdateBodyAabb(o, *compound);
+                return;
+            }
+        } else if (o->getInternalType() == btCollisionObject::CO_COLLISION_OBJECT) {
+            standalone = &colliders[slot];
+            if (standalone->boxCurrent && standalone->object == o) {
+                btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+                const btVector3 lo = proxy->m_aabbMin, hi = proxy->m_aabbMax;
+                broadphase->setAabb(proxy, lo, hi, dispatcher.get());
+                return;
+            }
         }
     }
-    const BodyCompound* compound = CompoundOf(o);
-    auto bound = [&](const btTransform& t, btVector3& lo, btVector3& hi) {
-        if (compound)
-            compound->Bounds(t, lo, hi);
-        else
-            o->getCollisionShape()->getAabb(t, lo, hi);
-    };
     btVector3 lo, hi;
-    bound(o->getWorldTransform(), lo, hi);
+    o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
     const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
     lo -= margin;
     hi += margin;
@@ -204,7 +204,7 @@ void PhysicsWorld::Impl::UpdateAabb(btCollisionObject* o) {
         o->getInternalType() == btCollisionObject::CO_RIGID_BODY && !o->isStaticOrKinematicObject() &&
         !SamePose(o->getWorldTransform(), o->getInterpolationWorldTransform())) {
         btVector3 lo2, hi2;
-        bound(o->getInterpolationWorldTransform(), lo2, hi2);
+        o->getCollisionShape()->getAabb(o->getInterpolationWorldTransform(), lo2, hi2);
         lo2 -= margin;
         hi2 += margin;
         lo.setMin(lo2);
@@ -217,6 +217,37 @@ void PhysicsWorld::Impl::UpdateAabb(btCollisionObject* o) {
     }
     broadphase->setAabb(o->getBroadphaseHandle(), lo, hi, dispatcher.get());
     if (standalone) standalone->boxCurrent = true;
+}
+
+// The same for a body's compound, four lanes at a time: the margin added lane by lane as Bullet adds it,
+// and the two boxes merged as Bullet's min and max pick (the second box's value where it is smaller or
+// larger, the first's otherwise). The compound's boxes have fourth floats of zero, which stay zero.
+void PhysicsWorld::Impl::UpdateBodyAabb(btCollisionObject* o, const BodyCompound& compound) {
+    const btTransform& world = o->getWorldTransform();
+    const btTransform& interpolation = o->getInterpolationWorldTransform();
+    const float t = gContactBreakingThreshold;
+    const __m128 margin = _mm_setr_ps(t, t, t, 0.0f);
+    btVector3 lo, hi;
+    compound.Bounds(world, lo, hi);
+    __m128 l = _mm_sub_ps(_mm_loadu_ps(lo.m_floats), margin);
+    __m128 h = _mm_add_ps(_mm_loadu_ps(hi.m_floats), margin);
+    if (dynamics->getDispatchInfo().m_useContinuous &&
+        o->getInternalType() == btCollisionObject::CO_RIGID_BODY && !o->isStaticOrKinematicObject() &&
+        !SamePose(world, interpolation)) {
+        btVector3 lo2, hi2;
+        compound.Bounds(interpolation, lo2, hi2);
+        const __m128 l2 = _mm_sub_ps(_mm_loadu_ps(lo2.m_floats), margin);
+        const __m128 h2 = _mm_add_ps(_mm_loadu_ps(hi2.m_floats), margin);
+        l = _mm_min_ps(l2, l);
+        h = _mm_max_ps(h2, h);
+    }
+    _mm_storeu_ps(lo.m_floats, l);
+    _mm_storeu_ps(hi.m_floats, h);
+    if (!o->isStaticObject() && !((hi - lo).length2() < btScalar(1e12))) {
+        dynamics->updateSingleAabb(o);
+        return;
+    }
+    broadphase->setAabb(o->getBroadphaseHandle(), lo, hi, dispatcher.get());
 }
 
 btVector3 PhysicsWorld::Impl::StartVelocityAt(const btRigidBody& body, const btVector3& p) const {
@@ -334,17 +365,20 @@ bool PhysicsDynamicsWorld::SolverHasNothingToDo() {
     return true;
 }
 
-void PhysicsDynamicsWorld::HandBackVelocities(btScalar dt) {
-    // An island stays awake when one of its members is awake, as the island manager has just decided.
+void PhysicsDynamicsWorld::HandBackVelocities(btScalar dt, bool loneIslands) {
+    // An island stays awake when one of its members is awake, as the island manager has just decided. An
+    // island of one is its body's own: awake when the body is.
     const int islands = m_islandManager->getUnionFind().getNumElements();
-    // Cleared in place: vector::assign takes a general fill, costly for a handful of islands.
-    islandAwake_.resize(static_cast<size_t>(islands));
-    if (islands > 0) std::memset(islandAwake_.data(), 0, islandAwake_.size());
-    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-        const btRigidBody* b = m_nonStaticRigidBodies[i];
-        int tag = b->getIslandTag();
-        if (!b->isStaticOrKinematicObject() && tag >= 0 && tag < islands && b->isActive())
-            islandAwake_[tag] = 1;
+    if (!loneIslands) {
+        // Cleared in place: vector::assign takes a general fill, costly for a handful of islands.
+        islandAwake_.resize(static_cast<size_t>(islands));
+        if (islands > 0) std::memset(islandAwake_.data(), 0, islandAwake_.size());
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            const btRigidBody* b = m_nonStaticRigidBodies[i];
+            int tag = b->getIslandTag();
+            if (!b->isStaticOrKinematicObject() && tag >= 0 && tag < islands && b->isActive())
+                islandAwake_[tag] = 1;
+        }
     }
     const btVector3 none(0, 0, 0);
     predictionHolds_.resize(static_cast<size_t>(m_nonStaticRigidBodies.size()));
@@ -352,7 +386,8 @@ void PhysicsDynamicsWorld::HandBackVelocities(btScalar dt) {
         predictionHolds_[static_cast<size_t>(i)] = 1;
         btRigidBody* b = m_nonStaticRigidBodies[i];
         int tag = b->getIslandTag();
-        if (b->isStaticOrKinematicObject() || tag < 0 || tag >= islands || !islandAwake_[tag]) continue;
+        if (b->isStaticOrKinematicObject() || tag < 0 || tag >= islands) continue;
+        if (loneIslands ? !b->isActive() : !islandAwake_[tag]) continue;
         if (b->getInvMass() == 0) continue;
         const btVector3 v0 = b->getLinearVelocity(), w0 = b->getAngularVelocity();
         btVector3 v = v0 + none;
@@ -376,8 +411,9 @@ void PhysicsDynamicsWorld::solveConstraints(btContactSolverInfo& info) {
         return;
     }
     // The islands still decide who sleeps.
-    if (!SettleLoneIslands(*this)) m_islandManager->buildIslands(m_dispatcher1, this);
-    HandBackVelocities(info.m_timeStep);
+    const bool loneIslands = SettleLoneIslands(*this);
+    if (!loneIslands) m_islandManager->buildIslands(m_dispatcher1, this);
+    HandBackVelocities(info.m_timeStep, loneIslands);
 }
 
 void PhysicsDynamicsWorld::addCollisionObject(btCollisionObject* o, int group, int mask) {
@@ -464,6 +500,94 @@ void PhysicsDynamicsWorld::calculateSimulationIslands() {
         o->setCompanionId(-1);
         ++index;
     }
+}
+
+// Bullet's pass: a body's deactivation clock runs while it is slow, and a body slow for long enough
+// wants to sleep, which the island pass then grants. Bullet may set a state twice (to 0, then back to
+// active): the state is followed here and written once, only when it differs, as Bullet's setter writes
+// it (never over a disabled one).
+void PhysicsDynamicsWorld::updateActivationState(btScalar dt) {
+    const bool mayDeactivate = !gDisableDeactivation && gDeactivationTime != btScalar(0);
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (!body) continue;
+        const int was = body->getActivationState();
+        const bool locked = was == DISABLE_DEACTIVATION || was == DISABLE_SIMULATION;
+        int state = was;
+        auto set = [&](int s) {
+            if (!locked) state = s;
+        };
+        if (state != ISLAND_SLEEPING && state != DISABLE_DEACTIVATION) {
+            const btScalar lin = body->getLinearSleepingThreshold();
+            const btScalar ang = body->getAngularSleepingThreshold();
+            if (body->getLinearVelocity().length2() < lin * lin &&
+                body->getAngularVelocity().length2() < ang * ang) {
+                body->setDeactivationTime(body->getDeactivationTime() + dt);
+            } else {
+                body->setDeactivationTime(btScalar(0));
+                set(0);
+            }
+        }
+        bool wantsSleep = false;
+        if (state != DISABLE_DEACTIVATION && mayDeactivate)
+            wantsSleep = state == ISLAND_SLEEPING || state == WANTS_DEACTIVATION ||
+                         body->getDeactivationTime() > gDeactivationTime;
+        if (wantsSleep) {
+            if (body->isStaticOrKinematicObject()) {
+                set(ISLAND_SLEEPING);
+            } else {
+                if (state == ACTIVE_TAG) set(WANTS_DEACTIVATION);
+                if (state == ISLAND_SLEEPING) {
+                    body->setAngularVelocity(btVector3(0, 0, 0));
+                    body->setLinearVelocity(btVector3(0, 0, 0));
+                }
+            }
+        } else if (state != DISABLE_DEACTIVATION) {
+            set(ACTIVE_TAG);
+        }
+        if (state != was) body->setActivationState(state);
+    }
+}
+
+void PhysicsDynamicsWorld::synchronizeMotionStates() {
+    if (m_synchronizeAllMotionStates) {
+        btDiscreteDynamicsWorld::synchronizeMotionStates();
+        return;
+    }
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->getMotionState() && body->isActive()) synchronizeSingleMotionState(body);
+    }
+}
+
+void PhysicsDynamicsWorld::internalSingleStepSimulation(btScalar dt) {
+    if (m_internalPreTickCallback) m_internalPreTickCallback(this, dt);
+    predictUnconstraintMotion(dt);
+    btDispatcherInfo& dispatch = getDispatchInfo();
+    dispatch.m_timeStep = dt;
+    dispatch.m_stepCount = 0;
+    dispatch.m_debugDraw = getDebugDrawer();
+    createPredictiveContacts(dt);
+    performDiscreteCollisionDetection();
+    calculateSimulationIslands();
+    getSolverInfo().m_timeStep = dt;
+    solveConstraints(getSolverInfo());
+    integrateTransforms(dt);
+    if (m_actions.size() > 0) updateActions(dt);
+    updateActivationState(dt);
+    if (m_internalTickCallback) m_internalTickCallback(this, dt);
+}
+
+void PhysicsDynamicsWorld::performDiscreteCollisionDetection() {
+    updateAabbs();
+    computeOverlappingPairs();
+    if (btDispatcher* d = getDispatcher())
+        d->dispatchAllCollisionPairs(m_broadphasePairCache->getOverlappingPairCache(), getDispatchInfo(),
+                                     m_dispatcher1);
+}
+
+void PhysicsDynamicsWorld::computeOverlappingPairs() {
+    m_broadphasePairCache->calculateOverlappingPairs(m_dispatcher1);
 }
 
 void PhysicsDynamicsWorld::updateAabbs() {

@@ -546,12 +546,7 @@ struct PhysicsWorld::Impl {
     // Bullet's own update of an object's broadphase box, with a body's compound bounded here and one
     // pose bounded once when the interpolation pose is the same.
     void UpdateAabb(btCollisionObject* o);
-    void ShapeBounds(const btCollisionObject* o, const btTransform& t, btVector3& lo, btVector3& hi) const {
-        if (const BodyCompound* c = CompoundOf(o))
-            c->Bounds(t, lo, hi);
-        else
-            o->getCollisionShape()->getAabb(t, lo, hi);
-    }
+    void UpdateBodyAabb(btCollisionObject* o, const BodyCompound& compound);
     const BodyCompound* CompoundOf(const btCollisionObject* o) const {
         if (!IsOurs(o) || o->getUserIndex2() >= 0) return nullptr;
         const int b = o->getUserIndex();
@@ -627,11 +622,22 @@ public:
     void removeRigidBody(btRigidBody* body) override;
     // Kinematic bodies' velocities from their moves, looked for among the bodies rather than all objects.
     void saveKinematicState(btScalar dt) override;
+    // Bullet's sleep bookkeeping, each body's state written once and only when it changes.
+    void updateActivationState(btScalar dt) override;
+    void BulletActivationPass(btScalar dt) { btDiscreteDynamicsWorld::updateActivationState(dt); }
+    // Only bodies with a motion state have one to synchronise.
+    void synchronizeMotionStates() override;
+    // Bullet's stages of a step in Bullet's order, without its profiling samples, and without a call to
+    // update actions when there are none.
+    void internalSingleStepSimulation(btScalar dt) override;
+    void performDiscreteCollisionDetection() override;
+    void computeOverlappingPairs() override;
 
 private:
     bool AnySweptBody() const;
     bool SolverHasNothingToDo();
-    void HandBackVelocities(btScalar dt);
+    // loneIslands: no two bodies share an island.
+    void HandBackVelocities(btScalar dt, bool loneIslands);
     PhysicsWorld::Impl& impl_;
     bool solverSkipped_ = false;
     std::vector<char> islandAwake_;
@@ -691,7 +697,12 @@ private:
         // A body's compound beside a static collider it does not reach: Bullet would only test boxes.
         if (PairFindsNothing(
                 pair, info,
-                [&](btVector3& lo, btVector3& hi) { impl.ShapeBounds(o1, o1->getWorldTransform(), lo, hi); },
+                [&](btVector3& lo, btVector3& hi) {
+                    if (const BodyCompound* c = impl.CompoundOf(o1))
+                        c->BoundsForPair(o1->getWorldTransform(), lo, hi);
+                    else
+                        o1->getCollisionShape()->getAabb(o1->getWorldTransform(), lo, hi);
+                },
                 [](const btTransform& a, const btTransform& b) { return TransformProduct(a, b); }))
             return;
         btCollisionDispatcher::defaultNearCallback(pair, d, info);

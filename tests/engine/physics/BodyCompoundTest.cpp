@@ -82,8 +82,12 @@ TEST(BodyCompoundTest, BoundsAreBulletsBoxToTheBitAtAnyPose) {
 }  // namespace
 
 // The box kept from the last bound is of that pose and that compound alone: a change to the compound at the
-// same pose is bounded afresh.
-TEST(BodyCompoundTest, AKeptBoxFollowsTheCompoundAtOnePose) {
+// same pose is bounded afresh, whether the box was kept by the step's bounds or by the narrow phase's,
+// and either asks after the other kept it.
+// One of the two ways a compound is asked for its box.
+using BoundsCall = void (BodyCompound::*)(const btTransform&, btVector3&, btVector3&) const;
+
+static void ExpectKeptBoxFollowsTheCompound(BoundsCall keep, BoundsCall ask) {
     btBoxShape box(btVector3(1, 2, 3));
     btSphereShape sphere(4);
     BodyCompound compound(true);
@@ -110,11 +114,29 @@ TEST(BodyCompoundTest, AKeptBoxFollowsTheCompoundAtOnePose) {
     for (const Change& change : changes) {
         SCOPED_TRACE(change.what);
         btVector3 lo, hi;
-        compound.Bounds(pose, lo, hi);  // kept
+        (compound.*keep)(pose, lo, hi);
         change.apply(compound, sphere);
         btVector3 bulletLo, bulletHi;
-        compound.Bounds(pose, lo, hi);
+        (compound.*ask)(pose, lo, hi);
         asBullet.getAabb(pose, bulletLo, bulletHi);
         EXPECT_TRUE(SameBits(lo, bulletLo) && SameBits(hi, bulletHi));
+    }
+}
+
+TEST(BodyCompoundTest, AKeptBoxFollowsTheCompoundAtOnePose) {
+    struct Asker {
+        const char* what;
+        BoundsCall keep, ask;
+    } askers[] = {
+        {"the step's bounds", &BodyCompound::Bounds, &BodyCompound::Bounds},
+        {"the narrow phase's", &BodyCompound::BoundsForPair, &BodyCompound::BoundsForPair},
+        {"kept by the step's, asked by the narrow phase", &BodyCompound::Bounds,
+         &BodyCompound::BoundsForPair},
+        {"kept by the narrow phase's, asked by the step", &BodyCompound::BoundsForPair,
+         &BodyCompound::Bounds},
+    };
+    for (const Asker& asker : askers) {
+        SCOPED_TRACE(asker.what);
+        ExpectKeptBoxFollowsTheCompound(asker.keep, asker.ask);
     }
 }
