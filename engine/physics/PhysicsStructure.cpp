@@ -11,6 +11,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/physics/BulletHeap.h"
 #include "engine/physics/HeightField.h"
 #include "engine/physics/HeightFieldShape.h"
 #include "engine/physics/Joint.h"
@@ -85,6 +86,7 @@ float MaxAbs(const Vector3& v) {
 }  // namespace
 
 PhysicsWorld::Impl::Impl(World& w) : world(w) {
+    bulletheap::Install();
     gCompoundChildShapePairCallback = &ChildPairAllowed;
     gCompoundCompoundChildShapePairCallback = &ChildPairAllowed;
     gContactAddedCallback = &OnContactAdded;
