@@ -14,6 +14,7 @@ ENGINE_COMPONENT(Transform);
 namespace {
 uint64_t g_poseCounter = 0;
 uint64_t g_watchedPoseCounter = 0;
+uint64_t g_parentChanges = 0;
 // Entry 0 is no tally; freed entries are handed out again.
 std::vector<uint64_t> g_tallies;
 std::vector<uint32_t> g_freeTallies;
@@ -21,6 +22,10 @@ std::vector<uint32_t> g_freeTallies;
 
 uint64_t Transform::latestPoseVersion() {
     return g_poseCounter;
+}
+
+uint64_t Transform::parentsVersion() {
+    return g_parentChanges;
 }
 
 uint64_t Transform::latestWatchedPoseVersion() {
@@ -238,6 +243,7 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
 
 void Transform::Attach(Transform* parent, int index) {
     parent_ = parent;
+    ++g_parentChanges;
     if (!parent) return;
     if (watchedBelow_)
         for (Transform* t = parent; t && !t->watchedBelow_; t = t->parent_) t->watchedBelow_ = true;
@@ -251,6 +257,7 @@ void Transform::Detach() {
     auto& v = parent_->children_;
     v.erase(std::find(v.begin(), v.end(), this));
     parent_ = nullptr;
+    ++g_parentChanges;
 }
 
 }  // namespace engine

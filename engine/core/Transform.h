@@ -90,6 +90,8 @@ public:
     }
     // The newest pose version of any transform: unchanged means no pose anywhere changed.
     static uint64_t latestPoseVersion();
+    // Changes whenever any node joins or leaves a parent: unchanged, a kept parent pointer still holds.
+    static uint64_t parentsVersion();
     // A service marks the transforms it mirrors (physics: bodies and colliders); the newest pose version of
     // those alone tells it whether to look again, whatever purely visual nodes did meanwhile.
     void MarkWatched();

@@ -131,8 +131,41 @@ void RenderSystem::GatherDynamic(Camera& camera, std::vector<DynamicBatch>& out)
     }
 }
 
+void RenderSystem::LookUpFilter(CullEntry& e) {
+    const GameObject* go = e.renderer->gameObject();
+    const uint32_t version = go->componentsVersion();
+    if (version != e.filterVersion) {
+        e.filter = go->GetComponent<MeshFilter>();
+        e.filterVersion = version;
+    }
+    e.mesh = e.filter ? e.filter->sharedMesh() : nullptr;
+}
+
+void RenderSystem::RefreshCullEntries() {
+    const uint64_t parents = Transform::parentsVersion(), filters = MeshFilter::changes();
+    if (parents != parentsSeen_) {
+        for (CullEntry& e : cull_) e.parent = e.node->parent();
+        parentsSeen_ = parents;
+    }
+    if (filters != filtersSeen_) {
+        for (CullEntry& e : cull_)
+            if (e.isMesh) LookUpFilter(e);
+        filtersSeen_ = filters;
+    }
+}
+
 void RenderSystem::Add(Renderer& r) {
-    cull_.push_back({&r, r.gameObject(), nullptr, ~0u, dynamic_cast<MeshRenderer*>(&r) != nullptr, true});
+    CullEntry e{&r,
+                r.transform(),
+                r.transform()->parent(),
+                nullptr,
+                nullptr,
+                ~0u,
+                static_cast<uint8_t>(r.gameObject()->layer()),
+                dynamic_cast<MeshRenderer*>(&r) != nullptr,
+                true};
+    if (e.isMesh) LookUpFilter(e);
+    cull_.push_back(std::move(e));
     if (r.IsLine()) lines_.push_back(static_cast<LineRenderer*>(&r));
 }
 
@@ -140,6 +173,11 @@ void RenderSystem::Remove(Renderer& r) {
     std::erase_if(cull_, [&](const CullEntry& e) { return e.renderer == &r; });
     if (r.IsLine()) std::erase(lines_, static_cast<LineRenderer*>(&r));
     std::erase(shown_, &r);
+}
+
+void RenderSystem::OnLayerChanged(GameObject& go) {
+    for (CullEntry& e : cull_)
+        if (e.node == go.transform()) e.layer = static_cast<uint8_t>(go.layer());
 }
 
 Light* RenderSystem::sun() const {
@@ -267,33 +305,26 @@ void RenderSystem::RenderCamera(Camera& camera) {
     std::vector<DrawItem>& items = previous ? nested : items_;
     items.clear();
     const unsigned mask = static_cast<unsigned>(camera.cullingMask);
+    RefreshCullEntries();
     for (size_t k = 0; k < cull_.size(); ++k) {
         CullEntry& e = cull_[k];
         Renderer* r = e.renderer;
-        GameObject* go = e.object;
-        // Listed renderers are enabled and active (they join in OnEnable and leave in OnDisable), and a
-        // mesh renderer is never empty: its own object is read only once it is seen.
-        if (!e.mesh && (!r->isActiveAndEnabled() || r->IsEmpty())) continue;
-        if (!((mask >> go->layer()) & 1u)) continue;
+        if (!((mask >> e.layer) & 1u)) continue;
         Bounds box;
-        if (e.mesh) {
-            // As MeshRenderer::bounds, with the filter looked up again only when the object's
-            // components change.
-            const uint32_t version = go->componentsVersion();
-            if (version != e.filterVersion) {
-                e.filter = go->GetComponent<MeshFilter>();
-                e.filterVersion = version;
-            }
-            const Transform* t = go->transform();
-            Mesh* m = e.filter ? e.filter->sharedMesh() : nullptr;
+        if (e.isMesh) {
+            // As MeshRenderer::bounds. Listed renderers are enabled and active (they join in OnEnable and
+            // leave in OnDisable), and a mesh renderer is never empty: its own object is read only once it
+            // is seen.
+            const Transform* t = e.node;
+            Mesh* m = e.mesh.get();
             // The quick test pays for the renderers out of view, which mostly stay so; one in view last
             // time goes straight to the exact test.
-            if (m && e.culled)
-                if (const Transform* parent = t->parent())
-                    if (SurelyOutside(planes, parent->localToWorldMatrix(), *t, m->bounds())) continue;
+            if (m && e.culled && e.parent)
+                if (SurelyOutside(planes, e.parent->localToWorldMatrix(), *t, m->bounds())) continue;
             box = m ? MeshRenderer::WorldBox(t->localToWorldMatrix(), m->bounds())
                     : Bounds(t->position(), Vector3::zero);
         } else {
+            if (!r->isActiveAndEnabled() || r->IsEmpty()) continue;
             box = r->bounds();
         }
         e.culled = !Camera::TestPlanesAABB(planes, box);
@@ -316,16 +347,16 @@ void RenderSystem::RenderCamera(Camera& camera) {
             item.mesh = mesh;
             item.material = mat;
             item.subMesh = i;
-            item.localToWorld = r->transform()->localToWorldMatrix();
+            item.localToWorld = e.node->localToWorldMatrix();
             items.push_back(std::move(item));
         }
     }
     pass.drawCount = static_cast<int>(items.size());
-    backend_->DrawList(pass, items);
+    backend_->TakeList(pass, items);
     items.clear();
     std::vector<DynamicBatch> dynamic;
     if (draws) GatherDynamic(camera, dynamic);
-    if (!dynamic.empty()) backend_->DrawDynamic(pass, dynamic);
+    if (!dynamic.empty()) backend_->TakeDynamic(pass, dynamic);
     backend_->EndCamera(pass);
     ++renderCount_;
     ++frameRenderCount_;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,6 +85,12 @@ public:
     virtual void DrawList(const CameraPass& pass, const std::vector<DrawItem>& items) = 0;
     // After the list: particles and lines, blended over what the pass drew.
     virtual void DrawDynamic(const CameraPass& /*pass*/, const std::vector<DynamicBatch>& /*batches*/) {}
+    // The same two, handing the lists over: a backend that keeps them may take their contents instead of
+    // copying them (the caller clears what is left).
+    virtual void TakeList(const CameraPass& pass, std::vector<DrawItem>& items) { DrawList(pass, items); }
+    virtual void TakeDynamic(const CameraPass& pass, std::vector<DynamicBatch>& batches) {
+        DrawDynamic(pass, batches);
+    }
     virtual void EndCamera(const CameraPass& pass) = 0;
     // Whether this backend draws the widget toolkit (building it costs time a recorder need not spend).
     virtual bool drawsOverlay() const { return false; }
@@ -116,6 +123,10 @@ public:
     void DrawDynamic(const CameraPass&, const std::vector<DynamicBatch>& batches) override {
         dynamic.insert(dynamic.end(), batches.begin(), batches.end());
     }
+    void TakeList(const CameraPass&, std::vector<DrawItem>& items) override { Take(draws, items); }
+    void TakeDynamic(const CameraPass&, std::vector<DynamicBatch>& batches) override {
+        Take(dynamic, batches);
+    }
     void EndCamera(const CameraPass& pass) override { passes.push_back(pass); }
     bool ReadPixels(const RenderTexture* target, const Rect& pixels, std::vector<uint8_t>& rgb) override;
     bool takesDraws() const override { return recordDraws; }
@@ -124,6 +135,17 @@ public:
     std::vector<CameraPass> passes;
     std::vector<DrawItem> draws;
     std::vector<DynamicBatch> dynamic;
+
+private:
+    // The frame's first list is swapped in whole (the caller keeps the record's old room), later ones moved.
+    template <class T>
+    static void Take(std::vector<T>& record, std::vector<T>& list) {
+        if (record.empty())
+            record.swap(list);
+        else
+            record.insert(record.end(), std::make_move_iterator(list.begin()),
+                          std::make_move_iterator(list.end()));
+    }
 };
 
 // A screenshot waiting for the end of the frame's rendering.
@@ -188,6 +210,7 @@ public:
     void Remove(Camera& c) { std::erase(cameras_, &c); }
     void Add(Renderer& r);
     void Remove(Renderer& r);
+    void OnLayerChanged(GameObject& go) override;
     void Add(Light& l) { lights_.push_back(&l); }
     void Remove(Light& l) { std::erase(lights_, &l); }
     // The light that lights the world as its sun this frame, or null.
@@ -207,15 +230,24 @@ private:
     NullRenderBackend* nullBackend_ = nullptr;
     std::vector<Camera*> cameras_;
     // The renderers, in the order they joined, with what a camera's culling reads of each: a mesh renderer's
-    // box comes from its object and node alone, so a culled one's own object is never touched.
+    // box comes from its node, the node's parent and its filter's mesh, kept here, so that a culled one's
+    // own object, renderer and filter are never touched.
     struct CullEntry {
         Renderer* renderer;
-        GameObject* object;
-        MeshFilter* filter;      // the object's mesh filter as of filterVersion
-        uint32_t filterVersion;  // the object's components version when filter was looked up
-        bool mesh;               // a mesh renderer: never empty, never a line, boxed by its filter's mesh
-        bool culled;             // by the last camera that looked at it (true before any)
+        const Transform* node;    // the renderer's own, for its life
+        const Transform* parent;  // the node's, as of parentsSeen_
+        Ref<Mesh> mesh;           // the filter's, as of filtersSeen_ (a handle: reads null once destroyed)
+        MeshFilter* filter;       // the object's mesh filter as of filterVersion
+        uint32_t filterVersion;   // the object's components version when filter was looked up
+        uint8_t layer;            // the object's, kept up to date by OnLayerChanged
+        bool isMesh;              // a mesh renderer: never empty, never a line, boxed by its filter's mesh
+        bool culled;              // by the last camera that looked at it (true before any)
     };
+    // Brings every entry's parent and filter up to date when any changed anywhere.
+    void RefreshCullEntries();
+    static void LookUpFilter(CullEntry& e);
+    uint64_t parentsSeen_ = 0;
+    uint64_t filtersSeen_ = 0;
     std::vector<CullEntry> cull_;
     std::vector<LineRenderer*> lines_;  // the line renderers, in the renderers' order
     // Every renderer whose visible flag is set, so that a frame clears those alone.

@@ -101,6 +101,7 @@ Mesh* MeshFilter::mesh() {
     if (!owned_ && mesh_) {
         mesh_ = NewAsset<Mesh>(*mesh_);
         owned_ = true;
+        ++changes_;
     }
     return mesh_.get();
 }

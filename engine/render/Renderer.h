@@ -71,19 +71,30 @@ private:
 
 class MeshFilter final : public Component {
 public:
+    MeshFilter() { ++changes_; }
+    ~MeshFilter() override { ++changes_; }
     Mesh* sharedMesh() const { return mesh_.get(); }
-    void SetSharedMesh(Mesh* m) { mesh_ = m, owned_ = false; }
+    void SetSharedMesh(Mesh* m) { mesh_ = m, owned_ = false, ++changes_; }
     // First read copies the shared mesh; the copy is this filter's own from then on.
     Mesh* mesh();
     // Takes the mesh as this filter's own (meshes move between filters this way).
-    void SetMesh(Mesh* m) { mesh_ = m, owned_ = m != nullptr; }
+    void SetMesh(Mesh* m) { mesh_ = m, owned_ = m != nullptr, ++changes_; }
+    // Changes whenever a filter anywhere is made, goes, or gets another mesh: unchanged, what a reader kept
+    // of the filters (which one an object has, and its mesh) still holds.
+    static uint64_t changes() { return changes_; }
 
     template <class V>
     void Fields(V& v) {
         v("mesh", mesh_);
+        ++changes_;  // a write through the fields is a change too
     }
 
+    void OnEnable() override { ++changes_; }
+    void OnDisable() override { ++changes_; }
+    void OnDestroy() override { ++changes_; }
+
 private:
+    static inline uint64_t changes_ = 0;
     Ref<Mesh> mesh_;
     bool owned_ = false;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -384,6 +385,76 @@ TEST_F(RenderTest, CullingFollowsEachRenderersOwnBoundsAsNodesFiltersAndMeshesCh
     // The camera moves instead.
     cam->transform()->SetPositionAndRotation({0, 0, 30}, Quaternion::Euler(0, 180, 0));
     check("camera turned round");
+}
+
+// The cameras keep each renderer's parent, mesh and layer between frames: a change to any of them after
+// the renderer joined is followed from the next frame, in both directions (into view and out of it).
+TEST_F(RenderTest, CullingFollowsNewParentsLayersAndMeshesOfListedRenderers) {
+    Camera* cam = AddCamera("Cam", 0);
+    cam->farClipPlane = 100;
+    cam->cullingMask = ~(1 << 5);
+    Material mat("M");
+    GameObject* ahead = world.Create("Ahead");
+    ahead->transform()->SetPosition({0, 0, 20});
+    GameObject* behind = world.Create("Behind");
+    behind->transform()->SetPosition({0, 0, -40});
+    struct Case {
+        const char* what;
+        GameObject* startUnder;                     // the box's parent when its renderer joins
+        std::function<void(MeshRenderer*)> setUp;   // after it joined, before the first frame
+        std::function<void(MeshRenderer*)> change;  // between the frames
+        bool seenBefore, seenAfter;
+    };
+    auto under = [](GameObject* parent) {
+        return [parent](MeshRenderer* r) { r->transform()->SetParent(parent->transform(), false); };
+    };
+    auto none = [](MeshRenderer*) {};
+    auto layer = [](int l) { return [l](MeshRenderer* r) { r->gameObject()->SetLayer(l); }; };
+    // An own mesh whose box lies 30 m ahead of its node, 10 m behind the camera.
+    auto offsetMesh = [](MeshRenderer* r) {
+        r->transform()->SetPosition({0, 0, -10});
+        r->GetComponent<MeshFilter>()->mesh()->SetBounds(Bounds({0, 0, 30}, Vector3::one));
+    };
+    const Case cases[] = {
+        {"moved under a parent in view", behind, none, under(ahead), false, true},
+        {"moved under a parent out of view", ahead, none, under(behind), true, false},
+        {"unparented into view", behind, none,
+         [](MeshRenderer* r) {
+             r->transform()->SetParent(nullptr, false);
+             r->transform()->SetLocalPosition({0, 0, 10});
+         },
+         false, true},
+        {"parented after joining, then moved", nullptr, under(behind), under(ahead), false, true},
+        {"put on a masked layer", nullptr, none, layer(5), true, false},
+        {"taken off a masked layer", nullptr, layer(5), layer(0), false, true},
+        {"its mesh destroyed (a point at its node)", nullptr, offsetMesh,
+         [&](MeshRenderer* r) { world.DestroyImmediate(r->GetComponent<MeshFilter>()->sharedMesh()); }, true,
+         false},
+        {"another mesh reaching into view", nullptr, offsetMesh,
+         [](MeshRenderer* r) {
+             r->GetComponent<MeshFilter>()->SetSharedMesh(Mesh::Primitive("Box"));
+             r->transform()->SetLocalScale({1, 1, 30});
+         },
+         true, true},
+    };
+    for (const Case& c : cases) {
+        GameObject* go = world.Create(c.what);
+        // Under a parent the box sits at its origin, else 10 m ahead.
+        if (c.startUnder) go->transform()->SetParent(c.startUnder->transform(), false);
+        if (!c.startUnder) go->transform()->SetPosition({0, 0, 10});
+        go->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::Primitive("Box"));
+        auto* r = go->AddComponent<MeshRenderer>();
+        r->SetSharedMaterial(&mat);
+        c.setUp(r);
+        world.Frame(0.02);
+        EXPECT_EQ(r->isVisible(), c.seenBefore) << c.what << ", before";
+        world.Frame(0.02);  // seen or culled last time, as the change finds it
+        c.change(r);
+        world.Frame(0.02);
+        EXPECT_EQ(r->isVisible(), c.seenAfter) << c.what << ", after";
+        EXPECT_EQ(rs.nullBackend()->draws.size(), c.seenAfter ? 1u : 0u) << c.what;
+        world.DestroyImmediate(r->gameObject());
+    }
 }
 
 // The frame clears the seen flags it set: a renderer seen once and then culled, disabled or destroyed
