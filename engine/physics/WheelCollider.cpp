@@ -246,13 +246,8 @@ void WheelSystem::StepBody(PhysicsWorld& physics, BodyWheels& g, float dt) {
         }
         wheel::WheelContact& contact = contacts_[touching];
         w.compression_ = wheel::BuildContact(mount, ground, body, dt, contact);
-        contact.inertia = inertia;
-        contact.omega = w.omega_;
-        contact.motorTorque = w.motorTorque;
-        contact.brakeTorque = w.brakeTorque;
-        contact.dampingRate = w.wheelDampingRate;
-        contact.forwardFriction = w.forwardFriction;
-        contact.sidewaysFriction = w.sidewaysFriction;
+        wheel::FillTyre(contact, inertia, w.omega_, w.motorTorque, w.brakeTorque, w.wheelDampingRate,
+                        w.forwardFriction, w.sidewaysFriction);
         touching_[touching] = &w;
         groundBodies_[touching] = hit.rigidbody && !hit.rigidbody->isKinematic ? hit.rigidbody : nullptr;
         ++touching;

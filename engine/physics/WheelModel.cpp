@@ -384,13 +384,8 @@ bool PrepareWheel(const WheelMount& mount, WheelTyre& tyre, const WheelGround* g
         return false;
     }
     compression = BuildContact(mount, *ground, body, dt, contact);
-    contact.inertia = inertia;
-    contact.omega = tyre.omega;
-    contact.motorTorque = tyre.motorTorque;
-    contact.brakeTorque = tyre.brakeTorque;
-    contact.dampingRate = tyre.dampingRate;
-    contact.forwardFriction = tyre.forwardFriction;
-    contact.sidewaysFriction = tyre.sidewaysFriction;
+    FillTyre(contact, inertia, tyre.omega, tyre.motorTorque, tyre.brakeTorque, tyre.dampingRate,
+             tyre.forwardFriction, tyre.sidewaysFriction);
     return true;
 }
 

@@ -205,6 +205,18 @@ Vector3 SteeredForward(const WheelMount& mount);
 // Fills the contact's geometry and suspension load from a ray hit; returns the compression (0..travel).
 float BuildContact(const WheelMount& mount, const WheelGround& ground, const WheelBody& body, float dt,
                    WheelContact& contact);
+// A grounded wheel's spin and tyre, into its contact for SolveWheelContacts.
+inline void FillTyre(WheelContact& c, float inertia, float omega, float motorTorque, float brakeTorque,
+                     float dampingRate, const WheelFrictionCurve& forward,
+                     const WheelFrictionCurve& sideways) {
+    c.inertia = inertia;
+    c.omega = omega;
+    c.motorTorque = motorTorque;
+    c.brakeTorque = brakeTorque;
+    c.dampingRate = dampingRate;
+    c.forwardFriction = forward;
+    c.sidewaysFriction = sideways;
+}
 // One wheel's step before the solve, for the test rigs (the component takes the same steps from its own
 // fields). With ground under it the wheel fills `contact` for SolveWheelContacts (geometry, load, spin and
 // tyre) and returns true; in the air its spin runs free (motor, damping, brakes) into `tyre.omega` and it

@@ -295,6 +295,24 @@ TEST(WheelSolveTest, OnACarrierAsOnStillGroundAtTheSameRelativeVelocity) {
     }
 }
 
+// A tonne with a unit inertia of 1000 in each axis, and a wheel half a metre below it on level ground
+// carrying 5 kN: the bodies the solve's worked values below are made for.
+WheelBody TonneBody() {
+    WheelBody body;
+    body.mass = 1000;
+    body.inertiaTensor = {1000, 1000, 1000};
+    return body;
+}
+WheelContact LoadedContactBelow() {
+    WheelContact c;
+    c.point = {0, -0.5f, 0};
+    c.up = {0, 1, 0};
+    c.forward = {0, 0, 1};
+    c.sideways = {1, 0, 0};
+    c.load = 5000;
+    return c;
+}
+
 // At full compression the stop takes what the spring cannot: it ends the fall within the step and never
 // pulls.
 TEST(WheelSolveTest, TheStopEndsTheFallAtFullCompressionAndNeverPulls) {
@@ -310,16 +328,9 @@ TEST(WheelSolveTest, TheStopEndsTheFallAtFullCompressionAndNeverPulls) {
         {false, 3, 0},  // travel left: the spring's alone
     };
     for (const Case& k : cases) {
-        WheelBody body;
-        body.mass = 1000;
-        body.inertiaTensor = {1000, 1000, 1000};
+        WheelBody body = TonneBody();
         body.velocity = {0, -k.fallSpeed, 0};
-        WheelContact c;
-        c.point = {0, -0.5f, 0};
-        c.up = {0, 1, 0};
-        c.forward = {0, 0, 1};
-        c.sideways = {1, 0, 0};
-        c.load = 5000;
+        WheelContact c = LoadedContactBelow();
         c.bottomedOut = k.bottomedOut;
         std::vector<WheelContact> contacts{c};
         SolveWheelContacts(body, contacts, 0.02f);
@@ -336,16 +347,9 @@ TEST(WheelSolveTest, ALockedSlidingTyreGivesItsGripOnTheEllipseAgainstTheSlide) 
         float forwardStiffness, sidewaysStiffness;
     } cases[] = {{1, 1}, {1, 0.5f}, {0.3f, 1}, {0, 1}, {1, 0}};
     for (const Case& k : cases) {
-        WheelBody body;
-        body.mass = 1000;
-        body.inertiaTensor = {1000, 1000, 1000};
+        WheelBody body = TonneBody();
         body.velocity = {6, 0, 10};  // to the right and forward, far faster than one step's grip can stop
-        WheelContact c;
-        c.point = {0, -0.5f, 0};
-        c.up = {0, 1, 0};
-        c.forward = {0, 0, 1};
-        c.sideways = {1, 0, 0};
-        c.load = 5000;
+        WheelContact c = LoadedContactBelow();
         c.brakeTorque = 1e5f;
         c.forwardFriction.stiffness = k.forwardStiffness;
         c.sidewaysFriction.stiffness = k.sidewaysStiffness;
