@@ -4,20 +4,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
-#if defined(__SANITIZE_ADDRESS__)
-#define ENGINE_OBJECT_HEAP 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ENGINE_OBJECT_HEAP 0
-#endif
-#endif
-#ifndef ENGINE_OBJECT_HEAP
-#define ENGINE_OBJECT_HEAP 1
-#endif
+#include "engine/core/LargeBlocks.h"
 
 namespace engine {
 
@@ -34,10 +21,10 @@ class SlotHeap {
 public:
     static constexpr std::size_t kLine = 64;
     static constexpr std::size_t kLargest = 4096;  // bigger objects (rare) use the general heap
-    static constexpr std::size_t kBlock = std::size_t(2) << 20;
+    static constexpr std::size_t kBlock = kLargeBlock;
 
     static bool Serves(std::size_t size, std::size_t align) {
-        return ENGINE_OBJECT_HEAP && size <= kLargest && align <= Unit;
+        return kOwnHeaps && size <= kLargest && align <= Unit;
     }
 
     void* Take(std::size_t size) {
@@ -74,12 +61,8 @@ private:
     };
 
     void NewBlock() {
-        // Aligned to its size, so that the system may back it with one large page.
-        void* block = std::aligned_alloc(kBlock, kBlock);
+        void* block = NewLargeBlock();
         if (!block) block = ::operator new(kBlock, std::align_val_t(kLine));
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-        madvise(block, kBlock, MADV_HUGEPAGE);
-#endif
         next_ = static_cast<char*>(block);
         end_ = next_ + kBlock;
     }

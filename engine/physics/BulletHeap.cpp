@@ -9,20 +9,7 @@
 #include <mutex>
 #include <vector>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
-#if defined(__SANITIZE_ADDRESS__)
-#define ENGINE_BULLET_HEAP 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ENGINE_BULLET_HEAP 0
-#endif
-#endif
-#ifndef ENGINE_BULLET_HEAP
-#define ENGINE_BULLET_HEAP 1
-#endif
+#include "engine/core/LargeBlocks.h"
 
 namespace engine::bulletheap {
 
@@ -35,7 +22,7 @@ namespace {
 constexpr std::size_t kUnit = 16;  // Bullet asks for 16-byte alignment and aligns within what it gets
 constexpr std::size_t kLargest = 2048;
 constexpr std::size_t kClasses = kLargest / kUnit + 1;
-constexpr std::size_t kBlock = std::size_t(2) << 20;
+constexpr std::size_t kBlock = kLargeBlock;
 constexpr std::size_t kRun = std::size_t(64) << 10;
 constexpr std::size_t kRunsPerBlock = kBlock / kRun;
 
@@ -96,11 +83,8 @@ private:
 
     bool NewRun(std::size_t c, Cursor& at) {
         if (blocks_.empty() || nextRun_ == kRunsPerBlock) {
-            void* mem = std::aligned_alloc(kBlock, kBlock);
+            void* mem = NewLargeBlock();
             if (!mem) return false;
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-            madvise(mem, kBlock, MADV_HUGEPAGE);
-#endif
             Block b;
             b.base = static_cast<char*>(mem);
             blocks_.insert(std::upper_bound(blocks_.begin(), blocks_.end(), b.base,
@@ -142,7 +126,7 @@ void BulletFree(void* p) {
 }  // namespace
 
 void Install() {
-    if (!ENGINE_BULLET_HEAP) return;
+    if (!kOwnHeaps) return;
     static std::once_flag once;
     std::call_once(once, [] { btAlignedAllocSetCustom(&BulletAlloc, &BulletFree); });
 }
