@@ -120,9 +120,12 @@ wheel::WheelMount MountOf(const WheelCollider& w, const wheel::WheelPlacement& p
 }
 }  // namespace
 
-// The ground: the closest hit on a layer the wheel collides with that is not part of its own body.
-bool WheelSystem::FindGround(PhysicsWorld& physics, const WheelCollider& w, const Rigidbody& body,
-                             const wheel::WheelMount& mount, RaycastHit& ground) {
+// The ground: the closest hit on a layer the wheel collides with that is not part of its own body. In line in
+// the step's wheel loop, its one caller.
+[[gnu::always_inline]] inline bool WheelSystem::FindGround(PhysicsWorld& physics, const WheelCollider& w,
+                                                           const Rigidbody& body,
+                                                           const wheel::WheelMount& mount,
+                                                           RaycastHit& ground) {
     return physics.Raycast(mount.origin, -mount.up, mount.travel + mount.radius,
                            physics.CollisionMask(w.gameObject()->layer() & 31),
                            QueryTriggerInteraction::Ignore, &ground, &body);
