@@ -34,7 +34,7 @@ namespace {
     return std::max(0.0f, f);
 }
 [[gnu::always_inline]] inline float WheelInertiaOf(float mass, float radius) {
-    return std::max(0.5f * mass * radius * radius, 1e-4f);
+    return WheelInertia(mass, radius);
 }
 [[gnu::always_inline]] inline float IntegrateFreeSpinOf(float omega, float inertia, float motorTorque,
                                                         float brakeTorque, float dampingRate, float dt) {
@@ -72,10 +72,6 @@ float RestCompression(const WheelSpring& spring, float travel) {
 
 float SuspensionForce(const WheelSpring& spring, const SuspensionState& s) {
     return SuspensionForceOf(spring, s);
-}
-
-float WheelInertia(float mass, float radius) {
-    return WheelInertiaOf(mass, radius);
 }
 
 float IntegrateFreeSpin(float omega, float inertia, float motorTorque, float brakeTorque, float dampingRate,

@@ -1,6 +1,7 @@
 // The wheel's physics without any world: friction curves, slips, suspension load, spin, the sprung-mass
 // split and the per-body tyre solve. WheelCollider gathers the rays and body state and applies the result.
 #pragma once
+#include <algorithm>
 #include <cmath>
 #include <span>
 
@@ -88,8 +89,10 @@ float SuspensionForce(const WheelSpring& spring, const SuspensionState& s);
 // Compression the wheel rests at: (1 - targetPosition) × travel.
 float RestCompression(const WheelSpring& spring, float travel);
 
-// Moment of inertia of the wheel as a disc: ½·m·r².
-float WheelInertia(float mass, float radius);
+// Moment of inertia of the wheel as a disc: ½·m·r². In line: every grounded wheel asks it each step.
+inline float WheelInertia(float mass, float radius) {
+    return std::max(0.5f * mass * radius * radius, 1e-4f);
+}
 
 // One step of a wheel off the ground: motor and damping, then brakes that stop it but never reverse it.
 float IntegrateFreeSpin(float omega, float inertia, float motorTorque, float brakeTorque, float dampingRate,
