@@ -207,7 +207,7 @@ bool FiniteNonZero(float f) {
 
 // SteeredForward in lanes. Unsteered, the turn AngleAxis gives is (axis × sin 0, cos 0) = (axis × h, 1) for
 // the half angle h of ±0: built here as it builds it, without the sine and cosine.
-Lanes SteeredForwardLanes(const WheelMount& mount) {
+[[gnu::always_inline]] inline Lanes SteeredForwardLanes(const WheelMount& mount) {
     const Lanes forward = ToLanes(mount.forward);
     const float h = mount.steerAngle * Mathf::Deg2Rad * 0.5f;
     if (h != 0.0f) return LaneRotation(Quaternion::AngleAxis(mount.steerAngle, mount.up)) * forward;
