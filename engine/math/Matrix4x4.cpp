@@ -50,6 +50,17 @@ void StoreColumn(Matrix4x4& a, int i, Lanes c) {
     std::memcpy(a.m + 4 * i, &c, sizeof c);
 }
 
+template <int A, int B, int C, int D>
+Lanes Pick(Lanes v) {
+    return __builtin_shufflevector(v, v, A, B, C, D);
+}
+
+// The cofactor pairs of rows p and q: (m2p·m3q - m3p·m2q twice, m1p·m3q - m3p·m1q, m1p·m2q - m2p·m1q),
+// from each row's (2, 2, 1, 1) and (3, 3, 3, 2) picks.
+Lanes Factors(Lanes p2211, Lanes p3332, Lanes q2211, Lanes q3332) {
+    return p2211 * q3332 - p3332 * q2211;
+}
+
 }  // namespace
 
 Matrix4x4 Matrix4x4::TRS(const Vector3& p, const Quaternion& q, const Vector3& s) {
@@ -93,10 +104,44 @@ Matrix4x4 Matrix4x4::LookAt(const Vector3& from, const Vector3& to, const Vector
     return TRS(from, Quaternion::LookRotation(to - from, up), Vector3::one);
 }
 
+// glm's cofactor inverse, four lanes at a time, in its order of operations: the same bits, about a quarter
+// of the instructions. A singular matrix inverts to zero.
 Matrix4x4 Matrix4x4::inverse() const {
-    glm::mat4 g = ToGlm(*this);
-    if (glm::determinant(g) == 0.0f) return zero;
-    return FromGlm(glm::inverse(g));
+    const Lanes c0 = LoadColumn(*this, 0), c1 = LoadColumn(*this, 1), c2 = LoadColumn(*this, 2),
+                c3 = LoadColumn(*this, 3);
+    // Row j holds entry j of each column.
+    const Lanes t0 = __builtin_shufflevector(c0, c1, 0, 4, 1, 5),
+                t1 = __builtin_shufflevector(c2, c3, 0, 4, 1, 5);
+    const Lanes t2 = __builtin_shufflevector(c0, c1, 2, 6, 3, 7),
+                t3 = __builtin_shufflevector(c2, c3, 2, 6, 3, 7);
+    const Lanes r0 = __builtin_shufflevector(t0, t1, 0, 1, 4, 5),
+                r1 = __builtin_shufflevector(t0, t1, 2, 3, 6, 7);
+    const Lanes r2 = __builtin_shufflevector(t2, t3, 0, 1, 4, 5),
+                r3 = __builtin_shufflevector(t2, t3, 2, 3, 6, 7);
+    const Lanes a0 = Pick<2, 2, 1, 1>(r0), b0 = Pick<3, 3, 3, 2>(r0);
+    const Lanes a1 = Pick<2, 2, 1, 1>(r1), b1 = Pick<3, 3, 3, 2>(r1);
+    const Lanes a2 = Pick<2, 2, 1, 1>(r2), b2 = Pick<3, 3, 3, 2>(r2);
+    const Lanes a3 = Pick<2, 2, 1, 1>(r3), b3 = Pick<3, 3, 3, 2>(r3);
+    const Lanes f0 = Factors(a2, b2, a3, b3), f1 = Factors(a1, b1, a3, b3), f2 = Factors(a1, b1, a2, b2);
+    const Lanes f3 = Factors(a0, b0, a3, b3), f4 = Factors(a0, b0, a2, b2), f5 = Factors(a0, b0, a1, b1);
+    const Lanes v0 = Pick<1, 0, 0, 0>(r0), v1 = Pick<1, 0, 0, 0>(r1), v2 = Pick<1, 0, 0, 0>(r2),
+                v3 = Pick<1, 0, 0, 0>(r3);
+    const Lanes signA{1, -1, 1, -1}, signB{-1, 1, -1, 1};
+    const Lanes i0 = (v1 * f0 - v2 * f1 + v3 * f2) * signA;
+    const Lanes i1 = (v0 * f0 - v2 * f3 + v3 * f4) * signB;
+    const Lanes i2 = (v0 * f1 - v1 * f3 + v3 * f5) * signA;
+    const Lanes i3 = (v0 * f2 - v1 * f4 + v2 * f5) * signB;
+    // The first row of cofactors against the first column: the determinant's terms. The singular test sums
+    // them in a row, as determinant() does; the scale sums them in pairs.
+    const Lanes terms = c0 * Lanes{i0[0], i1[0], i2[0], i3[0]};
+    if (((terms[0] + terms[1]) + terms[2]) + terms[3] == 0.0f) return zero;
+    const float scale = 1.0f / ((terms[0] + terms[1]) + (terms[2] + terms[3]));
+    Matrix4x4 r;
+    StoreColumn(r, 0, i0 * scale);
+    StoreColumn(r, 1, i1 * scale);
+    StoreColumn(r, 2, i2 * scale);
+    StoreColumn(r, 3, i3 * scale);
+    return r;
 }
 
 Matrix4x4 Matrix4x4::transpose() const {

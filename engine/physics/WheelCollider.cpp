@@ -167,8 +167,8 @@ void WheelSystem::StepBody(PhysicsWorld& physics, BodyWheels& g, float dt) {
     placements_.resize(n);
     const Transform* bodyNode = rb.transform();
     const Matrix4x4* bodyToWorld = &bodyNode->localToWorldMatrix();
-    // The node's own inverse, to the bit, without its general path: a body on its wheels moves every step.
-    const Matrix4x4 toBody = wheel::InverseOf(*bodyToWorld);
+    // Not the node's kept inverse: a body on its wheels moves every step, so it would be remade each time.
+    const Matrix4x4 toBody = bodyToWorld->inverse();
     bool rotationRead = false;  // read for the first node right under the body
     Quaternion bodyRotation;
     // Nodes right under the body turned and scaled alike (a car's wheels) share their frame.

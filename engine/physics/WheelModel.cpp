@@ -230,60 +230,6 @@ Vector3 SteeredForward(const WheelMount& mount) {
     return ToVector(SteeredForwardLanes(mount));
 }
 
-namespace {
-template <int A, int B, int C, int D>
-Lanes Pick(Lanes v) {
-    return __builtin_shufflevector(v, v, A, B, C, D);
-}
-// The cofactor pairs of rows p and q: (m2p·m3q - m3p·m2q twice, m1p·m3q - m3p·m1q, m1p·m2q - m2p·m1q),
-// from each row's (2, 2, 1, 1) and (3, 3, 3, 2) picks.
-Lanes Factors(Lanes p2211, Lanes p3332, Lanes q2211, Lanes q3332) {
-    return p2211 * q3332 - p3332 * q2211;
-}
-}  // namespace
-
-Matrix4x4 InverseOf(const Matrix4x4& m) {
-    Lanes c0, c1, c2, c3;
-    std::memcpy(&c0, m.m, sizeof c0);
-    std::memcpy(&c1, m.m + 4, sizeof c1);
-    std::memcpy(&c2, m.m + 8, sizeof c2);
-    std::memcpy(&c3, m.m + 12, sizeof c3);
-    // Row j holds entry j of each column.
-    const Lanes t0 = __builtin_shufflevector(c0, c1, 0, 4, 1, 5),
-                t1 = __builtin_shufflevector(c2, c3, 0, 4, 1, 5);
-    const Lanes t2 = __builtin_shufflevector(c0, c1, 2, 6, 3, 7),
-                t3 = __builtin_shufflevector(c2, c3, 2, 6, 3, 7);
-    const Lanes r0 = __builtin_shufflevector(t0, t1, 0, 1, 4, 5),
-                r1 = __builtin_shufflevector(t0, t1, 2, 3, 6, 7);
-    const Lanes r2 = __builtin_shufflevector(t2, t3, 0, 1, 4, 5),
-                r3 = __builtin_shufflevector(t2, t3, 2, 3, 6, 7);
-    const Lanes a0 = Pick<2, 2, 1, 1>(r0), b0 = Pick<3, 3, 3, 2>(r0);
-    const Lanes a1 = Pick<2, 2, 1, 1>(r1), b1 = Pick<3, 3, 3, 2>(r1);
-    const Lanes a2 = Pick<2, 2, 1, 1>(r2), b2 = Pick<3, 3, 3, 2>(r2);
-    const Lanes a3 = Pick<2, 2, 1, 1>(r3), b3 = Pick<3, 3, 3, 2>(r3);
-    const Lanes f0 = Factors(a2, b2, a3, b3), f1 = Factors(a1, b1, a3, b3), f2 = Factors(a1, b1, a2, b2);
-    const Lanes f3 = Factors(a0, b0, a3, b3), f4 = Factors(a0, b0, a2, b2), f5 = Factors(a0, b0, a1, b1);
-    const Lanes v0 = Pick<1, 0, 0, 0>(r0), v1 = Pick<1, 0, 0, 0>(r1), v2 = Pick<1, 0, 0, 0>(r2),
-                v3 = Pick<1, 0, 0, 0>(r3);
-    const Lanes signA{1, -1, 1, -1}, signB{-1, 1, -1, 1};
-    const Lanes i0 = (v1 * f0 - v2 * f1 + v3 * f2) * signA;
-    const Lanes i1 = (v0 * f0 - v2 * f3 + v3 * f4) * signB;
-    const Lanes i2 = (v0 * f1 - v1 * f3 + v3 * f5) * signA;
-    const Lanes i3 = (v0 * f2 - v1 * f4 + v2 * f5) * signB;
-    // The first row of cofactors against the first column: the determinant's terms. The singular test sums
-    // them in a row, the scale in pairs.
-    const Lanes terms = c0 * Lanes{i0[0], i1[0], i2[0], i3[0]};
-    if (((terms[0] + terms[1]) + terms[2]) + terms[3] == 0.0f) return Matrix4x4::zero;
-    const float scale = 1.0f / ((terms[0] + terms[1]) + (terms[2] + terms[3]));
-    Matrix4x4 r;
-    const Lanes o0 = i0 * scale, o1 = i1 * scale, o2 = i2 * scale, o3 = i3 * scale;
-    std::memcpy(r.m, &o0, sizeof o0);
-    std::memcpy(r.m + 4, &o1, sizeof o1);
-    std::memcpy(r.m + 8, &o2, sizeof o2);
-    std::memcpy(r.m + 12, &o3, sizeof o3);
-    return r;
-}
-
 WheelPlacement PlaceWheel(const Matrix4x4& nodeToWorld, const Quaternion& rotation, const Vector3& center,
                           const Matrix4x4& worldToBody) {
     const Lanes origin = MultiplyPoint(nodeToWorld, ToLanes(center));

@@ -172,10 +172,6 @@ struct WheelTyre {
     WheelFrictionCurve sidewaysFriction = DefaultSidewaysFriction();
 };
 
-// The inverse of a matrix as Matrix4x4::inverse makes it, to the bit (zero when singular), the same cofactor
-// arithmetic done four entries at a time: the body's inverse is needed each step it moves.
-Matrix4x4 InverseOf(const Matrix4x4& m);
-
 // Where a wheel's node puts it this step: node + center in world space and in the body's frame, and the
 // node's up and forward, from the node's world matrix and rotation and the body's inverse matrix.
 struct WheelPlacement {

@@ -1,3 +1,8 @@
+#include <cstdint>
+#include <cstring>
+#include <glm/mat4x4.hpp>
+#include <glm/matrix.hpp>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -141,6 +146,50 @@ TEST(Matrix4x4, RowsColumnsAndLookAt) {
     EXPECT_TRUE(Matrix4x4::identity.isIdentity());
     Matrix4x4 look = Matrix4x4::LookAt(Vector3(0, 0, 0), Vector3(10, 0, 0));
     EXPECT_TRUE(Near(look.MultiplyVector(Vector3::forward), Vector3::right));
+}
+
+// The inverse in lanes is glm's cofactor inverse to the bit, and zero where glm's determinant is: poses far
+// out, scaled, mirrored and sheared, arbitrary entries, badly scaled and singular matrices alike.
+TEST(MatrixInverseTest, TheSameBitsAsGlmsInverse) {
+    auto reference = [](const Matrix4x4& m) {
+        glm::mat4 g;
+        std::memcpy(&g[0][0], m.m, sizeof m.m);
+        if (glm::determinant(g) == 0.0f) return Matrix4x4::zero;
+        const glm::mat4 inv = glm::inverse(g);
+        Matrix4x4 r;
+        std::memcpy(r.m, &inv[0][0], sizeof r.m);
+        return r;
+    };
+    auto same = [](const Matrix4x4& a, const Matrix4x4& b) { return std::memcmp(a.m, b.m, sizeof a.m) == 0; };
+    std::vector<std::pair<std::string, Matrix4x4>> cases = {
+        {"identity", Matrix4x4::identity},
+        {"zero", Matrix4x4::zero},
+        {"pose far out", Matrix4x4::TRS({5123.37f, -0.41f, -20071.9f}, Quaternion::Euler(3.7f, -121.3f, 0.9f),
+                                        {1, 1, 1.0001f})},
+        {"mirrored", Matrix4x4::TRS({-3, 2, 1}, Quaternion::Euler(-90, 45, 180), {-1, 0.9f, 1.1f})},
+        {"sheared", Matrix4x4::TRS({1, 2, 3}, Quaternion::Euler(30, 0, 0), {1, 1, 1}) *
+                        Matrix4x4::TRS({0, 0, 0}, Quaternion::Euler(0, 0, 45), {3, 0.2f, 1})},
+        {"tiny scale", Matrix4x4::TRS({0, 0, 0}, Quaternion::Euler(10, 20, 30), {1e-12f, 1e-12f, 1e-12f})},
+        {"huge scale", Matrix4x4::TRS({1e6f, 0, 0}, Quaternion::identity, {1e12f, 1e12f, 1e12f})},
+        {"flat", Matrix4x4::TRS({4, 5, 6}, Quaternion::Euler(0, 33, 0), {1, 0, 1})},
+    };
+    Matrix4x4 twoSame = Matrix4x4::identity;  // two equal rows
+    twoSame.m[1] = twoSame.m[0] = 1, twoSame.m[5] = twoSame.m[4] = 2;
+    cases.push_back({"two equal rows", twoSame});
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 16777216.0f * 200.0f - 100.0f;
+    };
+    for (int k = 0; k < 200; ++k) {
+        Matrix4x4 m;
+        for (float& f : m.m) f = next();
+        // Some with the bottom row of an affine matrix, some with tiny entries beside large ones.
+        if (k % 3 == 0) m.m[3] = m.m[7] = m.m[11] = 0, m.m[15] = 1;
+        if (k % 5 == 0) m.m[k % 16] *= 1e-30f;
+        cases.push_back({"arbitrary " + std::to_string(k), m});
+    }
+    for (const auto& [name, m] : cases) EXPECT_TRUE(same(m.inverse(), reference(m))) << name;
 }
 
 }  // namespace
