@@ -114,6 +114,18 @@ void AircraftSounds::SetEnginesDoppler(bool on) {
         if (s) s->dopplerLevel = on ? DopplerLevelEngines : 0.0f;
 }
 
+float AircraftSounds::VolumeSelfOf(int hold, AudioSource* src) {
+    CommonSFXManager* m = hold >= 0 ? Useful::UseSFXManager.get() : nullptr;
+    return m ? m->GetSoundSourceVolumeSelf(holds[hold], src) : Useful::GetSoundSourceVolumeSelf(src);
+}
+
+void AircraftSounds::SetVolumeSelf(int hold, AudioSource* src, float volumeSelf) {
+    if (CommonSFXManager* m = hold >= 0 ? Useful::UseSFXManager.get() : nullptr)
+        m->ChangeSoundSourceVolumeSelf(holds[hold], src, volumeSelf);
+    else
+        Useful::ChangeSoundSourceVolumeSelf(src, volumeSelf);  // says when there is no manager
+}
+
 void AircraftSounds::Update() {
     if (!aircraft) return;
     UpdateDoppler();
@@ -155,6 +167,7 @@ void AircraftSounds::UpdateEngineLoops(float dt) {
     for (int i = 0; GetSoundParams(i, p); ++i) {
         AudioSource* src = p.source;
         if (!src) continue;
+        const int hold = i < kHeldLoops ? i : -1;
         float vol = p.volume * volumeFactor;
         if (i == 0 && quietenWhileBraking) {
             if (ap.SpeedHoldBrakes())
@@ -164,23 +177,22 @@ void AircraftSounds::UpdateEngineLoops(float dt) {
         }
         if (w > 0) {
             src->pitch = Mathf::Lerp(p.minPitch, p.maxPitch, t * t);
-            Useful::ChangeSoundSourceVolumeSelf(src, vol * Mathf::Lerp(p.idleFraction, 1.0f, t));
+            SetVolumeSelf(hold, src, vol * Mathf::Lerp(p.idleFraction, 1.0f, t));
         } else if (w == 0) {
             // Spooling up or down: the starter's whine on loop 1, the others hold their last setting.
             if (i == 1) {
                 src->pitch = Mathf::Lerp(p.minPitch, p.maxPitch,
                                          std::sin(Mathf::Clamp01(kSpoolPitchRpmFactor * r) * Mathf::PI));
-                Useful::ChangeSoundSourceVolumeSelf(
-                    src, vol * Mathf::InverseLerp(0, kSpoolFullVolumeRpmFraction, r));
+                SetVolumeSelf(hold, src, vol * Mathf::InverseLerp(0, kSpoolFullVolumeRpmFraction, r));
             }
             if (!src->isPlaying()) src->Play();
         } else if (src->isPlaying()) {
             src->pitch = Mathf::Lerp(p.minPitch, p.maxPitch, t * t);
-            float current = Useful::GetSoundSourceVolumeSelf(src);
+            float current = VolumeSelfOf(hold, src);
             if (current < kStopVolume)
                 src->Stop();
             else
-                Useful::ChangeSoundSourceVolumeSelf(src, Mathf::Lerp(current, 0.0f, dt));
+                SetVolumeSelf(hold, src, Mathf::Lerp(current, 0.0f, dt));
         }
     }
 }
@@ -192,10 +204,12 @@ float AircraftSounds::GroundRollTargetVolume() const {
 void AircraftSounds::UpdateGroundRoll() {
     AudioSource* src = groundRollSoundSource.get();
     if (!src || !src->isPlaying()) return;
-    if (fadeGroundRollSound)
-        Useful::FadeOutSoundSourceVolumeSelf(src, kGroundRollFade);
+    if (!fadeGroundRollSound)
+        SetVolumeSelf(kHoldGroundRoll, src, GroundRollTargetVolume());
+    else if (CommonSFXManager* m = Useful::UseSFXManager.get())
+        m->FadeOutSoundSourceVolumeSelf(holds[kHoldGroundRoll], src, kGroundRollFade);
     else
-        Useful::ChangeSoundSourceVolumeSelf(src, GroundRollTargetVolume());
+        Useful::FadeOutSoundSourceVolumeSelf(src, kGroundRollFade);
 }
 
 void AircraftSounds::PlayGearSound() {
@@ -217,7 +231,7 @@ void AircraftSounds::ToggleGroundRollSound(int numWheelsOnGround) {
         if (!src->isPlaying()) src->Play();
         if (fadeGroundRollSound) {
             fadeGroundRollSound = false;
-            Useful::ChangeSoundSourceVolumeSelf(src, GroundRollTargetVolume());
+            SetVolumeSelf(kHoldGroundRoll, src, GroundRollTargetVolume());
         }
     }
 }

@@ -3,6 +3,7 @@
 // to the main camera.
 #pragma once
 #include "engine/core/Fields.h"
+#include "foundation/CommonSFXManager.h"
 #include "foundation/ExplicitInitBehaviour.h"
 
 namespace engine {
@@ -36,7 +37,7 @@ protected:
     bool fadeGroundRollSound = false;
 
 public:
-    // ---- Authored (distances in m).
+    // ---- Authored (distances in m); the engine loops' figures are read every frame.
     engine::Ref<engine::AudioClip> EngineClip2;  // optional
     float EngineVolume = 0.5f;
     float EngineMinThrottlePitch = 0.5f, EngineMaxThrottlePitch = 1;
@@ -44,6 +45,14 @@ public:
     float EngineVolume2 = 0.5f;
     float EngineMinThrottlePitch2 = 0.5f, EngineMaxThrottlePitch2 = 1;
     float EngineIdleVolumeFraction2 = 0.5f;
+
+protected:
+    // The manager's registrations of the first two engine loops, then of the ground roll (read only while
+    // it plays), so that their per-frame volume changes do not look the sources up.
+    static constexpr int kHeldLoops = 2, kHoldGroundRoll = kHeldLoops, kHolds = kHeldLoops + 1;
+    CommonSFXManager::SourceHold holds[kHolds];
+
+public:
     float GroundRollVolume = 0.5f;
     engine::Ref<engine::AudioClip> EngineClip;
     float EngineVolumeMinDist = 30, EngineVolumeMaxDist = 1000;
@@ -115,6 +124,9 @@ protected:
     void UpdateGroundRoll();
 
     void SetEnginesDoppler(bool on);
+    // Through the hold at `hold` when there is one (negative: none).
+    float VolumeSelfOf(int hold, engine::AudioSource* src);
+    void SetVolumeSelf(int hold, engine::AudioSource* src, float volumeSelf);
     virtual void ReleaseSources();
     float GroundRollTargetVolume() const;
 

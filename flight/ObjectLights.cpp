@@ -263,9 +263,14 @@ bool ObjectLights::IsBulbOn(int idx) const {
 
 void ObjectLights::UpdateBulbs(float dt) {
     if (bulbsOn)
-        for (FlashSequence& f : FlashSequences)
-            if (f.UpdateChanged(dt)) bulbsRefreshCol = true;
-    if (bulbsRefreshCol || bulbsRefreshPos) RefreshParticles();
+        for (size_t k = 0; k < FlashSequences.size(); ++k)
+            if (FlashSequences[k].UpdateChanged(dt)) {
+                if (k < 64)
+                    flashesToggled |= uint64_t{1} << k;
+                else
+                    bulbsRefreshCol = true;
+            }
+    if (bulbsRefreshCol || bulbsRefreshPos || flashesToggled != 0) RefreshParticles();
 }
 
 void ObjectLights::RefreshParticles() {
@@ -276,7 +281,11 @@ void ObjectLights::RefreshParticles() {
         const size_t n = std::min(live.size(), Bulbs.size());
         for (size_t i = 0; i < n; ++i) {
             const BulbLight& b = Bulbs[i];
-            if (bulbsRefreshCol)
+            // A toggle changes the colour of its own sequence's bulbs alone; every other change of a
+            // bulb's colour asks for all of them.
+            const int seq = b.IdxFlashSequence;
+            const bool toggled = seq >= 0 && seq < 64 && (flashesToggled >> seq & 1) != 0;
+            if (bulbsRefreshCol || toggled)
                 live[i].startColor = b.CurrentColor(IsBulbOn(static_cast<int>(i)), FlashSequences);
             if (bulbsRefreshPos)
                 live[i].position = ToSimulationSpace(b.GetLocation(transform(), WingParents));
@@ -284,6 +293,7 @@ void ObjectLights::RefreshParticles() {
         ps->KeepFirstParticles(n);
     }
     bulbsRefreshCol = bulbsRefreshPos = false;
+    flashesToggled = 0;
 }
 
 // ---- Buttons.

@@ -2,6 +2,7 @@
 // it shines on, and signal bulbs drawn as particles of one particle system, each with its colour, size,
 // flash pattern and the part of the body that carries it.
 #pragma once
+#include <cstdint>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -90,6 +91,8 @@ private:
     bool lightOn = false;
     bool bulbsOn = false;
     bool bulbsRefreshCol = false, bulbsRefreshPos = false;
+    // The first 64 flash sequences that toggled since the last refresh: only their bulbs change colour.
+    uint64_t flashesToggled = 0;
 
 public:
     std::vector<FlashSequence> FlashSequences;

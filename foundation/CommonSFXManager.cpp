@@ -226,6 +226,7 @@ std::shared_ptr<CommonSFXManager::SoundData> CommonSFXManager::AddSoundSource(Au
     // same address gives way.
     SoundData*& first = bySource[audioSrc];
     if (!first || first->Source.get() != audioSrc) first = data.get();
+    TableChanged();
     DebugNumSoundDataInst = static_cast<int>(soundData.size());
     return data;
 }
@@ -251,6 +252,25 @@ CommonSFXManager::SoundData* CommonSFXManager::Find(const AudioSource* audioSrc)
     return it->second;
 }
 
+uint64_t CommonSFXManager::NextTableVersion() {
+    static uint64_t last = 0;
+    return ++last;
+}
+
+void CommonSFXManager::TableChanged() {
+    tableVersion = NextTableVersion();
+}
+
+// Within one table a live source's first registration stays the same one, and a registration's source
+// never changes: a held registration still naming the source is the one the look-up would find.
+CommonSFXManager::SoundData* CommonSFXManager::Held(SourceHold& hold, const AudioSource* audioSrc) const {
+    SoundData* d = hold.data;
+    if (hold.version == tableVersion && d && d->Source.get() == audioSrc) return d;
+    hold.data = Find(audioSrc);
+    hold.version = tableVersion;
+    return hold.data;
+}
+
 int CommonSFXManager::IndexOf(const AudioSource* audioSrc) const {
     const SoundData* d = Find(audioSrc);
     return d ? IndexOf(d) : -1;
@@ -269,6 +289,7 @@ void CommonSFXManager::EraseAt(int index) {
     const SoundData* gone = keep.get();
     soundData.erase(soundData.begin() + index);
     DebugNumSoundDataInst = static_cast<int>(soundData.size());
+    TableChanged();
     if (const AudioSource* src = gone->Source.get()) {
         auto it = bySource.find(src);
         if (it == bySource.end() || it->second != gone) return;
@@ -298,9 +319,11 @@ void CommonSFXManager::RemoveSoundSourceAt(int index) {
 
 // A source destroyed by its owner without removing it leaves a registration that reads null.
 void CommonSFXManager::DropDeadRegistrations() {
-    std::erase_if(bySource, [](const auto& entry) { return entry.second->Source.get() != entry.first; });
-    std::erase_if(soundData, [](const std::shared_ptr<SoundData>& d) { return !d->Source; });
+    size_t dropped =
+        std::erase_if(bySource, [](const auto& entry) { return entry.second->Source.get() != entry.first; });
+    dropped += std::erase_if(soundData, [](const std::shared_ptr<SoundData>& d) { return !d->Source; });
     DebugNumSoundDataInst = static_cast<int>(soundData.size());
+    if (dropped > 0) TableChanged();
 }
 
 void CommonSFXManager::RemoveSoundSource(AudioSource* audioSrc, AudioClip* clip) {
@@ -330,9 +353,23 @@ float CommonSFXManager::GetSoundSourceVolumeSelf(AudioSource* audioSrc) const {
     return d ? d->VolumeSelf : 0.0f;
 }
 
+float CommonSFXManager::GetSoundSourceVolumeSelf(SourceHold& hold, AudioSource* audioSrc) {
+    const SoundData* d = audioSrc ? Held(hold, audioSrc) : nullptr;
+    return d ? d->VolumeSelf : 0.0f;
+}
+
 void CommonSFXManager::ChangeSoundSourceVolumeSelf(AudioSource* audioSrc, float volumeSelf) {
     if (!audioSrc) return;
-    SoundData* found = Find(audioSrc);
+    SetVolumeSelf(Find(audioSrc), audioSrc, volumeSelf);
+}
+
+void CommonSFXManager::ChangeSoundSourceVolumeSelf(SourceHold& hold, AudioSource* audioSrc,
+                                                   float volumeSelf) {
+    if (!audioSrc) return;
+    SetVolumeSelf(Held(hold, audioSrc), audioSrc, volumeSelf);
+}
+
+void CommonSFXManager::SetVolumeSelf(SoundData* found, AudioSource* audioSrc, float volumeSelf) {
     if (!found) {
         audioSrc->volume = SoundMasterVolume() * volumeSelf;
         return;
@@ -348,8 +385,17 @@ void CommonSFXManager::ChangeSoundSourceVolumeSelf(AudioClip* clip, float volume
 
 void CommonSFXManager::FadeOutSoundSourceVolumeSelf(AudioSource* audioSrc, float lerp) {
     if (!audioSrc) return;
+    FadeOut(Find(audioSrc), audioSrc, lerp);
+}
+
+void CommonSFXManager::FadeOutSoundSourceVolumeSelf(SourceHold& hold, AudioSource* audioSrc, float lerp) {
+    if (!audioSrc) return;
+    FadeOut(Held(hold, audioSrc), audioSrc, lerp);
+}
+
+void CommonSFXManager::FadeOut(SoundData* found, AudioSource* audioSrc, float lerp) {
     float t = std::clamp(lerp, 0.0f, 1.0f);
-    if (SoundData* found = Find(audioSrc)) {
+    if (found) {
         SoundData& d = *found;
         d.VolumeSelf *= 1 - t;
         audioSrc->volume = d.VolumeSelf * (d.IsMusic ? MusicMasterVolume() : SoundMasterVolume());

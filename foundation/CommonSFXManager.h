@@ -2,6 +2,7 @@
 // request texts, registered sources under the sound and music master volumes, timed starts and stops,
 // and the muffling of 3D sound while the listener is inside.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -47,6 +48,13 @@ public:
         std::shared_ptr<SoundData> SndData;
         float TimeStart = 0;           // game time of the start; 0 once started
         float TimeStopAndRemove = -1;  // game time of the stop; -1 once due, NoStop to play on
+    };
+
+    // A caller's hold on one source's registration: a source whose volume changes every frame is looked up
+    // again only after the manager's table of first registrations changed.
+    struct SourceHold {
+        SoundData* data = nullptr;  // the first registration of the source it was last asked for
+        uint64_t version = 0;       // of the table it was found in; 0 never matches
     };
 
     static constexpr float RegularFreq = 22000;
@@ -109,6 +117,10 @@ public:
     void ChangeSoundSourceVolumeSelf(engine::AudioClip* clip, float volumeSelf);
     // One step per frame; the source stops once its volume falls below 0.05.
     void FadeOutSoundSourceVolumeSelf(engine::AudioSource* audioSrc, float lerp);
+    // The same three through the caller's hold on the source's registration.
+    float GetSoundSourceVolumeSelf(SourceHold& hold, engine::AudioSource* audioSrc);
+    void ChangeSoundSourceVolumeSelf(SourceHold& hold, engine::AudioSource* audioSrc, float volumeSelf);
+    void FadeOutSoundSourceVolumeSelf(SourceHold& hold, engine::AudioSource* audioSrc, float lerp);
     // The caller stores the master volume first.
     void ChangeAllSoundSourcesMasterVolume(float masterVolume, bool isMusic);
 
@@ -133,6 +145,12 @@ private:
     engine::AudioSource* NewSource(engine::GameObject* owner);
     std::shared_ptr<SoundData> AddSoundSource(engine::AudioSource* audioSrc, float volumeSelf, bool isMusic);
     SoundData* Find(const engine::AudioSource* audioSrc) const;
+    // What Find answers, from the hold while the table is the one it was filled from.
+    SoundData* Held(SourceHold& hold, const engine::AudioSource* audioSrc) const;
+    void SetVolumeSelf(SoundData* found, engine::AudioSource* audioSrc, float volumeSelf);
+    void FadeOut(SoundData* found, engine::AudioSource* audioSrc, float lerp);
+    static uint64_t NextTableVersion();
+    void TableChanged();
     int IndexOf(const engine::AudioSource* audioSrc) const;
     int IndexOf(const SoundData* data) const;
     void EraseAt(int index);
@@ -145,6 +163,9 @@ private:
     // Each live source's first registration, so that the per-frame volume changes of a large fleet do not
     // scan every registration; a dead source's entry stays until its registration goes.
     std::unordered_map<const engine::AudioSource*, SoundData*> bySource;
+    // Moves whenever bySource or the registrations change; drawn from one count for every manager, so that
+    // a hold filled by another manager never matches.
+    uint64_t tableVersion = NextTableVersion();
     std::vector<TimedSoundData> timedSoundData;
     float timeNextTimedSound = 0;
     engine::Ref<engine::AudioMixerGroup> insideMixerGroup;

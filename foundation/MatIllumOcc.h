@@ -21,6 +21,7 @@
 
 class Damageable;
 class PhysSystem;
+class TimeWeatherManager;
 
 class MatIllumOcc : public engine::Behaviour {
 public:
@@ -64,7 +65,8 @@ private:
     // What every frame reads comes first, on as few cache lines as it fits.
     bool perFrameStopped = false;  // destroyed: the shadow stays hidden for good
     bool hideShadowDueToLOD = false;
-    float crtOcclusion = 0;  // 0 outside .. 1 fully inside
+    bool shadowHidden = false;  // this hid the shadow's object and has not shown it since
+    float crtOcclusion = 0;     // 0 outside .. 1 fully inside
     engine::Ref<engine::BoxCollider> triggerOcc;
     engine::Ref<Damageable> damageable;
     engine::Ref<engine::MeshFilter> shadowMesh;
@@ -190,6 +192,8 @@ private:
     void SetUpShadow();
     bool IsUsableOccluder(const engine::Collider& trigger);
     void HideShadow();
+    // The shadow square along the sun into the shared buffers; false where none lies.
+    bool CastShadow(TimeWeatherManager*& weather, engine::Transform*& lightDir);
     engine::Transform* ChooseSliceTransform(const ShadowSlice& slice, const engine::Vector3& d,
                                             const engine::Vector3& l) const;
     void FillSliceChannel(int channel, const ShadowSlice& slice, const engine::Transform& lightDir);

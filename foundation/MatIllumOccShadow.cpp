@@ -99,7 +99,21 @@ void MatIllumOcc::SetUpShadow() {
 }
 
 void MatIllumOcc::HideShadow() {
-    if (engine::GameObject* shadow = ShadowObject(); shadow && shadow->activeSelf()) shadow->SetActive(false);
+    engine::GameObject* shadow = ShadowObject();
+    if (shadow && shadow->activeSelf()) shadow->SetActive(false);
+    shadowHidden = shadow != nullptr;
+}
+
+bool MatIllumOcc::CastShadow(TimeWeatherManager*& weather, engine::Transform*& lightDir) {
+    PhysSystem* body = physSystem.get();
+    float lift = body ? ShadowLift(body->GroundDist(), MaxDistProj, YOffsetMin, YOffsetMax) : YOffsetMin;
+    weather = Useful::UseTimeWeatherMng.get();
+    lightDir = weather ? weather->LimitedLightDir.get() : nullptr;
+    HeightGrid* grid = Useful::UseHeightGrid.get();
+    ShadowBuffers& b = *g_buffers;
+    return lightDir && grid &&
+           grid->GetTriangles(transform()->position(), lightDir->forward(), MaxDistProj, RadiusProj, lift,
+                              -std::numeric_limits<float>::max(), b.verts, b.indices);
 }
 
 engine::Transform* MatIllumOcc::ChooseSliceTransform(const ShadowSlice& slice, const Vector3& d,
@@ -137,26 +151,29 @@ void MatIllumOcc::UpdateShadowMesh() {
         return;
     }
     engine::MeshFilter* filter = shadowMesh.get();
-    engine::Mesh* mesh = filter ? filter->sharedMesh() : nullptr;
+    if (!filter) return;
+    TimeWeatherManager* weather = nullptr;
+    engine::Transform* lightDir = nullptr;
+    // A hidden shadow that stays hidden changes nothing: its mesh and object are left unread.
+    bool cast = false;
+    if (shadowHidden && !hideShadowDueToLOD) {
+        if (!CastShadow(weather, lightDir)) return;
+        cast = true;
+    }
+    engine::Mesh* mesh = filter->sharedMesh();
     if (!mesh || !shadowRenderer) return;
     if (hideShadowDueToLOD) {
         HideShadow();
         return;
     }
-    PhysSystem* body = physSystem.get();
-    float lift = body ? ShadowLift(body->GroundDist(), MaxDistProj, YOffsetMin, YOffsetMax) : YOffsetMin;
-    TimeWeatherManager* weather = Useful::UseTimeWeatherMng.get();
-    engine::Transform* lightDir = weather ? weather->LimitedLightDir.get() : nullptr;
-    HeightGrid* grid = Useful::UseHeightGrid.get();
-    ShadowBuffers& b = *g_buffers;
-    if (!lightDir || !grid ||
-        !grid->GetTriangles(transform()->position(), lightDir->forward(), MaxDistProj, RadiusProj, lift,
-                            -std::numeric_limits<float>::max(), b.verts, b.indices)) {
+    if (!cast && !CastShadow(weather, lightDir)) {
         HideShadow();
         return;
     }
+    ShadowBuffers& b = *g_buffers;
     engine::GameObject* shadow = filter->gameObject();
     if (!shadow->activeSelf()) shadow->SetActive(true);
+    shadowHidden = false;
     // The vertices are world positions.
     shadow->transform()->SetPositionAndRotation(Vector3::zero, engine::Quaternion::identity);
 

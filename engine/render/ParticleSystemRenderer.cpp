@@ -22,14 +22,12 @@ bool ParticleSystemRenderer::IsEmpty() const {
 Bounds ParticleSystemRenderer::bounds() const {
     ParticleSystem* ps = System();
     if (!ps || ps->particleCount() == 0) return Renderer::bounds();
-    scratch_.resize(static_cast<size_t>(ps->particleCount()));
-    int n = ps->GetParticles(scratch_);
+    std::span<const Particle> live = ps->particles();
     Matrix4x4 toWorld = ps->simulationToWorld();
-    Bounds b(toWorld.MultiplyPoint3x4(scratch_[0].position), Vector3::zero);
-    for (int i = 0; i < n; ++i) {
-        Vector3 p = toWorld.MultiplyPoint3x4(scratch_[i].position);
-        Vector3 half(scratch_[i].startSize * 0.5f, scratch_[i].startSize * 0.5f,
-                     scratch_[i].startSize * 0.5f);
+    Bounds b(toWorld.MultiplyPoint3x4(live[0].position), Vector3::zero);
+    for (const Particle& q : live) {
+        Vector3 p = toWorld.MultiplyPoint3x4(q.position);
+        Vector3 half(q.startSize * 0.5f, q.startSize * 0.5f, q.startSize * 0.5f);
         b.Encapsulate(p - half);
         b.Encapsulate(p + half);
     }
@@ -40,8 +38,9 @@ Mesh* ParticleSystemRenderer::MeshForCamera(const Camera& camera) {
     ParticleSystem* ps = System();
     if (!ps) return nullptr;
     if (!mesh_) mesh_ = NewAsset<Mesh>("Particles");
-    scratch_.resize(static_cast<size_t>(ps->particleCount()));
-    int n = ps->GetParticles(scratch_);
+    // Read where they lie: the drawing changes none of them.
+    std::span<const Particle> live = ps->particles();
+    const int n = static_cast<int>(live.size());
     // Quads are laid in world space facing the camera, then brought into this renderer's space, which the
     // draw's matrix takes back to the world.
     Matrix4x4 toWorld = ps->simulationToWorld();
@@ -56,8 +55,7 @@ Mesh* ParticleSystemRenderer::MeshForCamera(const Camera& camera) {
     uvs.reserve(static_cast<size_t>(n) * 4);
     triangles.reserve(static_cast<size_t>(n) * 6);
     static constexpr float kCorners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-    for (int i = 0; i < n; ++i) {
-        const Particle& p = scratch_[i];
+    for (const Particle& p : live) {
         Vector3 c = toWorld.MultiplyPoint3x4(p.position);
         float h = p.startSize * 0.5f;
         Color color = ps->CurrentColor(p);

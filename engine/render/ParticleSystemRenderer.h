@@ -1,8 +1,6 @@
 // Draws the particle system on its object as one mesh of quads facing the camera, rebuilt for each camera
 // that sees it: a particle's size is its quad's side, its current colour the quad's vertex colour.
 #pragma once
-#include <vector>
-
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 
@@ -26,7 +24,6 @@ private:
     ParticleSystem* System() const;
 
     Ref<Mesh> mesh_;
-    mutable std::vector<Particle> scratch_;
     int drawn_ = 0;
 };
 

@@ -299,6 +299,40 @@ TEST_F(ObjectLightsTest, FlashingBulbsBlinkOnlyWhileTheSignalBulbsAreOn) {
     EXPECT_EQ(Lit(), (std::vector<bool>{true, false, false})) << "the main light's bulb goes with the light";
 }
 
+// Sequences of different rhythms toggle in different frames, each recolouring its own bulbs: every frame,
+// through the bulbs' switching off and on, each particle shows what its bulb's state says.
+TEST_F(ObjectLightsTest, EachBulbShowsItsOwnSequenceFrameByFrame) {
+    Build([](ObjectLights& l) {
+        l.Bulbs = {MakeBulb(DT::Nose),
+                   MakeBulb(DT::Tail, Vector3::zero, 0),
+                   MakeBulb(DT::LeftWing, Vector3::zero, 1),
+                   MakeBulb(DT::RightWing, Vector3::zero, 0),
+                   MakeBulb(DT::Tail),
+                   MakeBulb(DT::Tail, Vector3::zero, 1),
+                   MakeBulb(DT::Tail, Vector3::zero, 7)};
+        l.Bulbs[5].Color = Color(0, 1, 0, 0.5f);
+        l.FlashSequences = {Flash{}, Flash{}};
+        l.FlashSequences[0].Intervals = {0.3f, 0.1f};
+        l.FlashSequences[1].Intervals = {0.07f, 0.05f, 0.2f};
+    });
+    int toggles = 0;
+    std::vector<float> before = Alphas();
+    for (int frame = 0; frame < 160; ++frame) {
+        if (frame == 100 || frame == 120) lights->OnToggleBulbs(nullptr);
+        Frames(1);
+        const std::vector<float> alphas = Alphas();
+        ASSERT_EQ(alphas.size(), lights->Bulbs.size());
+        for (size_t i = 0; i < alphas.size(); ++i) {
+            bool on = i == 0 ? lights->IsLightOn() : lights->AreBulbsOn();
+            Color32 expected(lights->Bulbs[i].CurrentColor(on, lights->FlashSequences));
+            EXPECT_EQ(alphas[i], expected.a / 255.0f) << "frame " << frame << ", bulb " << i;
+        }
+        if (alphas != before) ++toggles;
+        before = alphas;
+    }
+    EXPECT_GT(toggles, 10) << "the sequences do blink";
+}
+
 TEST_F(ObjectLightsTest, TheGearChoosesBetweenDefaultAndAlternateBulbs) {
     // Bulbs 0 and 1 are the light's: 0 its default one on the nose leg, 1 the alternate one in the wing root.
     auto build = [&](bool inFlight) {

@@ -269,12 +269,24 @@ TEST_F(ProjectedShadowTest, HiddenWithoutGroundOrAtTheLowestDetailAndForGoodOnce
     Frame();
     ASSERT_TRUE(ShadowShown());
 
+    const std::vector<Vector3> before = ShadowMesh()->vertices();
+
     vehicle->transform()->SetPosition(Vector3(9000, 10, 0));
     Frame();
     EXPECT_FALSE(ShadowShown()) << "no ground along the light";
-    vehicle->transform()->SetPosition(Vector3(0, 10, 0));
+    Frame();
+    EXPECT_FALSE(ShadowShown()) << "and still none";
+    vehicle->transform()->SetPosition(Vector3(30, 10, 0));
     Frame();
     EXPECT_TRUE(ShadowShown());
+    // Back over the ground the square is laid where the vehicle is now.
+    const std::vector<Vector3>& after = ShadowMesh()->vertices();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+        EXPECT_NEAR(after[i].x, before[i].x + 30, 1e-3f) << i;
+        EXPECT_NEAR(after[i].y, before[i].y, 1e-3f) << i;
+        EXPECT_NEAR(after[i].z, before[i].z, 1e-3f) << i;
+    }
 
     occ->SetHideShadowDueToLOD(true);
     Frame();

@@ -378,6 +378,56 @@ TEST_F(SoundEffectsTest, ASourceRegisteredTwiceAnswersByItsFirstRegistration) {
     EXPECT_TRUE(sfx->Registrations().empty());
 }
 
+// A caller's hold answers as the look-up does through every change of the table: a second registration,
+// the first one's removal, another source asked through the same hold, a new registration, the source's
+// destruction, and another manager.
+TEST_F(SoundEffectsTest, AHeldRegistrationAnswersAsTheLookUp) {
+    Useful::SoundMasterVolume = 0.5f;
+    CommonSFXManager::SourceHold hold;
+    AudioSource* src = owner->AddComponent<AudioSource>();
+    AudioSource* next = sfx->AddSoundEffect(owner, &boom, false, 0.9f, 1, false, -99, 0, 5, 50);
+    auto expectVolumeSelf = [&](AudioSource* s, float expected, const char* step) {
+        EXPECT_FLOAT_EQ(sfx->GetSoundSourceVolumeSelf(hold, s), expected) << step;
+        EXPECT_FLOAT_EQ(sfx->GetSoundSourceVolumeSelf(s), expected) << step;
+    };
+
+    src->volume = 0.4f;
+    sfx->RegisterSoundSource(src);  // own 0.4, playing at 0.2
+    expectVolumeSelf(src, 0.4f, "first registration");
+    sfx->RegisterSoundSource(src);  // own 0.2
+    expectVolumeSelf(src, 0.4f, "a second registration leaves the first in charge");
+    sfx->UnregisterSoundSource(src);
+    expectVolumeSelf(src, 0.2f, "the first gone, the second answers");
+    sfx->ChangeSoundSourceVolumeSelf(hold, src, 0.6f);
+    EXPECT_FLOAT_EQ(src->volume, 0.3f);
+    EXPECT_FLOAT_EQ(sfx->GetSoundSourceVolumeSelf(src), 0.6f);
+
+    expectVolumeSelf(next, 0.9f, "another source through the same hold");
+    sfx->FadeOutSoundSourceVolumeSelf(hold, next, 0.5f);
+    EXPECT_FLOAT_EQ(sfx->GetSoundSourceVolumeSelf(next), 0.45f);
+    EXPECT_FLOAT_EQ(next->volume, 0.225f);
+    expectVolumeSelf(src, 0.6f, "and back");
+
+    sfx->UnregisterSoundSource(src);
+    expectVolumeSelf(src, 0, "no registration left");
+    sfx->ChangeSoundSourceVolumeSelf(hold, src, 1);  // the master volume alone
+    EXPECT_FLOAT_EQ(src->volume, 0.5f);
+    src->volume = 0.8f;
+    sfx->RegisterSoundSource(src);
+    expectVolumeSelf(src, 0.8f, "registered again");
+
+    expectVolumeSelf(next, 0.45f, "held before its source goes");
+    world.DestroyImmediate(next);  // its owner forgot to remove it
+    expectVolumeSelf(next, 0, "a dead source's registration answers nothing");
+
+    CommonSFXManager* second = world.Create("SFX2")->AddComponent<CommonSFXManager>();
+    EXPECT_FLOAT_EQ(sfx->GetSoundSourceVolumeSelf(hold, src), 0.8f);
+    EXPECT_FLOAT_EQ(second->GetSoundSourceVolumeSelf(hold, src), 0) << "another manager's table";
+    second->RegisterSoundSource(src);  // own 0.4 there
+    EXPECT_FLOAT_EQ(second->GetSoundSourceVolumeSelf(hold, src), 0.4f);
+    EXPECT_FLOAT_EQ(sfx->GetSoundSourceVolumeSelf(hold, src), 0.8f);
+}
+
 TEST_F(SoundEffectsTest, DestroyedRegisteredSourcesAreSkippedAndDropped) {
     Useful::SoundMasterVolume = 0.5f;
     AudioSource* dead = sfx->AddSoundEffect(owner, &boom, false, 1, 1, false, -99, 0, 5, 50);
