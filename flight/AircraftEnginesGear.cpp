@@ -206,10 +206,11 @@ void AircraftPhysics::UpdatePropFans(float dt) {
             hub->SetLocalRotation(
                 e.SpunOn(hub->localRotation(), e.SpinDir == EnginePropFan::Spin::CCW ? turn : -turn));
         float signedRpm = PropsInterlinked ? maxAbs : e.RPM;
-        if (b > 0 || rpm > EnginePropFan::InertiaRPM)
-            e.ChangeBladesAngle(signedRpm > EngineIdleRPM ? runAngle : idleAngle, 0.06f, bladesTally,
-                                untouched);
-        else if (feather)
+        if (b > 0 || rpm > EnginePropFan::InertiaRPM) {
+            // Blades held at that pitch cost no call.
+            const float pitch = signedRpm > EngineIdleRPM ? runAngle : idleAngle;
+            if (!e.BladesHeldAt(pitch, untouched)) e.ChangeBladesAngle(pitch, 0.06f, bladesTally, untouched);
+        } else if (feather)
             e.FeatherBladesIfNeeded();
     }
     // This pass's own writes are counted as seen.

@@ -144,6 +144,14 @@ public:
         // With the blades' tally: untouched as for ControlSurface::Rotate, and the same pitch again then
         // reads no blade.
         void ChangeBladesAngle(float newBladeAngle, float lerp, uint32_t tally, bool untouched);
+        // That change would do nothing: the last one settled at this very pitch, and no blade of the list,
+        // all on the tally, was written by another since.
+        bool BladesHeldAt(float newBladeAngle, bool untouched) const {
+            return untouched && bladesWritten && bladesSettled.valid &&
+                   engine::SameBits(newBladeAngle, bladesSettled.to) &&
+                   engine::SameBits(BladesAngle, bladesSettled.at) && bladesOnTally == Blades.data() &&
+                   bladesOnTallyCount == Blades.size();
+        }
         // q turned by that many degrees more about its own z axis, with the sine and cosine of a steady
         // spin's step kept.
         engine::Quaternion SpunOn(const engine::Quaternion& q, float degrees) {
