@@ -223,6 +223,9 @@ void AircraftSounds::PlayTireSkidSound(GameObject* parentObj) {
 }
 
 void AircraftSounds::ToggleGroundRollSound(int numWheelsOnGround) {
+    // Sent every step: off the ground with the roll already fading there is nothing to change, so nothing
+    // more is read.
+    if (numWheelsOnGround <= 0 && fadeGroundRollSound) return;
     AudioSource* src = groundRollSoundSource.get();
     if (!src || !aircraft) return;
     if (numWheelsOnGround <= 0 || aircraft->ForwardSpeed() < kGroundRollMinSpeed) {

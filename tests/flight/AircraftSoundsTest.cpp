@@ -246,6 +246,7 @@ TEST_F(AircraftSoundsTest, GroundRollPlaysOnTwoWheelsAtSpeedAndFadesOtherwise) {
         {"three wheels keep it", 3, 20, true, false},
         {"one wheel changes nothing", 1, 20, true, false},
         {"no wheel fades it", 0, 20, true, true},
+        {"no wheel again leaves it fading", 0, 20, true, true},
         {"one wheel leaves it fading", 1, 20, true, true},
         {"two wheels stop the fade", 2, 20, true, false},
         {"slowing below 4 m/s fades it", 3, 3, true, true},
