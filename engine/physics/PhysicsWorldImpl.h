@@ -544,9 +544,15 @@ struct PhysicsWorld::Impl {
 
     // ---- broadphase boxes ----
     // Bullet's own update of an object's broadphase box, with a body's compound bounded here and one
-    // pose bounded once when the interpolation pose is the same.
-    void UpdateAabb(btCollisionObject* o);
+    // pose bounded once when the interpolation pose is the same. A body's goes straight to its own path.
+    void UpdateAabb(btCollisionObject* o) {
+        if (const BodyCompound* compound = CompoundOf(o))
+            UpdateBodyAabb(o, *compound);
+        else
+            UpdateOtherAabb(o);
+    }
     void UpdateBodyAabb(btCollisionObject* o, const BodyCompound& compound);
+    void UpdateOtherAabb(btCollisionObject* o);
     const BodyCompound* CompoundOf(const btCollisionObject* o) const {
         if (!IsOurs(o) || o->getUserIndex2() >= 0) return nullptr;
         const int b = o->getUserIndex();
@@ -627,6 +633,12 @@ public:
     void BulletActivationPass(btScalar dt) { btDiscreteDynamicsWorld::updateActivationState(dt); }
     // Only bodies with a motion state have one to synchronise.
     void synchronizeMotionStates() override;
+    // A step of the time given, as Bullet takes one (no fixed sub-steps): its stages in Bullet's order, each
+    // body's work before and after the stages in one pass over the bodies. Bullet's own for sub-steps, for
+    // a step too short to take, with a debug drawer, and where a test asks for it.
+    int stepSimulation(btScalar dt, int maxSubSteps, btScalar fixedStep) override;
+    // Bullet's own step, for a comparison with the one above.
+    void UseBulletsStep(bool use) { bulletsStep_ = use; }
     // Bullet's stages of a step in Bullet's order, without its profiling samples, and without a call to
     // update actions when there are none.
     void internalSingleStepSimulation(btScalar dt) override;
@@ -635,10 +647,11 @@ public:
 
 private:
     bool AnySweptBody() const;
-    bool SolverHasNothingToDo();
+    bool SolverHasNothingToDo(int manifolds);
     // loneIslands: no two bodies share an island.
     void HandBackVelocities(btScalar dt, bool loneIslands);
     PhysicsWorld::Impl& impl_;
+    bool bulletsStep_ = false;
     bool solverSkipped_ = false;
     std::vector<char> islandAwake_;
     // Per non-static body: its velocities are those it was predicted with.
