@@ -599,7 +599,8 @@ struct PhysicsWorld::Impl {
     bool IsDynamic(int bodySlot) const { return bodySlot >= 0 && !bodies[bodySlot].rb->isKinematic; }
 };
 
-class PhysicsDynamicsWorld : public btDiscreteDynamicsWorld {
+// Final, so that the step's calls of its own stages go straight to them.
+class PhysicsDynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
     PhysicsDynamicsWorld(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
                          btCollisionConfiguration* c, PhysicsWorld::Impl& impl)
@@ -669,7 +670,7 @@ private:
 };
 
 // Notes every manifold Bullet creates, clears or drops, and every pair it runs the narrow phase on.
-class PhysicsDispatcher : public btCollisionDispatcher {
+class PhysicsDispatcher final : public btCollisionDispatcher {
 public:
     PhysicsDispatcher(btCollisionConfiguration* c, PhysicsWorld::Impl& impl)
         : btCollisionDispatcher(c), impl_(impl) {
@@ -688,6 +689,8 @@ public:
     }
     void dispatchAllCollisionPairs(btOverlappingPairCache* cache, const btDispatcherInfo& info,
                                    btDispatcher* d) override {
+        // No pair: Bullet's pass would visit none either.
+        if (cache->getNumOverlappingPairs() == 0) return;
         if (!DispatchPairsInOrder(cache, *this, info))
             btCollisionDispatcher::dispatchAllCollisionPairs(cache, info, d);
     }
