@@ -530,6 +530,17 @@ struct PhysicsWorld::Impl {
     int ColliderOf(const btCollisionObjectWrapper* w) const;
     int ColliderOfHit(const btCollisionObject* o, int childIndex) const;
     btCollisionObject* ObjectOf(int slot) const;
+    // The shape pose of o's collider when o is a standalone collider's object, a its pose and b its holder's
+    // child transform, as they are in place; null otherwise.
+    const btTransform* KeptShapePose(const btCollisionObject* o, const btTransform& a,
+                                     const btTransform& b) const {
+        if (!IsOurs(o) || &a != &o->getWorldTransform()) return nullptr;
+        const int slot = o->getUserIndex2();
+        if (slot < 0 || slot >= static_cast<int>(colliders.size())) return nullptr;
+        const ColliderRec& r = colliders[slot];
+        if (r.object != o || !r.holder || &b != &r.holder->getChildTransform(0)) return nullptr;
+        return &r.shapePose;
+    }
     bool IsHeightField(const btCollisionObject* o) const {
         int slot = IsOurs(o) ? o->getUserIndex2() : -1;
         return slot >= 0 && colliders[slot].desc.kind == ColliderShape::Kind::HeightField;
@@ -719,7 +730,12 @@ private:
                     else
                         o1->getCollisionShape()->getAabb(o1->getWorldTransform(), lo, hi);
                 },
-                [](const btTransform& a, const btTransform& b) { return TransformProduct(a, b); }))
+                [&](const btTransform& a, const btTransform& b) {
+                    // A standalone collider's object times its holder's child: the shape pose its record
+                    // keeps, the same product worked out when the object was placed.
+                    if (const btTransform* kept = impl.KeptShapePose(o0, a, b)) return *kept;
+                    return TransformProduct(a, b);
+                }))
             return;
         btCollisionDispatcher::defaultNearCallback(pair, d, info);
     }
