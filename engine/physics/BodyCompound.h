@@ -16,19 +16,29 @@ public:
     // The box around the children's local box (grown by the margin) at pose t: the local box's centre
     // placed, plus its half extents through the absolute rotation. The same products summed in the same
     // order as getAabb, so the same box to the bit; four lanes at a time, the basis taken by columns.
-    // The last box is kept with what it came from: a step bounds its predicted pose, and the write-back's
-    // box and the next step's first are of that same pose.
-    void Bounds(const btTransform& t, btVector3& lo, btVector3& hi) const { BoundKept(memo_, t, lo, hi); }
-    // The same, for the narrow phase's look at the body's box where it stands, between the step's two
-    // bounds of other poses: kept apart, so that neither box of the step is lost to it.
-    void BoundsForPair(const btTransform& t, btVector3& lo, btVector3& hi) const {
-        const Memo& kept = pairMemo_.Holds(*this, t) ? pairMemo_ : memo_;
-        if (&kept == &pairMemo_ || memo_.Holds(*this, t)) {
-            lo = kept.lo;
-            hi = kept.hi;
+    // The last two boxes are kept with what they came from: a step bounds its predicted pose, and the
+    // write-back's box and the next step's first are of that same pose; the one before is the pose the body
+    // still stands at while the narrow phase looks at it.
+    void Bounds(const btTransform& t, btVector3& lo, btVector3& hi) const {
+        const Memo& newest = memos_[newest_];
+        if (newest.Holds(*this, t)) {
+            lo = newest.lo;
+            hi = newest.hi;
             return;
         }
-        BoundAndKeep(pairMemo_, t, lo, hi);
+        newest_ ^= 1;
+        BoundAndKeep(memos_[newest_], t, lo, hi);
+    }
+    // The same, for the narrow phase's look at the body's box where it stands, between the step's two
+    // bounds: the older box first, and a fresh one in its place, so that the step's newest is not lost.
+    void BoundsForPair(const btTransform& t, btVector3& lo, btVector3& hi) const {
+        for (const Memo* kept : {&memos_[newest_ ^ 1], &memos_[newest_]})
+            if (kept->Holds(*this, t)) {
+                lo = kept->lo;
+                hi = kept->hi;
+                return;
+            }
+        BoundAndKeep(memos_[newest_ ^ 1], t, lo, hi);
     }
 
 private:
@@ -52,18 +62,11 @@ private:
             return _mm_movemask_epi8(same) == 0xffff;
         }
     };
-    mutable Memo memo_;
-    mutable Memo pairMemo_;
+    mutable Memo memos_[2];
+    mutable int newest_ = 0;
 
-    void BoundKept(Memo& m, const btTransform& t, btVector3& lo, btVector3& hi) const {
-        if (m.Holds(*this, t)) {
-            lo = m.lo;
-            hi = m.hi;
-            return;
-        }
-        BoundAndKeep(m, t, lo, hi);
-    }
-    void BoundAndKeep(Memo& m, const btTransform& t, btVector3& lo, btVector3& hi) const {
+    // Out of line: the kept boxes' checks stay small where they are called.
+    [[gnu::noinline]] void BoundAndKeep(Memo& m, const btTransform& t, btVector3& lo, btVector3& hi) const {
         Bound(t, lo, hi);
         m.pose = t;
         m.localMin = m_localAabbMin;

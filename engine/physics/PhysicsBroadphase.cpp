@@ -237,6 +237,23 @@ void PhysicsBroadphase::OptimizeMoving(int passes) {
     btDbvt& tree = m_sets[DYNAMIC_SET];
     if (passes < 0) passes = tree.m_leaves;
     if (!tree.m_root || passes <= 0) return;
+    // Two leaves under the root (one body and a trigger, say): a pass takes the leaf its path picks out of
+    // the root and puts it back beside the other under the same node, second, the root's box their merge.
+    btDbvtNode* root = tree.m_root;
+    if (root->isinternal() && root->childs[0]->isleaf() && root->childs[1]->isleaf()) {
+        do {
+            btDbvtNode* leaf = root->childs[tree.m_opath & 1];
+            btDbvtNode* other = root->childs[leaf == root->childs[1] ? 0 : 1];
+            if (tree.m_free) btAlignedFree(tree.m_free);
+            tree.m_free = nullptr;
+            root->childs[0] = other;
+            root->childs[1] = leaf;
+            Store(root->volume, _mm_min_ps(LoOf(leaf->volume), LoOf(other->volume)),
+                  _mm_max_ps(HiOf(leaf->volume), HiOf(other->volume)));
+            ++tree.m_opath;
+        } while (--passes);
+        return;
+    }
     do {
         btDbvtNode* node = tree.m_root;
         unsigned bit = 0;

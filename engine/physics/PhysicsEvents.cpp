@@ -10,7 +10,12 @@ namespace engine {
 void PhysicsWorld::Impl::CollectPairs() {
     // Points first, then sorted into pairs by key: a stable sort keeps each pair's points in manifold order.
     collectedPoints.clear();
-    for (int i = 0, n = dispatcher->getNumManifolds(); i < n; ++i) {
+    const int manifolds = dispatcher->getNumManifolds();
+    if (manifolds == 0) {
+        collectedCount = 0;
+        return;
+    }
+    for (int i = 0, n = manifolds; i < n; ++i) {
         btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
         if (m->getNumContacts() == 0 || (!ObjectLive(m->getBody0()) && !ObjectLive(m->getBody1()))) continue;
         for (int k = 0; k < m->getNumContacts(); ++k) {
@@ -95,11 +100,16 @@ void ForSide(World& world, Collider* c, Rigidbody* rb, uint32_t bit, F&& f) {
 
 void PhysicsWorld::Impl::DeliverEvents() {
     ComparePairs();
-    SendEvents();
+    if (!events.empty()) SendEvents();
 }
 
 void PhysicsWorld::Impl::ComparePairs() {
     events.clear();
+    // Nothing touched before and nothing touches now: no event, only the next collection's stamp.
+    if (collectedCount == 0 && pairs.empty()) {
+        ++collectStamp;
+        return;
+    }
     auto make = [&](Phase ph, const PairState& ps) {
         // Most pairs have no listener on either side: skip building their reports.
         uint32_t bit = ps.trigger ? kCallTrigger : kCallCollision;

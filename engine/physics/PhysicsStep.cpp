@@ -13,7 +13,8 @@ namespace engine {
 void PhysicsWorld::Impl::Step(float dt) {
     stepDt = dt;
     Sync();
-    ApplyJointSprings();
+    // The joints' list keeps a slot for each joint removed; a world that never had one skips both passes.
+    if (!joints.empty()) ApplyJointSprings();
     bool carriersMove = MoveKinematicBodies(dt);
     ApplyForcesAndDrag(dt);
     if (carriersMove) WakeRidersOfMovingCarriers();
@@ -22,7 +23,7 @@ void PhysicsWorld::Impl::Step(float dt) {
     WriteBackPoses();
     CollectPairs();
     DeliverEvents();
-    CheckJointBreaks();
+    if (!joints.empty()) CheckJointBreaks();
 }
 
 bool PhysicsWorld::Impl::MoveKinematicBodies(float dt) {
@@ -174,18 +175,13 @@ void PhysicsWorld::Impl::WriteBackPoses() {
 
 // As Bullet's own: the shape bounded at the pose and, for a moving body, at the interpolation pose too,
 // grown by the contact threshold. After a step the two poses are one, and the box of both is that box.
-void PhysicsWorld::Impl::UpdateAabb(btCollisionObject* o) {
+void PhysicsWorld::Impl::UpdateOtherAabb(btCollisionObject* o) {
     // A standalone collider's object moves only when it is placed again: until then its box is the one
     // its proxy was given here, and only the broadphase's note of the update is left to do.
     ColliderRec* standalone = nullptr;
     if (IsOurs(o)) {
         const int slot = o->getUserIndex2();
-        if (slot < 0) {
-            if (const BodyCompound* compound = CompoundOf(o)) {
-                UpdateBodyAabb(o, *compound);
-                return;
-            }
-        } else if (o->getInternalType() == btCollisionObject::CO_COLLISION_OBJECT) {
+        if (slot >= 0 && o->getInternalType() == btCollisionObject::CO_COLLISION_OBJECT) {
             standalone = &colliders[slot];
             if (standalone->boxCurrent && standalone->object == o) {
                 btBroadphaseProxy* proxy = o->getBroadphaseHandle();
@@ -350,10 +346,10 @@ void PhysicsDynamicsWorld::createPredictiveContacts(btScalar dt) {
 // With no contact point and no joint the solver only hands each body it takes (the members of islands
 // that stay awake) its velocities back, plus the impulse of Bullet's own force and torque on it, through
 // the same sums it would do with constraints: they are done here, to the bit, without the solver.
-bool PhysicsDynamicsWorld::SolverHasNothingToDo() {
-    if (getNumConstraints() > 0 || m_predictiveManifolds.size() > 0 || !m_islandManager->getSplitIslands())
+bool PhysicsDynamicsWorld::SolverHasNothingToDo(int manifolds) {
+    if (m_constraints.size() > 0 || m_predictiveManifolds.size() > 0 || !m_islandManager->getSplitIslands())
         return false;
-    for (int i = 0, n = m_dispatcher1->getNumManifolds(); i < n; ++i)
+    for (int i = 0; i < manifolds; ++i)
         if (m_dispatcher1->getManifoldByIndexInternal(i)->getNumContacts() > 0) return false;
     constexpr int kGyroscopic = BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT |
                                 BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD |
@@ -404,8 +400,9 @@ void PhysicsDynamicsWorld::HandBackVelocities(btScalar dt, bool loneIslands) {
 }
 
 void PhysicsDynamicsWorld::solveConstraints(btContactSolverInfo& info) {
-    impl_.UpdateFriction();
-    solverSkipped_ = SolverHasNothingToDo();
+    const int manifolds = m_dispatcher1->getNumManifolds();
+    if (manifolds > 0) impl_.UpdateFriction();
+    solverSkipped_ = SolverHasNothingToDo(manifolds);
     if (!solverSkipped_) {
         btDiscreteDynamicsWorld::solveConstraints(info);
         return;
@@ -463,7 +460,7 @@ void PhysicsDynamicsWorld::saveKinematicState(btScalar dt) {
 // to Bullet's values (a kinematic body's solver body changes every step). A level's thousands of static
 // colliders are then not visited.
 void PhysicsDynamicsWorld::calculateSimulationIslands() {
-    if (objectsChanged_ || getNumConstraints() > 0 || m_predictiveManifolds.size() > 0) {
+    if (objectsChanged_ || m_constraints.size() > 0 || m_predictiveManifolds.size() > 0) {
         btDiscreteDynamicsWorld::calculateSimulationIslands();
         if (!objectsChanged_) return;
         objectsChanged_ = false;
@@ -484,9 +481,16 @@ void PhysicsDynamicsWorld::calculateSimulationIslands() {
         o->setCompanionId(-1);
         o->setHitFraction(1.0f);
     }
-    islands.initUnionFind(index);
-    islands.findUnions(m_dispatcher1, this);
+    // Bullet's start of the union, in place when it keeps its size: every object its own island of one.
     btUnionFind& sets = islands.getUnionFind();
+    if (sets.getNumElements() == index) {
+        for (int i = 0; i < index; ++i) sets.getElement(i) = {i, 1};
+    } else {
+        islands.initUnionFind(index);
+    }
+    // Only pairs of objects unite islands.
+    if (m_broadphasePairCache->getOverlappingPairCache()->getNumOverlappingPairs() > 0)
+        islands.findUnions(m_dispatcher1, this);
     index = 0;
     for (int i : islandObjects_) {
         btCollisionObject* o = m_collisionObjects[i];
@@ -558,6 +562,33 @@ void PhysicsDynamicsWorld::synchronizeMotionStates() {
         btRigidBody* body = m_nonStaticRigidBodies[i];
         if (body->getMotionState() && body->isActive()) synchronizeSingleMotionState(body);
     }
+}
+
+int PhysicsDynamicsWorld::stepSimulation(btScalar dt, int maxSubSteps, btScalar fixedStep) {
+    if (maxSubSteps != 0 || btFuzzyZero(dt) || getDebugDrawer() || bulletsStep_ || staticBodies_ ||
+        m_synchronizeAllMotionStates)
+        return btDiscreteDynamicsWorld::stepSimulation(dt, maxSubSteps, fixedStep);
+    // What the interpolation of motion states reads.
+    m_localTime = m_latencyMotionStateInterpolation ? btScalar(0) : dt;
+    m_fixedTimeStep = 0;
+    // Each body's own fields alone are read and written here, so one pass does what Bullet does in two: an
+    // awake kinematic body's velocities from its move, gravity on an awake dynamic one.
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->isKinematicObject()) {
+            if (body->getActivationState() != ISLAND_SLEEPING) body->saveKinematicState(dt);
+        } else if (body->isActive() && !body->isStaticObject()) {
+            body->applyCentralForce(body->getGravity());
+        }
+    }
+    internalSingleStepSimulation(dt);
+    // The motion states of awake bodies, and every body's forces cleared.
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->getMotionState() && body->isActive()) synchronizeSingleMotionState(body);
+        body->clearForces();
+    }
+    return 1;
 }
 
 void PhysicsDynamicsWorld::internalSingleStepSimulation(btScalar dt) {

@@ -717,7 +717,10 @@ void PhysicsWorld::Impl::Sync() {
         if (posesMoved && b.rb->transform()->poseVersion() != b.poseVersion) Teleport(b);
         if (layersChanged) UpdateChildLayers(b);
     }
-    SyncJoints();
+    if (joints.empty())
+        jointsDirty = false;
+    else
+        SyncJoints();
     layersDirty = false;
     syncedPoseCounter = Transform::latestWatchedPoseVersion();
 }

@@ -263,7 +263,7 @@ void PhysicsWorld::BeginFrame() {
         t->SetPositionAndRotation(b.curPos, b.curRot);
         b.poseVersion = t->poseVersion();
     }
-    m.StampPlacedColliders();
+    if (!m.placedColliders.empty()) m.StampPlacedColliders();
     if (inSync) m.syncedPoseCounter = Transform::latestWatchedPoseVersion();
 }
 
@@ -273,24 +273,28 @@ void PhysicsWorld::FixedStep(float dt) {
 
 void PhysicsWorld::AfterFixedSteps() {
     Impl& m = *impl_;
-    const World::Clock& clock = m.world.clock();
-    float t = clock.fixedDeltaTime > 0
-                  ? static_cast<float>((clock.time - clock.fixedTime) / clock.fixedDeltaTime)
-                  : 1.0f;
-    t = std::clamp(t, 0.0f, 1.0f);
+    // The share of a step since the last one, worked out for the first body that shows it.
+    float t = -1.0f;
     const bool inSync = m.PosesInSync();
     m.placedColliders.clear();
     for (BodyRec& b : m.bodies) {
         if (!b.rb || b.rb->interpolation != RigidbodyInterpolation::Interpolate) continue;
         Transform* n = b.rb->transform();
         if (n->poseVersion() != b.poseVersion) continue;  // written by code: the next step teleports it
+        if (t < 0.0f) {
+            const World::Clock& clock = m.world.clock();
+            t = clock.fixedDeltaTime > 0
+                    ? static_cast<float>((clock.time - clock.fixedTime) / clock.fixedDeltaTime)
+                    : 1.0f;
+            t = std::clamp(t, 0.0f, 1.0f);
+        }
         m.CollectPlacedColliders(b, m.placedColliders);
         n->SetPositionAndRotation(Vector3::Lerp(b.prevPos, b.curPos, t),
                                   Quaternion::Slerp(b.prevRot, b.curRot, t));
         b.poseVersion = b.interpVersion = n->poseVersion();
         b.interpShown = true;
     }
-    m.StampPlacedColliders();
+    if (!m.placedColliders.empty()) m.StampPlacedColliders();
     if (inSync) m.syncedPoseCounter = Transform::latestWatchedPoseVersion();
 }
 

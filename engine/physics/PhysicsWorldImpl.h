@@ -530,6 +530,17 @@ struct PhysicsWorld::Impl {
     int ColliderOf(const btCollisionObjectWrapper* w) const;
     int ColliderOfHit(const btCollisionObject* o, int childIndex) const;
     btCollisionObject* ObjectOf(int slot) const;
+    // The shape pose of o's collider when o is a standalone collider's object, a its pose and b its holder's
+    // child transform, as they are in place; null otherwise.
+    const btTransform* KeptShapePose(const btCollisionObject* o, const btTransform& a,
+                                     const btTransform& b) const {
+        if (!IsOurs(o) || &a != &o->getWorldTransform()) return nullptr;
+        const int slot = o->getUserIndex2();
+        if (slot < 0 || slot >= static_cast<int>(colliders.size())) return nullptr;
+        const ColliderRec& r = colliders[slot];
+        if (r.object != o || !r.holder || &b != &r.holder->getChildTransform(0)) return nullptr;
+        return &r.shapePose;
+    }
     bool IsHeightField(const btCollisionObject* o) const {
         int slot = IsOurs(o) ? o->getUserIndex2() : -1;
         return slot >= 0 && colliders[slot].desc.kind == ColliderShape::Kind::HeightField;
@@ -544,9 +555,15 @@ struct PhysicsWorld::Impl {
 
     // ---- broadphase boxes ----
     // Bullet's own update of an object's broadphase box, with a body's compound bounded here and one
-    // pose bounded once when the interpolation pose is the same.
-    void UpdateAabb(btCollisionObject* o);
+    // pose bounded once when the interpolation pose is the same. A body's goes straight to its own path.
+    void UpdateAabb(btCollisionObject* o) {
+        if (const BodyCompound* compound = CompoundOf(o))
+            UpdateBodyAabb(o, *compound);
+        else
+            UpdateOtherAabb(o);
+    }
     void UpdateBodyAabb(btCollisionObject* o, const BodyCompound& compound);
+    void UpdateOtherAabb(btCollisionObject* o);
     const BodyCompound* CompoundOf(const btCollisionObject* o) const {
         if (!IsOurs(o) || o->getUserIndex2() >= 0) return nullptr;
         const int b = o->getUserIndex();
@@ -593,7 +610,8 @@ struct PhysicsWorld::Impl {
     bool IsDynamic(int bodySlot) const { return bodySlot >= 0 && !bodies[bodySlot].rb->isKinematic; }
 };
 
-class PhysicsDynamicsWorld : public btDiscreteDynamicsWorld {
+// Final, so that the step's calls of its own stages go straight to them.
+class PhysicsDynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
     PhysicsDynamicsWorld(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
                          btCollisionConfiguration* c, PhysicsWorld::Impl& impl)
@@ -627,6 +645,12 @@ public:
     void BulletActivationPass(btScalar dt) { btDiscreteDynamicsWorld::updateActivationState(dt); }
     // Only bodies with a motion state have one to synchronise.
     void synchronizeMotionStates() override;
+    // A step of the time given, as Bullet takes one (no fixed sub-steps): its stages in Bullet's order, each
+    // body's work before and after the stages in one pass over the bodies. Bullet's own for sub-steps, for
+    // a step too short to take, with a debug drawer, and where a test asks for it.
+    int stepSimulation(btScalar dt, int maxSubSteps, btScalar fixedStep) override;
+    // Bullet's own step, for a comparison with the one above.
+    void UseBulletsStep(bool use) { bulletsStep_ = use; }
     // Bullet's stages of a step in Bullet's order, without its profiling samples, and without a call to
     // update actions when there are none.
     void internalSingleStepSimulation(btScalar dt) override;
@@ -635,10 +659,11 @@ public:
 
 private:
     bool AnySweptBody() const;
-    bool SolverHasNothingToDo();
+    bool SolverHasNothingToDo(int manifolds);
     // loneIslands: no two bodies share an island.
     void HandBackVelocities(btScalar dt, bool loneIslands);
     PhysicsWorld::Impl& impl_;
+    bool bulletsStep_ = false;
     bool solverSkipped_ = false;
     std::vector<char> islandAwake_;
     // Per non-static body: its velocities are those it was predicted with.
@@ -656,7 +681,7 @@ private:
 };
 
 // Notes every manifold Bullet creates, clears or drops, and every pair it runs the narrow phase on.
-class PhysicsDispatcher : public btCollisionDispatcher {
+class PhysicsDispatcher final : public btCollisionDispatcher {
 public:
     PhysicsDispatcher(btCollisionConfiguration* c, PhysicsWorld::Impl& impl)
         : btCollisionDispatcher(c), impl_(impl) {
@@ -675,6 +700,8 @@ public:
     }
     void dispatchAllCollisionPairs(btOverlappingPairCache* cache, const btDispatcherInfo& info,
                                    btDispatcher* d) override {
+        // No pair: Bullet's pass would visit none either.
+        if (cache->getNumOverlappingPairs() == 0) return;
         if (!DispatchPairsInOrder(cache, *this, info))
             btCollisionDispatcher::dispatchAllCollisionPairs(cache, info, d);
     }
@@ -703,7 +730,12 @@ private:
                     else
                         o1->getCollisionShape()->getAabb(o1->getWorldTransform(), lo, hi);
                 },
-                [](const btTransform& a, const btTransform& b) { return TransformProduct(a, b); }))
+                [&](const btTransform& a, const btTransform& b) {
+                    // A standalone collider's object times its holder's child: the shape pose its record
+                    // keeps, the same product worked out when the object was placed.
+                    if (const btTransform* kept = impl.KeptShapePose(o0, a, b)) return *kept;
+                    return TransformProduct(a, b);
+                }))
             return;
         btCollisionDispatcher::defaultNearCallback(pair, d, info);
     }
