@@ -185,7 +185,8 @@ private:
     template <class F>
     void RunStage(F&& stage) {
         stage();
-        FlushDestroys();
+        // Most stages destroy nothing: the look stays here, the flush out of line.
+        if (!pendingDestroys_.empty() || !graveyard_.empty() || !componentGraveyard_.empty()) FlushDestroys();
     }
     // By index: a hook may create the first instance of another service.
     template <class F>
