@@ -92,6 +92,7 @@ std::vector<uint32_t> Mesh::triangles() const {
 }
 
 void Mesh::RecalculateBounds() {
+    NoteBoundsChange();
     if (vertices_.empty()) {
         bounds_ = Bounds();
         return;
@@ -121,6 +122,7 @@ void Mesh::Clear() {
     for (auto& u : uvs_) u.clear();
     subMeshes_.clear();
     bounds_ = Bounds();
+    NoteBoundsChange();
     ++version_;
 }
 

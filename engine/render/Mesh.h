@@ -54,7 +54,7 @@ public:
     std::vector<uint32_t> triangles() const;
 
     const Bounds& bounds() const { return bounds_; }
-    void SetBounds(const Bounds& b) { bounds_ = b; }
+    void SetBounds(const Bounds& b) { bounds_ = b, NoteBoundsChange(); }
     void RecalculateBounds();
     // Per-vertex sums of the area-weighted face normals.
     void RecalculateNormals();
@@ -63,6 +63,10 @@ public:
     // Grows with every change of vertex data or triangles: a backend uploads again when it differs from
     // the version it holds.
     uint64_t version() const { return version_; }
+    // Grows when a watched mesh's bounds change in place: unchanged, a box read earlier from a watched mesh
+    // still holds. A holder that keeps such a read watches the mesh (a copy starts unwatched).
+    static uint64_t boundsChanges() { return boundsChanges_; }
+    void WatchBounds() { boundsWatched_ = true; }
     // Drops vertex data and triangles (not the name).
     void Clear();
 
@@ -87,8 +91,13 @@ private:
     std::vector<Vector2> uvs_[4];
     std::vector<std::vector<uint32_t>> subMeshes_;
     Bounds bounds_;
+    void NoteBoundsChange() {
+        if (boundsWatched_) ++boundsChanges_;
+    }
     bool dynamic_ = false;
+    bool boundsWatched_ = false;
     uint64_t version_ = 1;
+    static inline uint64_t boundsChanges_ = 0;
 };
 
 }  // namespace engine

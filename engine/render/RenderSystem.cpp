@@ -36,32 +36,64 @@ bool NullRenderBackend::ReadPixels(const RenderTexture* target, const Rect& pixe
 namespace {
 OverlayBuilder g_overlayBuilder = nullptr;
 
+// A parent's matrix with what the quick test takes of it: siblings follow one another in the list, so it
+// is worked out once for a run of them.
+struct ParentFrame {
+    const Transform* parent = nullptr;
+    Matrix4x4 matrix;
+    float norm = 0;  // Frobenius norm of the matrix's linear part
+    Vector3 t;
+    void Take(const Transform* p) {
+        parent = p;
+        matrix = p->localToWorldMatrix();
+        float norm2 = 0;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) norm2 += matrix(i, j) * matrix(i, j);
+        norm = std::sqrt(norm2);
+        t = matrix.GetPosition();
+    }
+};
+
+// The camera's planes with the parts of the quick test's slack that depend on a plane alone.
+struct CullPlanes {
+    std::array<Plane, 6> planes;
+    float nAbs[6];
+    float distSlack[6];
+    explicit CullPlanes(const std::array<Plane, 6>& p) : planes(p) {
+        for (int i = 0; i < 6; ++i) {
+            const Vector3& n = p[i].normal;
+            nAbs[i] = std::fabs(n.x) + std::fabs(n.y) + std::fabs(n.z);
+            distSlack[i] = 1e-4f * std::fabs(p[i].distance);
+        }
+    }
+};
+
 // Whether a mesh's box under a node surely lies outside one of the planes, from the node's local pose and
 // its parent's matrix alone, so that the node's own world matrix need not be built to cull it. The box
 // lies within reach of the node's origin: the parent's matrix stretches no length by more than its
 // Frobenius norm, the node's rotation none, its scale by its largest factor. The slack covers rounding in
 // this sum and in the exact test many times over, so a box called outside here is culled by that test
 // too; anything closer is left to it.
-bool SurelyOutside(const std::array<Plane, 6>& planes, const Matrix4x4& parent, const Transform& node,
-                   const Bounds& local) {
+bool SurelyOutside(const CullPlanes& cp, const ParentFrame& parent, const Transform& node, float localReach) {
     const Vector3 p = node.localPosition(), s = node.localScale();
-    float norm2 = 0;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) norm2 += parent(i, j) * parent(i, j);
-    const float stretch = std::sqrt(norm2) * std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
-    const float reach = stretch * (local.center.magnitude() + local.extents.magnitude());
-    const Vector3 origin = parent.MultiplyPoint3x4(p);
-    const Vector3 t = parent.GetPosition();
-    const float scale = std::sqrt(norm2) * p.magnitude() + std::fabs(t.x) + std::fabs(t.y) + std::fabs(t.z) +
+    const float stretch = parent.norm * std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+    const float reach = stretch * localReach;
+    const Vector3 origin = parent.matrix.MultiplyPoint3x4(p);
+    const Vector3& t = parent.t;
+    const float scale = parent.norm * p.magnitude() + std::fabs(t.x) + std::fabs(t.y) + std::fabs(t.z) +
                         std::fabs(origin.x) + std::fabs(origin.y) + std::fabs(origin.z);
-    for (const Plane& pl : planes) {
-        const Vector3& n = pl.normal;
-        const float nAbs = std::fabs(n.x) + std::fabs(n.y) + std::fabs(n.z);
-        const float dist = Vector3::Dot(n, origin) + pl.distance;
-        const float slack = nAbs * (reach * 1.001f + 1e-4f * scale) + 1e-4f * std::fabs(pl.distance) + 1e-4f;
+    for (int i = 0; i < 6; ++i) {
+        const Plane& pl = cp.planes[i];
+        const float dist = Vector3::Dot(pl.normal, origin) + pl.distance;
+        const float slack = cp.nAbs[i] * (reach * 1.001f + 1e-4f * scale) + cp.distSlack[i] + 1e-4f;
         if (dist + slack < 0) return true;
     }
     return false;
+}
+
+// How far a mesh's box reaches from its node's origin in the node's own space, at most.
+float ReachOf(const Bounds& local) {
+    return local.center.magnitude() + local.extents.magnitude();
 }
 }  // namespace
 
@@ -131,14 +163,17 @@ void RenderSystem::GatherDynamic(Camera& camera, std::vector<DynamicBatch>& out)
     }
 }
 
-void RenderSystem::LookUpFilter(CullEntry& e) {
-    const GameObject* go = e.renderer->gameObject();
+void RenderSystem::LookUpFilter(CullEntry& e, CullCold& cold) {
+    const GameObject* go = cold.renderer->gameObject();
     const uint32_t version = go->componentsVersion();
-    if (version != e.filterVersion) {
-        e.filter = go->GetComponent<MeshFilter>();
-        e.filterVersion = version;
+    if (version != cold.filterVersion) {
+        cold.filter = go->GetComponent<MeshFilter>();
+        cold.filterVersion = version;
     }
-    e.mesh = e.filter ? e.filter->sharedMesh() : nullptr;
+    e.mesh = cold.filter ? cold.filter->sharedMesh() : nullptr;
+    Mesh* m = e.mesh.get();
+    if (m) m->WatchBounds();
+    e.meshReach = m ? ReachOf(m->bounds()) : 0.0f;
 }
 
 void RenderSystem::RefreshCullEntries() {
@@ -147,30 +182,41 @@ void RenderSystem::RefreshCullEntries() {
         for (CullEntry& e : cull_) e.parent = e.node->parent();
         parentsSeen_ = parents;
     }
+    // A new filter or mesh brings its box with it; a listed mesh's box edited in place is read again.
+    const uint64_t bounds = Mesh::boundsChanges();
     if (filters != filtersSeen_) {
-        for (CullEntry& e : cull_)
-            if (e.isMesh) LookUpFilter(e);
+        for (size_t k = 0; k < cull_.size(); ++k)
+            if (cull_[k].isMesh) LookUpFilter(cull_[k], cullCold_[k]);
         filtersSeen_ = filters;
+    } else if (bounds != boundsSeen_) {
+        for (CullEntry& e : cull_)
+            if (Mesh* m = e.mesh.get()) e.meshReach = ReachOf(m->bounds());
     }
+    boundsSeen_ = bounds;
 }
 
 void RenderSystem::Add(Renderer& r) {
-    CullEntry e{&r,
-                r.transform(),
+    CullEntry e{r.transform(),
                 r.transform()->parent(),
                 nullptr,
-                nullptr,
-                ~0u,
+                0.0f,
                 static_cast<uint8_t>(r.gameObject()->layer()),
                 dynamic_cast<MeshRenderer*>(&r) != nullptr,
                 true};
-    if (e.isMesh) LookUpFilter(e);
+    CullCold cold{&r, nullptr, ~0u};
+    if (e.isMesh) LookUpFilter(e, cold);
     cull_.push_back(std::move(e));
+    cullCold_.push_back(cold);
     if (r.IsLine()) lines_.push_back(static_cast<LineRenderer*>(&r));
 }
 
 void RenderSystem::Remove(Renderer& r) {
-    std::erase_if(cull_, [&](const CullEntry& e) { return e.renderer == &r; });
+    for (size_t k = 0; k < cullCold_.size(); ++k)
+        if (cullCold_[k].renderer == &r) {
+            cull_.erase(cull_.begin() + static_cast<std::ptrdiff_t>(k));
+            cullCold_.erase(cullCold_.begin() + static_cast<std::ptrdiff_t>(k));
+            break;
+        }
     if (r.IsLine()) std::erase(lines_, static_cast<LineRenderer*>(&r));
     std::erase(shown_, &r);
 }
@@ -306,10 +352,13 @@ void RenderSystem::RenderCamera(Camera& camera) {
     items.clear();
     const unsigned mask = static_cast<unsigned>(camera.cullingMask);
     RefreshCullEntries();
+    // No pose is written while the list is walked: a parent's matrix taken for one child holds for the next.
+    const CullPlanes quick(planes);
+    ParentFrame frame;
     for (size_t k = 0; k < cull_.size(); ++k) {
         CullEntry& e = cull_[k];
-        Renderer* r = e.renderer;
         if (!((mask >> e.layer) & 1u)) continue;
+        Renderer* r = nullptr;
         Bounds box;
         if (e.isMesh) {
             // As MeshRenderer::bounds. Listed renderers are enabled and active (they join in OnEnable and
@@ -319,16 +368,20 @@ void RenderSystem::RenderCamera(Camera& camera) {
             Mesh* m = e.mesh.get();
             // The quick test pays for the renderers out of view, which mostly stay so; one in view last
             // time goes straight to the exact test.
-            if (m && e.culled && e.parent)
-                if (SurelyOutside(planes, e.parent->localToWorldMatrix(), *t, m->bounds())) continue;
+            if (m && e.culled && e.parent) {
+                if (e.parent != frame.parent) frame.Take(e.parent);
+                if (SurelyOutside(quick, frame, *t, e.meshReach)) continue;
+            }
             box = m ? MeshRenderer::WorldBox(t->localToWorldMatrix(), m->bounds())
                     : Bounds(t->position(), Vector3::zero);
         } else {
+            r = cullCold_[k].renderer;
             if (!r->isActiveAndEnabled() || r->IsEmpty()) continue;
             box = r->bounds();
         }
         e.culled = !Camera::TestPlanesAABB(planes, box);
         if (e.culled) continue;
+        if (!r) r = cullCold_[k].renderer;
         if (!r->visible_) {
             r->visible_ = true;
             shown_.push_back(r);

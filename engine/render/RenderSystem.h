@@ -231,24 +231,30 @@ private:
     std::vector<Camera*> cameras_;
     // The renderers, in the order they joined, with what a camera's culling reads of each: a mesh renderer's
     // box comes from its node, the node's parent and its filter's mesh, kept here, so that a culled one's
-    // own object, renderer and filter are never touched.
+    // own object, renderer and filter are never touched. Kept dense (32 bytes an entry); what only a
+    // renderer in view or a changed filter needs lies apart in cullCold_, at the same index.
     struct CullEntry {
-        Renderer* renderer;
         const Transform* node;    // the renderer's own, for its life
         const Transform* parent;  // the node's, as of parentsSeen_
         Ref<Mesh> mesh;           // the filter's, as of filtersSeen_ (a handle: reads null once destroyed)
-        MeshFilter* filter;       // the object's mesh filter as of filterVersion
-        uint32_t filterVersion;   // the object's components version when filter was looked up
+        float meshReach;          // |centre| + |extents| of the mesh's bounds, as of boundsSeen_
         uint8_t layer;            // the object's, kept up to date by OnLayerChanged
         bool isMesh;              // a mesh renderer: never empty, never a line, boxed by its filter's mesh
         bool culled;              // by the last camera that looked at it (true before any)
     };
+    struct CullCold {
+        Renderer* renderer;
+        MeshFilter* filter;      // the object's mesh filter as of filterVersion
+        uint32_t filterVersion;  // the object's components version when filter was looked up
+    };
     // Brings every entry's parent and filter up to date when any changed anywhere.
     void RefreshCullEntries();
-    static void LookUpFilter(CullEntry& e);
+    static void LookUpFilter(CullEntry& e, CullCold& cold);
     uint64_t parentsSeen_ = 0;
     uint64_t filtersSeen_ = 0;
+    uint64_t boundsSeen_ = 0;
     std::vector<CullEntry> cull_;
+    std::vector<CullCold> cullCold_;
     std::vector<LineRenderer*> lines_;  // the line renderers, in the renderers' order
     // Every renderer whose visible flag is set, so that a frame clears those alone.
     std::vector<Renderer*> shown_;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "engine/render/Asset.h"
 #include "engine/render/RenderSystem.h"
 
 using namespace engine;
@@ -415,6 +416,8 @@ TEST_F(RenderTest, CullingFollowsNewParentsLayersAndMeshesOfListedRenderers) {
         r->transform()->SetPosition({0, 0, -10});
         r->GetComponent<MeshFilter>()->mesh()->SetBounds(Bounds({0, 0, 30}, Vector3::one));
     };
+    // A copy of the box of its own, to edit.
+    auto ownMesh = [](MeshRenderer* r) { r->GetComponent<MeshFilter>()->mesh(); };
     const Case cases[] = {
         {"moved under a parent in view", behind, none, under(ahead), false, true},
         {"moved under a parent out of view", ahead, none, under(behind), true, false},
@@ -430,6 +433,35 @@ TEST_F(RenderTest, CullingFollowsNewParentsLayersAndMeshesOfListedRenderers) {
         {"its mesh destroyed (a point at its node)", nullptr, offsetMesh,
          [&](MeshRenderer* r) { world.DestroyImmediate(r->GetComponent<MeshFilter>()->sharedMesh()); }, true,
          false},
+        // Boxes edited in place on a mesh the renderer already holds, under a parent behind the camera.
+        {"its own mesh's box set to reach into view", behind, ownMesh,
+         [](MeshRenderer* r) {
+             r->GetComponent<MeshFilter>()->mesh()->SetBounds(Bounds({0, 0, 50}, Vector3::one));
+         },
+         false, true},
+        {"its own mesh's vertices moved into view and boxed again", behind, ownMesh,
+         [](MeshRenderer* r) {
+             Mesh* m = r->GetComponent<MeshFilter>()->mesh();
+             std::vector<Vector3> v = m->vertices();
+             for (Vector3& p : v) p += Vector3(0, 0, 50);
+             m->SetVertices(std::move(v));
+             m->RecalculateBounds();
+         },
+         false, true},
+        {"its own mesh cleared (an empty box at its node)", behind,
+         [](MeshRenderer* r) {
+             r->GetComponent<MeshFilter>()->mesh()->SetBounds(Bounds({0, 0, 50}, Vector3::one));
+         },
+         [](MeshRenderer* r) { r->GetComponent<MeshFilter>()->mesh()->Clear(); }, true, false},
+        {"a shared mesh's box grown to reach into view", behind, none,
+         [&](MeshRenderer* r) {
+             Mesh* shared = NewAsset<Mesh>(*Mesh::Primitive("Box"));
+             r->GetComponent<MeshFilter>()->SetSharedMesh(shared);
+             world.Frame(0.02);  // culled with the new mesh first
+             EXPECT_FALSE(r->isVisible());
+             shared->SetBounds(Bounds({0, 0, 50}, Vector3::one));
+         },
+         false, true},
         {"another mesh reaching into view", nullptr, offsetMesh,
          [](MeshRenderer* r) {
              r->GetComponent<MeshFilter>()->SetSharedMesh(Mesh::Primitive("Box"));
