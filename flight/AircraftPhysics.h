@@ -420,7 +420,6 @@ protected:
     engine::Ref<engine::Animation> gearAnim;
 
 public:
-    std::string GearAnimClipName;            // beside the animation: the gear's step reads both
     std::string GroundRollCallbackFunction;  // only its emptiness is read while none is named
 
 protected:
@@ -530,6 +529,7 @@ public:
     engine::Vector3 InertiaTensor{110, 133, 30};
     std::vector<UsefulEventReceivers> GearEventReceivers;
     std::vector<engine::Ref<engine::GameObject>> GearParentObjects;
+    std::string GearAnimClipName;
     engine::Ref<engine::Component> SteerableWheel;
     float WheelsDampRotation = 0.25f;
     float BladeAngleShowcase = 45;
