@@ -30,13 +30,15 @@ constexpr float kSettledDegrees = 1e-4f;
 }  // namespace
 
 void AircraftPhysics::ControlSurface::Rotate(float dt, float input, uint32_t tally, bool untouched,
-                                             const Transform*& onTally) {
+                                             const void*& onTally) {
     Transform* t = Trans.get();
     if (!t) return;
+    // A live node behind the same key is the node once put on the tally.
+    const void* key = Trans.key();
     // A surface turns about its one axis: a slerp between two turns about the same axis eases the angle
     // alone, so the angle eases and the node gets that one rotation.
     bool asShown;
-    if (untouched && Shown && onTally == t) {
+    if (untouched && Shown && onTally == key) {
         // Nobody wrote it since: it shows what was written, and a settled surface costs no read of it.
         asShown = true;
     } else {
@@ -51,7 +53,7 @@ void AircraftPhysics::ControlSurface::Rotate(float dt, float input, uint32_t tal
             float along = Vector3::Dot(Vector3(turn.x, turn.y, turn.z), axis);
             CrtAngle = Mathf::DeltaAngle(0, 2 * std::atan2(along, turn.w) * Mathf::Rad2Deg);
         }
-        onTally = t->PutOnTally(tally) ? t : nullptr;
+        onTally = t->PutOnTally(tally) ? key : nullptr;
     }
     // Within a ten-thousandth of a degree of its goal, and still as written, a surface has settled: easing
     // on would only creep through ever smaller angles nobody can see (a control trimmed to a hair off zero,
@@ -106,9 +108,10 @@ void AircraftPhysics::UpdateControlSurfaces(float dt) {
                 continue;
         }
         // Rotate's own settled test, made here for a node known to show its write: nothing to do, and no
-        // call.
-        const Transform*& onTally = surfacesOnTally[i];
-        if (untouched && s.Shown && onTally == s.Trans.get() &&
+        // call. The key is compared, not the node: a handle whose node has gone turns nothing either way,
+        // and the handle's target is not read.
+        const void*& onTally = surfacesOnTally[i];
+        if (untouched && s.Shown && onTally == s.Trans.key() &&
             std::fabs(s.Angle * input - s.CrtAngle) < kSettledDegrees)
             continue;
         s.Rotate(by, input, surfacesTally, untouched, onTally);

@@ -63,13 +63,14 @@ public:
 
         // ---- Animation.
         void Rotate(float dt, float input) {
-            const engine::Transform* none = nullptr;
+            const void* none = nullptr;
             Rotate(dt, input, 0, false, none);
         }
-        // onTally: the node once put on that tally (kept by the owner, off this record's line). untouched:
-        // no node on the tally was written by another since the owner's last pass, so that node still shows
-        // ShownRotation and need not be read.
-        void Rotate(float dt, float input, uint32_t tally, bool untouched, const engine::Transform*& onTally);
+        // onTally: the key of Trans when its node was put on that tally (kept by the owner, off this
+        // record's line), so that a glance at the handle itself tells the node is still the one there.
+        // untouched: no node on the tally was written by another since the owner's last pass, so that node
+        // still shows ShownRotation and need not be read.
+        void Rotate(float dt, float input, uint32_t tally, bool untouched, const void*& onTally);
     };
 
     struct EnginePropFan {
@@ -414,7 +415,8 @@ public:
     std::vector<ControlSurface> ControlSurfaces;
 
 protected:
-    std::vector<const engine::Transform*> surfacesOnTally;  // by surface: its node once on the tally
+    // By surface: the key of its handle once its node is on the tally.
+    std::vector<const void*> surfacesOnTally;
     engine::Ref<engine::Animation> gearAnim;
 
 public:

@@ -99,6 +99,9 @@ public:
     Object* object() const { return anchor_ ? anchor_->object : nullptr; }
     // True when the handle was set to an object that is now gone (as opposed to never set).
     bool wasDestroyed() const { return anchor_ && !anchor_->object; }
+    // What the handle was set to, without reading it: handles with the same key were set to the same
+    // object (while one of them still holds it), whether or not it lives yet.
+    const void* key() const { return anchor_; }
     void ResetObject(const Object* o) { Reset(Object::AnchorOf(o)); }
 
 protected:

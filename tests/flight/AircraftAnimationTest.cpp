@@ -144,6 +144,35 @@ TEST_F(AircraftAnimationTest, ASettledSurfaceTurnedBySomethingElseEasesOnFromThe
     EXPECT_NEAR(Mathf::DeltaAngle(0, other->localEulerAngles().z), 5 + 15 * 0.1f, 1e-3f);
 }
 
+// The settled test knows a surface's node by its handle alone. Pointed at another settled surface's node
+// (already on the surfaces' tally, so no write is counted), it eases that node on from where it rests; its
+// node destroyed, the steps go on without it, and a new node is eased from where it is.
+TEST_F(AircraftAnimationTest, ASettledSurfaceFollowsItsHandleToAnotherOrAGoneNode) {
+    ap.RollInput = 1;
+    ap.PitchInput = -0.5f;
+    Surf& aileron = AddSurface(Surf::TypeSurf::Aileron, Surf::TypeAxis::Z, 20);
+    Surf& elevator = AddSurface(Surf::TypeSurf::Elevator, Surf::TypeAxis::Z, 20);
+    for (int i = 0; i < 500; ++i) ap.UpdateControlSurfaces(0.02f);
+    Transform* elevatorNode = elevator.Trans.get();
+    ASSERT_NEAR(Mathf::DeltaAngle(0, elevatorNode->localEulerAngles().z), -10, 1e-3f);
+
+    aileron.Trans = elevatorNode;
+    elevator.Trans = nullptr;
+    ap.UpdateControlSurfaces(0.02f);
+    EXPECT_NEAR(Mathf::DeltaAngle(0, elevatorNode->localEulerAngles().z), -10 + 30 * 0.1f, 1e-3f);
+    for (int i = 0; i < 500; ++i) ap.UpdateControlSurfaces(0.02f);
+    ASSERT_NEAR(Mathf::DeltaAngle(0, elevatorNode->localEulerAngles().z), 20, 1e-3f);
+
+    DestroyImmediate(elevatorNode->gameObject());
+    ASSERT_FALSE(aileron.Trans);
+    for (int i = 0; i < 3; ++i) ap.UpdateControlSurfaces(0.02f);
+    Transform* fresh = Child(s.b.root, "Fresh surface")->transform();
+    fresh->SetLocalRotation(Quaternion::Euler(0, 0, 5));
+    aileron.Trans = fresh;
+    ap.UpdateControlSurfaces(0.02f);
+    EXPECT_NEAR(Mathf::DeltaAngle(0, fresh->localEulerAngles().z), 5 + 15 * 0.1f, 1e-3f);
+}
+
 TEST_F(AircraftAnimationTest, RuddervatorsMixPitchAndRudder) {
     Surf& v = AddSurface(Surf::TypeSurf::Ruddervator, Surf::TypeAxis::X, 20);
     ap.PitchInput = 0.5f;
