@@ -14,22 +14,30 @@ namespace physics_test {
 
 using namespace engine;
 
+// A box collider, and a body when asked, made while inactive so that its fields (and a turn, when given)
+// are set before it joins the simulation.
+inline GameObject* MakeBox(World& world, const Vector3& pos, const Vector3& size, bool body, int layer = 0,
+                           bool trigger = false, const Quaternion* turn = nullptr) {
+    GameObject* go = world.Create("Box");
+    go->SetActive(false);
+    go->transform()->SetPosition(pos);
+    if (turn) go->transform()->SetRotation(*turn);
+    go->SetLayer(layer);
+    auto* c = go->AddComponent<BoxCollider>();
+    c->size = size;
+    c->isTrigger = trigger;
+    if (body) go->AddComponent<Rigidbody>();
+    go->SetActive(true);
+    return go;
+}
+
 class PhysicsTest : public ::testing::Test {
 protected:
     World world;
 
     // Components are added while inactive so their fields are set before they join the simulation.
     GameObject* Box(const Vector3& pos, const Vector3& size, bool body, int layer = 0, bool trigger = false) {
-        GameObject* go = world.Create("Box");
-        go->SetActive(false);
-        go->transform()->SetPosition(pos);
-        go->SetLayer(layer);
-        auto* c = go->AddComponent<BoxCollider>();
-        c->size = size;
-        c->isTrigger = trigger;
-        if (body) go->AddComponent<Rigidbody>();
-        go->SetActive(true);
-        return go;
+        return MakeBox(world, pos, size, body, layer, trigger);
     }
     GameObject* Sphere(const Vector3& pos, float radius, bool body, bool trigger = false) {
         GameObject* go = world.Create("Sphere");

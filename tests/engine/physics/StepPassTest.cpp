@@ -60,17 +60,10 @@ struct Scene {
     std::function<std::function<void(int)>(World&)> build;
 };
 
+// A box turned by where it stands, so that no two lie alike.
 GameObject* Place(World& w, const Vector3& p, const Vector3& size, bool body, bool trigger = false) {
-    GameObject* go = w.Create("B");
-    go->SetActive(false);
-    go->transform()->SetPosition(p);
-    go->transform()->SetRotation(Quaternion::Euler(p.x * 7, p.y * 13, p.z * 3));
-    auto* c = go->AddComponent<BoxCollider>();
-    c->size = size;
-    c->isTrigger = trigger;
-    if (body) go->AddComponent<Rigidbody>();
-    go->SetActive(true);
-    return go;
+    const Quaternion turn = Quaternion::Euler(p.x * 7, p.y * 13, p.z * 3);
+    return MakeBox(w, p, size, body, 0, trigger, &turn);
 }
 
 Rigidbody* BodyOf(GameObject* go) {
