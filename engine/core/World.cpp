@@ -450,7 +450,6 @@ void World::DestroyImmediate(Object* object) {
 }
 
 void World::FlushDestroys() {
-    if (pendingDestroys_.empty() && graveyard_.empty() && componentGraveyard_.empty()) return;
     for (size_t k = 0; k < pendingDestroys_.size();) {
         PendingDestroy& p = pendingDestroys_[k];
         Object* target = p.target.object();

@@ -167,6 +167,7 @@ private:
     void CompactList(List list);
     void RunPendingStarts();
 
+    // Called by RunStage once any of the three queues holds something.
     void FlushDestroys();
     void DestroyNow(GameObject& go, bool detach);
     void DestroyComponentNow(Component& c);

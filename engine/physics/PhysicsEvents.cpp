@@ -15,7 +15,7 @@ void PhysicsWorld::Impl::CollectPairs() {
         collectedCount = 0;
         return;
     }
-    for (int i = 0, n = manifolds; i < n; ++i) {
+    for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
         if (m->getNumContacts() == 0 || (!ObjectLive(m->getBody0()) && !ObjectLive(m->getBody1()))) continue;
         for (int k = 0; k < m->getNumContacts(); ++k) {

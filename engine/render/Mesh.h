@@ -54,7 +54,10 @@ public:
     std::vector<uint32_t> triangles() const;
 
     const Bounds& bounds() const { return bounds_; }
-    void SetBounds(const Bounds& b) { bounds_ = b, NoteBoundsChange(); }
+    void SetBounds(const Bounds& b) {
+        bounds_ = b;
+        NoteBoundsChange();
+    }
     void RecalculateBounds();
     // Per-vertex sums of the area-weighted face normals.
     void RecalculateNormals();
