@@ -1,5 +1,7 @@
 #include "engine/physics/Collider.h"
 
+#include <cstring>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -23,6 +25,14 @@ void Collider::OnEnable() {
 
 void Collider::OnDisable() {
     if (physicsSlot_ >= 0) world().GetSystem<PhysicsWorld>().RemoveCollider(*this);
+}
+
+bool Collider::ShapeStill(const ColliderShape& built) const {
+    // Alike bytes first: a NaN field compares unequal to itself, which must not rebuild the shape every step.
+    const ColliderShape now = Shape();
+    return std::memcmp(static_cast<const void*>(&now), static_cast<const void*>(&built),
+                       sizeof(ColliderShape)) == 0 ||
+           now == built;
 }
 
 Bounds Collider::bounds() const {

@@ -69,6 +69,9 @@ public:
         size_t size = 0;
     };
     virtual ShapeFieldBytes ShapeFields() const { return {this, 0}; }
+    // Whether Shape() would give `built` (what it gave before) again. The default builds the shape and
+    // compares; a collider whose shape is made of shared data it can name without the copy says so itself.
+    virtual bool ShapeStill(const ColliderShape& built) const;
 
     // Set by a module that owns some colliders itself (the widget toolkit's hit areas): when it returns
     // true the collider never joins the simulation. Null by default.

@@ -73,12 +73,6 @@ struct FilterCallback : btOverlapFilterCallback {
 
 // ColliderShape's equality, run for every collider every step: the same bytes are the same shape, and only
 // a difference (or a -0 written for a 0) needs the field by field comparison.
-inline bool SameShape(const ColliderShape& a, const ColliderShape& b) {
-    return std::memcmp(static_cast<const void*>(&a), static_cast<const void*>(&b), sizeof(ColliderShape)) ==
-               0 ||
-           a == b;
-}
-
 float MaxAbs(const Vector3& v) {
     return std::max(std::fabs(v.x), std::max(std::fabs(v.y), std::fabs(v.z)));
 }
@@ -436,7 +430,7 @@ void PhysicsWorld::Impl::SyncCollider(int slot, bool posesMoved) {
     Transform* t = r.collider->transform();
     bool sameShape = r.ShapeFieldsUnchanged();
     if (!sameShape) {
-        sameShape = SameShape(r.collider->Shape(), r.desc);
+        sameShape = r.collider->ShapeStill(r.desc);
         if (sameShape) r.NoteShapeFields();
         watchDirty |= sameShape && r.fieldsAt;
     }
@@ -674,8 +668,7 @@ void PhysicsWorld::Impl::Sync() {
         for (const ColliderWatch& w : watch) {
             if (w.Unchanged()) continue;
             if (w.collider->isTrigger == w.trigger) {
-                if (w.check == ColliderWatch::Check::Shape &&
-                    SameShape(w.collider->Shape(), colliders[w.slot].desc))
+                if (w.check == ColliderWatch::Check::Shape && w.collider->ShapeStill(colliders[w.slot].desc))
                     continue;
                 if (w.check == ColliderWatch::Check::Record && colliders[w.slot].ShapeFieldsUnchanged())
                     continue;
@@ -697,7 +690,7 @@ void PhysicsWorld::Impl::Sync() {
         // Most steps only the shape needs a look: nothing watched moved and the collider is placed.
         if (!posesMoved && r.poseVersion != ~0ull) {
             if (r.ShapeFieldsUnchanged()) continue;
-            if (SameShape(r.collider->Shape(), r.desc)) {
+            if (r.collider->ShapeStill(r.desc)) {
                 r.NoteShapeFields();
                 watchDirty |= r.fieldsAt != nullptr;
                 continue;

@@ -23,6 +23,12 @@ float TerrainCollider::SampleHeight(const Vector3& worldPoint) const {
     return t->position().y + field->SampleHeight(local.x / sx, local.z / sz) * scale.y;
 }
 
+bool TerrainCollider::ShapeStill(const ColliderShape& built) const {
+    const HeightField* field = Heights().get();
+    if (!field || !field->Valid()) return built.kind == ColliderShape::Kind::None;
+    return built.kind == ColliderShape::Kind::HeightField && built.heightField.get() == field;
+}
+
 ColliderShape TerrainCollider::Shape() const {
     ColliderShape s;
     const auto& field = Heights();

@@ -31,8 +31,11 @@ public:
     float SampleHeight(const Vector3& worldPoint) const;
 
     ColliderShape Shape() const override;
-    // Its shape also depends on what the fields point to: built and compared each time.
+    // Its shape also depends on what the fields point to: no field bytes to compare.
     ShapeFieldBytes ShapeFields() const override { return {}; }
+    // The same grid gives the same shape: a grid never changes, and the built shape keeps it alive, so
+    // no other grid can take its address. Asked every step, this costs no copy of the shared grid.
+    bool ShapeStill(const ColliderShape& built) const override;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 // The terrain collider over a height grid: rays hit the surface the grid describes, wherever its node sits
 // and whatever its height range, and bodies rest on it.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -152,6 +153,52 @@ TEST_F(TerrainTest, ChangingTheGridRebuildsTheShapeAndAnInvalidGridIsNoGround) {
     EXPECT_FALSE(t->heightField->Valid()) << "three heights for four samples";
     Steps(1);
     EXPECT_TRUE(std::isnan(Down(Vector3(0, 500, 0))));
+}
+
+// Each change of what the collider's grid is, in turn, followed by one step: the ground then is the grid in
+// use, or none. The asset's grid is the same object throughout, so only a look at which grid is in use, not
+// at the grid's contents, can tell most of these apart.
+TEST_F(TerrainTest, TheShapeFollowsWhichGridIsInUse) {
+    auto asset = std::make_unique<TerrainData>(
+        "Ground", std::make_shared<HeightField>(2, 2, 10.0f, 10.0f, std::vector<float>(4, 30.0f)));
+    TerrainCollider* t = Terrain(nullptr, Vector3::zero);
+    const auto grid = [](float height) {
+        return std::make_shared<HeightField>(2, 2, 10.0f, 10.0f, std::vector<float>(4, height));
+    };
+    const float none = std::nanf("");
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        float ground;
+    };
+    const Change changes[] = {
+        {"no grid", [] {}, none},
+        {"the asset's grid", [&] { t->terrainData = asset.get(); }, 30},
+        {"a run-time grid wins over the asset's", [&] { t->heightField = grid(7); }, 7},
+        {"another run-time grid", [&] { t->heightField = grid(12); }, 12},
+        {"the run-time grid cleared: the asset's again", [&] { t->heightField.reset(); }, 30},
+        {"an invalid run-time grid",
+         [&] {
+             t->heightField = std::make_shared<HeightField>(2, 2, 10.0f, 10.0f, std::vector<float>(3, 1.0f));
+         },
+         none},
+        {"a valid one again", [&] { t->heightField = grid(5); }, 5},
+        {"cleared, then the asset destroyed",
+         [&] {
+             t->heightField.reset();
+             asset.reset();
+         },
+         none},
+    };
+    for (const Change& c : changes) {
+        c.apply();
+        Steps(1);
+        const float ground = Down(Vector3(0, 500, 0));
+        if (std::isnan(c.ground))
+            EXPECT_TRUE(std::isnan(ground)) << c.what << ": ground at " << ground;
+        else
+            EXPECT_NEAR(ground, c.ground, 1e-3f) << c.what;
+    }
 }
 
 }  // namespace
