@@ -28,7 +28,8 @@ void Collider::OnDisable() {
 }
 
 bool Collider::ShapeStill(const ColliderShape& built) const {
-    // Alike bytes first: a NaN field compares unequal to itself, which must not rebuild the shape every step.
+    // The same bytes are the same shape: only a difference (or a -0 written for a 0) needs the field by
+    // field comparison.
     const ColliderShape now = Shape();
     return std::memcmp(static_cast<const void*>(&now), static_cast<const void*>(&built),
                        sizeof(ColliderShape)) == 0 ||

@@ -71,8 +71,6 @@ struct FilterCallback : btOverlapFilterCallback {
     }
 };
 
-// ColliderShape's equality, run for every collider every step: the same bytes are the same shape, and only
-// a difference (or a -0 written for a 0) needs the field by field comparison.
 float MaxAbs(const Vector3& v) {
     return std::max(std::fabs(v.x), std::max(std::fabs(v.y), std::fabs(v.z)));
 }
