@@ -33,9 +33,6 @@ namespace {
               damper * s.compressionRate;
     return std::max(0.0f, f);
 }
-[[gnu::always_inline]] inline float WheelInertiaOf(float mass, float radius) {
-    return WheelInertia(mass, radius);
-}
 [[gnu::always_inline]] inline float IntegrateFreeSpinOf(float omega, float inertia, float motorTorque,
                                                         float brakeTorque, float dampingRate, float dt) {
     // Implicit damping: a large rate settles instead of flipping the spin.
@@ -318,7 +315,7 @@ float BuildContact(const WheelMount& mount, const WheelGround& ground, const Whe
 
 bool PrepareWheel(const WheelMount& mount, WheelTyre& tyre, const WheelGround* ground, const WheelBody& body,
                   float dt, WheelContact& contact, float& compression) {
-    float inertia = WheelInertiaOf(tyre.mass, mount.radius);
+    float inertia = WheelInertia(tyre.mass, mount.radius);
     if (!ground) {
         compression = 0;
         tyre.omega = IntegrateFreeSpinOf(tyre.omega, inertia, tyre.motorTorque, tyre.brakeTorque,

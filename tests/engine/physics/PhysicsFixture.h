@@ -14,21 +14,28 @@ namespace physics_test {
 
 using namespace engine;
 
-// A box collider, and a body when asked, made while inactive so that its fields (and a turn, when given)
-// are set before it joins the simulation.
-inline GameObject* MakeBox(World& world, const Vector3& pos, const Vector3& size, bool body, int layer = 0,
-                           bool trigger = false, const Quaternion* turn = nullptr) {
-    GameObject* go = world.Create("Box");
+// A collider of type C shaped by `shape`, and a body when asked, made while inactive so that its fields (and
+// a turn, when given) are set before it joins the simulation.
+template <class C, class Shape>
+GameObject* MakeCollider(World& world, const char* name, const Vector3& pos, Shape&& shape, bool body,
+                         int layer = 0, bool trigger = false, const Quaternion* turn = nullptr) {
+    GameObject* go = world.Create(name);
     go->SetActive(false);
     go->transform()->SetPosition(pos);
     if (turn) go->transform()->SetRotation(*turn);
     go->SetLayer(layer);
-    auto* c = go->AddComponent<BoxCollider>();
-    c->size = size;
+    auto* c = go->AddComponent<C>();
+    shape(*c);
     c->isTrigger = trigger;
     if (body) go->AddComponent<Rigidbody>();
     go->SetActive(true);
     return go;
+}
+
+inline GameObject* MakeBox(World& world, const Vector3& pos, const Vector3& size, bool body, int layer = 0,
+                           bool trigger = false, const Quaternion* turn = nullptr) {
+    return MakeCollider<BoxCollider>(
+        world, "Box", pos, [&](BoxCollider& c) { c.size = size; }, body, layer, trigger, turn);
 }
 
 class PhysicsTest : public ::testing::Test {
@@ -40,15 +47,8 @@ protected:
         return MakeBox(world, pos, size, body, layer, trigger);
     }
     GameObject* Sphere(const Vector3& pos, float radius, bool body, bool trigger = false) {
-        GameObject* go = world.Create("Sphere");
-        go->SetActive(false);
-        go->transform()->SetPosition(pos);
-        auto* c = go->AddComponent<SphereCollider>();
-        c->radius = radius;
-        c->isTrigger = trigger;
-        if (body) go->AddComponent<Rigidbody>();
-        go->SetActive(true);
-        return go;
+        return MakeCollider<SphereCollider>(
+            world, "Sphere", pos, [&](SphereCollider& c) { c.radius = radius; }, body, 0, trigger);
     }
     GameObject* Ground() { return Box(Vector3(0, -0.5f, 0), Vector3(40, 1, 40), false); }
     // A body floating free: no gravity, no drag.
