@@ -41,7 +41,7 @@ void BM_FixedStepRestingPile(benchmark::State& state) {
     PhysicsWorld& physics = world.GetSystem<PhysicsWorld>();
     GameObject* ground = world.Create("Ground");
     ground->transform()->SetPosition(Vector3(0, -0.5f, 0));
-    ground->AddComponent<BoxCollider>()->size = Vector3(200, 1, 200);
+    ground->AddComponent<BoxCollider>()->SetSize(Vector3(200, 1, 200));
     int n = static_cast<int>(state.range(0));
     std::vector<Rigidbody*> boxes;
     for (int i = 0; i < n; ++i) {
@@ -70,7 +70,7 @@ void BM_RaycastsAmongColliders(benchmark::State& state) {
     for (int i = 0; i < 1000; ++i) {
         GameObject* go = world.Create("Box");
         go->transform()->SetPosition(Vector3(10.0f * (i % 32), 0, 10.0f * (i / 32)));
-        go->AddComponent<BoxCollider>()->size = Vector3(4, 4, 4);
+        go->AddComponent<BoxCollider>()->SetSize(Vector3(4, 4, 4));
     }
     RaycastHit hit;
     Physics::Raycast(Vector3::zero, Vector3::down, hit);
@@ -95,7 +95,7 @@ void BM_RaycastsOverSettledStatics(benchmark::State& state) {
     for (int i = 0; i < 12; ++i) {
         GameObject* go = world.Create("Box");
         go->transform()->SetPosition(Vector3(40.0f * (i % 4), 0, 40.0f * (i / 4)));
-        go->AddComponent<BoxCollider>()->size = Vector3(60, 1, 60);
+        go->AddComponent<BoxCollider>()->SetSize(Vector3(60, 1, 60));
     }
     GameObject* car = world.Create("Body");
     car->SetLayer(8);

@@ -32,15 +32,15 @@ void BuildFleet(World& world, int count, bool heightField = false) {
             kSide, kSide, 10.0f, 10.0f, std::vector<float>(kSide * kSide, 0.0f));
     } else {
         auto* ground = world.Create("Ground")->AddComponent<BoxCollider>();
-        ground->size = Vector3(4000, 1, 4000);
-        ground->center = Vector3(0, -0.5f, 0);
+        ground->SetSize(Vector3(4000, 1, 4000));
+        ground->SetCenter(Vector3(0, -0.5f, 0));
     }
     for (int i = 0; i < count; ++i) {
         GameObject* car = world.Create("Car");
         car->transform()->SetPosition(Vector3((i % 10) * 10.0f, 0.8f, (i / 10) * 10.0f));
         auto* shell = car->AddComponent<BoxCollider>();
-        shell->size = Vector3(1.8f, 0.8f, 4.2f);
-        shell->center = Vector3(0, 0.2f, 0);
+        shell->SetSize(Vector3(1.8f, 0.8f, 4.2f));
+        shell->SetCenter(Vector3(0, 0.2f, 0));
         auto* rb = car->AddComponent<Rigidbody>();
         rb->mass = 1200;
         for (Vector3 p : {Vector3(-0.8f, -0.3f, 1.3f), Vector3(0.8f, -0.3f, 1.3f),

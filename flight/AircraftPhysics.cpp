@@ -285,7 +285,7 @@ void AircraftPhysics::MeasureSize() {
         const Transform* self = transform();
         for (const Collider* c : gameObject()->GetComponentsInChildren<Collider>(true)) {
             Bounds local;
-            if (c->isTrigger || !ShapeBox(*c, local)) continue;
+            if (c->isTrigger() || !ShapeBox(*c, local)) continue;
             const Transform* t = c->transform();
             for (int corner = 0; corner < 8; ++corner) {
                 const Vector3 e = local.extents;

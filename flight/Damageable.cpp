@@ -414,7 +414,7 @@ void Damageable::SetColliderReplacement() {
     box->SetLayer(Useful::IgnoreCtrlLayer());
     box->transform()->SetLocalPositionAndRotation({0, ColliderYOffsetAfterDestroyed, 0},
                                                   Quaternion::identity);
-    box->AddComponent<BoxCollider>()->size = ColliderDimAfterDestroyed;
+    box->AddComponent<BoxCollider>()->SetSize(ColliderDimAfterDestroyed);
     ColliderDimAfterDestroyed = Vector3::zero;
     if (Rigidbody* rb = ownRigid.get()) rb->collisionDetectionMode = CollisionDetectionMode::Continuous;
 }

@@ -177,10 +177,10 @@ void Damageable::WreckDetails::AddPartMeshCollider(GameObject* objPart, DamagedP
         // A mesh known by its bounds only is its box; a part without a mesh gets a small one.
         auto* box = objPart->AddComponent<BoxCollider>();
         if (mesh && mesh->bounds().size() != Vector3::zero) {
-            box->center = mesh->bounds().center;
-            box->size = mesh->bounds().size();
+            box->SetCenter(mesh->bounds().center);
+            box->SetSize(mesh->bounds().size());
         } else {
-            box->size = Vector3::one * kFallbackPartSize;
+            box->SetSize(Vector3::one * kFallbackPartSize);
         }
         added = box;
     }

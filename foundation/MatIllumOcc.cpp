@@ -206,7 +206,7 @@ void MatIllumOcc::UpdateOcclusion() {
     if (PhysSystem* body = physSystem.get(); body && body->Mobility == PhysSystem::MobilityState::Immobilized)
         return;
     engine::Transform* t = box->transform();
-    float length = box->size.z * t->lossyScale().z;
+    float length = box->size().z * t->lossyScale().z;
     float s = Vector3::Dot(t->forward(), transform()->position() - t->position());
     float depth = DepthAlongOccluder(length, HalfLengthOcc, s);
     if (std::fabs(s) > length / 2 + MaxRadiusOcc) {

@@ -117,7 +117,7 @@ void ButtonGeneric::SetNewPosAndHeight(float xPos, float yPos, float height) {
     }
     if (BoxCollider* box = BttnCollider.get()) {
         Vector2 size = BttnSize();
-        box->size = {size.x, size.y, box->size.z};
+        box->SetSize({size.x, size.y, box->size().z});
     }
 }
 

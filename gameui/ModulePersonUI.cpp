@@ -125,7 +125,7 @@ float ModulePersonUI::ButtonWidth() const {
         const ButtonGeneric* b = ref.get();
         if (!b) continue;
         if (!b->Sprites.empty() && b->Sprites[0]) return b->Sprites[0]->localSize().x;
-        if (const engine::BoxCollider* c = b->BttnCollider.get()) return c->size.x;
+        if (const engine::BoxCollider* c = b->BttnCollider.get()) return c->size().x;
     }
     return 0;
 }

@@ -20,7 +20,7 @@ engine::Transform* PersonVehicleInteract::GetValidPersonExitLocation(PersonPhysi
         bool free = true;
         for (engine::Collider* c :
              engine::Physics::OverlapSphere(at->position() + engine::Vector3::up, ExitClearance)) {
-            if (c->isTrigger || ownedBy(c, vehicle) || ownedBy(c, person)) continue;
+            if (c->isTrigger() || ownedBy(c, vehicle) || ownedBy(c, person)) continue;
             free = false;
             break;
         }

@@ -19,12 +19,12 @@ void ItemPlanStep::FitRow(engine::Transform* frame, engine::BoxCollider* box, fl
         frame->SetLocalScale(s);
     }
     if (box) {
-        engine::Vector3 c = box->center;
+        engine::Vector3 c = box->center();
         c.y = -height / 2;
-        box->center = c;
-        engine::Vector3 size = box->size;
+        box->SetCenter(c);
+        engine::Vector3 size = box->size();
         size.y = height + border;
-        box->size = size;
+        box->SetSize(size);
     }
 }
 

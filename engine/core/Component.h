@@ -44,6 +44,8 @@ public:
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    // After its fields were written through its fields list (a data file, a copy), which bypasses setters.
+    virtual void OnFieldsWritten() {}
 
 protected:
     Component() = default;

@@ -52,6 +52,7 @@ void CopyFields(Component& dst, const Component& src) {
     for (size_t i = 0; i < from.fields.size() && i < to.fields.size(); ++i)
         if (from.fields[i].assign && from.fields[i].type == to.fields[i].type)
             from.fields[i].assign(to.fields[i].ptr, from.fields[i].ptr);
+    dst.OnFieldsWritten();
 }
 
 void CollectPreOrder(GameObject& go, std::vector<GameObject*>& out) {

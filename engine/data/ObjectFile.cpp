@@ -370,6 +370,7 @@ struct ObjectFile::Impl {
                     if (type->visitFields) type->visitFields(*c, fv);
                 };
                 ReadFields(visit, *it, index, typeName);
+                c->OnFieldsWritten();
             } else {
                 Error(index, typeName, "unknown key " + Quote(key));
             }

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "engine/core/Component.h"
@@ -39,16 +40,22 @@ struct ColliderShape {
 
 class Collider : public Component {
 public:
-    // Authored. The trigger flag last: the simulation reads it each step with the shape fields that
-    // follow it in a collider, and so from the same cache line.
     Ref<PhysicMaterial> sharedMaterial;  // none: friction 0.6, bounciness 0
-    bool isTrigger = false;
+
+    bool isTrigger() const { return isTrigger_; }
+    void SetIsTrigger(bool value) { SetShapeField(isTrigger_, value); }
 
     template <class V>
     void Fields(V& v) {
-        v("isTrigger", isTrigger);
+        v("isTrigger", isTrigger_);
         v("sharedMaterial", sharedMaterial);
     }
+    // Its fields were written through the list above (a data file's override, a copy): they may be new.
+    void OnFieldsWritten() override { NoteShapeWrite(); }
+
+    // Counts the writes of any collider's trigger flag or shape fields, through their setters or the fields
+    // list: while it stands still, a collider whose shape fields are all behind setters is unchanged.
+    static uint64_t shapeWrites() { return shapeWrites_; }
 
     // The nearest rigid body on this object or above it; null for a static collider.
     Rigidbody* attachedRigidbody() const;
@@ -62,8 +69,10 @@ public:
     virtual ColliderShape Shape() const { return {}; }
 
     // The fields Shape() is made of, when they sit side by side in the object and nothing else goes into
-    // it: the simulation compares their bytes each step instead of building and comparing the shape.
-    // No data: the shape is built each time. The shapeless default is made of no fields at all.
+    // it, each written only through a setter that goes through SetShapeField: the simulation looks at a
+    // collider that lists them only once a write was counted, and then compares their bytes instead of
+    // building and comparing the shape. No data: the shape is built and compared each step. The shapeless
+    // default is made of no fields at all.
     struct ShapeFieldBytes {
         const void* data = nullptr;
         size_t size = 0;
@@ -82,10 +91,22 @@ public:
 
 protected:
     Collider() = default;
+    static void NoteShapeWrite() { ++shapeWrites_; }
+    // A write of the same bytes counts nothing: a widget that sets its box every frame keeps the skip.
+    template <class T>
+    static void SetShapeField(T& field, const T& value) {
+        if (std::memcmp(&field, &value, sizeof(T)) == 0) return;
+        field = value;
+        NoteShapeWrite();
+    }
 
 private:
     friend class PhysicsWorld;
+    inline static uint64_t shapeWrites_ = 0;
     int physicsSlot_ = -1;  // index in the physics world's collider table while simulated
+    // Last: the simulation reads it each step with the shape fields that follow it in a collider, and so
+    // from the same cache line.
+    bool isTrigger_ = false;
 };
 
 }  // namespace engine

@@ -402,11 +402,11 @@ void PhysicsWorld::Impl::AssignOwners() {
         if (!r.collider) continue;
         Rigidbody* rb = r.collider->attachedRigidbody();
         int owner = rb ? rb->physicsSlot_ : -1;
-        if (owner == r.body && r.trigger == r.collider->isTrigger) continue;
+        if (owner == r.body && r.trigger == r.collider->isTrigger()) continue;
         int slot = static_cast<int>(i);
         Detach(slot);
         r.body = owner;
-        r.trigger = r.collider->isTrigger;
+        r.trigger = r.collider->isTrigger();
         r.poseVersion = ~0ull;  // placed against the new owner at the coming sync
         Attach(slot);
     }
@@ -611,6 +611,7 @@ void PhysicsWorld::Impl::Teleport(BodyRec& b) {
 void PhysicsWorld::Impl::TakeWatch() {
     watchDirty = false;
     watch.clear();
+    unannounced.clear();
     for (size_t i = 0; i < colliders.size(); ++i) {
         const ColliderRec& r = colliders[i];
         if (!r.collider) continue;
@@ -637,6 +638,8 @@ void PhysicsWorld::Impl::TakeWatch() {
             w.fieldsSize = r.fieldsSize;
             if (r.fieldsSize > 0) std::memcpy(w.seen, r.fieldsSeen, r.fieldsSize);
         }
+        if (w.check == ColliderWatch::Check::Shape || w.check == ColliderWatch::Check::Look)
+            unannounced.push_back(w);
     }
 }
 
@@ -659,13 +662,13 @@ void PhysicsWorld::Impl::Sync() {
     if (topologyDirty) AssignOwners();
     // Nothing watched moved and the list is current: the colliders are looked at through it, and only
     // from the first one that changed on do they go through the full pass. Those before it would have
-    // passed it untouched.
+    // passed it untouched. While no field write was counted, only those a setter cannot tell of.
     size_t from = 0;
     if (!posesMoved && !watchDirty) {
         from = colliders.size();
-        for (const ColliderWatch& w : watch) {
+        for (const ColliderWatch& w : Collider::shapeWrites() == syncedShapeWrites ? unannounced : watch) {
             if (w.Unchanged()) continue;
-            if (w.collider->isTrigger == w.trigger) {
+            if (w.collider->isTrigger() == w.trigger) {
                 if (w.check == ColliderWatch::Check::Shape && w.collider->ShapeStill(colliders[w.slot].desc))
                     continue;
                 if (w.check == ColliderWatch::Check::Record && colliders[w.slot].ShapeFieldsUnchanged())
@@ -679,7 +682,7 @@ void PhysicsWorld::Impl::Sync() {
     for (size_t i = from; i < colliders.size(); ++i) {
         ColliderRec& r = colliders[i];
         if (!r.collider) continue;
-        if (r.collider->isTrigger != r.trigger) {
+        if (r.collider->isTrigger() != r.trigger) {
             // Owners again, then every collider again: the ones before may have been re-attached.
             AssignOwners();
             i = static_cast<size_t>(-1);
@@ -714,6 +717,7 @@ void PhysicsWorld::Impl::Sync() {
         SyncJoints();
     layersDirty = false;
     syncedPoseCounter = Transform::latestWatchedPoseVersion();
+    syncedShapeWrites = Collider::shapeWrites();
 }
 
 }  // namespace engine

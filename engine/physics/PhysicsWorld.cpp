@@ -100,7 +100,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     r.collider = &c;
     r.id = c.GetInstanceID();
     r.layer = c.gameObject()->layer();
-    r.trigger = c.isTrigger;
+    r.trigger = c.isTrigger();
     r.desc = c.Shape();
     r.FindShapeFields();
     r.NoteShapeFields();

@@ -190,7 +190,7 @@ struct ColliderWatch {
     alignas(8) unsigned char seen[kSeenBytes];
 
     bool Unchanged() const {
-        if (collider->isTrigger != trigger) return false;
+        if (collider->isTrigger() != trigger) return false;
         const unsigned char* at = reinterpret_cast<const unsigned char*>(collider) + fieldsOffset;
         // A box's or a capsule's fields first: most colliders are those.
         if (check == Check::Bytes24) {
@@ -332,7 +332,11 @@ struct PhysicsWorld::Impl {
     std::vector<int> freeColliders;
     // The live colliders as the sync last left them; taken anew after any change to what it mirrors.
     std::vector<ColliderWatch> watch;
+    // Of those, the ones a setter cannot tell of (their shape is built from shared data, or they are not
+    // yet placed): the only ones to look at while no collider's field write was counted.
+    std::vector<ColliderWatch> unannounced;
     bool watchDirty = true;
+    uint64_t syncedShapeWrites = ~0ull;
     void TakeWatch();
     std::vector<BodyRec> bodies;
     std::vector<int> freeBodies;

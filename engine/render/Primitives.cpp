@@ -29,7 +29,7 @@ GameObject* CreatePrimitive(PrimitiveType type, bool withCollider) {
             go->AddComponent<BoxCollider>();
             break;
         case PrimitiveType::Plane:
-            go->AddComponent<BoxCollider>()->size = Vector3(10, 0, 10);
+            go->AddComponent<BoxCollider>()->SetSize(Vector3(10, 0, 10));
             break;
     }
     return go;

@@ -17,7 +17,7 @@ const bool g_installed = (UIHitAreas::Install(), true);
 
 void UIHitAreas::Collect(const GameObject& root, std::vector<UIHitBox>& out) {
     for (BoxCollider* box : root.GetComponentsInChildren<BoxCollider>())
-        if (box->enabled()) out.push_back({box->gameObject(), box->center, box->size});
+        if (box->enabled()) out.push_back({box->gameObject(), box->center(), box->size()});
 }
 
 bool UIHitAreas::Has(const GameObject& go) {

@@ -51,8 +51,8 @@ void CheckpointLanding::Start() {
     CalculateExtents();
     if (RestrictedTo != PhysTypeSystem::CargoItem) return;
     auto* box = gameObject()->AddComponent<engine::BoxCollider>();
-    box->isTrigger = true;
-    box->size = Vector3(2 * extents.x, std::max(CargoTriggerMinHeight, 0.5f * extents.x), 2 * extents.z);
+    box->SetIsTrigger(true);
+    box->SetSize(Vector3(2 * extents.x, std::max(CargoTriggerMinHeight, 0.5f * extents.x), 2 * extents.z));
 }
 
 Checkpoint::Collected CheckpointLanding::CheckCollected(std::span<PhysSystem* const> physSystems, int) {

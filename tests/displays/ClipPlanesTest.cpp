@@ -19,7 +19,7 @@ protected:
         go->SetLayer(Useful::TerrainsLayer());
         go->transform()->SetPosition({0, 0, gap + 0.5f});
         auto* box = go->AddComponent<BoxCollider>();
-        box->size = {10, 10, 1};
+        box->SetSize({10, 10, 1});
         return box;
     }
     // One frame, then the rig's clip-plane update as its placement makes it every frame.

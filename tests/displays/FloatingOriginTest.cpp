@@ -123,7 +123,7 @@ TEST_F(FloatingOriginTest, BodiesUnderAShiftedRootKeepTheirVelocitiesAndStartNoC
     Transform* root = Root("World", {0, 0, 0});
     rig->AddReposObject(root);
     GameObject* ground = world.Create("Ground", root);
-    ground->AddComponent<BoxCollider>()->size = {400, 1, 400};
+    ground->AddComponent<BoxCollider>()->SetSize({400, 1, 400});
     GameObject* crate = world.Create("Crate", root);
     crate->SetActive(false);
     crate->transform()->SetPosition({0, 0.5f + 0.5f, 0});

@@ -159,7 +159,7 @@ protected:
         go->SetActive(false);
         go->SetLayer(LayerMask::NameToLayer("Terrains"));
         go->transform()->SetPosition({centre.x, topY - size.y / 2, centre.z});
-        go->AddComponent<BoxCollider>()->size = size;
+        go->AddComponent<BoxCollider>()->SetSize(size);
         go->SetActive(true);
     }
     static float Planar(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }

@@ -130,7 +130,7 @@ TEST_F(AircraftInitTest, TheSizeComesFromTheFuselageMeshesOrElseTheColliders) {
         Built b = MakeAircraft(w, {}, [&](GameObject& root, AircraftPhysics& ap) {
             GameObject* wing = w.Create("Wing", root.transform());
             wing->transform()->SetLocalPosition({0, 1, -4});
-            wing->AddComponent<BoxCollider>()->size = Vector3(26, 0.4f, 2);
+            wing->AddComponent<BoxCollider>()->SetSize(Vector3(26, 0.4f, 2));
             if (!c.meshes) return;
             Mesh* fuselageMesh = NewAsset<Mesh>("Fuselage");
             fuselageMesh->SetBounds(Bounds(Vector3::zero, Vector3(3, 3, 20)));
@@ -188,7 +188,10 @@ TEST_F(AircraftInitTest, TheBellyLandingSpeedComesFromTheDamageModelInMetresPerS
         float reported, bellySpeed;
     } cases[] = {
         {"no damage model records", {}, 0, 240 / 3.6f - 1},
-        {"the largest whole-body unsafe speed", {{D::Tail, 99}, {D::Full, 30}, {D::Full, 47.2f}}, 47.2f, 46.2f},
+        {"the largest whole-body unsafe speed",
+         {{D::Tail, 99}, {D::Full, 30}, {D::Full, 47.2f}},
+         47.2f,
+         46.2f},
         {"a negative unsafe speed counts as none", {{D::Full, -5}}, 0, 240 / 3.6f - 1},
     };
     for (const Case& c : cases) {

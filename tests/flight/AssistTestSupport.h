@@ -62,7 +62,7 @@ private:
         go->SetActive(false);
         go->SetLayer(Layers::NameToLayer(layer));
         go->transform()->SetPosition(position);
-        go->AddComponent<BoxCollider>()->size = size;
+        go->AddComponent<BoxCollider>()->SetSize(size);
         if (moving) go->AddComponent<Rigidbody>()->useGravity = false;
         go->SetActive(true);
         return go;

@@ -40,7 +40,7 @@ TEST(CrashFlightTest, TheAircraftFlownIntoAWallIsTornApartAndItsWrecksGoInTime) 
     GameObject* wall = world.Create("Wall");
     wall->SetLayer(Layers::NameToLayer("Terrains"));
     wall->transform()->SetPosition({0, 150, wallZ + 50});
-    wall->AddComponent<BoxCollider>()->size = {4000, 300, 100};
+    wall->AddComponent<BoxCollider>()->SetSize({4000, 300, 100});
     world.Frame(0.02);
     const size_t bodiesBefore = world.FindObjectsOfType<Rigidbody>().size();
 

@@ -48,7 +48,7 @@ inline GameObject* Ground(World& world, const char* layer, const Vector3& pos = 
     GameObject* g = world.Create(std::string("Ground ") + layer);
     g->SetLayer(Layers::NameToLayer(layer));
     g->transform()->SetPosition(pos);
-    g->AddComponent<BoxCollider>()->size = {200, 10, 200};
+    g->AddComponent<BoxCollider>()->SetSize({200, 10, 200});
     return g;
 }
 
@@ -76,9 +76,9 @@ public:
         body->useGravity = false;
         GameObject* colliders = Part("Colliders");
         hull = Part("Hull", {}, colliders)->AddComponent<BoxCollider>();
-        hull->size = {2, 2, 8};
+        hull->SetSize({2, 2, 8});
         wing = Part("Wing", {-4, 0, 0}, colliders)->AddComponent<BoxCollider>();
-        wing->size = {6, 0.3f, 2};
+        wing->SetSize({6, 0.3f, 2});
         wheel = Part("Wheel", {0, -1.5f, 2})->AddComponent<WheelCollider>();
         damage = root->AddComponent<Damageable>();
         damage->Model = Part("Model");

@@ -277,7 +277,7 @@ TEST(HealthTest, AWholeBodyGetsItsReplacementBoxOnceAndADeadOneTurnsItsColliders
         if (box) {
             EXPECT_EQ(box->gameObject()->layer(), Useful::IgnoreCtrlLayer());
             EXPECT_EQ(box->localPosition(), Vector3(0, 1, 0));
-            EXPECT_EQ(box->GetComponent<BoxCollider>()->size, Vector3(4, 1, 6));
+            EXPECT_EQ(box->GetComponent<BoxCollider>()->size(), Vector3(4, 1, 6));
             EXPECT_EQ(rig.damage->ColliderDimAfterDestroyed, Vector3::zero) << "once only";
         }
         EXPECT_EQ(rig.hull->gameObject()->layer() == Useful::WrecksLayer(), c.wreckColliders);

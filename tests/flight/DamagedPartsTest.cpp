@@ -300,7 +300,7 @@ TEST(DamagedPartsManagerTest, AWreckHitColliderFacesTheWrecksWayAndGoesAfterItsT
     DamageRig rig;
     rig.WithPartsManager();
     GameObject* tpl = rig.world.CreateAsset("HitTemplate");
-    tpl->AddComponent<BoxCollider>()->isTrigger = true;
+    tpl->AddComponent<BoxCollider>()->SetIsTrigger(true);
     tpl->AddComponent<WreckHitCollider>()->Timer = 0.5f;
     rig.parts->PrefabWreckHitCollider = tpl;
     rig.Wake();

@@ -48,7 +48,7 @@ public:
         rb->mass = mass;
         rb->angularDrag = 0;
         GameObject* hull = world.Create("Hull", root->transform());
-        hull->AddComponent<BoxCollider>()->size = {1, 1, 1};
+        hull->AddComponent<BoxCollider>()->SetSize({1, 1, 1});
         T* f = root->AddComponent<T>();
         for (const FloaterSpec& s : floaters) {
             GameObject* box = world.Create("Floater", root->transform());

@@ -46,7 +46,7 @@ protected:
         ground = world.Create("Ground");
         ground->SetLayer(Layers::NameToLayer("Terrains"));
         ground->transform()->SetPosition({0, -5, 0});
-        ground->AddComponent<BoxCollider>()->size = Vector3(2000, 10, 2000);
+        ground->AddComponent<BoxCollider>()->SetSize(Vector3(2000, 10, 2000));
         b = MakeAircraft(
             world,
             [&](AircraftPhysics& a, Rigidbody& body) {

@@ -57,7 +57,7 @@ public:
         rb->mass = 90;
         rb->angularDrag = 0.05f;
         if (person) rb->constraints = FreezeRotation;
-        root->AddComponent<BoxCollider>()->size = {0.5f, 1.8f, 0.5f};
+        root->AddComponent<BoxCollider>()->SetSize({0.5f, 1.8f, 0.5f});
         canopy = world.Create("Canopy", root->transform());
         canopy->transform()->SetLocalPosition({0, 4, 0});
         canopy->SetActive(false);
@@ -147,7 +147,7 @@ TEST(ParachuteTest, ALandingBeforeItOpensFinishesItWithoutDeflating) {
     GameObject* ground = rig.world.Create("Ground");
     ground->SetLayer(Useful::TerrainsLayer());
     ground->transform()->SetPosition({0, -5, 0});
-    ground->AddComponent<BoxCollider>()->size = {50, 10, 50};
+    ground->AddComponent<BoxCollider>()->SetSize({50, 10, 50});
     rig.owner->chute = rig.chute;
     rig.root->transform()->SetRotation(Quaternion::Euler(0, 0, 80));  // never upright enough
     rig.chute->Deploy();

@@ -150,7 +150,7 @@ inline void Pad(SystemsAircraft& s, int i, float compression) {
     pad->transform()->SetRotation(t->rotation());
     pad->transform()->SetPosition(
         t->position() - t->up() * (w->radius + w->suspensionDistance - compression + thickness / 2));
-    pad->AddComponent<BoxCollider>()->size = Vector3(1, thickness, 1);
+    pad->AddComponent<BoxCollider>()->SetSize(Vector3(1, thickness, 1));
     s.pads[i] = pad;
 }
 

@@ -47,7 +47,7 @@ TEST(TerrainWallFlightTest, TerrainThenPullUpOnTheWarningsDisplay) {
     GameObject* wall = world.Create("Wall");
     wall->SetLayer(Layers::NameToLayer("Terrains"));
     wall->transform()->SetPosition({0, 400, wallZ + 50});
-    wall->AddComponent<BoxCollider>()->size = {4000, 2000, 100};
+    wall->AddComponent<BoxCollider>()->SetSize({4000, 2000, 100});
     std::vector<W> firstSeen;
     std::vector<float> distances;
     for (int i = 0; i < 3000 && b.root->transform()->position().z < wallZ - 20; ++i) {

@@ -55,7 +55,7 @@ protected:
         go->transform()->SetLocalPosition({pos.x, pos.y, 0});
         go->transform()->SetLocalScale({size.x, size.y, 1});
         go->AddComponent<UISprite>();
-        if (hit) go->AddComponent<BoxCollider>()->size = {1, 1, 0};
+        if (hit) go->AddComponent<BoxCollider>()->SetSize({1, 1, 0});
         return go;
     }
 
@@ -65,7 +65,7 @@ protected:
         control->SetActive(false);
         AddSprite("Back", {0, 0}, {200, 200}, control->transform(), false);
         // The hit area is on the stick itself, as the authored controls have it.
-        control->AddComponent<BoxCollider>()->size = {200, 200, 0};
+        control->AddComponent<BoxCollider>()->SetSize({200, 200, 0});
         GameObject* thumb = AddSprite("Thumb", {0, 0}, {40, 40}, control->transform(), false);
         auto* stick = control->AddComponent<VoJoystick>();
         stick->thumb = thumb->transform();
@@ -173,7 +173,7 @@ protected:
     void SetUp() override {
         GameObject* control = world.Create("Floating", rootObject->transform());
         control->SetActive(false);
-        control->AddComponent<BoxCollider>()->size = {600, 600, 0};
+        control->AddComponent<BoxCollider>()->SetSize({600, 600, 0});
         thumb = AddSprite("Thumb", {0, 0}, {40, 40}, control->transform(), false);
         arrowBox = world.Create("ArrowBox", control->transform());
         arrow = AddSprite("Arrow", {0, 0}, {1, 8}, arrowBox->transform(), false);

@@ -59,13 +59,13 @@ protected:
             GameObject* ground = world.Create("Ground");
             ground->SetLayer(Layers::NameToLayer("Terrains"));
             ground->transform()->SetPosition({0, -5, 0});
-            ground->AddComponent<BoxCollider>()->size = Vector3(500, 10, 500);
+            ground->AddComponent<BoxCollider>()->SetSize(Vector3(500, 10, 500));
         }
         holder = world.Create("Holder");
         holder->SetActive(false);
         root = world.Create("Aircraft", holder->transform());
         root->SetLayer(Layers::NameToLayer("Aircraft"));
-        root->AddComponent<BoxCollider>()->size = Vector3(2.6f, 2.6f, 18);
+        root->AddComponent<BoxCollider>()->SetSize(Vector3(2.6f, 2.6f, 18));
         body = root->AddComponent<Rigidbody>();
         body->mass = 15000;
         body->useGravity = false;

@@ -40,7 +40,7 @@ public:
         rb->mass = 3000;
         rb->useGravity = false;
         rb->constraints = constraints;
-        world.Create("Body", root->transform())->AddComponent<BoxCollider>()->size = {2.5f, 2, 6};
+        world.Create("Body", root->transform())->AddComponent<BoxCollider>()->SetSize({2.5f, 2, 6});
         vehicle = root->AddComponent<VehiclePhysics>();
         T* f = root->AddComponent<T>();
         if (before) before(*f);

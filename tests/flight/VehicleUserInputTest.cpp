@@ -39,8 +39,8 @@ struct Car {
         root->SetActive(false);
         root->transform()->SetPosition(at);
         auto* shell = root->AddComponent<BoxCollider>();
-        shell->size = {1.8f, 0.8f, 4.2f};
-        shell->center = {0, 0.2f, 0};
+        shell->SetSize({1.8f, 0.8f, 4.2f});
+        shell->SetCenter({0, 0.2f, 0});
         body = root->AddComponent<Rigidbody>();
         body->mass = 1200;
         body->SetCenterOfMass(Vector3::zero);
@@ -88,8 +88,8 @@ protected:
     void FlatGround() {
         GameObject* ground = world.Create("Ground");
         auto* box = ground->AddComponent<BoxCollider>();
-        box->size = {4000, 1, 4000};
-        box->center = {0, -0.5f, 0};
+        box->SetSize({4000, 1, 4000});
+        box->SetCenter({0, -0.5f, 0});
     }
 
     testsupport::UsefulSettingsGuard settings;  // first: put back after the world is gone

@@ -140,7 +140,7 @@ protected:
         GameObject* proxyObject = world.Create(std::string(name) + " proxy");
         proxyObject->SetActive(false);
         proxyObject->SetLayer(Layers::NameToLayer(PhysSystem::ProxyCollidersLayerName));
-        proxyObject->AddComponent<BoxCollider>()->size = Vector3(4, 1, 4);
+        proxyObject->AddComponent<BoxCollider>()->SetSize(Vector3(4, 1, 4));
         proxyObject->AddComponent<Rigidbody>()->isKinematic = true;
         auto* proxy = proxyObject->AddComponent<ProxyColliders>();
         proxy->LinkedCargoBay = bay;

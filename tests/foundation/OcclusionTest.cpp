@@ -82,8 +82,8 @@ protected:
         if (tagged) go->SetTag(MatIllumOcc::OcclusionTag);
         go->transform()->SetPosition(position);
         auto* box = go->AddComponent<BoxCollider>();
-        box->isTrigger = true;
-        box->size = Vector3(40, 12, length);
+        box->SetIsTrigger(true);
+        box->SetSize(Vector3(40, 12, length));
         return box;
     }
 

@@ -82,8 +82,8 @@ protected:
         GameObject* ground = world.Create("Ground");
         ground->SetLayer(kGroundLayer);
         auto* box = ground->AddComponent<BoxCollider>();
-        box->size = Vector3(4000, 10, 4000);
-        box->center = Vector3(0, -5, 0);
+        box->SetSize(Vector3(4000, 10, 4000));
+        box->SetCenter(Vector3(0, -5, 0));
 
         GameObject* grid = world.Create("HeightGrid");
         grid->SetActive(false);

@@ -46,7 +46,7 @@ protected:
         b->BttnMessage->functionName = "OnOwnFunction";
         b->Label->SetText("OWN TITLE");
         b->BttnCollider = go->AddComponent<BoxCollider>();
-        b->BttnCollider->size = {120, 60, 0};
+        b->BttnCollider->SetSize({120, 60, 0});
         return b;
     }
     template <class T>
@@ -88,7 +88,7 @@ TEST_F(PanelWidgetsTest, AStretchedButtonGrowsItsBackMovesItsLabelAndFrontAwayAn
     EXPECT_FLOAT_EQ(b->Sprites[2]->transform()->localPosition().y, -35);
     EXPECT_FLOAT_EQ(b->Sprites[3]->transform()->localPosition().y, 32);
     EXPECT_FLOAT_EQ(b->Sprites[2]->transform()->localScale().y, 20) << "front sprites only move";
-    EXPECT_EQ(b->BttnCollider->size, Vector3(120, 100, 0));
+    EXPECT_EQ(b->BttnCollider->size(), Vector3(120, 100, 0));
 
     for (float height : {0.0f, -1.0f}) {
         SCOPED_TRACE(height);
@@ -96,7 +96,7 @@ TEST_F(PanelWidgetsTest, AStretchedButtonGrowsItsBackMovesItsLabelAndFrontAwayAn
         EXPECT_EQ(b->transform()->localPosition(), Vector3(7, 8, 0));
         EXPECT_FLOAT_EQ(b->Sprites[0]->transform()->localScale().y, 100);
         EXPECT_FLOAT_EQ(b->Label->transform()->localPosition().y, 18);
-        EXPECT_EQ(b->BttnCollider->size, Vector3(120, 100, 0));
+        EXPECT_EQ(b->BttnCollider->size(), Vector3(120, 100, 0));
     }
 }
 

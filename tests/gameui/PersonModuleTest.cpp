@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/physics/BoxCollider.h"
-#include "engine/render/Animation.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Animation.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
 #include "flight/Parachute.h"
@@ -41,7 +41,7 @@ public:
     PersonScene() {
         walker = world.Create("Walker");
         walker->SetActive(false);
-        walker->AddComponent<BoxCollider>()->size = {0.5f, 1.8f, 0.5f};
+        walker->AddComponent<BoxCollider>()->SetSize({0.5f, 1.8f, 0.5f});
         rb = walker->AddComponent<Rigidbody>();
         rb->useGravity = false;
         person = walker->AddComponent<PersonPhysics>();

@@ -63,7 +63,7 @@ public:
         Useful::FlickerOn = true;
         truck = world.Create("Truck");
         truck->SetActive(false);
-        truck->AddComponent<BoxCollider>()->size = {2.5f, 2, 6};
+        truck->AddComponent<BoxCollider>()->SetSize({2.5f, 2, 6});
         truck->AddComponent<Rigidbody>()->useGravity = false;
         vehicle = truck->AddComponent<VehiclePhysics>();
         auto* views = truck->AddComponent<CamViews>();
@@ -269,7 +269,7 @@ TEST(VehicleModuleTest, TheHitchCouplesTheTrailerBehindAndRefusesToLeaveItWhereI
     GameObject* t = s.world.Create("Trailer");
     t->SetActive(false);
     t->transform()->SetPosition({0, 0, -7});
-    t->AddComponent<BoxCollider>()->size = {2.5f, 2, 5};
+    t->AddComponent<BoxCollider>()->SetSize({2.5f, 2, 5});
     auto* trailer = t->AddComponent<BareBody>();
     trailer->Type = PhysTypeSystem::Trailer;
     auto* trailerBay = t->AddComponent<CargoBay>();
@@ -285,7 +285,7 @@ TEST(VehicleModuleTest, TheHitchCouplesTheTrailerBehindAndRefusesToLeaveItWhereI
     deck->SetActive(false);
     deck->SetLayer(Layers::NameToLayer(PhysSystem::ProxyCollidersLayerName));
     deck->transform()->SetPosition({0, -0.6f, -7});
-    deck->AddComponent<BoxCollider>()->size = {4, 1, 8};
+    deck->AddComponent<BoxCollider>()->SetSize({4, 1, 8});
     deck->AddComponent<Rigidbody>()->isKinematic = true;
     GameObject* carrier = s.world.Create("Carrier");
     deck->AddComponent<ProxyColliders>()->LinkedCargoBay = carrier->AddComponent<CargoBay>();
@@ -311,7 +311,7 @@ TEST(VehicleModuleTest, SteppingOutPutsThePersonAtAFreeExitOrInsideAndSwitchesTo
         if (blocked) {
             GameObject* wall = s.world.Create("Wall");
             wall->transform()->SetPosition(s.interact->ExitLocations[0]->position() + Vector3(0, 1, 0));
-            wall->AddComponent<BoxCollider>()->size = {1, 3, 1};
+            wall->AddComponent<BoxCollider>()->SetSize({1, 3, 1});
             s.Frames(1);
         }
         s.module->OnSwitchVehicleToInPerson();

@@ -34,7 +34,7 @@ struct Jumper {
         rb = root->AddComponent<Rigidbody>();
         rb->mass = 90;
         rb->constraints = FreezeRotation;
-        root->AddComponent<BoxCollider>()->size = {0.5f, 1.8f, 0.5f};
+        root->AddComponent<BoxCollider>()->SetSize({0.5f, 1.8f, 0.5f});
         root->AddComponent<PersonPhysics>();
         GameObject* canopy = world.Create("Canopy", root->transform());
         canopy->transform()->SetLocalPosition({0, 4, 0});

@@ -71,7 +71,7 @@ protected:
         go->SetActive(false);
         go->SetLayer(9);
         auto* box = go->AddComponent<BoxCollider>();
-        box->size = Vector3(27, 3, 22);  // a wing box is enough to touch
+        box->SetSize(Vector3(27, 3, 22));  // a wing box is enough to touch
         go->AddComponent<Rigidbody>()->isKinematic = true;
         damageable = go->AddComponent<Damageable>();
         body = go->AddComponent<GateBody>();

@@ -369,7 +369,7 @@ protected:
         GameObject* go = world.Create("Crate");
         go->SetLayer(Useful::CargoItemsLayer());
         go->transform()->SetPosition(at);
-        go->AddComponent<BoxCollider>()->size = Vector3(2, 2, 2);
+        go->AddComponent<BoxCollider>()->SetSize(Vector3(2, 2, 2));
         go->AddComponent<Rigidbody>()->isKinematic = true;
         return go->AddComponent<CargoItem>();
     }
@@ -392,10 +392,10 @@ TEST_F(CargoZoneTest, ACargoZonesTriggerBoxIsReachedByACargoColliderEvenBeforeIt
     CheckpointLanding* zone = CargoZone(1);
     auto* box = zone->GetComponent<BoxCollider>();
     ASSERT_NE(box, nullptr);
-    EXPECT_TRUE(box->isTrigger);
-    EXPECT_NEAR(box->size.x, 44, 1e-4);
-    EXPECT_NEAR(box->size.y, 20, 1e-4) << "the larger of 20 and half the half width";
-    EXPECT_NEAR(box->size.z, 204, 1e-4);
+    EXPECT_TRUE(box->isTrigger());
+    EXPECT_NEAR(box->size().x, 44, 1e-4);
+    EXPECT_NEAR(box->size().y, 20, 1e-4) << "the larger of 20 and half the half width";
+    EXPECT_NEAR(box->size().z, 204, 1e-4);
     CargoItem* crate = Crate({0, 5, -300});
     MoveTo(crate, {0, 5, -300});
     EXPECT_EQ(zone->IsCollected(), Collected::TBD);

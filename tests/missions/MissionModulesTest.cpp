@@ -287,7 +287,7 @@ TEST_F(ModulesTest, GlidingCheckpointsKeepTheAircraftsHeightButNeverSinkBelowThe
     GameObject* ground = world.Create("Hill");
     ground->SetLayer(engine::LayerMask::NameToLayer("Terrains"));
     ground->transform()->SetPosition({500, 150, 3000});
-    ground->AddComponent<BoxCollider>()->size = Vector3(200, 300, 200);
+    ground->AddComponent<BoxCollider>()->SetSize(Vector3(200, 300, 200));
     AircraftUserInput* user = Plane(3);
     AircraftPhysics& plane = Body(user);
     plane.SetGroundDist(500);

@@ -167,8 +167,8 @@ TEST(BriefingTest, AWonRewardKeepsItsHeightAPendingOneListsWhatElseItOpens) {
     float h = pending->Frame->localScale().y;
     EXPECT_GT(h, 70);
     EXPECT_FLOAT_EQ(h, 2 * pending->OtherRewardsLabel->transform()->localScale().y + 10 + 60);
-    EXPECT_FLOAT_EQ(pending->Box->size.y, h + 10);
-    EXPECT_FLOAT_EQ(pending->Box->center.y, -h / 2);
+    EXPECT_FLOAT_EQ(pending->Box->size().y, h + 10);
+    EXPECT_FLOAT_EQ(pending->Box->center().y, -h / 2);
     EXPECT_FLOAT_EQ(pending->transform()->localPosition().y, -3 - 60 - 3);
 }
 

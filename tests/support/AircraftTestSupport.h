@@ -44,7 +44,7 @@ inline Built MakeAircraft(World& world, const std::function<void(AircraftPhysics
     b.root = world.Create("Aircraft", b.holder->transform());
     b.root->SetLayer(Layers::NameToLayer("Aircraft"));
     auto* hull = b.root->AddComponent<BoxCollider>();
-    hull->size = Vector3(2.8f, 2.8f, 22);
+    hull->SetSize(Vector3(2.8f, 2.8f, 22));
     b.body = b.root->AddComponent<Rigidbody>();
     b.body->mass = 20000;
     b.body->drag = 0.01f;

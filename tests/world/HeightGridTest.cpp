@@ -29,7 +29,7 @@ protected:
         GameObject* go = world.Create("Box");
         go->SetLayer(layer);
         go->transform()->SetPosition(pos);
-        go->AddComponent<BoxCollider>()->size = size;
+        go->AddComponent<BoxCollider>()->SetSize(size);
     }
 
     World world;

@@ -125,7 +125,7 @@ protected:
         turbine = tower->AddComponent<WindTurbine>();
         GameObject* hub = world.Create("Rotor", tower->transform());
         hub->transform()->SetLocalPosition(Vector3(0, 135.4f, 15.7f));
-        hub->AddComponent<BoxCollider>()->size = Vector3(120, 4, 1);
+        hub->AddComponent<BoxCollider>()->SetSize(Vector3(120, 4, 1));
         rotor = hub->AddComponent<Rigidbody>();
         rotor->useGravity = false;
         rotor->angularDrag = 0;

@@ -264,53 +264,53 @@ TEST_F(PhysicsTest, ColliderFieldsWrittenWhileNothingMovesTakeEffectAtTheNextSte
         bool hitAfter;
     };
     auto box = [](GameObject& g) { g.AddComponent<BoxCollider>(); };
-    auto bigBox = [](GameObject& g) { g.AddComponent<BoxCollider>()->size = Vector3(4, 1, 4); };
-    auto sphere = [](GameObject& g) { g.AddComponent<SphereCollider>()->radius = 1; };
-    auto capsule = [](GameObject& g) { g.AddComponent<CapsuleCollider>()->radius = 0.5f; };
+    auto bigBox = [](GameObject& g) { g.AddComponent<BoxCollider>()->SetSize(Vector3(4, 1, 4)); };
+    auto sphere = [](GameObject& g) { g.AddComponent<SphereCollider>()->SetRadius(1); };
+    auto capsule = [](GameObject& g) { g.AddComponent<CapsuleCollider>()->SetRadius(0.5f); };
     auto capsuleAcross = [](GameObject& g) {
         auto* c = g.AddComponent<CapsuleCollider>();
-        c->direction = 0;
-        c->height = 1;
+        c->SetDirection(0);
+        c->SetHeight(1);
     };
     auto capsuleLong = [](GameObject& g) {
         auto* c = g.AddComponent<CapsuleCollider>();
-        c->direction = 0;
-        c->height = 4;
+        c->SetDirection(0);
+        c->SetHeight(4);
     };
     // Over the ray by its last half metre along z.
     auto boxOffAlongZ = [](GameObject& g) {
         auto* c = g.AddComponent<BoxCollider>();
-        c->center = Vector3(-1.5f, 0, 1.5f);
-        c->size = Vector3(4, 1, 4);
+        c->SetCenter(Vector3(-1.5f, 0, 1.5f));
+        c->SetSize(Vector3(4, 1, 4));
     };
     const Case cases[] = {
         {"box grown under the ray", box,
-         [](GameObject& g) { g.GetComponent<BoxCollider>()->size = Vector3(4, 1, 4); }, true},
+         [](GameObject& g) { g.GetComponent<BoxCollider>()->SetSize(Vector3(4, 1, 4)); }, true},
         {"box centre moved under the ray", box,
-         [](GameObject& g) { g.GetComponent<BoxCollider>()->center = Vector3(-1.5f, 0, 0); }, true},
+         [](GameObject& g) { g.GetComponent<BoxCollider>()->SetCenter(Vector3(-1.5f, 0, 0)); }, true},
         {"box shrunk along z alone", boxOffAlongZ,
-         [](GameObject& g) { g.GetComponent<BoxCollider>()->size.z = 1; }, false},
+         [](GameObject& g) { g.GetComponent<BoxCollider>()->SetSize(Vector3(4, 1, 1)); }, false},
         {"made a trigger the ray leaves out", bigBox,
-         [](GameObject& g) { g.GetComponent<BoxCollider>()->isTrigger = true; }, false},
+         [](GameObject& g) { g.GetComponent<BoxCollider>()->SetIsTrigger(true); }, false},
         {"sphere grown under the ray", sphere,
-         [](GameObject& g) { g.GetComponent<SphereCollider>()->radius = 2; }, true},
+         [](GameObject& g) { g.GetComponent<SphereCollider>()->SetRadius(2); }, true},
         {"sphere centre moved under the ray", sphere,
-         [](GameObject& g) { g.GetComponent<SphereCollider>()->center.x = -1.5f; }, true},
+         [](GameObject& g) { g.GetComponent<SphereCollider>()->SetCenter(Vector3(-1.5f, 0, 0)); }, true},
         {"capsule centre moved under the ray", capsule,
-         [](GameObject& g) { g.GetComponent<CapsuleCollider>()->center.x = -1.5f; }, true},
+         [](GameObject& g) { g.GetComponent<CapsuleCollider>()->SetCenter(Vector3(-1.5f, 0, 0)); }, true},
         {"capsule grown under the ray", capsule,
-         [](GameObject& g) { g.GetComponent<CapsuleCollider>()->radius = 2; }, true},
+         [](GameObject& g) { g.GetComponent<CapsuleCollider>()->SetRadius(2); }, true},
         {"capsule laid along x, over the ray", capsule,
          [](GameObject& g) {
              auto* c = g.GetComponent<CapsuleCollider>();
-             c->height = 4;
-             c->direction = 0;
+             c->SetHeight(4);
+             c->SetDirection(0);
          },
          true},
         {"capsule along x lengthened to the ray", capsuleAcross,
-         [](GameObject& g) { g.GetComponent<CapsuleCollider>()->height = 4; }, true},
+         [](GameObject& g) { g.GetComponent<CapsuleCollider>()->SetHeight(4); }, true},
         {"capsule along x turned upright", capsuleLong,
-         [](GameObject& g) { g.GetComponent<CapsuleCollider>()->direction = 1; }, false},
+         [](GameObject& g) { g.GetComponent<CapsuleCollider>()->SetDirection(1); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -350,7 +350,7 @@ TEST_F(PhysicsTest, ColliderMovedOnABodyBetweenStepsIsPlacedAgain) {
         GameObject* part = w.Create("Part");
         part->SetActive(false);
         part->transform()->SetParent(go->transform(), false);
-        part->AddComponent<BoxCollider>()->size = Vector3(0.5f, 0.5f, 0.5f);
+        part->AddComponent<BoxCollider>()->SetSize(Vector3(0.5f, 0.5f, 0.5f));
         part->SetActive(true);
         rb->SetVelocity(Vector3(0, 0, speed));
         for (int i = 0; i < 3; ++i) w.Frame(0.02);
@@ -573,7 +573,7 @@ std::vector<float> RunPile() {
         GameObject* go = w.Create("B");
         go->transform()->SetPosition(p);
         go->transform()->SetRotation(Quaternion::Euler(p.x * 7, p.y * 13, 0));
-        go->AddComponent<BoxCollider>()->size = s;
+        go->AddComponent<BoxCollider>()->SetSize(s);
         if (body) go->AddComponent<Rigidbody>();
         return go;
     };
@@ -599,7 +599,7 @@ std::vector<float> RunReweighedStack(bool readFirst) {
     auto place = [&](const Vector3& p, bool body) {
         GameObject* go = w.Create("B");
         go->transform()->SetPosition(p);
-        go->AddComponent<BoxCollider>()->size = body ? Vector3::one : Vector3(40, 1, 40);
+        go->AddComponent<BoxCollider>()->SetSize(body ? Vector3::one : Vector3(40, 1, 40));
         return body ? go->AddComponent<Rigidbody>() : nullptr;
     };
     place(Vector3(0, -0.5f, 0), false);

@@ -378,13 +378,13 @@ TEST_F(PhysicsTest, ABodyDroppedOnItsSkidsRestsOnTheRunwayWithoutSinkingIn) {
     go->SetActive(false);
     go->transform()->SetPosition(Vector3(0, 0.1f, 0));
     auto* fuselage = go->AddComponent<BoxCollider>();
-    fuselage->center = Vector3(0, 1.5f, 0);
-    fuselage->size = Vector3(4, 0.8f, 0.8f);
+    fuselage->SetCenter(Vector3(0, 1.5f, 0));
+    fuselage->SetSize(Vector3(4, 0.8f, 0.8f));
     // Skid bottoms at the body's origin.
     for (const Vector3& at : {Vector3(1.5f, 0.2f, 0), Vector3(-1, 0.2f, 1), Vector3(-1, 0.2f, -1)}) {
         GameObject* skid = world.Create("Skid", go->transform());
         skid->transform()->SetLocalPosition(at);
-        skid->AddComponent<SphereCollider>()->radius = 0.2f;
+        skid->AddComponent<SphereCollider>()->SetRadius(0.2f);
     }
     auto* rb = go->AddComponent<Rigidbody>();
     go->SetActive(true);

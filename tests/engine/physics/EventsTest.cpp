@@ -147,9 +147,9 @@ TEST_F(EventsTest, AStaticTriggerChangedBetweenStepsMeetsWhatIsAtItsNewPlace) {
         {"moved by its transform",
          [](GameObject& g, float z) { g.transform()->SetPosition(Vector3(10, 0, z)); }, true},
         {"grown to reach",
-         [](GameObject& g, float) { g.GetComponent<BoxCollider>()->size = Vector3(21, 2, 2); }, false},
-        {"recentred", [](GameObject& g, float) { g.GetComponent<BoxCollider>()->center = Vector3(10, 0, 0); },
-         true},
+         [](GameObject& g, float) { g.GetComponent<BoxCollider>()->SetSize(Vector3(21, 2, 2)); }, false},
+        {"recentred",
+         [](GameObject& g, float) { g.GetComponent<BoxCollider>()->SetCenter(Vector3(10, 0, 0)); }, true},
     };
     struct Zone {
         GameObject* zone;
@@ -232,7 +232,7 @@ TEST_F(EventsTest, BodiesOfOneCompoundNeverCollideWithThemselves) {
     GameObject* root = Box(Vector3(0, 5, 0), Vector3::one, true);
     auto* l = root->AddComponent<Listener>();
     GameObject* part = world.Create("Part", root->transform());
-    part->AddComponent<BoxCollider>()->size = Vector3(2, 2, 2);  // overlaps its own body's box
+    part->AddComponent<BoxCollider>()->SetSize(Vector3(2, 2, 2));  // overlaps its own body's box
     Steps(5);
     EXPECT_EQ(l->Count("CollisionEnter"), 0);
     EXPECT_NEAR(root->GetComponent<Rigidbody>()->angularVelocity().magnitude(), 0.0f, 1e-5f);

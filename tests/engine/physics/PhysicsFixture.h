@@ -26,7 +26,7 @@ GameObject* MakeCollider(World& world, const char* name, const Vector3& pos, Sha
     go->SetLayer(layer);
     auto* c = go->AddComponent<C>();
     shape(*c);
-    c->isTrigger = trigger;
+    c->SetIsTrigger(trigger);
     if (body) go->AddComponent<Rigidbody>();
     go->SetActive(true);
     return go;
@@ -35,7 +35,7 @@ GameObject* MakeCollider(World& world, const char* name, const Vector3& pos, Sha
 inline GameObject* MakeBox(World& world, const Vector3& pos, const Vector3& size, bool body, int layer = 0,
                            bool trigger = false, const Quaternion* turn = nullptr) {
     return MakeCollider<BoxCollider>(
-        world, "Box", pos, [&](BoxCollider& c) { c.size = size; }, body, layer, trigger, turn);
+        world, "Box", pos, [&](BoxCollider& c) { c.SetSize(size); }, body, layer, trigger, turn);
 }
 
 class PhysicsTest : public ::testing::Test {
@@ -48,7 +48,7 @@ protected:
     }
     GameObject* Sphere(const Vector3& pos, float radius, bool body, bool trigger = false) {
         return MakeCollider<SphereCollider>(
-            world, "Sphere", pos, [&](SphereCollider& c) { c.radius = radius; }, body, 0, trigger);
+            world, "Sphere", pos, [&](SphereCollider& c) { c.SetRadius(radius); }, body, 0, trigger);
     }
     GameObject* Ground() { return Box(Vector3(0, -0.5f, 0), Vector3(40, 1, 40), false); }
     // A body floating free: no gravity, no drag.

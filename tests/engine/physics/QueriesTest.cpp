@@ -229,7 +229,7 @@ TEST_F(PhysicsTest, ARaycastSkippingABodyPassesThroughAllOfItsCollidersOnly) {
     body->useGravity = false;
     GameObject* sill = world.Create("Sill", car->transform());
     sill->transform()->SetLocalPosition(Vector3(0, -1, 0));
-    sill->AddComponent<BoxCollider>()->size = Vector3(2, 0.2f, 2);
+    sill->AddComponent<BoxCollider>()->SetSize(Vector3(2, 0.2f, 2));
     GameObject* other = Box(Vector3(0, 0.5f, 0), Vector3(0.2f, 0.2f, 0.2f), true);
     other->GetComponent<Rigidbody>()->useGravity = false;
     PhysicsWorld& physics = PhysicsWorld::Of(world);
@@ -275,7 +275,7 @@ TEST_F(PhysicsTest, AScaleWrittenAboveAColliderOnAMovingBodyResizesIt) {
     GameObject* mount = world.Create("Mount", cart->transform());
     mount->transform()->SetLocalPosition(Vector3(0, -2, 0));
     auto* crate = world.Create("Crate", mount->transform())->AddComponent<BoxCollider>();
-    crate->size = Vector3(1, 1, 1);
+    crate->SetSize(Vector3(1, 1, 1));
     Steps(10);
     RaycastHit hit;
     Vector3 under = cart->transform()->position() - Vector3(0, 10, 0);
@@ -308,21 +308,21 @@ TEST_F(PhysicsTest, RaysHitEveryColliderKindFromOutsideAndSkipItFromInside) {
         {"box",
          [](GameObject& go) -> Collider* {
              auto* c = go.AddComponent<BoxCollider>();
-             c->size = Vector3(2, 2, 2);
+             c->SetSize(Vector3(2, 2, 2));
              return c;
          }},
         {"sphere",
          [](GameObject& go) -> Collider* {
              auto* c = go.AddComponent<SphereCollider>();
-             c->radius = 1;
+             c->SetRadius(1);
              return c;
          }},
         {"capsule",
          [](GameObject& go) -> Collider* {
              auto* c = go.AddComponent<CapsuleCollider>();
-             c->radius = 1;
-             c->height = 4;
-             c->direction = 0;
+             c->SetRadius(1);
+             c->SetHeight(4);
+             c->SetDirection(0);
              return c;
          }},
         {"convex mesh",

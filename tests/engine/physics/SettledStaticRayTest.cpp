@@ -226,8 +226,8 @@ const StaticEdit kStaticEdits[] = {
      false},
     {"MadeNarrow",
      [](StaticScene& s, GameObject* top) {
-         top->GetComponent<BoxCollider>()->size = Vector3(0.1f, 1, 2);
-         top->GetComponent<BoxCollider>()->center = Vector3(0.5f, 0, 0);
+         top->GetComponent<BoxCollider>()->SetSize(Vector3(0.1f, 1, 2));
+         top->GetComponent<BoxCollider>()->SetCenter(Vector3(0.5f, 0, 0));
          s.Steps(1);  // a shape's fields are read at the step
          return static_cast<Collider*>(nullptr);
      },
@@ -246,7 +246,7 @@ const StaticEdit kStaticEdits[] = {
      false},
     {"MadeATriggerTheRayIgnores",
      [](StaticScene& s, GameObject* top) {
-         top->GetComponent<BoxCollider>()->isTrigger = true;
+         top->GetComponent<BoxCollider>()->SetIsTrigger(true);
          s.Steps(1);  // the trigger flag is read at the step
          return static_cast<Collider*>(nullptr);
      },

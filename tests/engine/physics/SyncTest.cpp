@@ -25,7 +25,7 @@ struct Row {
         world.DestroyImmediate(boxes[i]);
         boxes[i] = nullptr;
     }
-    void Grow(int i) { boxes[i]->GetComponent<BoxCollider>()->size = Vector3(4, 1, 4); }
+    void Grow(int i) { boxes[i]->GetComponent<BoxCollider>()->SetSize(Vector3(4, 1, 4)); }
     bool HitBeside(int i) {
         return PhysicsWorld::Of(world).Raycast(Vector3(10.0f * i + 1.5f, 5, 0), Vector3::down, 10, ~0,
                                                QueryTriggerInteraction::Ignore, nullptr);
@@ -64,9 +64,9 @@ TEST(PhysicsSync, AFieldWriteIsSeenTheNextStepWhateverChangedAroundIt) {
         {"a collider made a trigger and back",
          [](Row& r) {
              auto* c = r.boxes[0]->GetComponent<BoxCollider>();
-             c->isTrigger = true;
+             c->SetIsTrigger(true);
              r.Steps(2);
-             c->isTrigger = false;
+             c->SetIsTrigger(false);
          },
          {0, 2}},
     };
@@ -137,7 +137,7 @@ TEST(PhysicsSync, ARiderIsPlacedWhereItsNodeIsAfterItsBodyOrItChanges) {
              late->transform()->SetParent(body.transform(), false);
              late->transform()->SetLocalPosition(Vector3(0, 0, 3));
              auto* c = late->AddComponent<BoxCollider>();
-             c->size = Vector3(0.5f, 0.5f, 0.5f);
+             c->SetSize(Vector3(0.5f, 0.5f, 0.5f));
              late->SetActive(true);
              return static_cast<Collider*>(c);
          }},
@@ -161,7 +161,7 @@ TEST(PhysicsSync, ARiderIsPlacedWhereItsNodeIsAfterItsBodyOrItChanges) {
         rider->SetActive(false);
         rider->transform()->SetParent(first->transform(), false);
         rider->transform()->SetLocalPosition(Vector3(3, 0, 0));
-        rider->AddComponent<BoxCollider>()->size = Vector3(0.5f, 0.5f, 0.5f);
+        rider->AddComponent<BoxCollider>()->SetSize(Vector3(0.5f, 0.5f, 0.5f));
         rider->SetActive(true);
         for (int i = 0; i < 5; ++i) w.Frame(0.02);
         Collider* wanted = c.change(w, *first, *rider, *other);

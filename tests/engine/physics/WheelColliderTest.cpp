@@ -41,8 +41,8 @@ protected:
         world.MakeCurrent();
         ground = world.Create("Ground");
         auto* box = ground->AddComponent<BoxCollider>();
-        box->size = Vector3(4000, 1, 4000);
-        box->center = Vector3(0, -0.5f, 0);
+        box->SetSize(Vector3(4000, 1, 4000));
+        box->SetCenter(Vector3(0, -0.5f, 0));
     }
 
     void Tilt(float degrees) { ground->transform()->SetRotation(Quaternion::Euler(-degrees, 0, 0)); }
@@ -54,8 +54,8 @@ protected:
         v.root = world.Create("Vehicle");
         v.root->transform()->SetPositionAndRotation(position, rotation);
         auto* shell = v.root->AddComponent<BoxCollider>();
-        shell->size = boxSize;
-        shell->center = Vector3(0, boxSize.y * 0.5f - 0.2f, 0);
+        shell->SetSize(boxSize);
+        shell->SetCenter(Vector3(0, boxSize.y * 0.5f - 0.2f, 0));
         v.body = v.root->AddComponent<Rigidbody>();
         v.body->mass = mass;
         v.body->SetCenterOfMass(Vector3::zero);
@@ -357,7 +357,7 @@ TEST_F(WheelColliderTest, PushesInOneCallMoveTheBodyAsPushesOneByOne) {
     auto body = [&](Vector3 at) {
         GameObject* o = world.Create("Pushed");
         o->transform()->SetPosition(at);
-        o->AddComponent<BoxCollider>()->size = Vector3(2, 1, 4);
+        o->AddComponent<BoxCollider>()->SetSize(Vector3(2, 1, 4));
         auto* rb = o->AddComponent<Rigidbody>();
         rb->mass = 900;
         rb->useGravity = false;
@@ -425,7 +425,7 @@ TEST_F(WheelColliderTest, AWheelMovedToAnotherBodyCarriesThatBody) {
     Vehicle car = Car();
     GameObject* cart = world.Create("Cart");
     cart->transform()->SetPosition(Vector3(10, 0.8f, 0));
-    cart->AddComponent<BoxCollider>()->size = Vector3(1, 0.4f, 1);
+    cart->AddComponent<BoxCollider>()->SetSize(Vector3(1, 0.4f, 1));
     Run(0.5f);
     car.wheels[0]->transform()->SetParent(cart->transform(), false);
     car.wheels[0]->transform()->SetLocalPosition(Vector3(0, -0.3f, 0));  // under the cart's centre
@@ -447,8 +447,8 @@ TEST_F(WheelColliderTest, DynamicGroundGetsTheReactionAndIgnoredLayersAreNotGrou
     GameObject* deck = world.Create("Deck");
     deck->transform()->SetPosition(Vector3(0, 50, 0));
     auto* deckBox = deck->AddComponent<BoxCollider>();
-    deckBox->size = Vector3(40, 1, 40);
-    deckBox->center = Vector3(0, -0.5f, 0);
+    deckBox->SetSize(Vector3(40, 1, 40));
+    deckBox->SetCenter(Vector3(0, -0.5f, 0));
     auto* deckBody = deck->AddComponent<Rigidbody>();
     deckBody->mass = 20000;
     deckBody->useGravity = false;

@@ -163,8 +163,8 @@ protected:
         go->transform()->SetLocalPosition({-100, 0, 0});
         // The hit area covers the 200 x 20 track from the slider's origin.
         auto* box = go->AddComponent<BoxCollider>();
-        box->center = {100, 0, 0};
-        box->size = {200, 20, 0};
+        box->SetCenter({100, 0, 0});
+        box->SetSize({200, 20, 0});
         auto* s = go->AddComponent<UISlider>();
         s->fullSize = {200, 20};
         s->numberOfSteps = steps;

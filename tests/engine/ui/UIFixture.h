@@ -61,7 +61,7 @@ protected:
         go->transform()->SetLocalPosition({pos.x, pos.y, 0});
         go->transform()->SetLocalScale({size.x, size.y, 1});
         go->AddComponent<UISprite>()->depth = depth;
-        if (hitArea) go->AddComponent<BoxCollider>()->size = Vector3(1, 1, 0);
+        if (hitArea) go->AddComponent<BoxCollider>()->SetSize(Vector3(1, 1, 0));
         return go;
     }
 
