@@ -53,8 +53,9 @@ public:
     // Its fields were written through the list above (a data file's override, a copy): they may be new.
     void OnFieldsWritten() override { NoteShapeWrite(); }
 
-    // Counts the writes of any collider's trigger flag or shape fields, through their setters or the fields
-    // list: while it stands still, a collider whose shape fields are all behind setters is unchanged.
+    // Counts the writes of any simulated collider's trigger flag or shape fields, through their setters or
+    // the fields list: while it stands still, a collider whose shape fields are all behind setters is
+    // unchanged.
     static uint64_t shapeWrites() { return shapeWrites_; }
 
     // The nearest rigid body on this object or above it; null for a static collider.
@@ -91,10 +92,14 @@ public:
 
 protected:
     Collider() = default;
-    static void NoteShapeWrite() { ++shapeWrites_; }
-    // A write of the same bytes counts nothing: a widget that sets its box every frame keeps the skip.
+    // Only a simulated collider's writes count: another one's shape is taken whole when it joins, and the
+    // widget toolkit's hit areas, resized as buttons move, never join.
+    void NoteShapeWrite() const {
+        if (physicsSlot_ >= 0) ++shapeWrites_;
+    }
+    // A write of the same bytes counts nothing either.
     template <class T>
-    static void SetShapeField(T& field, const T& value) {
+    void SetShapeField(T& field, const T& value) {
         if (std::memcmp(&field, &value, sizeof(T)) == 0) return;
         field = value;
         NoteShapeWrite();
@@ -104,8 +109,8 @@ private:
     friend class PhysicsWorld;
     inline static uint64_t shapeWrites_ = 0;
     int physicsSlot_ = -1;  // index in the physics world's collider table while simulated
-    // Last: the simulation reads it each step with the shape fields that follow it in a collider, and so
-    // from the same cache line.
+    // Last: the simulation reads it with the shape fields that follow it in a collider, and so from the
+    // same cache line.
     bool isTrigger_ = false;
 };
 

@@ -96,6 +96,34 @@ TEST(PhysicsSync, AFieldWriteIsSeenTheNextStepWhateverChangedAroundIt) {
     }
 }
 
+// A collider out of the simulation counts no writes: it must join with what was written meanwhile, while
+// the others, untouched, are not looked at.
+TEST(PhysicsSync, AColliderWrittenWhileOutJoinsWithTheWrite) {
+    struct Case {
+        const char* what;
+        std::function<void(GameObject&, bool)> set;  // out (false) or back in (true)
+    };
+    const Case cases[] = {
+        {"switched off", [](GameObject& go, bool in) { go.GetComponent<BoxCollider>()->SetEnabled(in); }},
+        {"its object inactive", [](GameObject& go, bool in) { go.SetActive(in); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Row row(3);
+        row.Steps(3);
+        c.set(*row.boxes[1], false);
+        row.Steps(2);
+        row.Grow(1);
+        row.Steps(2);
+        EXPECT_FALSE(row.HitBeside(1)) << "out of the simulation";
+        c.set(*row.boxes[1], true);
+        row.Steps(1);
+        EXPECT_TRUE(row.HitBeside(1));
+        EXPECT_FALSE(row.HitBeside(0));
+        EXPECT_FALSE(row.HitBeside(2));
+    }
+}
+
 // Colliders riding a moving body share its placement; each way a rider leaves that sharing must place it
 // where its node is: the body removed under it, the rider handed to another body, moved by code, or a
 // collider joining the moving body.
