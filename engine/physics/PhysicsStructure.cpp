@@ -611,35 +611,17 @@ void PhysicsWorld::Impl::Teleport(BodyRec& b) {
 void PhysicsWorld::Impl::TakeWatch() {
     watchDirty = false;
     watch.clear();
-    unannounced.clear();
     for (size_t i = 0; i < colliders.size(); ++i) {
         const ColliderRec& r = colliders[i];
         if (!r.collider) continue;
-        ColliderWatch& w = watch.emplace_back();
-        w.collider = r.collider;
-        w.slot = static_cast<uint32_t>(i);
-        w.trigger = r.trigger;
-        const ptrdiff_t offset =
-            r.fieldsAt ? r.fieldsAt - reinterpret_cast<const unsigned char*>(r.collider) : 0;
-        if (r.poseVersion == ~0ull)
-            w.check = ColliderWatch::Check::Look;
+        ColliderWatch::Check check;
+        if (r.poseVersion == ~0ull || (r.fieldsAt && !r.fieldsNoted))
+            check = ColliderWatch::Check::Look;
         else if (!r.fieldsAt)
-            w.check = ColliderWatch::Check::Shape;
-        else if (!r.fieldsNoted)
-            w.check = ColliderWatch::Check::Look;
-        else if (r.fieldsSize > ColliderWatch::kSeenBytes || offset < 0 || offset > 255)
-            w.check = ColliderWatch::Check::Record;
-        else {
-            w.check = r.fieldsSize == 24   ? ColliderWatch::Check::Bytes24
-                      : r.fieldsSize == 16 ? ColliderWatch::Check::Bytes16
-                      : r.fieldsSize == 0  ? ColliderWatch::Check::Bytes0
-                                           : ColliderWatch::Check::Bytes;
-            w.fieldsOffset = static_cast<uint8_t>(offset);
-            w.fieldsSize = r.fieldsSize;
-            if (r.fieldsSize > 0) std::memcpy(w.seen, r.fieldsSeen, r.fieldsSize);
-        }
-        if (w.check == ColliderWatch::Check::Shape || w.check == ColliderWatch::Check::Look)
-            unannounced.push_back(w);
+            check = ColliderWatch::Check::Shape;
+        else
+            continue;  // its setters count its writes
+        watch.push_back({r.collider, static_cast<uint32_t>(i), check});
     }
 }
 
@@ -660,20 +642,17 @@ void PhysicsWorld::Impl::Sync() {
         }
     const bool posesMoved = Transform::latestWatchedPoseVersion() != syncedPoseCounter;
     if (topologyDirty) AssignOwners();
-    // Nothing watched moved and the list is current: the colliders are looked at through it, and only
-    // from the first one that changed on do they go through the full pass. Those before it would have
-    // passed it untouched. While no field write was counted, only those a setter cannot tell of.
+    // A counted write: the full pass finds the collider by its fields' bytes.
+    if (Collider::shapeWrites() != syncedShapeWrites) watchDirty = true;
+    // Nothing watched moved, nothing was written and the list is current: only the colliders on it are
+    // looked at, and from the first one that changed on they go through the full pass. Those before it
+    // would have passed it untouched.
     size_t from = 0;
     if (!posesMoved && !watchDirty) {
         from = colliders.size();
-        for (const ColliderWatch& w : Collider::shapeWrites() == syncedShapeWrites ? unannounced : watch) {
-            if (w.Unchanged()) continue;
-            if (w.collider->isTrigger() == w.trigger) {
-                if (w.check == ColliderWatch::Check::Shape && w.collider->ShapeStill(colliders[w.slot].desc))
-                    continue;
-                if (w.check == ColliderWatch::Check::Record && colliders[w.slot].ShapeFieldsUnchanged())
-                    continue;
-            }
+        for (const ColliderWatch& w : watch) {
+            if (w.check == ColliderWatch::Check::Shape && w.collider->ShapeStill(colliders[w.slot].desc))
+                continue;
             from = w.slot;
             watchDirty = true;
             break;

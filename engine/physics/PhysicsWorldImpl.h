@@ -93,7 +93,7 @@ inline btTransform TransformProduct(const btTransform& a, const btTransform& b) 
 
 // Aligned to a cache line, whose first holds what the sync's full pass reads of a collider at rest: the
 // collider, its placement's version, its trigger flag and its shape fields' bytes. A step with nothing
-// moved reads the dense ColliderWatch list instead.
+// moved and no write counted reads the dense ColliderWatch list instead.
 struct alignas(64) ColliderRec {
     static constexpr size_t kMaxShapeFields = 32;
     // The node pose version the collider was placed at: ~0 none yet; kRidesBody that of its body's riders
@@ -166,51 +166,17 @@ struct alignas(64) ColliderRec {
 static_assert(offsetof(ColliderRec, fieldsSeen) + ColliderRec::kMaxShapeFields <= 64,
               "what a sync reads of a collider at rest fills one cache line");
 
-// What a step's sync reads of one live collider to find that nothing changed, in a dense list in slot
-// order: the collider's trigger flag and shape-field bytes as last seen. A fleet's colliders at rest cost
-// 40 bytes each here, next to each other, where each cost its record's first line; freed slots cost
-// nothing.
+// A live collider the step's sync must look at even while no collider's write was counted, in a dense list
+// in slot order.
 struct ColliderWatch {
-    static constexpr size_t kSeenBytes = 24;
     enum class Check : uint8_t {
-        Bytes24,  // the same trigger flag and field bytes: nothing to do
-        Bytes16,
-        Bytes0,
-        Bytes,   // another size up to kSeenBytes
-        Shape,   // no field bytes: the shape itself is built and compared
-        Record,  // field bytes too many to keep here: the record's copy is compared
-        Look,    // not placed, or not noted: the full pass from here
+        Shape,  // made of shared data no setter tells of: the shape itself is built and compared
+        Look,   // not placed, or not noted: the full pass from here
     };
     const Collider* collider = nullptr;
     uint32_t slot = 0;
-    uint8_t fieldsOffset = 0;  // of the field bytes from the collider
-    uint8_t fieldsSize = 0;
     Check check = Check::Look;
-    bool trigger = false;
-    alignas(8) unsigned char seen[kSeenBytes];
-
-    bool Unchanged() const {
-        if (collider->isTrigger() != trigger) return false;
-        const unsigned char* at = reinterpret_cast<const unsigned char*>(collider) + fieldsOffset;
-        // A box's or a capsule's fields first: most colliders are those.
-        if (check == Check::Bytes24) {
-            uint64_t tail, seenTail;
-            std::memcpy(&tail, at + 16, 8);
-            std::memcpy(&seenTail, seen + 16, 8);
-            return tail == seenTail && SameSixteen(at);
-        }
-        if (check == Check::Bytes16) return SameSixteen(at);
-        if (check == Check::Bytes0) return true;
-        return check == Check::Bytes && std::memcmp(seen, at, fieldsSize) == 0;
-    }
-    bool SameSixteen(const unsigned char* at) const {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(seen));
-        return _mm_movemask_epi8(_mm_cmpeq_epi8(a, b)) == 0xffff;
-    }
 };
-
-static_assert(sizeof(ColliderWatch) == 40, "eight colliders' compare in five cache lines");
 
 struct BodyRec {
     Rigidbody* rb = nullptr;
@@ -330,11 +296,9 @@ struct PhysicsWorld::Impl {
 
     std::vector<ColliderRec> colliders;
     std::vector<int> freeColliders;
-    // The live colliders as the sync last left them; taken anew after any change to what it mirrors.
+    // The live colliders a setter cannot tell of, as the sync last left them (their shape is built from
+    // shared data, or they are not yet placed); taken anew after any change to what it mirrors.
     std::vector<ColliderWatch> watch;
-    // Of those, the ones a setter cannot tell of (their shape is built from shared data, or they are not
-    // yet placed): the only ones to look at while no collider's field write was counted.
-    std::vector<ColliderWatch> unannounced;
     bool watchDirty = true;
     uint64_t syncedShapeWrites = ~0ull;
     void TakeWatch();
