@@ -89,6 +89,7 @@ uint64_t Transform::UpdateWorld() const {
 void Transform::SetLocalPosition(const Vector3& p) {
     if (SameBits(p, localPosition_)) return;
     localPosition_ = p;
+    if (parent_) ++parent_->childOffsets_;
     MarkDirty(false);
 }
 void Transform::SetLocalRotation(const Quaternion& q) {
@@ -100,11 +101,14 @@ void Transform::SetLocalRotation(const Quaternion& q) {
 void Transform::SetLocalScale(const Vector3& s) {
     if (SameBits(s, localScale_)) return;
     localScale_ = s;
+    if (parent_) ++parent_->childOffsets_;
     MarkDirty();
 }
 void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q) {
     Quaternion n = q.normalized();
-    if (SameBits(p, localPosition_) && SameBits(n, localRotation_)) return;
+    const bool moved = !SameBits(p, localPosition_);
+    if (!moved && SameBits(n, localRotation_)) return;
+    if (moved && parent_) ++parent_->childOffsets_;
     localPosition_ = p;
     localRotation_ = n;
     MarkDirty(false);

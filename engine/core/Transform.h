@@ -90,6 +90,9 @@ public:
     }
     // The newest pose version of any transform: unchanged means no pose anywhere changed.
     static uint64_t latestPoseVersion();
+    // Bumped whenever a child's local position or scale is written (not its rotation, which moves nothing
+    // about the child's own origin): what was measured of the children holds while it stands.
+    uint64_t childOffsetWrites() const { return childOffsets_; }
     // Changes whenever any node joins or leaves a parent: unchanged, a kept parent pointer still holds.
     static uint64_t parentsVersion();
     // A service marks the transforms it mirrors (physics: bodies and colliders); the newest pose version of
@@ -149,6 +152,7 @@ private:
 
     mutable Matrix4x4 localToWorld_;
     std::vector<Transform*> children_;
+    uint64_t childOffsets_ = 0;  // in the last line's spare bytes
 };
 
 }  // namespace engine

@@ -68,6 +68,22 @@ struct CullPlanes {
     }
 };
 
+float MaxAbs(const Vector3& v) {
+    return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+}
+
+// Whether the cube of half-size reach about a centre lies outside one of the planes by more than the
+// slack: scale is the size of the terms the centre and the reach were summed from.
+bool CubeSurelyOutside(const CullPlanes& cp, const Vector3& centre, float reach, float scale) {
+    for (int i = 0; i < 6; ++i) {
+        const Plane& pl = cp.planes[i];
+        const float dist = Vector3::Dot(pl.normal, centre) + pl.distance;
+        const float slack = cp.nAbs[i] * (reach * 1.001f + 1e-4f * scale) + cp.distSlack[i] + 1e-4f;
+        if (dist + slack < 0) return true;
+    }
+    return false;
+}
+
 // Whether a mesh's box under a node surely lies outside one of the planes, from the node's local pose and
 // its parent's matrix alone, so that the node's own world matrix need not be built to cull it. The box
 // lies within reach of the node's origin: the parent's matrix stretches no length by more than its
@@ -76,19 +92,24 @@ struct CullPlanes {
 // too; anything closer is left to it.
 bool SurelyOutside(const CullPlanes& cp, const ParentFrame& parent, const Transform& node, float localReach) {
     const Vector3 p = node.localPosition(), s = node.localScale();
-    const float stretch = parent.norm * std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+    const float stretch = parent.norm * MaxAbs(s);
     const float reach = stretch * localReach;
     const Vector3 origin = parent.matrix.MultiplyPoint3x4(p);
     const Vector3& t = parent.t;
     const float scale = parent.norm * p.magnitude() + std::fabs(t.x) + std::fabs(t.y) + std::fabs(t.z) +
                         std::fabs(origin.x) + std::fabs(origin.y) + std::fabs(origin.z);
-    for (int i = 0; i < 6; ++i) {
-        const Plane& pl = cp.planes[i];
-        const float dist = Vector3::Dot(pl.normal, origin) + pl.distance;
-        const float slack = cp.nAbs[i] * (reach * 1.001f + 1e-4f * scale) + cp.distSlack[i] + 1e-4f;
-        if (dist + slack < 0) return true;
-    }
-    return false;
+    return CubeSurelyOutside(cp, origin, reach, scale);
+}
+
+// Whether every box of a run surely lies outside one of the planes: each lies within its own quick test's
+// reach of its node's origin, and that origin within the parent's stretch of its local distance from the
+// parent's, so all lie within the run's reach, stretched, of the parent's origin. The slack is the quick
+// test's, for the largest terms any of them can take.
+bool RunSurelyOutside(const CullPlanes& cp, const ParentFrame& parent, float runReach) {
+    const float reach = parent.norm * runReach;
+    const Vector3& t = parent.t;
+    const float scale = 2 * (std::fabs(t.x) + std::fabs(t.y) + std::fabs(t.z)) + 3 * reach;
+    return CubeSurelyOutside(cp, t, reach, scale);
 }
 
 // How far a mesh's box reaches from its node's origin in the node's own space, at most.
@@ -181,6 +202,7 @@ void RenderSystem::RefreshCullEntries() {
     if (parents != parentsSeen_) {
         for (CullEntry& e : cull_) e.parent = e.node->parent();
         parentsSeen_ = parents;
+        runsStale_ = true;
     }
     // A new filter or mesh brings its box with it; a listed mesh's box edited in place is read again.
     const uint64_t bounds = Mesh::boundsChanges();
@@ -188,11 +210,35 @@ void RenderSystem::RefreshCullEntries() {
         for (size_t k = 0; k < cull_.size(); ++k)
             if (cull_[k].isMesh) LookUpFilter(cull_[k], cullCold_[k]);
         filtersSeen_ = filters;
+        runsStale_ = true;
     } else if (bounds != boundsSeen_) {
         for (CullEntry& e : cull_)
             if (Mesh* m = e.mesh.get()) e.meshReach = ReachOf(m->bounds());
     }
+    if (bounds != boundsSeen_) runsStale_ = true;
     boundsSeen_ = bounds;
+    if (!runsStale_) return;
+    runs_.clear();
+    for (size_t k = 0; k < cull_.size(); ++k)
+        if (k == 0 || cull_[k].parent != cull_[k - 1].parent)
+            runs_.push_back({static_cast<uint32_t>(k), static_cast<uint32_t>(k + 1), -1.0f, 0});
+        else
+            runs_.back().end = static_cast<uint32_t>(k + 1);
+    runsStale_ = false;
+}
+
+void RenderSystem::MeasureRun(CullRun& run, const Transform& parent) const {
+    if (run.reach >= 0 && parent.childOffsetWrites() == run.offsetsSeen) return;
+    // Every mesh entry counts, whatever a camera's mask or last answer: the measure serves all cameras.
+    float reach = 0;
+    for (uint32_t k = run.begin; k < run.end; ++k) {
+        const CullEntry& e = cull_[k];
+        if (!e.isMesh || !e.mesh.get()) continue;
+        const Vector3 p = e.node->localPosition(), s = e.node->localScale();
+        reach = std::max(reach, p.magnitude() + MaxAbs(s) * e.meshReach);
+    }
+    run.reach = reach;
+    run.offsetsSeen = parent.childOffsetWrites();
 }
 
 void RenderSystem::Add(Renderer& r) {
@@ -207,6 +253,7 @@ void RenderSystem::Add(Renderer& r) {
     if (e.isMesh) LookUpFilter(e, cold);
     cull_.push_back(std::move(e));
     cullCold_.push_back(cold);
+    runsStale_ = true;
     if (r.IsLine()) lines_.push_back(static_cast<LineRenderer*>(&r));
 }
 
@@ -215,6 +262,7 @@ void RenderSystem::Remove(Renderer& r) {
         if (cullCold_[k].renderer == &r) {
             cull_.erase(cull_.begin() + static_cast<std::ptrdiff_t>(k));
             cullCold_.erase(cullCold_.begin() + static_cast<std::ptrdiff_t>(k));
+            runsStale_ = true;
             break;
         }
     if (r.IsLine()) std::erase(lines_, static_cast<LineRenderer*>(&r));
@@ -355,7 +403,19 @@ void RenderSystem::RenderCamera(Camera& camera) {
     // No pose is written while the list is walked: a parent's matrix taken for one child holds for the next.
     const CullPlanes quick(planes);
     ParentFrame frame;
+    size_t run = 0;
+    bool runOutside = false;
     for (size_t k = 0; k < cull_.size(); ++k) {
+        if (k == runs_[run].end) ++run;
+        if (k == runs_[run].begin) {
+            CullRun& r = runs_[run];
+            runOutside = false;
+            if (const Transform* parent = cull_[k].parent) {
+                MeasureRun(r, *parent);
+                if (parent != frame.parent) frame.Take(parent);
+                runOutside = RunSurelyOutside(quick, frame, r.reach);
+            }
+        }
         CullEntry& e = cull_[k];
         if (!((mask >> e.layer) & 1u)) continue;
         Renderer* r = nullptr;
@@ -369,6 +429,7 @@ void RenderSystem::RenderCamera(Camera& camera) {
             // The quick test pays for the renderers out of view, which mostly stay so; one in view last
             // time goes straight to the exact test.
             if (m && e.culled && e.parent) {
+                if (runOutside) continue;
                 if (e.parent != frame.parent) frame.Take(e.parent);
                 if (SurelyOutside(quick, frame, *t, e.meshReach)) continue;
             }

@@ -247,14 +247,26 @@ private:
         MeshFilter* filter;      // the object's mesh filter as of filterVersion
         uint32_t filterVersion;  // the object's components version when filter was looked up
     };
-    // Brings every entry's parent and filter up to date when any changed anywhere.
+    // A run of entries under one parent, with how far their meshes reach from the parent's origin in its
+    // own space: while no child of it has moved or scaled since, a run out of view is culled from the
+    // parent's pose alone, none of its nodes read.
+    struct CullRun {
+        uint32_t begin, end;   // its entries, [begin, end)
+        float reach;           // negative: not measured since the run was made
+        uint64_t offsetsSeen;  // the parent's childOffsetWrites() when it was
+    };
+    // Brings every entry's parent and filter up to date when any changed anywhere, and the runs with them.
     void RefreshCullEntries();
+    // Measures the run again when a child of its parent has moved or scaled since it last was.
+    void MeasureRun(CullRun& run, const Transform& parent) const;
     static void LookUpFilter(CullEntry& e, CullCold& cold);
     uint64_t parentsSeen_ = 0;
     uint64_t filtersSeen_ = 0;
     uint64_t boundsSeen_ = 0;
     std::vector<CullEntry> cull_;
     std::vector<CullCold> cullCold_;
+    std::vector<CullRun> runs_;  // covering cull_ in order
+    bool runsStale_ = true;
     std::vector<LineRenderer*> lines_;  // the line renderers, in the renderers' order
     // Every renderer whose visible flag is set, so that a frame clears those alone.
     std::vector<Renderer*> shown_;

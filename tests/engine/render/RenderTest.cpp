@@ -388,6 +388,53 @@ TEST_F(RenderTest, CullingFollowsEachRenderersOwnBoundsAsNodesFiltersAndMeshesCh
     check("camera turned round");
 }
 
+// Siblings are culled together from their parent's pose while none of them moves: the one reaching
+// farthest from the parent, out of view or not, decides for them all.
+TEST_F(RenderTest, SiblingsAreCulledByTheFarthestOfThemWhateverTheOthersDo) {
+    rs.SetScreenSize(100, 100);
+    Camera* cam = AddCamera("Cam", 0);
+    cam->farClipPlane = 100;
+    Material mat("M");
+    GameObject* parent = world.Create("Parent");
+    std::vector<MeshRenderer*> kids;
+    // At the parent's origin, stretched, and far out along its x: only the last can reach into view
+    // while the parent is off to the left.
+    for (const Vector3& at : {Vector3(0, 0, 0), Vector3(0, 0, 2), Vector3(12, 0, 0)}) {
+        MeshRenderer* r = AddBox("Kid", at, &mat);
+        r->transform()->SetParent(parent->transform(), false);
+        r->transform()->SetLocalPosition(at);
+        kids.push_back(r);
+    }
+    kids[1]->transform()->SetLocalScale({1, 1, 3});
+    auto check = [&](const char* when, float x) {
+        world.Frame(0.02);
+        const auto planes = cam->frustumPlanes();
+        for (size_t i = 0; i < kids.size(); ++i)
+            EXPECT_EQ(kids[i]->isVisible(), Camera::TestPlanesAABB(planes, kids[i]->bounds()))
+                << when << ", parent at x " << x << ", kid " << i;
+    };
+    // The parent slides from far left across the view's left side and back, the far kid crossing first.
+    for (float x = -40; x <= -5; x += 0.25f) {
+        parent->transform()->SetPosition({x, 0, 20});
+        check("sliding in", x);
+    }
+    for (float x = -5; x >= -40; x -= 0.25f) {
+        parent->transform()->SetPosition({x, 0, 20});
+        check("sliding out", x);
+    }
+    // Left where only the far kid is seen, that kid then pulled in to the others and pushed out again.
+    parent->transform()->SetPosition({-20, 0, 20});
+    check("far kid in view", -20);
+    EXPECT_TRUE(kids[2]->isVisible());
+    EXPECT_FALSE(kids[0]->isVisible());
+    kids[2]->transform()->SetLocalPosition({1, 0, 0});
+    check("far kid pulled in", -20);
+    EXPECT_FALSE(kids[2]->isVisible());
+    kids[2]->transform()->SetLocalPosition({12, 0, 0});
+    check("far kid pushed out", -20);
+    EXPECT_TRUE(kids[2]->isVisible());
+}
+
 // The cameras keep each renderer's parent, mesh and layer between frames: a change to any of them after
 // the renderer joined is followed from the next frame, in both directions (into view and out of it).
 TEST_F(RenderTest, CullingFollowsNewParentsLayersAndMeshesOfListedRenderers) {
@@ -428,6 +475,22 @@ TEST_F(RenderTest, CullingFollowsNewParentsLayersAndMeshesOfListedRenderers) {
          },
          false, true},
         {"parented after joining, then moved", nullptr, under(behind), under(ahead), false, true},
+        // Written under a parent that stays behind the camera: what was measured of its children goes.
+        {"moved along its parent into view", behind, none,
+         [](MeshRenderer* r) {
+             r->transform()->SetLocalPosition({0, 0, 50});
+         },
+         false, true},
+        {"moved and turned along its parent into view", behind, none,
+         [](MeshRenderer* r) {
+             r->transform()->SetLocalPositionAndRotation({0, 0, 50}, Quaternion::Euler(0, 45, 0));
+         },
+         false, true},
+        {"stretched along its parent to reach into view", behind, none,
+         [](MeshRenderer* r) {
+             r->transform()->SetLocalScale({1, 1, 100});
+         },
+         false, true},
         {"put on a masked layer", nullptr, none, layer(5), true, false},
         {"taken off a masked layer", nullptr, layer(5), layer(0), false, true},
         {"its mesh destroyed (a point at its node)", nullptr, offsetMesh,
