@@ -212,16 +212,27 @@ void RenderSystem::RefreshCullEntries() {
         filtersSeen_ = filters;
         runsStale_ = true;
     } else if (bounds != boundsSeen_) {
-        for (CullEntry& e : cull_)
-            if (Mesh* m = e.mesh.get()) e.meshReach = ReachOf(m->bounds());
+        // Some mesh's box changes every frame (a shadow's): only the runs of the boxes that changed are
+        // measured again.
+        size_t run = 0;
+        for (size_t k = 0; k < cull_.size(); ++k) {
+            CullEntry& e = cull_[k];
+            const Mesh* m = e.mesh.get();
+            if (!m) continue;
+            const float reach = ReachOf(m->bounds());
+            if (reach == e.meshReach) continue;
+            e.meshReach = reach;
+            if (runsStale_) continue;
+            while (runs_[run].end <= k) ++run;
+            runs_[run].reach = -1;
+        }
     }
-    if (bounds != boundsSeen_) runsStale_ = true;
     boundsSeen_ = bounds;
     if (!runsStale_) return;
     runs_.clear();
     for (size_t k = 0; k < cull_.size(); ++k)
         if (k == 0 || cull_[k].parent != cull_[k - 1].parent)
-            runs_.push_back({static_cast<uint32_t>(k), static_cast<uint32_t>(k + 1), -1.0f, 0});
+            runs_.push_back({static_cast<uint32_t>(k), static_cast<uint32_t>(k + 1), -1.0f, 0, false});
         else
             runs_.back().end = static_cast<uint32_t>(k + 1);
     runsStale_ = false;
@@ -410,7 +421,9 @@ void RenderSystem::RenderCamera(Camera& camera) {
         if (k == runs_[run].begin) {
             CullRun& r = runs_[run];
             runOutside = false;
-            if (const Transform* parent = cull_[k].parent) {
+            const bool seen = r.seen;
+            r.seen = false;
+            if (const Transform* parent = cull_[k].parent; parent && !seen) {
                 MeasureRun(r, *parent);
                 if (parent != frame.parent) frame.Take(parent);
                 runOutside = RunSurelyOutside(quick, frame, r.reach);
@@ -442,6 +455,7 @@ void RenderSystem::RenderCamera(Camera& camera) {
         }
         e.culled = !Camera::TestPlanesAABB(planes, box);
         if (e.culled) continue;
+        runs_[run].seen = true;
         if (!r) r = cullCold_[k].renderer;
         if (!r->visible_) {
             r->visible_ = true;
