@@ -136,7 +136,7 @@ private:
     Transform* parent_ = nullptr;
     // From one counter for every write: the world pose's version is the newest of the chain to the root.
     uint64_t localVersion_ = 0;
-    uint64_t localScaleVersion_ = 0;
+    uint64_t childOffsets_ = 0;  // on the line a reader of the world pose reads, for the cameras' runs
     mutable uint64_t checkedAt_ = ~0ull;     // the newest pose version when the cache was last checked
     mutable uint64_t worldVersion_ = ~0ull;  // of the cached world pose; none yet
     Quaternion localRotation_;
@@ -152,7 +152,7 @@ private:
 
     mutable Matrix4x4 localToWorld_;
     std::vector<Transform*> children_;
-    uint64_t childOffsets_ = 0;  // in the last line's spare bytes
+    uint64_t localScaleVersion_ = 0;  // in the last line's spare bytes: read when a collider's scale may move
 };
 
 }  // namespace engine
