@@ -3,11 +3,11 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
+#include "engine/math/SameBits.h"
 #include "engine/physics/PhysicMaterial.h"
 
 namespace engine {
@@ -100,7 +100,7 @@ protected:
     // A write of the same bytes counts nothing either.
     template <class T>
     void SetShapeField(T& field, const T& value) {
-        if (std::memcmp(&field, &value, sizeof(T)) == 0) return;
+        if (SameBits(field, value)) return;
         field = value;
         NoteShapeWrite();
     }

@@ -230,11 +230,12 @@ void RenderSystem::RefreshCullEntries() {
     boundsSeen_ = bounds;
     if (!runsStale_) return;
     runs_.clear();
-    for (size_t k = 0; k < cull_.size(); ++k)
+    for (size_t k = 0; k < cull_.size(); ++k) {
         if (k == 0 || cull_[k].parent != cull_[k - 1].parent)
-            runs_.push_back({static_cast<uint32_t>(k), static_cast<uint32_t>(k + 1), -1.0f, 0, false});
-        else
-            runs_.back().end = static_cast<uint32_t>(k + 1);
+            runs_.push_back({static_cast<uint32_t>(k), static_cast<uint32_t>(k), -1.0f, 0, false, false});
+        runs_.back().end = static_cast<uint32_t>(k + 1);
+        runs_.back().meshes |= cull_[k].isMesh;
+    }
     runsStale_ = false;
 }
 
@@ -423,7 +424,7 @@ void RenderSystem::RenderCamera(Camera& camera) {
             runOutside = false;
             const bool seen = r.seen;
             r.seen = false;
-            if (const Transform* parent = cull_[k].parent; parent && !seen) {
+            if (const Transform* parent = cull_[k].parent; parent && r.meshes && !seen) {
                 MeasureRun(r, *parent);
                 if (parent != frame.parent) frame.Take(parent);
                 runOutside = RunSurelyOutside(quick, frame, r.reach);

@@ -254,6 +254,7 @@ private:
         uint32_t begin, end;   // its entries, [begin, end)
         float reach;           // negative: not measured since the run was made
         uint64_t offsetsSeen;  // the parent's childOffsetWrites() when it was
+        bool meshes;           // some entry of it is a mesh renderer: none other is passed over by it
         bool seen;             // some entry of it was seen by the last camera: not worth the run's test
     };
     // Brings every entry's parent and filter up to date when any changed anywhere, and the runs with them.
