@@ -263,7 +263,7 @@ void AircraftPhysics::ApplyForces(float liftFactor) {
         int running = 0;
         for (const EnginePropFan& e : Engines)
             if (e.Trans && e.RPM >= EngineIdleRPM) {
-                sum += e.Trans->position();
+                sum += e.Trans->positionFromParent();
                 ++running;
             }
         if (running > 0) {

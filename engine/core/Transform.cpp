@@ -58,6 +58,18 @@ uint64_t Transform::TallyCount(uint32_t tally) {
     return tally < g_tallies.size() ? g_tallies[tally] : 0;
 }
 
+void Transform::MarkMovesAsOne() {
+    if (movesAsOne_) return;
+    movesAsOne_ = true;
+    // Those who keep parents by node group by this flag too.
+    ++g_parentChanges;
+}
+
+// A walk to the root: the nodes written below, within a step, are few and near their body.
+void Transform::CountOffsetWrite() {
+    for (Transform* a = parent_; a; a = a->parent_) ++a->offsetsBelow_;
+}
+
 void Transform::MarkWatched() {
     watched_ = true;
     for (Transform* t = this; t && !t->watchedBelow_; t = t->parent_) t->watchedBelow_ = true;
@@ -89,7 +101,7 @@ uint64_t Transform::UpdateWorld() const {
 void Transform::SetLocalPosition(const Vector3& p) {
     if (SameBits(p, localPosition_)) return;
     localPosition_ = p;
-    if (parent_) ++parent_->childOffsets_;
+    CountOffsetWrite();
     MarkDirty(false);
 }
 void Transform::SetLocalRotation(const Quaternion& q) {
@@ -101,14 +113,14 @@ void Transform::SetLocalRotation(const Quaternion& q) {
 void Transform::SetLocalScale(const Vector3& s) {
     if (SameBits(s, localScale_)) return;
     localScale_ = s;
-    if (parent_) ++parent_->childOffsets_;
+    CountOffsetWrite();
     MarkDirty();
 }
 void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q) {
     Quaternion n = q.normalized();
     const bool moved = !SameBits(p, localPosition_);
     if (!moved && SameBits(n, localRotation_)) return;
-    if (moved && parent_) ++parent_->childOffsets_;
+    if (moved) CountOffsetWrite();
     localPosition_ = p;
     localRotation_ = n;
     MarkDirty(false);

@@ -29,6 +29,11 @@ public:
 
     // World pose.
     Vector3 position() const;
+    // The same bits as position(), from the parent's matrix alone: this node's own cached pose is left
+    // as it is, which a node read once a step and drawn seldom need not pay for.
+    Vector3 positionFromParent() const {
+        return parent_ ? parent_->localToWorldMatrix().MultiplyPoint3x4(localPosition_) : localPosition_;
+    }
     Quaternion rotation() const;
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
     Vector3 lossyScale() const;
@@ -90,9 +95,13 @@ public:
     }
     // The newest pose version of any transform: unchanged means no pose anywhere changed.
     static uint64_t latestPoseVersion();
-    // Bumped whenever a child's local position or scale is written (not its rotation, which moves nothing
-    // about the child's own origin): what was measured of the children holds while it stands.
-    uint64_t childOffsetWrites() const { return childOffsets_; }
+    // Bumped whenever the local position or scale of any node below this one is written (not a rotation,
+    // which moves nothing about that node's own origin): what was measured of the nodes below, as
+    // distances, holds while it stands.
+    uint64_t offsetWritesBelow() const { return offsetsBelow_; }
+    // A node whose parts move with it (a body): the cameras bound everything drawn below it together.
+    void MarkMovesAsOne();
+    bool movesAsOne() const { return movesAsOne_; }
     // Changes whenever any node joins or leaves a parent: unchanged, a kept parent pointer still holds.
     static uint64_t parentsVersion();
     // A service marks the transforms it mirrors (physics: bodies and colliders); the newest pose version of
@@ -117,6 +126,8 @@ private:
     // A write of this node's own pose (or its place in the tree, which may change its scale too).
     // Descendants are not visited: they see the newer version when they next read their world pose.
     void MarkDirty(bool scaleMayChange = true);
+    // A write of this node's local position or scale, told to every node above it.
+    void CountOffsetWrite();
     // Brings the cached world pose up to date with the node and its ancestors; returns its version.
     uint64_t UpdateWorld() const;
     void Attach(Transform* parent, int index);
@@ -136,13 +147,14 @@ private:
     Transform* parent_ = nullptr;
     // From one counter for every write: the world pose's version is the newest of the chain to the root.
     uint64_t localVersion_ = 0;
-    uint64_t childOffsets_ = 0;  // on the line a reader of the world pose reads, for the cameras' runs
+    uint64_t offsetsBelow_ = 0;  // on the line a reader of the world pose reads, for the cameras' runs
     mutable uint64_t checkedAt_ = ~0ull;     // the newest pose version when the cache was last checked
     mutable uint64_t worldVersion_ = ~0ull;  // of the cached world pose; none yet
     Quaternion localRotation_;
     bool watched_ = false;
     bool watchedBelow_ = false;  // this node or one below it is watched (kept after a watched node leaves)
-    uint32_t tally_ = 0;         // none; in the line's spare bytes, beside what a write touches
+    bool movesAsOne_ = false;
+    uint32_t tally_ = 0;  // none; in the line's spare bytes, beside what a write touches
 
     alignas(16) Vector3 localPosition_;  // on a line of its own with the four after it
     Vector3 localScale_ = Vector3::one;

@@ -138,6 +138,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     Impl& m = *impl_;
     if (rb.physicsSlot_ >= 0) return;
     rb.transform()->MarkWatched();
+    rb.transform()->MarkMovesAsOne();
     int slot = TakeSlot(m.bodies, m.freeBodies);
     BodyRec& b = m.bodies[slot];
     b = BodyRec();

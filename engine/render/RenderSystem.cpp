@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/File.h"
 #include "engine/core/GameObject.h"
@@ -200,7 +201,10 @@ void RenderSystem::LookUpFilter(CullEntry& e, CullCold& cold) {
 void RenderSystem::RefreshCullEntries() {
     const uint64_t parents = Transform::parentsVersion(), filters = MeshFilter::changes();
     if (parents != parentsSeen_) {
-        for (CullEntry& e : cull_) e.parent = e.node->parent();
+        for (size_t k = 0; k < cull_.size(); ++k) {
+            cull_[k].parent = cull_[k].node->parent();
+            cullCold_[k].group = GroupOf(cull_[k].node);
+        }
         parentsSeen_ = parents;
         runsStale_ = true;
     }
@@ -214,7 +218,7 @@ void RenderSystem::RefreshCullEntries() {
     } else if (bounds != boundsSeen_) {
         // Some mesh's box changes every frame (a shadow's): only the runs of the boxes that changed are
         // measured again.
-        size_t run = 0;
+        size_t run = 0, group = 0;
         for (size_t k = 0; k < cull_.size(); ++k) {
             CullEntry& e = cull_[k];
             const Mesh* m = e.mesh.get();
@@ -225,32 +229,53 @@ void RenderSystem::RefreshCullEntries() {
             if (runsStale_) continue;
             while (runs_[run].end <= k) ++run;
             runs_[run].reach = -1;
+            while (groups_[group].end <= k) ++group;
+            groups_[group].reach = -1;
         }
     }
     boundsSeen_ = bounds;
     if (!runsStale_) return;
     runs_.clear();
+    groups_.clear();
+    auto extend = [](std::vector<CullRun>& runs, size_t k, const Transform* owner, bool isMesh) {
+        if (runs.empty() || runs.back().owner != owner)
+            runs.push_back(
+                {static_cast<uint32_t>(k), static_cast<uint32_t>(k), owner, -1.0f, 0, false, false});
+        runs.back().end = static_cast<uint32_t>(k + 1);
+        runs.back().meshes |= isMesh;
+    };
     for (size_t k = 0; k < cull_.size(); ++k) {
-        if (k == 0 || cull_[k].parent != cull_[k - 1].parent)
-            runs_.push_back({static_cast<uint32_t>(k), static_cast<uint32_t>(k), -1.0f, 0, false, false});
-        runs_.back().end = static_cast<uint32_t>(k + 1);
-        runs_.back().meshes |= cull_[k].isMesh;
+        extend(runs_, k, cull_[k].parent, cull_[k].isMesh);
+        extend(groups_, k, cullCold_[k].group, cull_[k].isMesh);
     }
     runsStale_ = false;
 }
 
-void RenderSystem::MeasureRun(CullRun& run, const Transform& parent) const {
-    if (run.reach >= 0 && parent.childOffsetWrites() == run.offsetsSeen) return;
+const Transform* RenderSystem::GroupOf(const Transform* node) {
+    for (const Transform* t = node; t; t = t->parent())
+        if (t->movesAsOne()) return t;
+    return nullptr;
+}
+
+void RenderSystem::MeasureRun(CullRun& run) const {
+    if (run.reach >= 0 && run.owner->offsetWritesBelow() == run.offsetsSeen) return;
     // Every mesh entry counts, whatever a camera's mask or last answer: the measure serves all cameras.
+    // Each node's ball about its origin lies, in its parent's space, within its local distance plus its
+    // largest scale times the radius: its rotation moves nothing about its origin.
     float reach = 0;
     for (uint32_t k = run.begin; k < run.end; ++k) {
         const CullEntry& e = cull_[k];
         if (!e.isMesh || !e.mesh.get()) continue;
-        const Vector3 p = e.node->localPosition(), s = e.node->localScale();
-        reach = std::max(reach, p.magnitude() + MaxAbs(s) * e.meshReach);
+        float r = e.meshReach;
+        const Transform* t = e.node;
+        for (; t && t != run.owner; t = t->parent())
+            r = t->localPosition().magnitude() + MaxAbs(t->localScale()) * r;
+        // Not below its owner (cannot be while the parents are as seen): never culled as one.
+        if (!t) r = std::numeric_limits<float>::infinity();
+        reach = std::max(reach, r);
     }
     run.reach = reach;
-    run.offsetsSeen = parent.childOffsetWrites();
+    run.offsetsSeen = run.owner->offsetWritesBelow();
 }
 
 void RenderSystem::Add(Renderer& r) {
@@ -261,7 +286,7 @@ void RenderSystem::Add(Renderer& r) {
                 static_cast<uint8_t>(r.gameObject()->layer()),
                 dynamic_cast<MeshRenderer*>(&r) != nullptr,
                 true};
-    CullCold cold{&r, nullptr, ~0u};
+    CullCold cold{&r, nullptr, ~0u, GroupOf(r.transform())};
     if (e.isMesh) LookUpFilter(e, cold);
     cull_.push_back(std::move(e));
     cullCold_.push_back(cold);
@@ -415,17 +440,31 @@ void RenderSystem::RenderCamera(Camera& camera) {
     // No pose is written while the list is walked: a parent's matrix taken for one child holds for the next.
     const CullPlanes quick(planes);
     ParentFrame frame;
-    size_t run = 0;
-    bool runOutside = false;
+    size_t run = 0, group = 0;
+    bool runOutside = false, groupOutside = false;
     for (size_t k = 0; k < cull_.size(); ++k) {
+        // A body out of view is passed over whole, its parts' nodes unread.
+        if (k == groups_[group].end) ++group;
+        if (k == groups_[group].begin) {
+            CullRun& g = groups_[group];
+            groupOutside = false;
+            const bool seen = g.seen;
+            g.seen = false;
+            if (g.owner && g.meshes && !seen) {
+                MeasureRun(g);
+                ParentFrame own;
+                own.Take(g.owner);
+                groupOutside = RunSurelyOutside(quick, own, g.reach);
+            }
+        }
         if (k == runs_[run].end) ++run;
         if (k == runs_[run].begin) {
             CullRun& r = runs_[run];
             runOutside = false;
             const bool seen = r.seen;
             r.seen = false;
-            if (const Transform* parent = cull_[k].parent; parent && r.meshes && !seen) {
-                MeasureRun(r, *parent);
+            if (const Transform* parent = r.owner; parent && r.meshes && !seen && !groupOutside) {
+                MeasureRun(r);
                 if (parent != frame.parent) frame.Take(parent);
                 runOutside = RunSurelyOutside(quick, frame, r.reach);
             }
@@ -442,10 +481,13 @@ void RenderSystem::RenderCamera(Camera& camera) {
             Mesh* m = e.mesh.get();
             // The quick test pays for the renderers out of view, which mostly stay so; one in view last
             // time goes straight to the exact test.
-            if (m && e.culled && e.parent) {
-                if (runOutside) continue;
-                if (e.parent != frame.parent) frame.Take(e.parent);
-                if (SurelyOutside(quick, frame, *t, e.meshReach)) continue;
+            if (m && e.culled) {
+                if (groupOutside) continue;
+                if (e.parent) {
+                    if (runOutside) continue;
+                    if (e.parent != frame.parent) frame.Take(e.parent);
+                    if (SurelyOutside(quick, frame, *t, e.meshReach)) continue;
+                }
             }
             box = m ? MeshRenderer::WorldBox(t->localToWorldMatrix(), m->bounds())
                     : Bounds(t->position(), Vector3::zero);
@@ -457,6 +499,7 @@ void RenderSystem::RenderCamera(Camera& camera) {
         e.culled = !Camera::TestPlanesAABB(planes, box);
         if (e.culled) continue;
         runs_[run].seen = true;
+        groups_[group].seen = true;
         if (!r) r = cullCold_[k].renderer;
         if (!r->visible_) {
             r->visible_ = true;

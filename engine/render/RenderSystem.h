@@ -246,28 +246,34 @@ private:
         Renderer* renderer;
         MeshFilter* filter;      // the object's mesh filter as of filterVersion
         uint32_t filterVersion;  // the object's components version when filter was looked up
+        const Transform* group;  // the nearest node at or above the renderer's that moves as one, as of
+                                 // parentsSeen_
     };
-    // A run of entries under one parent, with how far their meshes reach from the parent's origin in its
-    // own space: while no child of it has moved or scaled since, a run out of view is culled from the
-    // parent's pose alone, none of its nodes read.
+    // A run of entries under one node, with how far their meshes reach from its origin in its own space:
+    // while no node between them and it has moved or scaled since, a run out of view is culled from that
+    // node's pose alone, none of theirs read. The runs of siblings are under their parent; the groups are
+    // runs under a node that moves as one, which cull a body out of view by its own pose.
     struct CullRun {
-        uint32_t begin, end;   // its entries, [begin, end)
-        float reach;           // negative: not measured since the run was made
-        uint64_t offsetsSeen;  // the parent's childOffsetWrites() when it was
-        bool meshes;           // some entry of it is a mesh renderer: none other is passed over by it
-        bool seen;             // some entry of it was seen by the last camera: not worth the run's test
+        uint32_t begin, end;     // its entries, [begin, end)
+        const Transform* owner;  // the node their reach is measured from (none: never culled as one)
+        float reach;             // negative: not measured since the run was made
+        uint64_t offsetsSeen;    // the owner's offsetWritesBelow() when it was
+        bool meshes;             // some entry of it is a mesh renderer: none other is passed over by it
+        bool seen;               // some entry of it was seen by the last camera: not worth the run's test
     };
     // Brings every entry's parent and filter up to date when any changed anywhere, and the runs with them.
     void RefreshCullEntries();
-    // Measures the run again when a child of its parent has moved or scaled since it last was.
-    void MeasureRun(CullRun& run, const Transform& parent) const;
+    // Measures the run again when a node below its owner has moved or scaled since it last was.
+    void MeasureRun(CullRun& run) const;
     static void LookUpFilter(CullEntry& e, CullCold& cold);
+    static const Transform* GroupOf(const Transform* node);
     uint64_t parentsSeen_ = 0;
     uint64_t filtersSeen_ = 0;
     uint64_t boundsSeen_ = 0;
     std::vector<CullEntry> cull_;
     std::vector<CullCold> cullCold_;
-    std::vector<CullRun> runs_;  // covering cull_ in order
+    std::vector<CullRun> runs_;    // covering cull_ in order
+    std::vector<CullRun> groups_;  // covering cull_ in order
     bool runsStale_ = true;
     std::vector<LineRenderer*> lines_;  // the line renderers, in the renderers' order
     // Every renderer whose visible flag is set, so that a frame clears those alone.

@@ -82,9 +82,13 @@ TEST_F(TransformTest, EveryReadAfterAWriteAnywhereAboveMatchesThePoseComposedAfr
                        : Matrix4x4::TRS(t->localPosition(), t->localRotation(), t->localScale());
             rotation = i ? rotation * t->localRotation() : t->localRotation();
             if (i == read) {
-                switch (random.Range(0, 3)) {
+                switch (random.Range(0, 4)) {
                     case 0:
                         ASSERT_TRUE(SameBits(t->position(), position));
+                        break;
+                    case 3:
+                        // From the parent's matrix, this node's own cache left stale.
+                        ASSERT_TRUE(SameBits(t->positionFromParent(), position));
                         break;
                     case 1:
                         ASSERT_TRUE(SameBits(t->rotation(), rotation));

@@ -32,6 +32,8 @@ TEST_F(PhysicsTest, DefaultsMatchWhatTheGameExpects) {
     EXPECT_FALSE(rb->isKinematic);
     EXPECT_EQ(rb->maxAngularVelocity, 7.0f);
     EXPECT_EQ(Physics::gravity(), Vector3(0, -9.81f, 0));
+    // Its parts move with it: the cameras may cull them together.
+    EXPECT_TRUE(rb->transform()->movesAsOne());
 }
 
 TEST_F(PhysicsTest, ConstantForceLevelsOffAtForceOverMassTimesDrag) {

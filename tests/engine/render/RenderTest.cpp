@@ -3,6 +3,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -433,6 +434,100 @@ TEST_F(RenderTest, SiblingsAreCulledByTheFarthestOfThemWhateverTheOthersDo) {
     kids[2]->transform()->SetLocalPosition({12, 0, 0});
     check("far kid pushed out", -20);
     EXPECT_TRUE(kids[2]->isVisible());
+}
+
+// A node that moves as one (a body) is culled whole from its own pose while nothing below it moved or
+// scaled: the reach of its deepest part, through every node between, decides. Turning a node between
+// moves nothing that reach covers; moving or stretching one deep below is followed from the next frame.
+TEST_F(RenderTest, BodiesAreCulledWholeByTheirDeepestPartsReach) {
+    rs.SetScreenSize(100, 100);
+    Camera* cam = AddCamera("Cam", 0);
+    cam->farClipPlane = 100;
+    Material mat("M");
+    GameObject* body = world.Create("Body");
+    body->transform()->MarkMovesAsOne();
+    GameObject* arm = world.Create("Arm");
+    arm->transform()->SetParent(body->transform(), false);
+    GameObject* wrist = world.Create("Wrist");
+    wrist->transform()->SetParent(arm->transform(), false);
+    wrist->transform()->SetLocalPosition({8, 0, 0});
+    std::vector<MeshRenderer*> parts;
+    // One on the body's own node, one at the wrist, one at the hand further out along the arm.
+    for (const auto& [under, at] : {std::pair{body, Vector3(0, 0, 0)}, std::pair{wrist, Vector3(0, 0, 0)},
+                                    std::pair{wrist, Vector3(4, 0, 0)}}) {
+        MeshRenderer* r = AddBox("Part", at, &mat);
+        r->transform()->SetParent(under->transform(), false);
+        r->transform()->SetLocalPosition(at);
+        parts.push_back(r);
+    }
+    Transform* hand = parts[2]->transform();
+    auto check = [&](const char* when, float x) {
+        world.Frame(0.02);
+        const auto planes = cam->frustumPlanes();
+        for (size_t i = 0; i < parts.size(); ++i)
+            EXPECT_EQ(parts[i]->isVisible(), Camera::TestPlanesAABB(planes, parts[i]->bounds()))
+                << when << ", body at x " << x << ", part " << i;
+    };
+    // The arm turned every way, the body slid from far left across the view's left side and back.
+    for (float yaw : {0.0f, 90.0f, 180.0f, 270.0f}) {
+        arm->transform()->SetLocalRotation(Quaternion::Euler(0, yaw, 0));
+        for (float x = -70; x <= -5; x += 0.5f) {
+            body->transform()->SetPosition({x, 0, 20});
+            check("sliding in", x);
+        }
+        for (float x = -5; x >= -70; x -= 0.5f) {
+            body->transform()->SetPosition({x, 0, 20});
+            check("sliding out", x);
+        }
+    }
+    // Parked out of view by the whole reach, the arm pointing at the view: each change below brings the
+    // hand into view, and undoing it takes it out again.
+    arm->transform()->SetLocalRotation(Quaternion::identity);
+    body->transform()->SetPosition({-70, 0, 20});
+    check("parked", -70);
+    EXPECT_FALSE(parts[2]->isVisible());
+    struct Change {
+        const char* what;
+        std::function<void()> reach, back;
+    };
+    const Change changes[] = {
+        {"hand moved out",
+         [&] {
+             hand->SetLocalPosition({66, 0, 0});
+         },
+         [&] {
+             hand->SetLocalPosition({4, 0, 0});
+         }},
+        {"wrist moved out",
+         [&] {
+             wrist->transform()->SetLocalPosition({70, 0, 0});
+         },
+         [&] {
+             wrist->transform()->SetLocalPosition({8, 0, 0});
+         }},
+        {"arm stretched",
+         [&] {
+             arm->transform()->SetLocalScale({6, 6, 6});
+         },
+         [&] {
+             arm->transform()->SetLocalScale({1, 1, 1});
+         }},
+        {"hand and turn in one write",
+         [&] {
+             hand->SetLocalPositionAndRotation({66, 0, 0}, Quaternion::Euler(0, 30, 0));
+         },
+         [&] {
+             hand->SetLocalPositionAndRotation({4, 0, 0}, Quaternion::identity);
+         }},
+    };
+    for (const Change& c : changes) {
+        c.reach();
+        check(c.what, -70);
+        EXPECT_TRUE(parts[2]->isVisible()) << c.what;
+        c.back();
+        check(c.what, -70);
+        EXPECT_FALSE(parts[2]->isVisible()) << c.what;
+    }
 }
 
 // The cameras keep each renderer's parent, mesh and layer between frames: a change to any of them after
