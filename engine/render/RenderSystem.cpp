@@ -440,13 +440,15 @@ void RenderSystem::RenderCamera(Camera& camera) {
     // No pose is written while the list is walked: a parent's matrix taken for one child holds for the next.
     const CullPlanes quick(planes);
     ParentFrame frame;
-    size_t run = 0, group = 0;
+    size_t run = 0, group = 0, groupEnd = 0;
     bool runOutside = false, groupOutside = false;
     for (size_t k = 0; k < cull_.size(); ++k) {
-        // A body out of view is passed over whole, its parts' nodes unread.
-        if (k == groups_[group].end) ++group;
-        if (k == groups_[group].begin) {
+        // A body out of view is passed over whole, its parts' nodes unread. The groups cover the list in
+        // order, so each begins where the last ended.
+        if (k == groupEnd) {
+            if (k) ++group;
             CullRun& g = groups_[group];
+            groupEnd = g.end;
             groupOutside = false;
             const bool seen = g.seen;
             g.seen = false;
