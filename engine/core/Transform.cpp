@@ -61,7 +61,7 @@ uint64_t Transform::TallyCount(uint32_t tally) {
 void Transform::MarkMovesAsOne() {
     if (movesAsOne_) return;
     movesAsOne_ = true;
-    // Those who keep parents by node group by this flag too.
+    // Told as a change of parents: whoever grouped nodes by their ancestors looks again.
     ++g_parentChanges;
 }
 

@@ -102,7 +102,8 @@ public:
     // A node whose parts move with it (a body): the cameras bound everything drawn below it together.
     void MarkMovesAsOne();
     bool movesAsOne() const { return movesAsOne_; }
-    // Changes whenever any node joins or leaves a parent: unchanged, a kept parent pointer still holds.
+    // Changes whenever any node joins or leaves a parent, or is marked as moving as one: unchanged, a kept
+    // parent pointer, or a group found from them, still holds.
     static uint64_t parentsVersion();
     // A service marks the transforms it mirrors (physics: bodies and colliders); the newest pose version of
     // those alone tells it whether to look again, whatever purely visual nodes did meanwhile.
