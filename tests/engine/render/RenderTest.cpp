@@ -55,6 +55,19 @@ protected:
         r->SetSharedMaterial(mat);
         return r;
     }
+    // One frame, then each renderer's visible flag against the exact test of its box; how many are in view.
+    size_t FrameAndCheckCull(Camera* cam, const std::vector<MeshRenderer*>& renderers,
+                             const std::string& when) {
+        world.Frame(0.02);
+        const auto planes = cam->frustumPlanes();
+        size_t inView = 0;
+        for (size_t i = 0; i < renderers.size(); ++i) {
+            const bool seen = Camera::TestPlanesAABB(planes, renderers[i]->bounds());
+            EXPECT_EQ(renderers[i]->isVisible(), seen) << when << ", renderer " << i;
+            inView += seen;
+        }
+        return inView;
+    }
     World world;
     RenderSystem& rs = world.GetSystem<RenderSystem>();
 };
@@ -329,14 +342,7 @@ TEST_F(RenderTest, CullingFollowsEachRenderersOwnBoundsAsNodesFiltersAndMeshesCh
         boxes.push_back(r);
     }
     auto check = [&](const char* when) {
-        world.Frame(0.02);
-        const auto planes = cam->frustumPlanes();
-        size_t drawn = 0;
-        for (size_t i = 0; i < boxes.size(); ++i) {
-            const bool seen = Camera::TestPlanesAABB(planes, boxes[i]->bounds());
-            EXPECT_EQ(boxes[i]->isVisible(), seen) << when << ", box " << i;
-            drawn += seen;
-        }
+        const size_t drawn = FrameAndCheckCull(cam, boxes, when);
         EXPECT_EQ(rs.nullBackend()->draws.size(), drawn) << when;
         return drawn;
     };
@@ -408,11 +414,7 @@ TEST_F(RenderTest, SiblingsAreCulledByTheFarthestOfThemWhateverTheOthersDo) {
     }
     kids[1]->transform()->SetLocalScale({1, 1, 3});
     auto check = [&](const char* when, float x) {
-        world.Frame(0.02);
-        const auto planes = cam->frustumPlanes();
-        for (size_t i = 0; i < kids.size(); ++i)
-            EXPECT_EQ(kids[i]->isVisible(), Camera::TestPlanesAABB(planes, kids[i]->bounds()))
-                << when << ", parent at x " << x << ", kid " << i;
+        FrameAndCheckCull(cam, kids, std::string(when) + ", parent at x " + std::to_string(x));
     };
     // The parent slides from far left across the view's left side and back, the far kid crossing first.
     for (float x = -40; x <= -5; x += 0.25f) {
@@ -462,11 +464,7 @@ TEST_F(RenderTest, BodiesAreCulledWholeByTheirDeepestPartsReach) {
     }
     Transform* hand = parts[2]->transform();
     auto check = [&](const char* when, float x) {
-        world.Frame(0.02);
-        const auto planes = cam->frustumPlanes();
-        for (size_t i = 0; i < parts.size(); ++i)
-            EXPECT_EQ(parts[i]->isVisible(), Camera::TestPlanesAABB(planes, parts[i]->bounds()))
-                << when << ", body at x " << x << ", part " << i;
+        FrameAndCheckCull(cam, parts, std::string(when) + ", body at x " + std::to_string(x));
     };
     // The arm turned every way, the body slid from far left across the view's left side and back.
     for (float yaw : {0.0f, 90.0f, 180.0f, 270.0f}) {
