@@ -68,6 +68,18 @@ protected:
         }
         return inView;
     }
+    // Slides a node along x, 20 ahead, from far to near and back, checking the cull every frame.
+    void SlideInAndOut(Camera* cam, Transform* node, const std::vector<MeshRenderer*>& renderers, float far,
+                       float near, float step) {
+        for (float x = far; x <= near; x += step) {
+            node->SetPosition({x, 0, 20});
+            FrameAndCheckCull(cam, renderers, node->name() + " sliding in, at x " + std::to_string(x));
+        }
+        for (float x = near; x >= far; x -= step) {
+            node->SetPosition({x, 0, 20});
+            FrameAndCheckCull(cam, renderers, node->name() + " sliding out, at x " + std::to_string(x));
+        }
+    }
     World world;
     RenderSystem& rs = world.GetSystem<RenderSystem>();
 };
@@ -417,14 +429,7 @@ TEST_F(RenderTest, SiblingsAreCulledByTheFarthestOfThemWhateverTheOthersDo) {
         FrameAndCheckCull(cam, kids, std::string(when) + ", parent at x " + std::to_string(x));
     };
     // The parent slides from far left across the view's left side and back, the far kid crossing first.
-    for (float x = -40; x <= -5; x += 0.25f) {
-        parent->transform()->SetPosition({x, 0, 20});
-        check("sliding in", x);
-    }
-    for (float x = -5; x >= -40; x -= 0.25f) {
-        parent->transform()->SetPosition({x, 0, 20});
-        check("sliding out", x);
-    }
+    SlideInAndOut(cam, parent->transform(), kids, -40, -5, 0.25f);
     // Left where only the far kid is seen, that kid then pulled in to the others and pushed out again.
     parent->transform()->SetPosition({-20, 0, 20});
     check("far kid in view", -20);
@@ -469,14 +474,7 @@ TEST_F(RenderTest, BodiesAreCulledWholeByTheirDeepestPartsReach) {
     // The arm turned every way, the body slid from far left across the view's left side and back.
     for (float yaw : {0.0f, 90.0f, 180.0f, 270.0f}) {
         arm->transform()->SetLocalRotation(Quaternion::Euler(0, yaw, 0));
-        for (float x = -70; x <= -5; x += 0.5f) {
-            body->transform()->SetPosition({x, 0, 20});
-            check("sliding in", x);
-        }
-        for (float x = -5; x >= -70; x -= 0.5f) {
-            body->transform()->SetPosition({x, 0, 20});
-            check("sliding out", x);
-        }
+        SlideInAndOut(cam, body->transform(), parts, -70, -5, 0.5f);
     }
     // Parked out of view by the whole reach, the arm pointing at the view: each change below brings the
     // hand into view, and undoing it takes it out again.
