@@ -359,7 +359,7 @@ protected:
         mission->MissionObjects.Add(rec);
     }
     ModSignalDetector* Detector() {
-        auto* mod = Module<ModSignalDetector>("3; 4", true, [this](ModSignalDetector& m) {
+        auto* mod = Module<ModSignalDetector>("3; 4", true, [](ModSignalDetector& m) {
             m.PrefabDetectorUI = Resources::Load<GameObject>("Templates/UI/SignalDetectorDisplay");
             m.BeepClip = Resources::Load<AudioClip>("Audio/DetectorBeep");
         });
