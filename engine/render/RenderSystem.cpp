@@ -439,37 +439,31 @@ void RenderSystem::RenderCamera(Camera& camera) {
     RefreshCullEntries();
     // No pose is written while the list is walked: a parent's matrix taken for one child holds for the next.
     const CullPlanes quick(planes);
-    ParentFrame frame;
-    size_t run = 0, group = 0, groupEnd = 0;
+    ParentFrame frame, body;
+    // At a run's first entry: out of view by its reach from its owner, it is passed over whole. A run
+    // some entry of which the last camera saw is not worth the test.
+    auto outside = [&](CullRun& r, ParentFrame& owner, bool skip) {
+        const bool seen = r.seen;
+        r.seen = false;
+        if (!r.owner || !r.meshes || seen || skip) return false;
+        MeasureRun(r);
+        if (r.owner != owner.parent) owner.Take(r.owner);
+        return RunSurelyOutside(quick, owner, r.reach);
+    };
+    // The groups and the runs each cover the list in order, so each begins where the last ended.
+    size_t run = 0, group = 0, runEnd = 0, groupEnd = 0;
     bool runOutside = false, groupOutside = false;
     for (size_t k = 0; k < cull_.size(); ++k) {
-        // A body out of view is passed over whole, its parts' nodes unread. The groups cover the list in
-        // order, so each begins where the last ended.
+        // A body out of view is passed over whole, its parts' nodes unread, and so are its runs' tests.
         if (k == groupEnd) {
             if (k) ++group;
-            CullRun& g = groups_[group];
-            groupEnd = g.end;
-            groupOutside = false;
-            const bool seen = g.seen;
-            g.seen = false;
-            if (g.owner && g.meshes && !seen) {
-                MeasureRun(g);
-                ParentFrame own;
-                own.Take(g.owner);
-                groupOutside = RunSurelyOutside(quick, own, g.reach);
-            }
+            groupEnd = groups_[group].end;
+            groupOutside = outside(groups_[group], body, false);
         }
-        if (k == runs_[run].end) ++run;
-        if (k == runs_[run].begin) {
-            CullRun& r = runs_[run];
-            runOutside = false;
-            const bool seen = r.seen;
-            r.seen = false;
-            if (const Transform* parent = r.owner; parent && r.meshes && !seen && !groupOutside) {
-                MeasureRun(r);
-                if (parent != frame.parent) frame.Take(parent);
-                runOutside = RunSurelyOutside(quick, frame, r.reach);
-            }
+        if (k == runEnd) {
+            if (k) ++run;
+            runEnd = runs_[run].end;
+            runOutside = outside(runs_[run], frame, groupOutside);
         }
         CullEntry& e = cull_[k];
         if (!((mask >> e.layer) & 1u)) continue;
