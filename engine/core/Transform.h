@@ -32,7 +32,7 @@ public:
     // The same bits as position(), from the parent's matrix alone: this node's own cached pose is left
     // as it is, which a node read once a step and drawn seldom need not pay for.
     Vector3 positionFromParent() const {
-        return parent_ ? parent_->localToWorldMatrix().MultiplyPoint3x4(localPosition_) : localPosition_;
+        return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
     }
     Quaternion rotation() const;
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
