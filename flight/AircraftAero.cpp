@@ -259,17 +259,10 @@ void AircraftPhysics::ApplyForces(float liftFactor) {
     float sign = reverserState == 1 ? -1.0f : 1.0f;
     Vector3 central;
     if (!PropsInterlinked) {
-        Vector3 sum;
-        int running = 0;
-        for (const EnginePropFan& e : Engines)
-            if (e.Trans && e.RPM >= EngineIdleRPM) {
-                sum += e.Trans->positionFromParent();
-                ++running;
-            }
-        if (running > 0) {
+        if (Vector3 centre; RunningEnginesCentre(centre)) {
             const BodyPose& pose = Pose();
             const Vector3 right = pose.right, position = pose.position;
-            Vector3 offset = sum / static_cast<float>(running) - position;
+            Vector3 offset = centre - position;
             Vector3 point = position + right * Vector3::Dot(offset, right);
             Vector3 thrust = axisThrust * (thrustAcc * sign);
             rigid->AddForceAtPosition(thrust * mass, point);
@@ -287,6 +280,40 @@ void AircraftPhysics::ApplyForces(float liftFactor) {
     } else if (IsFullyDestroyed()) {
         rigid->AddForce(BodyGravity(*rigid) * (2 * mass));
     }
+}
+
+// While the engines' tally shows no write but the hubs' own spins since the places were taken, a hub's
+// place below the body holds: none of the nodes between is read, nor the hub's own pose.
+bool AircraftPhysics::RunningEnginesCentre(Vector3& centre) {
+    if (enginesTally == 0) enginesTally = Transform::NewTally();
+    if (Transform::TallyCount(enginesTally) != enginesTallySeen)
+        for (EnginePropFan& e : Engines) e.place.Drop();
+    const Transform& body = *transform();
+    Vector3 sum;
+    int running = 0;
+    for (EnginePropFan& e : Engines) {
+        Transform* hub = e.Trans.get();
+        if (!hub || e.RPM < EngineIdleRPM) continue;
+        if (!e.place.held() || e.placeKey != e.Trans.key()) TakeEnginePlace(e, *hub);
+        sum += e.place.held() ? e.place.PositionFrom(body) : hub->positionFromParent();
+        ++running;
+    }
+    // Every place held was found untouched or taken just now.
+    enginesTallySeen = Transform::TallyCount(enginesTally);
+    if (running == 0) return false;
+    centre = sum / static_cast<float>(running);
+    return true;
+}
+
+void AircraftPhysics::TakeEnginePlace(EnginePropFan& e, Transform& hub) {
+    e.placeKey = e.Trans.key();
+    e.place.Drop();
+    // A hub's spin is the one write its tally lets pass: a hub turning another engine's place holds none.
+    const Transform* body = transform();
+    for (const Transform* t = hub.parent(); t && t != body; t = t->parent())
+        for (const EnginePropFan& other : Engines)
+            if (other.Trans == t) return;
+    e.place.Take(hub, *body, enginesTally);
 }
 
 void AircraftPhysics::ApplyTorque(float aeroFactor) {

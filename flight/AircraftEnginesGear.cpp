@@ -202,9 +202,13 @@ void AircraftPhysics::UpdatePropFans(float dt) {
         float rpm = PropsInterlinked ? maxAbs : e.AbsoluteRPM();
         float turn = dt * 6 * rpm * (PropsInterlinked ? GetInterlinkedRPMCoef() : 1.0f);
         // About the hub's own z axis (back for a clockwise spin): that one turn more.
-        if (Transform* hub = e.Trans.get(); hub && turn != 0)
+        // The spin moves no hub's place: what it adds to the engines' tally counts as seen.
+        if (Transform* hub = e.Trans.get(); hub && turn != 0) {
+            const uint64_t before = Transform::TallyCount(enginesTally);
             hub->SetLocalRotation(
                 e.SpunOn(hub->localRotation(), e.SpinDir == EnginePropFan::Spin::CCW ? turn : -turn));
+            enginesTallySeen += Transform::TallyCount(enginesTally) - before;
+        }
         float signedRpm = PropsInterlinked ? maxAbs : e.RPM;
         if (b > 0 || rpm > EnginePropFan::InertiaRPM) {
             // Blades held at that pitch cost no call.

@@ -118,6 +118,10 @@ public:
             float pitch = 0;
         };
         PitchRead featherRead;
+        // Where the hub sits below the body, read by the thrust point alone; taken for the hub behind
+        // this key.
+        engine::PlaceBelow place;
+        const void* placeKey = nullptr;
 
         template <class V>
         void Fields(V& v) {
@@ -242,10 +246,12 @@ public:
     std::vector<EnginePropFan> Engines;
 
 protected:
-    // The blades' and the surfaces' tallies of pose writes (see Transform::NewTally), and their counts as
-    // this aircraft's last pass over them left them.
-    uint32_t bladesTally = 0, surfacesTally = 0;
-    uint64_t bladesTallySeen = 0, surfacesTallySeen = 0;
+    // The blades', the surfaces' and the engines' tallies of pose writes (see Transform::NewTally), and
+    // their counts as this aircraft's last pass over them left them. The engines' holds the hubs and the
+    // nodes between them and the body; its count is what the hubs' own spins add to it since the engines'
+    // places were last known to hold.
+    uint32_t bladesTally = 0, surfacesTally = 0, enginesTally = 0;
+    uint64_t bladesTallySeen = 0, surfacesTallySeen = 0, enginesTallySeen = 0;
 
 public:
     float EnginesActiveRatio = 1;
@@ -678,6 +684,9 @@ public:
     float GetAltitudeLerp(float firstPadding, float secondPadding) const;
     float CalculateAerodynamicEffect(float dt, float liftFactor);
     void ApplyForces(float liftFactor);
+    // The mean of the running engines' hubs, each from its place below the body.
+    bool RunningEnginesCentre(engine::Vector3& centre);
+    void TakeEnginePlace(EnginePropFan& e, engine::Transform& hub);
     void ApplyTorque(float aeroFactor);
 
     // ---- Parts of the step completed by the assistance, engines and gear, emergencies and damage code.

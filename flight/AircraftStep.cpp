@@ -16,6 +16,7 @@ using PitchMode = FlightControls::PitchMode;
 AircraftPhysics::~AircraftPhysics() {
     Transform::FreeTally(bladesTally);
     Transform::FreeTally(surfacesTally);
+    Transform::FreeTally(enginesTally);
 }
 
 void AircraftPhysics::Move(float dt, const FlightControls& c) {

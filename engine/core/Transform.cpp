@@ -276,4 +276,34 @@ void Transform::Detach() {
     ++g_parentChanges;
 }
 
+bool PlaceBelow::Take(Transform& node, const Transform& ancestor, uint32_t tally) {
+    between_ = -1;
+    Transform* chain[kMaxBetween + 1];
+    int n = 0;
+    for (Transform* t = &node; t != &ancestor; t = t->parent_) {
+        if (!t || n > kMaxBetween) return false;
+        chain[n++] = t;
+    }
+    if (n == 0) return false;  // the node is the ancestor
+    for (int i = 0; i < n; ++i)
+        if (!chain[i]->PutOnTally(tally)) return false;
+    local_ = node.localPosition_;
+    between_ = n - 1;
+    for (int i = 0; i < between_; ++i) {
+        const Transform& t = *chain[between_ - i];
+        links_[i] = {t.localPosition_, t.localRotation_, t.localScale_};
+    }
+    return true;
+}
+
+// The same products UpdateWorld makes down the chain, so the same bits.
+Vector3 PlaceBelow::PositionFrom(const Transform& ancestor) const {
+    const Matrix4x4& top = ancestor.localToWorldMatrix();
+    if (between_ == 0) return top.MultiplyPoint3x4(local_);
+    Matrix4x4 m = top.TimesTRS(links_[0].position, links_[0].rotation, links_[0].scale);
+    for (int i = 1; i < between_; ++i)
+        m = m.TimesTRS(links_[i].position, links_[i].rotation, links_[i].scale);
+    return m.MultiplyPoint3x4(local_);
+}
+
 }  // namespace engine

@@ -124,6 +124,7 @@ public:
 private:
     friend class GameObject;
     friend class World;
+    friend class PlaceBelow;
     // A write of this node's own pose (or its place in the tree, which may change its scale too).
     // Descendants are not visited: they see the newer version when they next read their world pose.
     void MarkDirty(bool scaleMayChange = true);
@@ -166,6 +167,32 @@ private:
     mutable Matrix4x4 localToWorld_;
     std::vector<Transform*> children_;
     uint64_t localScaleVersion_ = 0;  // in the last line's spare bytes: read when a collider's scale may move
+};
+
+// A node's place below one of its ancestors, kept as the local poses of the node and those between: its
+// world position from the ancestor's matrix alone, to the bits of position(), with none of those nodes
+// read. It holds while none of them is written or re-parented, which their owner learns from the tally
+// they are put on.
+class PlaceBelow {
+public:
+    static constexpr int kMaxBetween = 2;
+    // Puts the node and those between on the tally and keeps their poses. False, holding nothing, when the
+    // ancestor is not within kMaxBetween nodes above the node or one of them is on another tally.
+    bool Take(Transform& node, const Transform& ancestor, uint32_t tally);
+    bool held() const { return between_ >= 0; }
+    void Drop() { between_ = -1; }
+    // Held, and taken below this ancestor.
+    Vector3 PositionFrom(const Transform& ancestor) const;
+
+private:
+    struct Link {
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale;
+    };
+    Vector3 local_;
+    int between_ = -1;
+    Link links_[kMaxBetween];  // from the ancestor down
 };
 
 }  // namespace engine

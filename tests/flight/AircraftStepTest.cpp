@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/math/SameBits.h"
 #include "tests/support/AircraftTestSupport.h"
 #include "tests/support/UsefulSettingsGuard.h"
 #include "world/WorldContainer.h"
@@ -155,6 +156,112 @@ TEST_F(AircraftStepTest, AnEngineOutOnATwinMovesTheThrustPointToTheRunningSide) 
     EXPECT_NEAR(dw.y / expected, 1, 0.02f) << "yaw rate difference " << dw.y;  // nose yaws left
     EXPECT_LT(std::fabs(dw.x), std::fabs(expected) * 0.01f) << "the thrust line stays level";
     EXPECT_LT(std::fabs(dw.z), std::fabs(expected) * 0.01f);
+}
+
+// A twin whose hubs sit on mounts under the body, flown for a second with one write at a quarter of the
+// way; the body's state at the end. Kept places must give the bits of a run that reads the hubs afresh
+// (its mounts and hubs on a tally of another owner, so that no place can be taken).
+struct TwinParts {
+    Transform* body;
+    Transform* mount[2];
+    Transform* hub[2];
+    AircraftPhysics* ap;
+};
+
+struct TwinEnd {
+    Vector3 position, velocity, angularVelocity;
+    Quaternion rotation;
+    bool operator==(const TwinEnd& o) const {
+        return SameBits(position, o.position) && SameBits(velocity, o.velocity) &&
+               SameBits(angularVelocity, o.angularVelocity) && SameBits(rotation, o.rotation);
+    }
+};
+
+TwinEnd FlyTwinOnMounts(bool placesKept, void (*write)(TwinParts&)) {
+    World world;
+    EXPECT_TRUE(LoadTestGround(world));
+    Built b = MakeAircraft(world, [](AircraftPhysics& ap, Rigidbody& body) {
+        ap.EngineIdleRPM = 500;
+        ap.EngineFullRPM = 1500;
+        ap.Engines.resize(2);
+        body.useGravity = false;
+    });
+    const uint32_t elsewhere = Transform::NewTally();
+    TwinParts parts{b.root->transform(), {}, {}, b.ap};
+    for (int i = 0; i < 2; ++i) {
+        Transform* mount = world.Create(i ? "MountRight" : "MountLeft", parts.body)->transform();
+        mount->SetLocalPositionAndRotation({i ? 4.0f : -4.0f, 1, 2},
+                                           Quaternion::Euler(0, i ? -10.0f : 10.0f, 0));
+        Transform* hub = world.Create("Hub", mount)->transform();
+        hub->SetLocalPosition({i ? 1.5f : -1.5f, 0, 0.5f});
+        b.ap->Engines[i].Trans = hub;
+        parts.mount[i] = mount;
+        parts.hub[i] = hub;
+        if (!placesKept) {
+            mount->PutOnTally(elsewhere);
+            hub->PutOnTally(elsewhere);
+        }
+    }
+    b.holder->transform()->SetPosition({0, 300, 1000});
+    b.ap->SetInFlight(500, 1);
+    Wake(b);
+    TestPilot* pilot = b.root->AddComponent<TestPilot>();
+    pilot->aircraft = b.ap;
+    pilot->throttle = 1;
+    pilot->roll = 0.3f;
+    for (int frame = 0; frame < 50; ++frame) {
+        if (frame == 12 && write) {
+            write(parts);
+            // A node given to an engine by the write, read afresh in the reference run.
+            for (AircraftPhysics::EnginePropFan& e : b.ap->Engines)
+                if (!placesKept && e.Trans && e.Trans->parent() == parts.body) e.Trans->PutOnTally(elsewhere);
+        }
+        world.Frame(frame ? 0.02 : 0);
+    }
+    Transform::FreeTally(elsewhere);
+    return {b.body->position(), b.body->velocity(), b.body->angularVelocity(), b.body->rotation()};
+}
+
+// Every kind of write that moves a hub, by another than the engines' own spin: the places kept must see
+// it, to the bit.
+TEST_F(AircraftStepTest, TheThrustPointFollowsEveryWriteThatMovesAHub) {
+    using Write = void (*)(TwinParts&);
+    const TwinEnd unwritten = FlyTwinOnMounts(false, nullptr);
+    EXPECT_TRUE(FlyTwinOnMounts(true, nullptr) == unwritten);
+    struct Case {
+        const char* name;
+        Write write;
+    } cases[] = {
+        {"a mount moved",
+         [](TwinParts& p) {
+             p.mount[0]->SetLocalPosition({-6, 1, 2});
+         }},
+        {"a mount turned", [](TwinParts& p) { p.mount[1]->SetLocalRotation(Quaternion::Euler(0, 40, 0)); }},
+        {"a mount stretched",
+         [](TwinParts& p) {
+             p.mount[0]->SetLocalScale({1.5f, 1, 1});
+         }},
+        {"a hub moved",
+         [](TwinParts& p) {
+             p.hub[1]->SetLocalPosition({3, 0, 0.5f});
+         }},
+        {"a hub moved to another mount", [](TwinParts& p) { p.hub[1]->SetParent(p.mount[0], false); }},
+        {"an engine given another hub",
+         [](TwinParts& p) {
+             GameObject* hub = p.body->gameObject()->world().Create("NewHub", p.body);
+             hub->transform()->SetLocalPosition({7, 0, 1});
+             p.ap->Engines[1].Trans = hub->transform();
+         }},
+        // The left hub's spin then turns the right one about the left's axis, every step.
+        {"a hub put on the other's hub, off its axis",
+         [](TwinParts& p) { p.hub[1]->SetParent(p.hub[0], false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TwinEnd afresh = FlyTwinOnMounts(false, c.write);
+        EXPECT_FALSE(afresh == unwritten) << "the write moves the thrust point";
+        EXPECT_TRUE(FlyTwinOnMounts(true, c.write) == afresh);
+    }
 }
 
 TEST_F(AircraftStepTest, AStepOfZeroTimeLeavesAccelerationAndThrottleAlone) {

@@ -202,4 +202,58 @@ TEST_F(TransformTest, ATallyCountsEveryWriteOfItsOwnNodes) {
     Transform::FreeTally(tally);
 }
 
+// A place kept below an ancestor gives the node's world position to the bit while the ancestor and those
+// above it move, and puts every node it keeps on the tally, so that a write of one of them is seen.
+TEST_F(TransformTest, APlaceBelowAnAncestorGivesThePositionToTheBitAndIsTallied) {
+    Transform* top = world.Create("Top", leaf)->transform();
+    Transform* between = world.Create("Between", top)->transform();
+    Transform* node = world.Create("Node", between)->transform();
+    RandomSource random(5);
+    auto pose = [&](Transform* t) {
+        t->SetLocalPositionAndRotation(random.insideUnitSphere() * 50.0f, random.rotation());
+        t->SetLocalScale(
+            Vector3(random.Range(0.5f, 2.0f), random.Range(0.5f, 2.0f), random.Range(-2.0f, 2.0f)));
+    };
+    for (Transform* t : {root, mid, leaf, top, between, node}) pose(t);
+    const uint32_t tally = Transform::NewTally();
+    // Zero, one and two nodes between the node and the ancestor.
+    for (Transform* ancestor : {between, top, leaf}) {
+        SCOPED_TRACE(ancestor->name());
+        PlaceBelow place;
+        ASSERT_TRUE(place.Take(*node, *ancestor, tally));
+        for (int step = 0; step < 20; ++step) {
+            pose(step % 2 ? root : ancestor);
+            ASSERT_TRUE(SameBits(place.PositionFrom(*ancestor), node->position()));
+        }
+        for (Transform* t = node; t != ancestor; t = t->parent()) {
+            const uint64_t before = Transform::TallyCount(tally);
+            t->SetLocalRotation(random.rotation());
+            EXPECT_EQ(Transform::TallyCount(tally), before + 1) << t->name();
+        }
+        EXPECT_EQ(ancestor->tally(), 0u) << "the ancestor is read afresh, not tallied";
+    }
+    struct Case {
+        const char* name;
+        Transform* ancestor;
+    } refused[] = {{"three between", mid},
+                   {"not above", world.Create("Elsewhere")->transform()},
+                   {"the node itself", node}};
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        PlaceBelow place;
+        EXPECT_FALSE(place.Take(*node, *c.ancestor, tally));
+        EXPECT_FALSE(place.held());
+    }
+    // A node between already on another tally: its writes would go unseen here.
+    Transform* owned = world.Create("Owned", node)->transform();
+    Transform* below = world.Create("Below", owned)->transform();
+    const uint32_t other = Transform::NewTally();
+    ASSERT_TRUE(owned->PutOnTally(other));
+    PlaceBelow place;
+    EXPECT_FALSE(place.Take(*below, *node, tally));
+    EXPECT_FALSE(place.held());
+    Transform::FreeTally(other);
+    Transform::FreeTally(tally);
+}
+
 }  // namespace
