@@ -289,6 +289,7 @@ bool PlaceBelow::Take(Transform& node, const Transform& ancestor, uint32_t tally
         if (!chain[i]->PutOnTally(tally)) return false;
     local_ = node.localPosition_;
     between_ = n - 1;
+    at_ = ~0ull;
     for (int i = 0; i < between_; ++i) {
         const Transform& t = *chain[between_ - i];
         links_[i] = {t.localPosition_, t.localRotation_, t.localScale_};
@@ -297,13 +298,20 @@ bool PlaceBelow::Take(Transform& node, const Transform& ancestor, uint32_t tally
 }
 
 // The same products UpdateWorld makes down the chain, so the same bits.
-Vector3 PlaceBelow::PositionFrom(const Transform& ancestor) const {
-    const Matrix4x4& top = ancestor.localToWorldMatrix();
-    if (between_ == 0) return top.MultiplyPoint3x4(local_);
-    Matrix4x4 m = top.TimesTRS(links_[0].position, links_[0].rotation, links_[0].scale);
-    for (int i = 1; i < between_; ++i)
-        m = m.TimesTRS(links_[i].position, links_[i].rotation, links_[i].scale);
-    return m.MultiplyPoint3x4(local_);
+Vector3 PlaceBelow::PositionFrom(const Transform& ancestor) {
+    const uint64_t version = ancestor.UpdateWorld();
+    if (version == at_) return position_;
+    const Matrix4x4& top = ancestor.localToWorld_;
+    if (between_ == 0) {
+        position_ = top.MultiplyPoint3x4(local_);
+    } else {
+        Matrix4x4 m = top.TimesTRS(links_[0].position, links_[0].rotation, links_[0].scale);
+        for (int i = 1; i < between_; ++i)
+            m = m.TimesTRS(links_[i].position, links_[i].rotation, links_[i].scale);
+        position_ = m.MultiplyPoint3x4(local_);
+    }
+    at_ = version;
+    return position_;
 }
 
 }  // namespace engine

@@ -181,8 +181,8 @@ public:
     bool Take(Transform& node, const Transform& ancestor, uint32_t tally);
     bool held() const { return between_ >= 0; }
     void Drop() { between_ = -1; }
-    // Held, and taken below this ancestor.
-    Vector3 PositionFrom(const Transform& ancestor) const;
+    // Held, and taken below this ancestor. Kept while the ancestor's pose stands, as a parked body's does.
+    Vector3 PositionFrom(const Transform& ancestor);
 
 private:
     struct Link {
@@ -193,6 +193,8 @@ private:
     Vector3 local_;
     int between_ = -1;
     Link links_[kMaxBetween];  // from the ancestor down
+    Vector3 position_;
+    uint64_t at_ = ~0ull;  // the ancestor's pose version position_ was made from; none yet
 };
 
 }  // namespace engine

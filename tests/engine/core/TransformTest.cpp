@@ -231,6 +231,9 @@ TEST_F(TransformTest, APlaceBelowAnAncestorGivesThePositionToTheBitAndIsTallied)
             EXPECT_EQ(Transform::TallyCount(tally), before + 1) << t->name();
         }
         EXPECT_EQ(ancestor->tally(), 0u) << "the ancestor is read afresh, not tallied";
+        ASSERT_TRUE(place.Take(*node, *ancestor, tally));
+        EXPECT_TRUE(SameBits(place.PositionFrom(*ancestor), node->position()))
+            << "taken again, the ancestor still";
     }
     struct Case {
         const char* name;
