@@ -293,7 +293,7 @@ bool AircraftPhysics::RunningEnginesCentre(Vector3& centre) {
     int running = 0;
     for (EnginePropFan& e : Engines) {
         Transform* hub = e.Trans.get();
-        if (!hub || e.RPM < EngineIdleRPM) continue;
+        if (!hub || !(e.RPM >= EngineIdleRPM)) continue;
         if (!e.place.held() || e.placeKey != e.Trans.key()) TakeEnginePlace(e, *hub);
         sum += e.place.held() ? e.place.PositionFrom(body) : hub->positionFromParent();
         ++running;
