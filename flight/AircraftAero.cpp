@@ -295,7 +295,7 @@ bool AircraftPhysics::RunningEnginesCentre(Vector3& centre) {
         Transform* hub = e.Trans.get();
         if (!hub || !(e.RPM >= EngineIdleRPM)) continue;
         if (!e.place.held() || e.placeKey != e.Trans.key()) TakeEnginePlace(e, *hub);
-        sum += e.place.held() ? e.place.PositionFrom(body) : hub->positionFromParent();
+        sum += e.place.held() ? e.place.PositionFrom(body, *hub) : hub->positionFromParent();
         ++running;
     }
     // Every place held was found untouched or taken just now.

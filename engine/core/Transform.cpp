@@ -290,6 +290,7 @@ bool PlaceBelow::Take(Transform& node, const Transform& ancestor, uint32_t tally
     local_ = node.localPosition_;
     between_ = n - 1;
     at_ = ~0ull;
+    takenAt_ = g_poseCounter;
     for (int i = 0; i < between_; ++i) {
         const Transform& t = *chain[between_ - i];
         links_[i] = {t.localPosition_, t.localRotation_, t.localScale_};
@@ -298,9 +299,13 @@ bool PlaceBelow::Take(Transform& node, const Transform& ancestor, uint32_t tally
 }
 
 // The same products UpdateWorld makes down the chain, so the same bits.
-Vector3 PlaceBelow::PositionFrom(const Transform& ancestor) {
+Vector3 PlaceBelow::PositionFrom(const Transform& ancestor, const Transform& node) {
     const uint64_t version = ancestor.UpdateWorld();
     if (version == at_) return position_;
+    at_ = version;
+    // Versions are never given twice: the node's cache made at this one was made from the ancestor's pose
+    // now in force, and, being newer than the place, from the poses between as taken.
+    if (version > takenAt_ && node.worldVersion_ == version) return position_ = node.worldPosition_;
     const Matrix4x4& top = ancestor.localToWorld_;
     if (between_ == 0) {
         position_ = top.MultiplyPoint3x4(local_);
@@ -310,7 +315,6 @@ Vector3 PlaceBelow::PositionFrom(const Transform& ancestor) {
             m = m.TimesTRS(links_[i].position, links_[i].rotation, links_[i].scale);
         position_ = m.MultiplyPoint3x4(local_);
     }
-    at_ = version;
     return position_;
 }
 

@@ -181,8 +181,10 @@ public:
     bool Take(Transform& node, const Transform& ancestor, uint32_t tally);
     bool held() const { return between_ >= 0; }
     void Drop() { between_ = -1; }
-    // Held, and taken below this ancestor. Kept while the ancestor's pose stands, as a parked body's does.
-    Vector3 PositionFrom(const Transform& ancestor);
+    // Held, and taken for this node below this ancestor. Kept while the ancestor's pose stands, as a parked
+    // body's does; the node's own cached position serves when it was made from the ancestor's pose now in
+    // force, after the place was taken, as a drawn part's is.
+    Vector3 PositionFrom(const Transform& ancestor, const Transform& node);
 
 private:
     struct Link {
@@ -194,7 +196,8 @@ private:
     int between_ = -1;
     Link links_[kMaxBetween];  // from the ancestor down
     Vector3 position_;
-    uint64_t at_ = ~0ull;  // the ancestor's pose version position_ was made from; none yet
+    uint64_t at_ = ~0ull;   // the ancestor's pose version position_ was made from; none yet
+    uint64_t takenAt_ = 0;  // the newest pose version when taken
 };
 
 }  // namespace engine

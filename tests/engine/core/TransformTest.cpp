@@ -223,7 +223,10 @@ TEST_F(TransformTest, APlaceBelowAnAncestorGivesThePositionToTheBitAndIsTallied)
         ASSERT_TRUE(place.Take(*node, *ancestor, tally));
         for (int step = 0; step < 20; ++step) {
             pose(step % 2 ? root : ancestor);
-            ASSERT_TRUE(SameBits(place.PositionFrom(*ancestor), node->position()));
+            // On some steps the node's own cache is made first, as drawing would, and serves.
+            if (step % 3 == 0) (void)node->position();
+            const Vector3 fromPlace = place.PositionFrom(*ancestor, *node);
+            ASSERT_TRUE(SameBits(fromPlace, node->position()));
         }
         for (Transform* t = node; t != ancestor; t = t->parent()) {
             const uint64_t before = Transform::TallyCount(tally);
@@ -232,8 +235,17 @@ TEST_F(TransformTest, APlaceBelowAnAncestorGivesThePositionToTheBitAndIsTallied)
         }
         EXPECT_EQ(ancestor->tally(), 0u) << "the ancestor is read afresh, not tallied";
         ASSERT_TRUE(place.Take(*node, *ancestor, tally));
-        EXPECT_TRUE(SameBits(place.PositionFrom(*ancestor), node->position()))
+        EXPECT_TRUE(SameBits(place.PositionFrom(*ancestor, *node), node->position()))
             << "taken again, the ancestor still";
+        // The node's cache made from the ancestor's pose, then the node or one between moved and the place
+        // taken again: that cache no longer holds, though the ancestor has not moved.
+        pose(ancestor);
+        (void)node->position();
+        Transform* written = node->parent() == ancestor ? node : node->parent();
+        written->SetLocalPosition(written->localPosition() + Vector3(0, 3, 0));
+        ASSERT_TRUE(place.Take(*node, *ancestor, tally));
+        const Vector3 fromPlace = place.PositionFrom(*ancestor, *node);  // before the node's cache is remade
+        EXPECT_TRUE(SameBits(fromPlace, node->position())) << "moved below";
     }
     struct Case {
         const char* name;
