@@ -283,7 +283,7 @@ void AircraftPhysics::ApplyForces(float liftFactor) {
 }
 
 // While the engines' tally shows no write but the hubs' own spins since the places were taken, a hub's
-// place below the body holds: none of the nodes between is read, nor the hub's own pose.
+// place below the body holds: none of the nodes between is read.
 bool AircraftPhysics::RunningEnginesCentre(Vector3& centre) {
     if (enginesTally == 0) enginesTally = Transform::NewTally();
     if (Transform::TallyCount(enginesTally) != enginesTallySeen)
