@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/math/SameBits.h"
 #include "tests/support/AircraftTestSupport.h"
@@ -118,28 +119,36 @@ TEST_F(AircraftStepTest, LiftIsZeroAtOrBelowOffsetStallAndOneFromFullLiftSpeed) 
     EXPECT_NEAR(ap.ComputeLiftFactorTotal(1, 15, ap.MaxSpeed), 1 - 0.125f, 1e-5f);
 }
 
+// A twin in flight at full throttle with no gravity, 300 m up at x: each engine's hub is made under the body
+// by engineHub, the pilot's roll rate given.
+Built MakeFlyingTwin(World& world, float x, const std::function<Transform*(int, Transform&)>& engineHub,
+                     float roll = 0) {
+    Built b = MakeAircraft(world, [](AircraftPhysics& ap, Rigidbody& body) {
+        ap.EngineIdleRPM = 500;
+        ap.EngineFullRPM = 1500;
+        ap.Engines.resize(2);
+        body.useGravity = false;
+    });
+    for (int i = 0; i < 2; ++i) b.ap->Engines[i].Trans = engineHub(i, *b.root->transform());
+    b.holder->transform()->SetPosition({x, 300, 1000});
+    b.ap->SetInFlight(500, 1);
+    Wake(b);
+    TestPilot* pilot = b.root->AddComponent<TestPilot>();
+    pilot->aircraft = b.ap;
+    pilot->throttle = 1;
+    pilot->roll = roll;
+    return b;
+}
+
 // Two twins side by side in the same state, one with its left engine stopped: the difference of their
 // turn rates after one step is the torque of the thrust moved onto the right engine's line.
 TEST_F(AircraftStepTest, AnEngineOutOnATwinMovesTheThrustPointToTheRunningSide) {
     auto twin = [&](float x) {
-        Built b = MakeAircraft(world, [](AircraftPhysics& ap, Rigidbody& body) {
-            ap.EngineIdleRPM = 500;
-            ap.EngineFullRPM = 1500;
-            ap.Engines.resize(2);
-            body.useGravity = false;
+        return MakeFlyingTwin(world, x, [&](int i, Transform& body) {
+            Transform* hub = world.Create(i ? "Right" : "Left", &body)->transform();
+            hub->SetLocalPosition({i ? 5.0f : -5.0f, 1, 2});
+            return hub;
         });
-        for (int i = 0; i < 2; ++i) {
-            GameObject* e = world.Create(i ? "Right" : "Left", b.root->transform());
-            e->transform()->SetLocalPosition({i ? 5.0f : -5.0f, 1, 2});
-            b.ap->Engines[i].Trans = e->transform();
-        }
-        b.holder->transform()->SetPosition({x, 300, 1000});
-        b.ap->SetInFlight(500, 1);
-        Wake(b);
-        TestPilot* pilot = b.root->AddComponent<TestPilot>();
-        pilot->aircraft = b.ap;
-        pilot->throttle = 1;
-        return b;
     };
     Built both = twin(0), one = twin(200);
     world.Frame(0);
@@ -180,35 +189,27 @@ struct TwinEnd {
 TwinEnd FlyTwinOnMounts(bool placesKept, void (*write)(TwinParts&)) {
     World world;
     EXPECT_TRUE(LoadTestGround(world));
-    Built b = MakeAircraft(world, [](AircraftPhysics& ap, Rigidbody& body) {
-        ap.EngineIdleRPM = 500;
-        ap.EngineFullRPM = 1500;
-        ap.Engines.resize(2);
-        body.useGravity = false;
-    });
     const uint32_t elsewhere = Transform::NewTally();
-    TwinParts parts{b.root->transform(), {}, {}, b.ap};
-    for (int i = 0; i < 2; ++i) {
-        Transform* mount = world.Create(i ? "MountRight" : "MountLeft", parts.body)->transform();
-        mount->SetLocalPositionAndRotation({i ? 4.0f : -4.0f, 1, 2},
-                                           Quaternion::Euler(0, i ? -10.0f : 10.0f, 0));
-        Transform* hub = world.Create("Hub", mount)->transform();
-        hub->SetLocalPosition({i ? 1.5f : -1.5f, 0, 0.5f});
-        b.ap->Engines[i].Trans = hub;
-        parts.mount[i] = mount;
-        parts.hub[i] = hub;
-        if (!placesKept) {
-            mount->PutOnTally(elsewhere);
-            hub->PutOnTally(elsewhere);
-        }
-    }
-    b.holder->transform()->SetPosition({0, 300, 1000});
-    b.ap->SetInFlight(500, 1);
-    Wake(b);
-    TestPilot* pilot = b.root->AddComponent<TestPilot>();
-    pilot->aircraft = b.ap;
-    pilot->throttle = 1;
-    pilot->roll = 0.3f;
+    TwinParts parts{};
+    Built b = MakeFlyingTwin(
+        world, 0,
+        [&](int i, Transform& body) {
+            Transform* mount = world.Create(i ? "MountRight" : "MountLeft", &body)->transform();
+            mount->SetLocalPositionAndRotation({i ? 4.0f : -4.0f, 1, 2},
+                                               Quaternion::Euler(0, i ? -10.0f : 10.0f, 0));
+            Transform* hub = world.Create("Hub", mount)->transform();
+            hub->SetLocalPosition({i ? 1.5f : -1.5f, 0, 0.5f});
+            parts.mount[i] = mount;
+            parts.hub[i] = hub;
+            if (!placesKept) {
+                mount->PutOnTally(elsewhere);
+                hub->PutOnTally(elsewhere);
+            }
+            return hub;
+        },
+        0.3f);
+    parts.body = b.root->transform();
+    parts.ap = b.ap;
     for (int frame = 0; frame < 50; ++frame) {
         if (frame == 12 && write) {
             write(parts);
