@@ -15,8 +15,6 @@ namespace {
 uint64_t g_poseCounter = 0;
 uint64_t g_watchedPoseCounter = 0;
 uint64_t g_parentChanges = 0;
-// Entry 0 is no tally; freed entries are handed out again.
-std::vector<uint64_t> g_tallies;
 std::vector<uint32_t> g_freeTallies;
 }  // namespace
 
@@ -36,7 +34,7 @@ void Transform::MarkDirty(bool scaleMayChange) {
     localVersion_ = ++g_poseCounter;
     if (scaleMayChange) localScaleVersion_ = localVersion_;
     if (watchedBelow_) g_watchedPoseCounter = localVersion_;
-    if (tally_) ++g_tallies[tally_];
+    if (tally_) ++tallies_[tally_];
 }
 
 uint32_t Transform::NewTally() {
@@ -45,17 +43,13 @@ uint32_t Transform::NewTally() {
         g_freeTallies.pop_back();
         return t;
     }
-    if (g_tallies.empty()) g_tallies.push_back(0);
-    g_tallies.push_back(0);
-    return static_cast<uint32_t>(g_tallies.size() - 1);
+    if (tallies_.empty()) tallies_.push_back(0);
+    tallies_.push_back(0);
+    return static_cast<uint32_t>(tallies_.size() - 1);
 }
 
 void Transform::FreeTally(uint32_t tally) {
-    if (tally != 0 && tally < g_tallies.size()) g_freeTallies.push_back(tally);
-}
-
-uint64_t Transform::TallyCount(uint32_t tally) {
-    return tally < g_tallies.size() ? g_tallies[tally] : 0;
+    if (tally != 0 && tally < tallies_.size()) g_freeTallies.push_back(tally);
 }
 
 void Transform::MarkMovesAsOne() {

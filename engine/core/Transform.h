@@ -114,7 +114,8 @@ public:
     // none was written by another since. A node is on one tally at most; a taken node stays where it is.
     static uint32_t NewTally();
     static void FreeTally(uint32_t tally);  // its nodes keep counting there, harmlessly, for a later owner
-    static uint64_t TallyCount(uint32_t tally);
+    // Inline: three owners read their tallies every step of every aircraft.
+    static uint64_t TallyCount(uint32_t tally) { return tally < tallies_.size() ? tallies_[tally] : 0; }
     bool PutOnTally(uint32_t tally) {
         if (tally_ == 0) tally_ = tally;
         return tally_ == tally && tally != 0;
@@ -125,6 +126,8 @@ private:
     friend class GameObject;
     friend class World;
     friend class PlaceBelow;
+    // Every tally's count; entry 0 is no tally, freed entries are handed out again.
+    static inline std::vector<uint64_t> tallies_;
     // A write of this node's own pose (or its place in the tree, which may change its scale too).
     // Descendants are not visited: they see the newer version when they next read their world pose.
     void MarkDirty(bool scaleMayChange = true);
