@@ -300,8 +300,12 @@ Vector3 PlaceBelow::PositionFrom(const Transform& ancestor, const Transform& nod
     // Versions are never given twice: the node's cache made at this one was made from the ancestor's pose
     // now in force, and, being newer than the place, from the poses between as taken.
     if (version > takenAt_ && node.worldVersion_ == version) return position_ = node.worldPosition_;
-    Matrix4x4 m = ancestor.localToWorld_;
-    for (int i = 0; i < between_; ++i)
+    // The first product is made straight from the ancestor's matrix: a copy of it costs some 16
+    // instructions a hub, every step of every aircraft.
+    const Matrix4x4& top = ancestor.localToWorld_;
+    if (between_ == 0) return position_ = top.MultiplyPoint3x4(local_);
+    Matrix4x4 m = top.TimesTRS(links_[0].position, links_[0].rotation, links_[0].scale);
+    for (int i = 1; i < between_; ++i)
         m = m.TimesTRS(links_[i].position, links_[i].rotation, links_[i].scale);
     return position_ = m.MultiplyPoint3x4(local_);
 }
