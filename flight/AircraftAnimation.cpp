@@ -29,8 +29,7 @@ void TurnUnlessSettled(Transform& node, float by, AircraftPhysics::GearWheelsMod
 constexpr float kSettledDegrees = 1e-4f;
 }  // namespace
 
-void AircraftPhysics::ControlSurface::Rotate(float dt, float input, uint32_t tally, bool untouched,
-                                             const void*& onTally) {
+void AircraftPhysics::ControlSurface::Rotate(float dt, float input, uint32_t tally, bool untouched) {
     Transform* t = Trans.get();
     if (!t) return;
     // A live node behind the same key is the node once put on the tally.
@@ -38,7 +37,7 @@ void AircraftPhysics::ControlSurface::Rotate(float dt, float input, uint32_t tal
     // A surface turns about its one axis: a slerp between two turns about the same axis eases the angle
     // alone, so the angle eases and the node gets that one rotation.
     bool asShown;
-    if (untouched && Shown && onTally == key) {
+    if (untouched && Shown && onTally.key == key) {
         // Nobody wrote it since: it shows what was written, and a settled surface costs no read of it.
         asShown = true;
     } else {
@@ -53,7 +52,7 @@ void AircraftPhysics::ControlSurface::Rotate(float dt, float input, uint32_t tal
             float along = Vector3::Dot(Vector3(turn.x, turn.y, turn.z), axis);
             CrtAngle = Mathf::DeltaAngle(0, 2 * std::atan2(along, turn.w) * Mathf::Rad2Deg);
         }
-        onTally = t->PutOnTally(tally) ? key : nullptr;
+        onTally.key = t->PutOnTally(tally) ? key : nullptr;
     }
     // Within a ten-thousandth of a degree of its goal, and still as written, a surface has settled: easing
     // on would only creep through ever smaller angles nobody can see (a control trimmed to a hair off zero,
@@ -77,9 +76,7 @@ void AircraftPhysics::UpdateControlSurfaces(float dt) {
     // settled surface's node is not read.
     if (surfacesTally == 0) surfacesTally = Transform::NewTally();
     const bool untouched = Transform::TallyCount(surfacesTally) == surfacesTallySeen;
-    surfacesOnTally.resize(ControlSurfaces.size(), nullptr);
-    for (size_t i = 0; i < ControlSurfaces.size(); ++i) {
-        ControlSurface& s = ControlSurfaces[i];
+    for (ControlSurface& s : ControlSurfaces) {
         float by = dt, input = 0;
         switch (s.Surface) {
             case ControlSurface::TypeSurf::Flaps:
@@ -110,11 +107,10 @@ void AircraftPhysics::UpdateControlSurfaces(float dt) {
         // Rotate's own settled test, made here for a node known to show its write: nothing to do, and no
         // call. The key is compared, not the node: a handle whose node has gone turns nothing either way,
         // and the handle's target is not read.
-        const void*& onTally = surfacesOnTally[i];
-        if (untouched && s.Shown && onTally == s.Trans.key() &&
+        if (untouched && s.Shown && s.onTally.key == s.Trans.key() &&
             std::fabs(s.Angle * input - s.CrtAngle) < kSettledDegrees)
             continue;
-        s.Rotate(by, input, surfacesTally, untouched, onTally);
+        s.Rotate(by, input, surfacesTally, untouched);
     }
     // This pass's own writes are counted as seen.
     surfacesTallySeen = Transform::TallyCount(surfacesTally);

@@ -31,7 +31,7 @@ public:
     enum class ModeFormation : int { None = 0, Follow = 1, FollowThenCancel = 2 };
 
     struct alignas(64) ControlSurface {
-        enum class TypeSurf : int {
+        enum class TypeSurf : uint8_t {
             Flaps = 0,
             Aileron = 1,
             Rudder = 2,
@@ -40,14 +40,26 @@ public:
             Reverser = 5,
             Ruddervator = 6
         };
-        enum class TypeAxis : int { X = 0, Y = 1, Z = 2 };
+        enum class TypeAxis : uint8_t { X = 0, Y = 1, Z = 2 };
         // One cache line each: the animation reads nearly all of it every step.
         engine::Ref<engine::Transform> Trans;
-        TypeSurf Surface = TypeSurf::Flaps;
-        TypeAxis Axis = TypeAxis::X;
+        // The key of Trans when its node was put on the owner's tally: a glance at the handle itself tells
+        // the node is still the one there. A copy starts with none: its owner's tally is another.
+        struct TallyKey {
+            const void* key = nullptr;
+            TallyKey() = default;
+            TallyKey(const TallyKey&) {}
+            TallyKey& operator=(const TallyKey&) {
+                key = nullptr;
+                return *this;
+            }
+        };
+        TallyKey onTally;
         float Angle = 0;  // degrees at full deflection, signed
         float SlerpFactor = 5;
-        float CrtAngle = 0;                       // degrees about Axis from DefaultLocalRotation, as shown
+        float CrtAngle = 0;  // degrees about Axis from DefaultLocalRotation, as shown
+        TypeSurf Surface = TypeSurf::Flaps;
+        TypeAxis Axis = TypeAxis::X;
         bool Shown = false;                       // ShownRotation holds a write
         engine::Quaternion ShownRotation;         // as last written, to notice another writer
         engine::Quaternion DefaultLocalRotation;  // recorded at creation
@@ -62,16 +74,12 @@ public:
         }
 
         // ---- Animation.
-        void Rotate(float dt, float input) {
-            const void* none = nullptr;
-            Rotate(dt, input, 0, false, none);
-        }
-        // onTally: the key of Trans when its node was put on that tally (kept by the owner, off this
-        // record's line), so that a glance at the handle itself tells the node is still the one there.
-        // untouched: no node on the tally was written by another since the owner's last pass, so that node
-        // still shows ShownRotation and need not be read.
-        void Rotate(float dt, float input, uint32_t tally, bool untouched, const void*& onTally);
+        void Rotate(float dt, float input) { Rotate(dt, input, 0, false); }
+        // untouched: no node on the tally was written by another since the owner's last pass, so a node
+        // still behind onTally shows ShownRotation and need not be read.
+        void Rotate(float dt, float input, uint32_t tally, bool untouched);
     };
+    static_assert(sizeof(ControlSurface) == 64);
 
     struct EnginePropFan {
         enum class Spin : int { CW = 0, CCW = 1 };
@@ -421,8 +429,6 @@ public:
     std::vector<ControlSurface> ControlSurfaces;
 
 protected:
-    // By surface: the key of its handle once its node is on the tally.
-    std::vector<const void*> surfacesOnTally;
     engine::Ref<engine::Animation> gearAnim;
 
 public:

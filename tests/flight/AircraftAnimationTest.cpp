@@ -173,6 +173,22 @@ TEST_F(AircraftAnimationTest, ASettledSurfaceFollowsItsHandleToAnotherOrAGoneNod
     EXPECT_NEAR(Mathf::DeltaAngle(0, fresh->localEulerAngles().z), 5 + 15 * 0.1f, 1e-3f);
 }
 
+// A surface's record copied into another aircraft's list is that aircraft's to check: its node is on the
+// first aircraft's tally, so a turn by something else counts on neither the second's tally nor its own
+// record, and the second reads the node afresh.
+TEST_F(AircraftAnimationTest, ASettledSurfaceCopiedToAnotherAircraftReadsItsNodeThere) {
+    ap.RollInput = 1;
+    Surf& aileron = AddSurface(Surf::TypeSurf::Aileron, Surf::TypeAxis::Z, 20);
+    for (int i = 0; i < 500; ++i) ap.UpdateControlSurfaces(0.02f);
+    ASSERT_NEAR(Deflection(aileron), 20, 1e-3f);
+    SystemsAircraft second = MakeSystemsAircraft(world, false);
+    second.ap->RollInput = 1;
+    second.ap->ControlSurfaces.push_back(aileron);
+    aileron.Trans->SetLocalRotation(Quaternion::Euler(0, 0, -10));
+    second.ap->UpdateControlSurfaces(0.02f);
+    EXPECT_NEAR(Mathf::DeltaAngle(0, aileron.Trans->localEulerAngles().z), -10 + 30 * 0.1f, 1e-3f);
+}
+
 TEST_F(AircraftAnimationTest, RuddervatorsMixPitchAndRudder) {
     Surf& v = AddSurface(Surf::TypeSurf::Ruddervator, Surf::TypeAxis::X, 20);
     ap.PitchInput = 0.5f;
