@@ -294,7 +294,7 @@ bool AircraftPhysics::RunningEnginesCentre(Vector3& centre) {
     for (EnginePropFan& e : Engines) {
         Transform* hub = e.Trans.get();
         if (!hub || !(e.RPM >= EngineIdleRPM)) continue;
-        if (!e.place.held() || e.placeKey != e.Trans.key()) TakeEnginePlace(e, *hub);
+        if (!e.place.held() || e.placeKey.key != e.Trans.key()) TakeEnginePlace(e, *hub);
         sum += e.place.held() ? e.place.PositionFrom(body, *hub) : hub->positionFromParent();
         ++running;
     }
@@ -306,7 +306,7 @@ bool AircraftPhysics::RunningEnginesCentre(Vector3& centre) {
 }
 
 void AircraftPhysics::TakeEnginePlace(EnginePropFan& e, Transform& hub) {
-    e.placeKey = e.Trans.key();
+    e.placeKey.key = e.Trans.key();
     e.place.Drop();
     // A hub's spin is the one write its tally lets pass: a hub turning another engine's place holds none.
     const Transform* body = transform();

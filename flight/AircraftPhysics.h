@@ -43,18 +43,8 @@ public:
         enum class TypeAxis : uint8_t { X = 0, Y = 1, Z = 2 };
         // One cache line each: the animation reads nearly all of it every step.
         engine::Ref<engine::Transform> Trans;
-        // The key of Trans when its node was put on the owner's tally: a glance at the handle itself tells
-        // the node is still the one there. A copy starts with none: its owner's tally is another.
-        struct TallyKey {
-            const void* key = nullptr;
-            TallyKey() = default;
-            TallyKey(const TallyKey&) {}
-            TallyKey& operator=(const TallyKey&) {
-                key = nullptr;
-                return *this;
-            }
-        };
-        TallyKey onTally;
+        // Of Trans, once its node is on the owner's surfaces' tally.
+        engine::TallyKey onTally;
         float Angle = 0;  // degrees at full deflection, signed
         float SlerpFactor = 5;
         float CrtAngle = 0;  // degrees about Axis from DefaultLocalRotation, as shown
@@ -127,9 +117,9 @@ public:
         };
         PitchRead featherRead;
         // Where the hub sits below the body, read by the thrust point alone; taken for the hub behind
-        // this key.
+        // this key, on the owner's engines' tally.
         engine::PlaceBelow place;
-        const void* placeKey = nullptr;
+        engine::TallyKey placeKey;
 
         template <class V>
         void Fields(V& v) {

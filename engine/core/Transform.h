@@ -172,6 +172,18 @@ private:
     uint64_t localScaleVersion_ = 0;  // in the last line's spare bytes: read when a collider's scale may move
 };
 
+// The key of a handle (Ref::key()) whose node its owner put on the owner's tally: while the handle still
+// gives this key, the node is the one on the tally. A copy starts with none, as its owner's tally is another.
+struct TallyKey {
+    const void* key = nullptr;
+    TallyKey() = default;
+    TallyKey(const TallyKey&) {}
+    TallyKey& operator=(const TallyKey&) {
+        key = nullptr;
+        return *this;
+    }
+};
+
 // A node's place below one of its ancestors, kept as the local poses of the node and those between: its
 // world position from the ancestor's matrix alone, to the bits of position(), with none of those nodes
 // read. It holds while none of them is written or re-parented, which their owner learns from the tally

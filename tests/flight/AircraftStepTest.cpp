@@ -265,6 +265,25 @@ TEST_F(AircraftStepTest, TheThrustPointFollowsEveryWriteThatMovesAHub) {
     }
 }
 
+// An engine's record copied into another aircraft's list: its hub is below the first aircraft, and the
+// second's thrust point finds it there, not through the place the first kept below its own body.
+TEST_F(AircraftStepTest, AnEngineCopiedToAnotherAircraftFindsItsHubWhereItIs) {
+    auto hubs = [&](int i, Transform& body) {
+        Transform* hub = world.Create(i ? "Right" : "Left", &body)->transform();
+        hub->SetLocalPosition({i ? 5.0f : -5.0f, 1, 2});
+        return hub;
+    };
+    Built first = MakeFlyingTwin(world, 0, hubs), second = MakeFlyingTwin(world, 200, hubs);
+    world.Frame(0);
+    world.Frame(0.02);
+    second.ap->Engines = first.ap->Engines;
+    Vector3 centre;
+    ASSERT_TRUE(second.ap->RunningEnginesCentre(centre));
+    const std::vector<AircraftPhysics::EnginePropFan>& engines = first.ap->Engines;
+    const Vector3 expected = (engines[0].Trans->position() + engines[1].Trans->position()) / 2.0f;
+    EXPECT_LT((centre - expected).magnitude(), 1e-3f);
+}
+
 TEST_F(AircraftStepTest, AStepOfZeroTimeLeavesAccelerationAndThrottleAlone) {
     Built b = MakeAircraft(world);
     b.holder->transform()->SetPosition({0, 300, 0});
