@@ -199,6 +199,7 @@ void RenderSystem::LookUpFilter(CullEntry& e, CullCold& cold) {
 }
 
 void RenderSystem::RefreshCullEntries() {
+    if (cullHoles_ > 0) CloseCullHoles();
     const uint64_t parents = Transform::parentsVersion(), filters = MeshFilter::changes();
     if (parents != parentsSeen_) {
         for (size_t k = 0; k < cull_.size(); ++k) {
@@ -279,6 +280,8 @@ void RenderSystem::MeasureRun(CullRun& run) const {
 }
 
 void RenderSystem::Add(Renderer& r) {
+    if (r.cullSlot_ >= 0) return;
+    if (cullHoles_ > 0 && cullHoles_ * 2 >= cull_.size()) CloseCullHoles();
     CullEntry e{r.transform(),
                 r.transform()->parent(),
                 nullptr,
@@ -288,6 +291,7 @@ void RenderSystem::Add(Renderer& r) {
                 true};
     CullCold cold{&r, nullptr, ~0u, GroupOf(r.transform())};
     if (e.isMesh) LookUpFilter(e, cold);
+    r.cullSlot_ = static_cast<int>(cull_.size());
     cull_.push_back(std::move(e));
     cullCold_.push_back(cold);
     runsStale_ = true;
@@ -295,15 +299,46 @@ void RenderSystem::Add(Renderer& r) {
 }
 
 void RenderSystem::Remove(Renderer& r) {
-    for (size_t k = 0; k < cullCold_.size(); ++k)
-        if (cullCold_[k].renderer == &r) {
-            cull_.erase(cull_.begin() + static_cast<std::ptrdiff_t>(k));
-            cullCold_.erase(cullCold_.begin() + static_cast<std::ptrdiff_t>(k));
-            runsStale_ = true;
-            break;
-        }
+    if (r.cullSlot_ >= 0) {
+        const auto k = static_cast<size_t>(r.cullSlot_);
+        // The node is never read again: the renderer may be leaving with it.
+        cull_[k] = CullEntry{nullptr, nullptr, nullptr, 0.0f, 0, false, true};
+        cullCold_[k] = CullCold{nullptr, nullptr, ~0u, nullptr};
+        r.cullSlot_ = -1;
+        ++cullHoles_;
+        runsStale_ = true;
+    }
     if (r.IsLine()) std::erase(lines_, static_cast<LineRenderer*>(&r));
-    std::erase(shown_, &r);
+    // The shown list's order means nothing: the last takes the leaver's place.
+    if (r.shownSlot_ >= 0) {
+        Renderer* last = shown_.back();
+        shown_[static_cast<size_t>(r.shownSlot_)] = last;
+        last->shownSlot_ = r.shownSlot_;
+        shown_.pop_back();
+        r.shownSlot_ = -1;
+    }
+}
+
+void RenderSystem::CloseCullHoles() {
+    size_t out = 0;
+    for (size_t k = 0; k < cull_.size(); ++k) {
+        Renderer* r = cullCold_[k].renderer;
+        if (!r) continue;
+        if (out != k) {
+            cull_[out] = std::move(cull_[k]);
+            cullCold_[out] = cullCold_[k];
+        }
+        r->cullSlot_ = static_cast<int>(out++);
+    }
+    cull_.erase(cull_.begin() + static_cast<std::ptrdiff_t>(out), cull_.end());
+    cullCold_.erase(cullCold_.begin() + static_cast<std::ptrdiff_t>(out), cullCold_.end());
+    cullHoles_ = 0;
+}
+
+void RenderSystem::ShowRenderer(Renderer& r) {
+    r.visible_ = true;
+    r.shownSlot_ = static_cast<int>(shown_.size());
+    shown_.push_back(&r);
 }
 
 void RenderSystem::OnLayerChanged(GameObject& go) {
@@ -387,7 +422,10 @@ void RenderSystem::Render() {
     }
     backend_->BeginFrame(screenWidth(), screenHeight());
     frameRenderCount_ = 0;
-    for (Renderer* r : shown_) r->visible_ = false;
+    for (Renderer* r : shown_) {
+        r->visible_ = false;
+        r->shownSlot_ = -1;
+    }
     shown_.clear();
     std::vector<Camera*> order = cameras_;
     std::stable_sort(order.begin(), order.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
@@ -489,7 +527,8 @@ void RenderSystem::RenderCamera(Camera& camera) {
                     : Bounds(t->position(), Vector3::zero);
         } else {
             r = cullCold_[k].renderer;
-            if (!r->isActiveAndEnabled() || r->IsEmpty()) continue;
+            // A hole: a renderer that left while the list was walked.
+            if (!r || !r->isActiveAndEnabled() || r->IsEmpty()) continue;
             box = r->bounds();
         }
         e.culled = !Camera::TestPlanesAABB(planes, box);
@@ -497,10 +536,7 @@ void RenderSystem::RenderCamera(Camera& camera) {
         runs_[run].seen = true;
         groups_[group].seen = true;
         if (!r) r = cullCold_[k].renderer;
-        if (!r->visible_) {
-            r->visible_ = true;
-            shown_.push_back(r);
-        }
+        if (!r->visible_) ShowRenderer(*r);
         // Lines are drawn with the pass's dynamic geometry.
         if (!draws || r->IsLine()) continue;
         Mesh* mesh = r->MeshForCamera(camera);

@@ -270,8 +270,14 @@ private:
     uint64_t parentsSeen_ = 0;
     uint64_t filtersSeen_ = 0;
     uint64_t boundsSeen_ = 0;
+    // A renderer that leaves leaves a hole (a null renderer), closed up before the list is next walked or
+    // once holes are half of it: leaving costs the same however many renderers there are, and the order of
+    // the rest, which is the order they draw in, stays.
+    void CloseCullHoles();
+    void ShowRenderer(Renderer& r);
     std::vector<CullEntry> cull_;
     std::vector<CullCold> cullCold_;
+    size_t cullHoles_ = 0;
     std::vector<CullRun> runs_;    // covering cull_ in order
     std::vector<CullRun> groups_;  // covering cull_ in order
     bool runsStale_ = true;

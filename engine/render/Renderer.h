@@ -67,6 +67,9 @@ private:
     std::vector<Ref<Material>> materials_;
     std::vector<bool> owned_;  // this slot holds the renderer's own copy
     bool visible_ = false;
+    // Where the render system lists it: its entry in the cull list and in the shown list, or -1.
+    int cullSlot_ = -1;
+    int shownSlot_ = -1;
 };
 
 class MeshFilter final : public Component {

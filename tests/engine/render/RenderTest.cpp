@@ -671,6 +671,90 @@ TEST_F(RenderTest, SeenFlagsAreClearedWhenRenderersLeaveTheViewOrTheWorld) {
     EXPECT_EQ(rs.nullBackend()->draws[0].renderer.get(), a);
 }
 
+// Renderers that leave, from the middle of the list or its ends, in any number between frames, and come
+// back: the rest draw in the order they joined, each returner after them all, and whatever was shown and
+// left is neither read nor drawn again.
+TEST_F(RenderTest, RenderersThatLeaveAndComeBackKeepTheOthersOrder) {
+    AddCamera("Cam", 0);
+    Material mat("M");
+    std::vector<MeshRenderer*> boxes;
+    for (int i = 0; i < 12; ++i)
+        boxes.push_back(AddBox("B" + std::to_string(i), {i * 0.5f - 3, 0, 10}, &mat));
+    auto drawn = [&] {
+        world.Frame(0.02);
+        std::vector<std::string> names;
+        for (const auto& d : rs.nullBackend()->draws) names.push_back(d.renderer->name());
+        return names;
+    };
+    auto names = [](std::initializer_list<int> ids) {
+        std::vector<std::string> out;
+        for (int i : ids) out.push_back("B" + std::to_string(i));
+        return out;
+    };
+    EXPECT_EQ(drawn(), names({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+
+    // Seen last frame, then gone: disabled, destroyed, or whole objects off.
+    boxes[0]->SetEnabled(false);
+    boxes[5]->SetEnabled(false);
+    world.DestroyImmediate(boxes[6]->gameObject());
+    boxes[11]->gameObject()->SetActive(false);
+    EXPECT_FALSE(boxes[5]->isVisible());
+    EXPECT_EQ(drawn(), names({1, 2, 3, 4, 7, 8, 9, 10}));
+
+    // Back in another order than they left: each joins at the end.
+    boxes[11]->gameObject()->SetActive(true);
+    boxes[0]->SetEnabled(true);
+    EXPECT_EQ(drawn(), names({1, 2, 3, 4, 7, 8, 9, 10, 11, 0}));
+
+    // Most of the list leaves and one comes back in the same frame, enough to close the holes on the way.
+    for (int i : {1, 2, 3, 4, 7, 8, 9}) boxes[static_cast<size_t>(i)]->SetEnabled(false);
+    boxes[3]->SetEnabled(true);
+    boxes[5]->SetEnabled(true);
+    EXPECT_EQ(drawn(), names({10, 11, 0, 3, 5}));
+    for (int i : {1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 0})
+        EXPECT_EQ(boxes[static_cast<size_t>(i)]->isVisible(),
+                  i == 10 || i == 11 || i == 0 || i == 3 || i == 5)
+            << "B" << i;
+
+    // Left and back before any frame: listed once.
+    boxes[10]->SetEnabled(false);
+    boxes[10]->SetEnabled(true);
+    EXPECT_EQ(drawn(), names({11, 0, 3, 5, 10}));
+}
+
+// A shown renderer that leaves takes its place in the shown list with it: those still shown are cleared
+// by the next frame, and the one that left, destroyed, is not touched (the address checker's part).
+TEST_F(RenderTest, ShownRenderersLeavingInAnyOrderLeaveTheOthersFlagsToTheFrame) {
+    Camera* cam = AddCamera("Cam", 0);
+    Material mat("M");
+    std::vector<MeshRenderer*> boxes;
+    for (int i = 0; i < 5; ++i) boxes.push_back(AddBox("B" + std::to_string(i), {i - 2.0f, 0, 10}, &mat));
+    world.Frame(0.02);
+    for (MeshRenderer* b : boxes) EXPECT_TRUE(b->isVisible());
+    world.DestroyImmediate(boxes[0]->gameObject());
+    world.DestroyImmediate(boxes[4]->gameObject());
+    boxes[2]->SetEnabled(false);
+    cam->transform()->SetRotation(Quaternion::Euler(0, 180, 0));
+    world.Frame(0.02);
+    for (size_t i : {1u, 2u, 3u}) EXPECT_FALSE(boxes[i]->isVisible()) << "B" << i;
+    EXPECT_TRUE(rs.nullBackend()->draws.empty());
+    cam->transform()->SetRotation(Quaternion::identity);
+    world.Frame(0.02);
+    EXPECT_TRUE(boxes[1]->isVisible());
+    EXPECT_TRUE(boxes[3]->isVisible());
+    EXPECT_FALSE(boxes[2]->isVisible());
+
+    // Shown one frame and not the next: its place in the first frame's list is another's now.
+    boxes[1]->transform()->SetPosition({-1, 0, -10});
+    world.Frame(0.02);
+    EXPECT_FALSE(boxes[1]->isVisible());
+    EXPECT_TRUE(boxes[3]->isVisible());
+    boxes[1]->SetEnabled(false);
+    boxes[3]->transform()->SetPosition({1, 0, -10});
+    world.Frame(0.02);
+    EXPECT_FALSE(boxes[3]->isVisible());
+}
+
 TEST_F(RenderTest, ProceduralMeshesFaceOutward) {
     for (const char* kind : {"Box", "Sphere", "Cylinder", "Capsule", "Plane"}) {
         Mesh* m = Mesh::Primitive(kind);
