@@ -137,6 +137,41 @@ std::shared_ptr<HeightField> IslandField() {
     return std::make_shared<HeightField>(n, n, 20.0f, 20.0f, std::move(h));
 }
 
+// Bodies leaving the world, as traffic is taken away: N bodies of three colliders each (one on the body's
+// node, one part below it, one trigger standing alone), their rigid bodies removed together. Per body.
+void BM_BodiesLeave(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::unique_ptr<World> world;
+    std::vector<Rigidbody*> bodies;
+    for (auto _ : state) {
+        state.PauseTiming();
+        world.reset();
+        world = std::make_unique<World>();
+        bodies.clear();
+        for (int i = 0; i < n; ++i) {
+            GameObject* go = world->Create("Body");
+            go->transform()->SetPosition(Vector3((i % 100) * 10.0f, 10, (i / 100) * 10.0f));
+            go->AddComponent<BoxCollider>();
+            GameObject* part = world->Create("Part", go->transform());
+            part->transform()->SetLocalPosition(Vector3(2, 0, 0));
+            part->AddComponent<BoxCollider>();
+            GameObject* sensor = world->Create("Sensor", go->transform());
+            sensor->AddComponent<BoxCollider>()->SetIsTrigger(true);
+            auto* rb = go->AddComponent<Rigidbody>();
+            rb->useGravity = false;
+            bodies.push_back(rb);
+        }
+        world->Frame(0.02);
+        state.ResumeTiming();
+        for (Rigidbody* rb : bodies) world->DestroyImmediate(rb);
+        world->Frame(0.02);
+    }
+    state.counters["per_body"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BodiesLeave)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
 void BM_TerrainShapeBuild(benchmark::State& state) {
     auto field = IslandField();
     for (auto _ : state) {

@@ -181,12 +181,19 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
             auto* c = static_cast<btTypedConstraint*>(j->constraint_);
             if (&c->getRigidBodyA() == b.body || &c->getRigidBodyB() == b.body) m.FreeJoint(*j);
         }
-    for (size_t i = 0; i < m.colliders.size(); ++i) {
-        ColliderRec& r = m.colliders[i];
+    // Its colliders stand alone from now on. Every collider attached to the body is on one of its two
+    // lists: taken from those, not from a walk of the world's colliders, a body leaves at its own cost. In
+    // the order of their slots, as a walk would take them: the broadphase, and so the order pairs are
+    // found in, stays the same.
+    std::vector<int> own(b.children);
+    own.insert(own.end(), b.others.begin(), b.others.end());
+    std::sort(own.begin(), own.end());
+    for (int i : own) {
+        ColliderRec& r = m.colliders[static_cast<size_t>(i)];
         if (!r.collider || r.body != slot) continue;
-        m.Detach(static_cast<int>(i));
+        m.Detach(i);
         r.body = -1;
-        m.Attach(static_cast<int>(i));
+        m.Attach(i);
     }
     m.dynamics->removeRigidBody(b.body);
     delete b.body;

@@ -204,4 +204,53 @@ TEST(PhysicsSync, ARiderIsPlacedWhereItsNodeIsAfterItsBodyOrItChanges) {
     }
 }
 
+// A removed body's colliders, its compound's parts and a trigger standing alone beside them, stay where
+// their nodes are and belong to no body, even once another body has taken the removed one's place.
+TEST(PhysicsSync, ARemovedBodysCollidersBelongToNoBodyWhenAnotherTakesItsPlace) {
+    World w;
+    auto node = [&](const char* name, Transform* parent, const Vector3& at) {
+        GameObject* go = w.Create(name);
+        go->SetActive(false);
+        go->transform()->SetParent(parent, false);
+        go->transform()->SetLocalPosition(at);
+        return go;
+    };
+    GameObject* body = node("Body", nullptr, Vector3(0, 10, 0));
+    body->AddComponent<BoxCollider>();
+    Rigidbody* rb = body->AddComponent<Rigidbody>();
+    rb->useGravity = false;
+    GameObject* part = node("Part", body->transform(), Vector3(3, 0, 0));
+    part->AddComponent<BoxCollider>()->SetSize(Vector3(0.5f, 0.5f, 0.5f));
+    GameObject* sensor = node("Sensor", body->transform(), Vector3(-3, 0, 0));
+    auto* trigger = sensor->AddComponent<BoxCollider>();
+    trigger->SetSize(Vector3(0.5f, 0.5f, 0.5f));
+    trigger->SetIsTrigger(true);
+    for (GameObject* go : {body, part, sensor}) go->SetActive(true);
+    for (int i = 0; i < 3; ++i) w.Frame(0.02);
+
+    w.DestroyImmediate(rb);
+    w.Frame(0.02);
+    GameObject* next = w.Create("Next");
+    next->transform()->SetPosition(Vector3(0, 10, 50));
+    next->AddComponent<BoxCollider>();
+    Rigidbody* nextBody = next->AddComponent<Rigidbody>();
+    nextBody->useGravity = false;
+    nextBody->SetVelocity(Vector3(0, 0, 5));
+    for (int i = 0; i < 5; ++i) w.Frame(0.02);
+
+    for (GameObject* go : {body, part, sensor}) {
+        SCOPED_TRACE(go->name());
+        const Vector3 at = go->transform()->position();
+        RaycastHit hit;
+        ASSERT_TRUE(PhysicsWorld::Of(w).Raycast(at + Vector3(0, 5, 0), Vector3::down, 10, ~0,
+                                                QueryTriggerInteraction::Collide, &hit));
+        EXPECT_EQ(hit.collider, go->GetComponent<Collider>());
+        EXPECT_EQ(hit.rigidbody, nullptr);
+    }
+    RaycastHit hit;
+    ASSERT_TRUE(PhysicsWorld::Of(w).Raycast(next->transform()->position() + Vector3(0, 5, 0), Vector3::down,
+                                            10, ~0, QueryTriggerInteraction::Collide, &hit));
+    EXPECT_EQ(hit.rigidbody, nextBody);
+}
+
 }  // namespace physics_test
