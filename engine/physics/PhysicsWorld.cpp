@@ -181,12 +181,12 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
             auto* c = static_cast<btTypedConstraint*>(j->constraint_);
             if (&c->getRigidBodyA() == b.body || &c->getRigidBodyB() == b.body) m.FreeJoint(*j);
         }
-    // Its colliders stand alone from now on. Every collider attached to the body is on one of its two
-    // lists: taken from those, not from a walk of the world's colliders, a body leaves at its own cost. In
-    // the order of their slots, as a walk would take them: the broadphase, and so the order pairs are
-    // found in, stays the same.
-    std::vector<int> own(b.children);
-    own.insert(own.end(), b.others.begin(), b.others.end());
+    // Its colliders stand alone from now on. Every collider attached to the body is on one of its lists:
+    // taken from those (copied, as Detach edits them), not from a walk of the world's colliders, a body
+    // leaves at its own cost. In the order of their slots, as a walk would take them: the broadphase, and
+    // so the order pairs are found in, stays the same.
+    std::vector<int> own;
+    m.ForEachColliderOf(b, [&](int c, const ColliderRec&) { own.push_back(c); });
     std::sort(own.begin(), own.end());
     for (int i : own) {
         ColliderRec& r = m.colliders[static_cast<size_t>(i)];

@@ -140,17 +140,19 @@ Built MakeFlyingTwin(World& world, float x, const std::function<Transform*(int, 
     return b;
 }
 
+// A twin's hubs right under its body, 5 m out to each side.
+std::function<Transform*(int, Transform&)> SideHubs(World& world) {
+    return [&world](int i, Transform& body) {
+        Transform* hub = world.Create(i ? "Right" : "Left", &body)->transform();
+        hub->SetLocalPosition({i ? 5.0f : -5.0f, 1, 2});
+        return hub;
+    };
+}
+
 // Two twins side by side in the same state, one with its left engine stopped: the difference of their
 // turn rates after one step is the torque of the thrust moved onto the right engine's line.
 TEST_F(AircraftStepTest, AnEngineOutOnATwinMovesTheThrustPointToTheRunningSide) {
-    auto twin = [&](float x) {
-        return MakeFlyingTwin(world, x, [&](int i, Transform& body) {
-            Transform* hub = world.Create(i ? "Right" : "Left", &body)->transform();
-            hub->SetLocalPosition({i ? 5.0f : -5.0f, 1, 2});
-            return hub;
-        });
-    };
-    Built both = twin(0), one = twin(200);
+    Built both = MakeFlyingTwin(world, 0, SideHubs(world)), one = MakeFlyingTwin(world, 200, SideHubs(world));
     world.Frame(0);
     one.ap->Engines[0].RPM = 0;  // the left engine stops
     world.Frame(0.02);
@@ -268,12 +270,8 @@ TEST_F(AircraftStepTest, TheThrustPointFollowsEveryWriteThatMovesAHub) {
 // An engine's record copied into another aircraft's list: its hub is below the first aircraft, and the
 // second's thrust point finds it there, not through the place the first kept below its own body.
 TEST_F(AircraftStepTest, AnEngineCopiedToAnotherAircraftFindsItsHubWhereItIs) {
-    auto hubs = [&](int i, Transform& body) {
-        Transform* hub = world.Create(i ? "Right" : "Left", &body)->transform();
-        hub->SetLocalPosition({i ? 5.0f : -5.0f, 1, 2});
-        return hub;
-    };
-    Built first = MakeFlyingTwin(world, 0, hubs), second = MakeFlyingTwin(world, 200, hubs);
+    Built first = MakeFlyingTwin(world, 0, SideHubs(world)),
+          second = MakeFlyingTwin(world, 200, SideHubs(world));
     world.Frame(0);
     world.Frame(0.02);
     second.ap->Engines = first.ap->Engines;
