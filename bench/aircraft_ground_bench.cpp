@@ -12,6 +12,7 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/TerrainCollider.h"
+#include "engine/render/Renderer.h"
 #include "tests/support/AircraftTestSupport.h"
 
 using namespace flighttest;
@@ -97,6 +98,11 @@ struct OverGround {
     OverGround(int n, bool island) {
         LoadTestGround(world);
         if (island) AddIsland(world);
+        // The camera looks down at the ground at its feet, so that no aircraft comes into view at any fleet
+        // size: each costs its cull out of view. Looking along the runway, it saw the last rows of the
+        // 1,000 and none of the smaller fleets, whose figures then left out the drawing the 1,000's counted.
+        if (GameObject* camera = world.Find("MainCamera"))
+            camera->transform()->SetRotation(Quaternion::Euler(90, 0, 0));
         // Over the test ground's land and sea (x -4000 to 6000, z -3000 to 5000), or over the island's
         // west half (x 10 to 18 km, z -9 to 7 km) above its highest hill, 200 m apart at one altitude;
         // the rows fly +z.
@@ -142,6 +148,11 @@ void FlyFleet(benchmark::State& state, bool island) {
         }
     }
     CountPerAircraft(state, clock, n);
+    // The aircraft's parts drawn in the last frame: none, or the frame's figure counts drawing too.
+    int shown = 0;
+    for (const Built& b : fleet.aircraft)
+        for (Renderer* r : b.root->GetComponentsInChildren<Renderer>()) shown += r->isVisible();
+    state.counters["shown_per_aircraft"] = static_cast<double>(shown) / n;
 }
 void BM_FixedStepOverGround(benchmark::State& state) {
     FlyFleet(state, false);
