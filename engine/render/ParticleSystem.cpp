@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeInfo.h"
+#include "engine/render/ParticleSystemRenderer.h"
 
 namespace engine {
 
@@ -116,6 +117,15 @@ Matrix4x4 ParticleSystem::simulationToWorld() const {
     return t ? t->localToWorldMatrix() : Matrix4x4::identity;
 }
 
+bool ParticleSystem::hasOwnRenderer() const {
+    const GameObject* go = gameObject();
+    if (go->componentsVersion() != rendererSeen_) {
+        ownRenderer_ = go->GetComponent<ParticleSystemRenderer>() != nullptr;
+        rendererSeen_ = go->componentsVersion();
+    }
+    return ownRenderer_;
+}
+
 void ParticleSystem::EmitOne(const EmitParams* params) {
     if (static_cast<int>(particles_.size()) >= main.maxParticles) return;
     if (!seeded_) Awake();
@@ -194,9 +204,13 @@ void ParticleSystem::Simulate(float dt) {
     if (paused_ || dt <= 0) return;
     if (particles_.empty() && !playing_) return;  // idle: nothing to age, nothing to emit
     // Age and move what exists; the dead leave, the survivors keep their order.
-    Vector3 gravity = Vector3(0, -9.81f, 0) * main.gravityModifier;
-    Transform* space = SpaceTransform();
-    Vector3 localGravity = space ? space->InverseTransformDirection(gravity) : gravity;
+    // Without gravity the space's pose is not read: out of view, nothing else may have brought it up to date.
+    Vector3 localGravity = Vector3::zero;
+    if (main.gravityModifier != 0) {
+        const Vector3 gravity = Vector3(0, -9.81f, 0) * main.gravityModifier;
+        Transform* space = SpaceTransform();
+        localGravity = space ? space->InverseTransformDirection(gravity) : gravity;
+    }
     const bool weightless = localGravity.x == 0 && localGravity.y == 0 && localGravity.z == 0;
     if (!playing_ && weightless && dt < restBelowDt_) return;
     restBelowDt_ = 0;

@@ -167,6 +167,9 @@ public:
     std::vector<ParticleSystem*> children() const;
     // Local to world of the simulation space (identity for World).
     Matrix4x4 simulationToWorld() const;
+    // Whether a renderer on its own object draws it. Looked up again only once the object's components
+    // change: the camera asks of every system with particles, every frame.
+    bool hasOwnRenderer() const;
 
     void Simulate(float dt);
 
@@ -191,6 +194,8 @@ private:
     // While it neither plays nor feels gravity, a step shorter than this leaves every particle as it is:
     // all at rest and too long-lived for the step to shorten their lifetimes (0: not known).
     float restBelowDt_ = 0;
+    mutable uint32_t rendererSeen_ = ~0u;  // the object's components version hasOwnRenderer last read
+    mutable bool ownRenderer_ = false;
 };
 
 // Steps every active particle system at the particles stage.

@@ -12,7 +12,6 @@
 #include "engine/render/Asset.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/render/ParticleSystemRenderer.h"
 #include "engine/render/PngCodec.h"
 
 namespace engine {
@@ -155,13 +154,15 @@ void RenderSystem::GatherDynamic(Camera& camera, std::vector<DynamicBatch>& out)
         // Room for every live particle at once: the quads would otherwise be copied again each time the
         // batch grows.
         size_t live = 0;
+        // An empty system (most are, between bursts) is passed over before its object is read.
         for (ParticleSystem* ps : sim->systems())
-            if (ps->isActiveAndEnabled()) live += static_cast<size_t>(std::max(0, ps->particleCount()));
+            if (ps->particleCount() > 0 && ps->isActiveAndEnabled())
+                live += static_cast<size_t>(ps->particleCount());
         if (live > 0) batch.vertices.reserve(live * 6);
         for (ParticleSystem* ps : sim->systems()) {
-            if (!ps->isActiveAndEnabled() || ps->particleCount() == 0) continue;
+            if (ps->particleCount() == 0 || !ps->isActiveAndEnabled()) continue;
             // A system with its own renderer draws through it, with its material.
-            if (ps->GetComponent<ParticleSystemRenderer>()) continue;
+            if (ps->hasOwnRenderer()) continue;
             if (!((mask >> ps->gameObject()->layer()) & 1u)) continue;
             const Matrix4x4 toWorld = ps->simulationToWorld();
             for (const Particle& p : ps->particles()) {

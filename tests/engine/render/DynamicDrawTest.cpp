@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/ParticleSystemRenderer.h"
 #include "engine/render/RenderSystem.h"
 
 using namespace engine;
@@ -74,6 +75,36 @@ TEST(DynamicDrawParticlesTest, ParticlesAreSquaresOfTheirSizeFacingTheCamera) {
         }
         EXPECT_EQ(b.vertices[0].color.r, 200);
     }
+}
+
+// The camera's common quads leave out a system drawn by a renderer of its own, from the frame the renderer
+// joins its object to the frame it leaves.
+TEST_F(DynamicDrawTest, ASystemLeavesTheCommonQuadsWhileItsObjectHasARendererOfItsOwn) {
+    AddCamera();
+    GameObject* go = world.Create("Lamps");
+    go->SetActive(false);
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->main.simulationSpace = ParticleSimulationSpace::World;
+    ps->main.playOnAwake = false;
+    ps->emission.enabled = false;
+    go->SetActive(true);
+    ParticleSystem::EmitParams p;
+    p.SetPosition(Vector3(0, 0, 20));
+    p.SetVelocity(Vector3::zero);
+    p.SetStartLifetime(1000);
+    ps->Emit(p, 3);
+    const auto commonQuads = [&] {
+        size_t vertices = 0;
+        for (const DynamicBatch& b : Frame())
+            if (b.kind == DynamicBatch::Kind::Particles) vertices += b.vertices.size();
+        return vertices / 6;
+    };
+    EXPECT_EQ(commonQuads(), 3u);
+    auto* own = go->AddComponent<ParticleSystemRenderer>();
+    EXPECT_EQ(commonQuads(), 0u) << "drawn by its own renderer";
+    EXPECT_EQ(commonQuads(), 0u);
+    world.DestroyImmediate(own);
+    EXPECT_EQ(commonQuads(), 3u) << "back among the common quads";
 }
 
 TEST_F(DynamicDrawTest, LinesAreRibbonsOfTheirWidthAcrossTheView) {
