@@ -117,6 +117,17 @@ Matrix4x4 ParticleSystem::simulationToWorld() const {
     return t ? t->localToWorldMatrix() : Matrix4x4::identity;
 }
 
+Bounds ParticleSystem::LiveBox(const Matrix4x4& toWorld) const {
+    Bounds b(toWorld.MultiplyPoint3x4(particles_[0].position), Vector3::zero);
+    for (const Particle& q : particles_) {
+        const Vector3 p = toWorld.MultiplyPoint3x4(q.position);
+        const Vector3 half(q.startSize * 0.5f, q.startSize * 0.5f, q.startSize * 0.5f);
+        b.Encapsulate(p - half);
+        b.Encapsulate(p + half);
+    }
+    return b;
+}
+
 bool ParticleSystem::hasOwnRenderer() const {
     const GameObject* go = gameObject();
     if (go->componentsVersion() != rendererSeen_) {

@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/core/World.h"
+#include "engine/math/Bounds.h"
 #include "engine/render/AnimationCurve.h"
 
 namespace engine {
@@ -167,6 +168,8 @@ public:
     std::vector<ParticleSystem*> children() const;
     // Local to world of the simulation space (identity for World).
     Matrix4x4 simulationToWorld() const;
+    // The world box of every live particle with half its size around it; the particles must be live.
+    Bounds LiveBox(const Matrix4x4& toWorld) const;
     // Whether a renderer on its own object draws it. Looked up again only once the object's components
     // change: the camera asks of every system with particles, every frame.
     bool hasOwnRenderer() const;

@@ -22,16 +22,7 @@ bool ParticleSystemRenderer::IsEmpty() const {
 Bounds ParticleSystemRenderer::bounds() const {
     ParticleSystem* ps = System();
     if (!ps || ps->particleCount() == 0) return Renderer::bounds();
-    std::span<const Particle> live = ps->particles();
-    Matrix4x4 toWorld = ps->simulationToWorld();
-    Bounds b(toWorld.MultiplyPoint3x4(live[0].position), Vector3::zero);
-    for (const Particle& q : live) {
-        Vector3 p = toWorld.MultiplyPoint3x4(q.position);
-        Vector3 half(q.startSize * 0.5f, q.startSize * 0.5f, q.startSize * 0.5f);
-        b.Encapsulate(p - half);
-        b.Encapsulate(p + half);
-    }
-    return b;
+    return ps->LiveBox(ps->simulationToWorld());
 }
 
 Mesh* ParticleSystemRenderer::MeshForCamera(const Camera& camera) {

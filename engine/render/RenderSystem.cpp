@@ -144,7 +144,8 @@ void RenderSystem::DrawOverlay() {
     backend_->DrawOverlay(screenTarget_.get(), w, h, batches);
 }
 
-void RenderSystem::GatherDynamic(Camera& camera, std::vector<DynamicBatch>& out) {
+void RenderSystem::GatherDynamic(Camera& camera, const std::array<Plane, 6>& planes,
+                                 std::vector<DynamicBatch>& out) {
     const unsigned mask = static_cast<unsigned>(camera.cullingMask);
     const Transform* eye = camera.transform();
     const Vector3 right = eye->right(), up = eye->up();
@@ -165,6 +166,8 @@ void RenderSystem::GatherDynamic(Camera& camera, std::vector<DynamicBatch>& out)
             if (ps->hasOwnRenderer()) continue;
             if (!((mask >> ps->gameObject()->layer()) & 1u)) continue;
             const Matrix4x4 toWorld = ps->simulationToWorld();
+            // Out of view, as a renderer of its own would be: most systems are lights of traffic far off.
+            if (!Camera::TestPlanesAABB(planes, ps->LiveBox(toWorld))) continue;
             for (const Particle& p : ps->particles()) {
                 Vector3 c = toWorld.MultiplyPoint3x4(p.position);
                 Vector3 r = right * (p.startSize * 0.5f), u = up * (p.startSize * 0.5f);
@@ -560,7 +563,7 @@ void RenderSystem::RenderCamera(Camera& camera) {
     backend_->TakeList(pass, items);
     items.clear();
     std::vector<DynamicBatch> dynamic;
-    if (draws) GatherDynamic(camera, dynamic);
+    if (draws) GatherDynamic(camera, planes, dynamic);
     if (!dynamic.empty()) backend_->TakeDynamic(pass, dynamic);
     backend_->EndCamera(pass);
     ++renderCount_;

@@ -219,7 +219,7 @@ public:
 private:
     World& world_;
     void TakeScreenshot(const ScreenshotRequest& request);
-    void GatherDynamic(Camera& camera, std::vector<DynamicBatch>& out);
+    void GatherDynamic(Camera& camera, const std::array<Plane, 6>& planes, std::vector<DynamicBatch>& out);
     void DrawOverlay();
 
     RenderSettings settings_;

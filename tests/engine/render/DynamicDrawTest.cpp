@@ -107,6 +107,48 @@ TEST_F(DynamicDrawTest, ASystemLeavesTheCommonQuadsWhileItsObjectHasARendererOfI
     EXPECT_EQ(commonQuads(), 3u) << "back among the common quads";
 }
 
+// A system whose particles all lie out of the camera's view gives no quads; one with any in view gives all.
+TEST_F(DynamicDrawTest, ASystemOutOfViewGivesNoQuadsAndOneInViewGivesThemAll) {
+    AddCamera();
+    GameObject* go = world.Create("Lamps");
+    go->SetActive(false);
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->main.simulationSpace = ParticleSimulationSpace::World;
+    ps->main.playOnAwake = false;
+    ps->emission.enabled = false;
+    go->SetActive(true);
+    struct Case {
+        const char* name;
+        std::vector<Vector3> at;
+        size_t quads;
+    };
+    const Case cases[] = {
+        {"ahead", {{0, 0, 20}, {1, 0, 30}}, 2},
+        {"behind", {{0, 0, -20}, {1, 0, -30}}, 0},
+        {"far off to the side", {{200, 0, 20}}, 0},
+        {"one ahead, one behind", {{0, 0, 20}, {0, 0, -20}}, 2},
+        // The view's top edge is 11.55 m up at 20 m: the quad's half metre reaches back into it.
+        {"just above the view, its quad reaching in", {{0, 11.9f, 20}}, 1},
+        {"well above the view", {{0, 13, 20}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ParticleSystem::EmitParams p;
+        p.SetVelocity(Vector3::zero);
+        p.SetStartLifetime(1000);
+        p.SetStartSize(1);
+        for (const Vector3& at : c.at) {
+            p.SetPosition(at);
+            ps->Emit(p, 1);
+        }
+        size_t vertices = 0;
+        for (const DynamicBatch& b : Frame())
+            if (b.kind == DynamicBatch::Kind::Particles) vertices += b.vertices.size();
+        EXPECT_EQ(vertices / 6, c.quads);
+        ps->Clear();
+    }
+}
+
 TEST_F(DynamicDrawTest, LinesAreRibbonsOfTheirWidthAcrossTheView) {
     AddCamera();
     GameObject* go = world.Create("Rope");
