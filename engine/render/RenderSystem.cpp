@@ -152,14 +152,13 @@ void RenderSystem::GatherDynamic(Camera& camera, const std::array<Plane, 6>& pla
     if (auto* sim = world_.FindSystem<ParticleSimulation>()) {
         DynamicBatch batch;
         batch.kind = DynamicBatch::Kind::Particles;
-        // Room for every live particle at once: the quads would otherwise be copied again each time the
-        // batch grows.
+        // Room for every live particle at once, made when the first system in view is met: the quads
+        // would otherwise be copied again each time the batch grows.
         size_t live = 0;
         // An empty system (most are, between bursts) is passed over before its object is read.
         for (ParticleSystem* ps : sim->systems())
             if (ps->particleCount() > 0 && ps->isActiveAndEnabled())
                 live += static_cast<size_t>(ps->particleCount());
-        if (live > 0) batch.vertices.reserve(live * 6);
         for (ParticleSystem* ps : sim->systems()) {
             if (ps->particleCount() == 0 || !ps->isActiveAndEnabled()) continue;
             // A system with its own renderer draws through it, with its material.
@@ -168,6 +167,7 @@ void RenderSystem::GatherDynamic(Camera& camera, const std::array<Plane, 6>& pla
             const Matrix4x4 toWorld = ps->simulationToWorld();
             // Out of view, as a renderer of its own would be: most systems are lights of traffic far off.
             if (!Camera::TestPlanesAABB(planes, ps->LiveBox(toWorld))) continue;
+            if (batch.vertices.empty()) batch.vertices.reserve(live * 6);
             for (const Particle& p : ps->particles()) {
                 Vector3 c = toWorld.MultiplyPoint3x4(p.position);
                 Vector3 r = right * (p.startSize * 0.5f), u = up * (p.startSize * 0.5f);
