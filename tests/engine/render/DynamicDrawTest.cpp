@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 
 #include "engine/core/World.h"
 #include "engine/render/LineRenderer.h"
@@ -13,6 +14,18 @@
 using namespace engine;
 
 namespace {
+
+// A system in world space that neither plays nor emits: its particles are the ones a test puts there.
+ParticleSystem* AddStillSystem(World& world, const char* name) {
+    GameObject* go = world.Create(name);
+    go->SetActive(false);
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->main.simulationSpace = ParticleSimulationSpace::World;
+    ps->main.playOnAwake = false;
+    ps->emission.enabled = false;
+    go->SetActive(true);
+    return ps;
+}
 
 // A camera at the origin looking along +Z, turned by `yaw` degrees.
 class DynamicDrawTest : public ::testing::Test {
@@ -25,6 +38,24 @@ protected:
     const std::vector<DynamicBatch>& Frame() {
         world.Frame(1.0 / 60);
         return rs.nullBackend()->dynamic;
+    }
+    // Puts a lasting, still particle of size 1 at each place.
+    static void PutLamps(ParticleSystem& ps, std::initializer_list<Vector3> at) {
+        ParticleSystem::EmitParams p;
+        p.SetVelocity(Vector3::zero);
+        p.SetStartLifetime(1000);
+        p.SetStartSize(1);
+        for (const Vector3& place : at) {
+            p.SetPosition(place);
+            ps.Emit(p, 1);
+        }
+    }
+    // The quads of the camera's common particle batches in the next frame.
+    size_t CommonQuads() {
+        size_t vertices = 0;
+        for (const DynamicBatch& b : Frame())
+            if (b.kind == DynamicBatch::Kind::Particles) vertices += b.vertices.size();
+        return vertices / 6;
     }
     World world;
     RenderSystem& rs = world.GetSystem<RenderSystem>();
@@ -44,13 +75,7 @@ TEST(DynamicDrawParticlesTest, ParticlesAreSquaresOfTheirSizeFacingTheCamera) {
         GameObject* camObject = world.Create("Cam");
         camObject->transform()->SetEulerAngles(Vector3(0, yaw, 0));
         Camera* cam = camObject->AddComponent<Camera>();
-        GameObject* go = world.Create("Smoke");
-        go->SetActive(false);
-        auto* ps = go->AddComponent<ParticleSystem>();
-        ps->main.simulationSpace = ParticleSimulationSpace::World;
-        ps->main.playOnAwake = false;
-        ps->emission.enabled = false;
-        go->SetActive(true);
+        ParticleSystem* ps = AddStillSystem(world, "Smoke");
         const Vector3 centre = cam->transform()->forward() * 20;
         ParticleSystem::EmitParams p;
         p.SetPosition(centre);
@@ -81,45 +106,23 @@ TEST(DynamicDrawParticlesTest, ParticlesAreSquaresOfTheirSizeFacingTheCamera) {
 // joins its object to the frame it leaves.
 TEST_F(DynamicDrawTest, ASystemLeavesTheCommonQuadsWhileItsObjectHasARendererOfItsOwn) {
     AddCamera();
-    GameObject* go = world.Create("Lamps");
-    go->SetActive(false);
-    auto* ps = go->AddComponent<ParticleSystem>();
-    ps->main.simulationSpace = ParticleSimulationSpace::World;
-    ps->main.playOnAwake = false;
-    ps->emission.enabled = false;
-    go->SetActive(true);
-    ParticleSystem::EmitParams p;
-    p.SetPosition(Vector3(0, 0, 20));
-    p.SetVelocity(Vector3::zero);
-    p.SetStartLifetime(1000);
-    ps->Emit(p, 3);
-    const auto commonQuads = [&] {
-        size_t vertices = 0;
-        for (const DynamicBatch& b : Frame())
-            if (b.kind == DynamicBatch::Kind::Particles) vertices += b.vertices.size();
-        return vertices / 6;
-    };
-    EXPECT_EQ(commonQuads(), 3u);
-    auto* own = go->AddComponent<ParticleSystemRenderer>();
-    EXPECT_EQ(commonQuads(), 0u) << "drawn by its own renderer";
-    EXPECT_EQ(commonQuads(), 0u);
+    ParticleSystem* ps = AddStillSystem(world, "Lamps");
+    PutLamps(*ps, {{0, 0, 20}, {1, 0, 20}, {-1, 0, 20}});
+    EXPECT_EQ(CommonQuads(), 3u);
+    auto* own = ps->gameObject()->AddComponent<ParticleSystemRenderer>();
+    EXPECT_EQ(CommonQuads(), 0u) << "drawn by its own renderer";
+    EXPECT_EQ(CommonQuads(), 0u);
     world.DestroyImmediate(own);
-    EXPECT_EQ(commonQuads(), 3u) << "back among the common quads";
+    EXPECT_EQ(CommonQuads(), 3u) << "back among the common quads";
 }
 
 // A system whose particles all lie out of the camera's view gives no quads; one with any in view gives all.
 TEST_F(DynamicDrawTest, ASystemOutOfViewGivesNoQuadsAndOneInViewGivesThemAll) {
     AddCamera();
-    GameObject* go = world.Create("Lamps");
-    go->SetActive(false);
-    auto* ps = go->AddComponent<ParticleSystem>();
-    ps->main.simulationSpace = ParticleSimulationSpace::World;
-    ps->main.playOnAwake = false;
-    ps->emission.enabled = false;
-    go->SetActive(true);
+    ParticleSystem* ps = AddStillSystem(world, "Lamps");
     struct Case {
         const char* name;
-        std::vector<Vector3> at;
+        std::initializer_list<Vector3> at;
         size_t quads;
     };
     const Case cases[] = {
@@ -133,18 +136,8 @@ TEST_F(DynamicDrawTest, ASystemOutOfViewGivesNoQuadsAndOneInViewGivesThemAll) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ParticleSystem::EmitParams p;
-        p.SetVelocity(Vector3::zero);
-        p.SetStartLifetime(1000);
-        p.SetStartSize(1);
-        for (const Vector3& at : c.at) {
-            p.SetPosition(at);
-            ps->Emit(p, 1);
-        }
-        size_t vertices = 0;
-        for (const DynamicBatch& b : Frame())
-            if (b.kind == DynamicBatch::Kind::Particles) vertices += b.vertices.size();
-        EXPECT_EQ(vertices / 6, c.quads);
+        PutLamps(*ps, c.at);
+        EXPECT_EQ(CommonQuads(), c.quads);
         ps->Clear();
     }
 }
