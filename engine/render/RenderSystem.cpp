@@ -152,22 +152,28 @@ void RenderSystem::GatherDynamic(Camera& camera, const std::array<Plane, 6>& pla
     if (auto* sim = world_.FindSystem<ParticleSimulation>()) {
         DynamicBatch batch;
         batch.kind = DynamicBatch::Kind::Particles;
-        // Room for every live particle at once, made when the first system in view is met: the quads
-        // would otherwise be copied again each time the batch grows.
-        size_t live = 0;
         // An empty system (most are, between bursts) is passed over before its object is read.
-        for (ParticleSystem* ps : sim->systems())
-            if (ps->particleCount() > 0 && ps->isActiveAndEnabled())
-                live += static_cast<size_t>(ps->particleCount());
-        for (ParticleSystem* ps : sim->systems()) {
-            if (ps->particleCount() == 0 || !ps->isActiveAndEnabled()) continue;
+        auto drawable = [](const ParticleSystem& ps) {
+            return ps.particleCount() > 0 && ps.isActiveAndEnabled();
+        };
+        const std::vector<ParticleSystem*>& systems = sim->systems();
+        for (size_t i = 0; i < systems.size(); ++i) {
+            ParticleSystem* ps = systems[i];
+            if (!drawable(*ps)) continue;
             // A system with its own renderer draws through it, with its material.
             if (ps->hasOwnRenderer()) continue;
             if (!((mask >> ps->gameObject()->layer()) & 1u)) continue;
             const Matrix4x4 toWorld = ps->simulationToWorld();
             // Out of view, as a renderer of its own would be: most systems are lights of traffic far off.
             if (!Camera::TestPlanesAABB(planes, ps->LiveBox(toWorld))) continue;
-            if (batch.vertices.empty()) batch.vertices.reserve(live * 6);
+            // Room for every live particle from here on, made at the first system in view (a frame that
+            // shows none counts nothing): the quads would otherwise be copied again as the batch grows.
+            if (batch.vertices.empty()) {
+                size_t live = 0;
+                for (size_t j = i; j < systems.size(); ++j)
+                    if (drawable(*systems[j])) live += static_cast<size_t>(systems[j]->particleCount());
+                batch.vertices.reserve(live * 6);
+            }
             for (const Particle& p : ps->particles()) {
                 Vector3 c = toWorld.MultiplyPoint3x4(p.position);
                 Vector3 r = right * (p.startSize * 0.5f), u = up * (p.startSize * 0.5f);
