@@ -137,6 +137,44 @@ bool ParticleSystem::hasOwnRenderer() const {
     return ownRenderer_;
 }
 
+const Transform* ParticleSystem::GroupReach(float& reach, float& halfSize) const {
+    const Transform* space = SpaceTransform();
+    if (!space) return nullptr;
+    GroupMeasure& m = group_;
+    const uint64_t parents = Transform::parentsVersion();
+    if (space != m.space || parents != m.parentsSeen) {
+        m.space = space;
+        m.parentsSeen = parents;
+        m.group = nullptr;
+        for (const Transform* t = space; t && !m.group; t = t->parent())
+            if (t->movesAsOne()) m.group = t;
+        m.offsetsSeen = ~0ull;
+    }
+    if (!m.group) return nullptr;
+    if (m.group->offsetWritesBelow() != m.offsetsSeen) {
+        // Each node's ball about its origin lies, in its parent's space, within its local distance plus its
+        // largest scale times the radius: its rotation moves nothing about its origin.
+        float a = 0, b = 1;
+        for (const Transform* t = space; t != m.group; t = t->parent()) {
+            const Vector3 s = t->localScale();
+            const float stretch = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+            a = t->localPosition().magnitude() + stretch * a;
+            b *= stretch;
+        }
+        m.chainA = a;
+        m.chainB = b;
+        m.offsetsSeen = m.group->offsetWritesBelow();
+    }
+    float far = 0, size = 0;
+    for (const Particle& q : particles_) {
+        far = std::max(far, q.position.sqrMagnitude());
+        size = std::max(size, std::fabs(q.startSize));
+    }
+    reach = m.chainA + m.chainB * std::sqrt(far);
+    halfSize = size * 0.5f;
+    return m.group;
+}
+
 void ParticleSystem::EmitOne(const EmitParams* params) {
     if (static_cast<int>(particles_.size()) >= main.maxParticles) return;
     if (!seeded_) Awake();

@@ -173,6 +173,12 @@ public:
     // Whether a renderer on its own object draws it. Looked up again only once the object's components
     // change: the camera asks of every system with particles, every frame.
     bool hasOwnRenderer() const;
+    // The nearest node at or above the simulation space that moves as one (a body), with how far the live
+    // particles' centres lie from its origin, at most, in its own space, and the largest half size of their
+    // quads. None for the world's space or one under no such node. The distances between the space and that
+    // node are measured again only once one there is moved or scaled, so a camera can cull a lamp of traffic
+    // far off from its body's pose alone. The particles must be live.
+    const Transform* GroupReach(float& reach, float& halfSize) const;
 
     void Simulate(float dt);
 
@@ -199,6 +205,17 @@ private:
     float restBelowDt_ = 0;
     mutable uint32_t rendererSeen_ = ~0u;  // the object's components version hasOwnRenderer last read
     mutable bool ownRenderer_ = false;
+    // GroupReach's measure: a space's distance from the group's origin is at most chainA_ + chainB_ times
+    // a point's from the space's, while the tree is as of parentsSeen_ and the nodes between as of
+    // offsetsSeen_.
+    struct GroupMeasure {
+        const Transform* space = nullptr;
+        const Transform* group = nullptr;
+        uint64_t parentsSeen = ~0ull;
+        uint64_t offsetsSeen = ~0ull;
+        float chainA = 0, chainB = 1;
+    };
+    mutable GroupMeasure group_;
 };
 
 // Steps every active particle system at the particles stage.

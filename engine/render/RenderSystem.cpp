@@ -104,9 +104,9 @@ bool SurelyOutside(const CullPlanes& cp, const ParentFrame& parent, const Transf
 // Whether every box of a run surely lies outside one of the planes: each lies within its own quick test's
 // reach of its node's origin, and that origin within the parent's stretch of its local distance from the
 // parent's, so all lie within the run's reach, stretched, of the parent's origin. The slack is the quick
-// test's, for the largest terms any of them can take.
-bool RunSurelyOutside(const CullPlanes& cp, const ParentFrame& parent, float runReach) {
-    const float reach = parent.norm * runReach;
+// test's, for the largest terms any of them can take. A pad in world units (a particle's quad) is added.
+bool RunSurelyOutside(const CullPlanes& cp, const ParentFrame& parent, float runReach, float pad = 0) {
+    const float reach = parent.norm * runReach + pad;
     const Vector3& t = parent.t;
     const float scale = 2 * (std::fabs(t.x) + std::fabs(t.y) + std::fabs(t.z)) + 3 * reach;
     return CubeSurelyOutside(cp, t, reach, scale);
@@ -156,6 +156,8 @@ void RenderSystem::GatherDynamic(Camera& camera, const std::array<Plane, 6>& pla
         auto drawable = [](const ParticleSystem& ps) {
             return ps.particleCount() > 0 && ps.isActiveAndEnabled();
         };
+        const CullPlanes quick(planes);
+        ParentFrame body;
         const std::vector<ParticleSystem*>& systems = sim->systems();
         for (size_t i = 0; i < systems.size(); ++i) {
             ParticleSystem* ps = systems[i];
@@ -163,6 +165,12 @@ void RenderSystem::GatherDynamic(Camera& camera, const std::array<Plane, 6>& pla
             // A system with its own renderer draws through it, with its material.
             if (ps->hasOwnRenderer()) continue;
             if (!((mask >> ps->gameObject()->layer()) & 1u)) continue;
+            // On a body out of view, culled by the body's pose: its own nodes are not brought up to date.
+            float reach = 0, halfSize = 0;
+            if (const Transform* group = ps->GroupReach(reach, halfSize)) {
+                if (group != body.parent) body.Take(group);
+                if (RunSurelyOutside(quick, body, reach, halfSize)) continue;
+            }
             const Matrix4x4 toWorld = ps->simulationToWorld();
             // Out of view, as a renderer of its own would be: most systems are lights of traffic far off.
             if (!Camera::TestPlanesAABB(planes, ps->LiveBox(toWorld))) continue;

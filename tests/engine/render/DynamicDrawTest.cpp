@@ -142,6 +142,46 @@ TEST_F(DynamicDrawTest, ASystemOutOfViewGivesNoQuadsAndOneInViewGivesThemAll) {
     }
 }
 
+// A lamp on a body's part is culled by the body's pose alone while out of view, and is drawn again as soon
+// as anything between the body and the lamp moves it back into view: its part moved or scaled, the lamp
+// moved to another body, or a particle put further out.
+TEST_F(DynamicDrawTest, ALampOnABodysPartFollowsItsPartIntoAndOutOfView) {
+    AddCamera();
+    auto body = [&](const char* name, const Vector3& at) {
+        Transform* t = world.Create(name)->transform();
+        t->SetPosition(at);
+        t->MarkMovesAsOne();
+        return t;
+    };
+    Transform* plane = body("Plane", {0, 0, 20});
+    Transform* other = body("Other", {0, 0, 30});
+    Transform* wing = world.Create("Wing")->transform();
+    wing->SetParent(plane, false);
+    ParticleSystem* ps = AddStillSystem(world, "Lamps");
+    ps->main.simulationSpace = ParticleSimulationSpace::Local;
+    Transform* lamps = ps->transform();
+    lamps->SetParent(wing, false);
+    lamps->SetLocalPosition({0, 0, 10});
+    PutLamps(*ps, {{0, 0, 0}});
+    EXPECT_EQ(CommonQuads(), 1u) << "ahead, at 30 m";
+    plane->SetPosition({0, 0, -40});
+    EXPECT_EQ(CommonQuads(), 0u) << "the body behind the camera";
+    wing->SetLocalPosition({0, 0, 50});
+    EXPECT_EQ(CommonQuads(), 1u) << "the wing moved the lamp to 20 m ahead";
+    wing->SetLocalPosition({0, 0, 0});
+    EXPECT_EQ(CommonQuads(), 0u);
+    wing->SetLocalScale({7, 7, 7});
+    EXPECT_EQ(CommonQuads(), 1u) << "the wing's scale puts the lamp 30 m ahead";
+    wing->SetLocalScale({1, 1, 1});
+    EXPECT_EQ(CommonQuads(), 0u);
+    lamps->SetParent(other, false);
+    EXPECT_EQ(CommonQuads(), 1u) << "on the other body, ahead";
+    lamps->SetParent(wing, false);
+    EXPECT_EQ(CommonQuads(), 0u);
+    PutLamps(*ps, {{0, 0, 60}});
+    EXPECT_EQ(CommonQuads(), 2u) << "a lamp 30 m ahead, and the one behind drawn with it";
+}
+
 TEST_F(DynamicDrawTest, LinesAreRibbonsOfTheirWidthAcrossTheView) {
     AddCamera();
     GameObject* go = world.Create("Rope");
