@@ -152,8 +152,8 @@ const Transform* ParticleSystem::GroupReach(float& reach, float& halfSize) const
     }
     if (!m.group) return nullptr;
     if (m.group->offsetWritesBelow() != m.offsetsSeen) {
-        // Each node's ball about its origin lies, in its parent's space, within its local distance plus its
-        // largest scale times the radius: its rotation moves nothing about its origin.
+        // Up each node: a ball about its origin lies, in its parent's space, within its local distance plus
+        // its largest scale times the radius (its rotation moves nothing about its origin).
         float a = 0, b = 1;
         for (const Transform* t = space; t != m.group; t = t->parent()) {
             const Vector3 s = t->localScale();

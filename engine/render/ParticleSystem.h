@@ -205,9 +205,8 @@ private:
     float restBelowDt_ = 0;
     mutable uint32_t rendererSeen_ = ~0u;  // the object's components version hasOwnRenderer last read
     mutable bool ownRenderer_ = false;
-    // GroupReach's measure: a space's distance from the group's origin is at most chainA_ + chainB_ times
-    // a point's from the space's, while the tree is as of parentsSeen_ and the nodes between as of
-    // offsetsSeen_.
+    // GroupReach's measure: a point's distance from the group's origin is at most chainA + chainB times its
+    // distance from the space's, while the tree is as of parentsSeen and the nodes between as of offsetsSeen.
     struct GroupMeasure {
         const Transform* space = nullptr;
         const Transform* group = nullptr;
