@@ -259,13 +259,23 @@ void RenderSystem::RefreshCullEntries() {
     auto extend = [](std::vector<CullRun>& runs, size_t k, const Transform* owner, bool isMesh) {
         if (runs.empty() || runs.back().owner != owner)
             runs.push_back(
-                {static_cast<uint32_t>(k), static_cast<uint32_t>(k), owner, -1.0f, 0, false, false});
+                {static_cast<uint32_t>(k), static_cast<uint32_t>(k), owner, -1.0f, 0, false, false, false});
         runs.back().end = static_cast<uint32_t>(k + 1);
         runs.back().meshes |= isMesh;
     };
     for (size_t k = 0; k < cull_.size(); ++k) {
         extend(runs_, k, cull_[k].parent, cull_[k].isMesh);
         extend(groups_, k, cullCold_[k].group, cull_[k].isMesh);
+    }
+    // A group of mesh renderers alone whose runs lie within it can be passed over whole.
+    size_t run = 0;
+    for (CullRun& g : groups_) {
+        while (runs_[run].end <= g.begin) ++run;
+        bool within = runs_[run].begin == g.begin;
+        while (runs_[run].end < g.end) ++run;
+        within = within && runs_[run].end == g.end;
+        g.wholeMeshes = within && std::all_of(cull_.begin() + g.begin, cull_.begin() + g.end,
+                                              [](const CullEntry& e) { return e.isMesh; });
     }
     runsStale_ = false;
 }
@@ -284,8 +294,9 @@ void RenderSystem::MeasureRun(CullRun& run) const {
     float reach = 0;
     for (uint32_t k = run.begin; k < run.end; ++k) {
         const CullEntry& e = cull_[k];
-        if (!e.isMesh || !e.mesh.get()) continue;
-        float r = e.meshReach;
+        if (!e.isMesh) continue;
+        // One without a mesh is boxed at its node's origin.
+        float r = e.mesh.get() ? e.meshReach : 0.0f;
         const Transform* t = e.node;
         for (; t && t != run.owner; t = t->parent())
             r = t->localPosition().magnitude() + MaxAbs(t->localScale()) * r;
@@ -520,6 +531,14 @@ void RenderSystem::RenderCamera(Camera& camera) {
             if (k) ++run;
             runEnd = runs_[run].end;
             runOutside = outside(runs_[run], frame, groupOutside);
+        }
+        // Out of view, a body of mesh renderers alone is passed over without reading its entries: its reach
+        // covers each of them, with a mesh or without, and its runs lie within it.
+        if (groupOutside && groups_[group].wholeMeshes && k == groups_[group].begin) {
+            while (runs_[run].end < groupEnd) ++run;
+            runEnd = groupEnd;
+            k = groupEnd - 1;
+            continue;
         }
         CullEntry& e = cull_[k];
         if (!((mask >> e.layer) & 1u)) continue;

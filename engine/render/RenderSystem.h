@@ -260,6 +260,7 @@ private:
         uint64_t offsetsSeen;    // the owner's offsetWritesBelow() when it was
         bool meshes;             // some entry of it is a mesh renderer: none other is passed over by it
         bool seen;               // some entry of it was seen by the last camera: not worth the run's test
+        bool wholeMeshes;        // a group whose entries are all mesh renderers, its runs within it
     };
     // Brings every entry's parent and filter up to date when any changed anywhere, and the runs with them.
     void RefreshCullEntries();

@@ -526,6 +526,44 @@ TEST_F(RenderTest, BodiesAreCulledWholeByTheirDeepestPartsReach) {
     }
 }
 
+// A body out of view is passed over whole only where its reach covers every part: a part without a mesh
+// counts at its node's origin, and bodies whose own nodes are siblings are looked into with one another.
+TEST_F(RenderTest, BodiesPassedOverWholeHideNoneOfTheirPartsOrTheirNeighbours) {
+    rs.SetScreenSize(100, 100);
+    Camera* cam = AddCamera("Cam", 0);
+    cam->farClipPlane = 100;
+    Material mat("M");
+    GameObject* fleet = world.Create("Fleet");
+    auto body = [&](const char* name) {
+        MeshRenderer* r = AddBox(name, {0, 0, 0}, &mat);
+        r->transform()->SetParent(fleet->transform(), false);
+        r->transform()->MarkMovesAsOne();
+        return r;
+    };
+    MeshRenderer* a = body("A");
+    MeshRenderer* b = body("B");
+    // A's lamp, far out along its x, has no mesh; a box on a hub at A's origin has, in a run of its own;
+    // B's part is a box just above B's origin.
+    GameObject* lamp = world.Create("Lamp");
+    lamp->transform()->SetParent(a->transform(), false);
+    lamp->transform()->SetLocalPosition({30, 0, 0});
+    MeshRenderer* bare = lamp->AddComponent<MeshRenderer>();
+    GameObject* hub = world.Create("Hub");
+    hub->transform()->SetParent(a->transform(), false);
+    MeshRenderer* glass = AddBox("Glass", {0, 0, 0}, &mat);
+    glass->transform()->SetParent(hub->transform(), false);
+    glass->transform()->SetLocalPosition({0, 0, 1});
+    MeshRenderer* part = AddBox("Part", {0, 0, 0}, &mat);
+    part->transform()->SetParent(b->transform(), false);
+    part->transform()->SetLocalPosition({0, 1, 0});
+    const std::vector<MeshRenderer*> all{a, b, bare, glass, part};
+    // A slides across the view's left side with B in view, then B with A parked behind the camera.
+    b->transform()->SetPosition({0, 0, 20});
+    SlideInAndOut(cam, a->transform(), all, -70, -5, 0.5f);
+    a->transform()->SetPosition({0, 0, -80});
+    SlideInAndOut(cam, b->transform(), all, -40, 0, 0.5f);
+}
+
 // The cameras keep each renderer's parent, mesh and layer between frames: a change to any of them after
 // the renderer joined is followed from the next frame, in both directions (into view and out of it).
 TEST_F(RenderTest, CullingFollowsNewParentsLayersAndMeshesOfListedRenderers) {
