@@ -47,6 +47,14 @@ protected:
         c->depth = depth;
         return c;
     }
+    // A square screen, so the view's sides are 30 degrees off its axis as its top is, and a camera at the
+    // origin seeing 100 m along +z.
+    Camera* AddCullCamera() {
+        rs.SetScreenSize(100, 100);
+        Camera* cam = AddCamera("Cam", 0);
+        cam->farClipPlane = 100;
+        return cam;
+    }
     MeshRenderer* AddBox(const std::string& name, const Vector3& at, Material* mat) {
         GameObject* go = world.Create(name);
         go->transform()->SetPosition(at);
@@ -307,9 +315,7 @@ TEST_F(RenderTest, RendererBoundsFollowTheMeshFilterAddedOrRemovedLater) {
 // and go and meshes change. Boxes placed across the frustum's sides, near and far planes, some turned,
 // scaled or under a moving parent.
 TEST_F(RenderTest, CullingFollowsEachRenderersOwnBoundsAsNodesFiltersAndMeshesChange) {
-    rs.SetScreenSize(100, 100);  // square: the sides are 30 degrees off the view axis, as the top
-    Camera* cam = AddCamera("Cam", 0);
-    cam->farClipPlane = 100;
+    Camera* cam = AddCullCamera();
     Material mat("M");
     GameObject* carrier = world.Create("Carrier");
     // The arm moves, turns and stretches what hangs from it, out along its own x.
@@ -410,9 +416,7 @@ TEST_F(RenderTest, CullingFollowsEachRenderersOwnBoundsAsNodesFiltersAndMeshesCh
 // Siblings are culled together from their parent's pose while none of them moves: the one reaching
 // farthest from the parent, out of view or not, decides for them all.
 TEST_F(RenderTest, SiblingsAreCulledByTheFarthestOfThemWhateverTheOthersDo) {
-    rs.SetScreenSize(100, 100);
-    Camera* cam = AddCamera("Cam", 0);
-    cam->farClipPlane = 100;
+    Camera* cam = AddCullCamera();
     Material mat("M");
     GameObject* parent = world.Create("Parent");
     std::vector<MeshRenderer*> kids;
@@ -447,9 +451,7 @@ TEST_F(RenderTest, SiblingsAreCulledByTheFarthestOfThemWhateverTheOthersDo) {
 // scaled: the reach of its deepest part, through every node between, decides. Turning a node between
 // moves nothing that reach covers; moving or stretching one deep below is followed from the next frame.
 TEST_F(RenderTest, BodiesAreCulledWholeByTheirDeepestPartsReach) {
-    rs.SetScreenSize(100, 100);
-    Camera* cam = AddCamera("Cam", 0);
-    cam->farClipPlane = 100;
+    Camera* cam = AddCullCamera();
     Material mat("M");
     GameObject* body = world.Create("Body");
     body->transform()->MarkMovesAsOne();
@@ -529,9 +531,7 @@ TEST_F(RenderTest, BodiesAreCulledWholeByTheirDeepestPartsReach) {
 // A body out of view is passed over whole only where its reach covers every part: a part without a mesh
 // counts at its node's origin, and bodies whose own nodes are siblings are looked into with one another.
 TEST_F(RenderTest, BodiesPassedOverWholeHideNoneOfTheirPartsOrTheirNeighbours) {
-    rs.SetScreenSize(100, 100);
-    Camera* cam = AddCamera("Cam", 0);
-    cam->farClipPlane = 100;
+    Camera* cam = AddCullCamera();
     Material mat("M");
     GameObject* fleet = world.Create("Fleet");
     auto body = [&](const char* name) {
