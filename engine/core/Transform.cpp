@@ -189,6 +189,12 @@ void Transform::LookAt(const Vector3& target, const Vector3& worldUp) {
     SetRotation(Quaternion::LookRotation(d, worldUp));
 }
 
+const Transform* Transform::movingGroup() const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t->movesAsOne_) return t;
+    return nullptr;
+}
+
 Transform* Transform::root() const {
     const Transform* t = this;
     while (t->parent_) t = t->parent_;

@@ -102,6 +102,8 @@ public:
     // A node whose parts move with it (a body): the cameras bound everything drawn below it together.
     void MarkMovesAsOne();
     bool movesAsOne() const { return movesAsOne_; }
+    // The nearest node at or above this one that moves as one, or null: what a camera culls it with.
+    const Transform* movingGroup() const;
     // Changes whenever any node joins or leaves a parent, or is marked as moving as one: unchanged, a kept
     // parent pointer, or a group found from them, still holds.
     static uint64_t parentsVersion();

@@ -145,9 +145,7 @@ const Transform* ParticleSystem::GroupReach(float& reach, float& halfSize) const
     if (space != m.space || parents != m.parentsSeen) {
         m.space = space;
         m.parentsSeen = parents;
-        m.group = nullptr;
-        for (const Transform* t = space; t && !m.group; t = t->parent())
-            if (t->movesAsOne()) m.group = t;
+        m.group = space->movingGroup();
         m.offsetsSeen = ~0ull;
     }
     if (!m.group) return nullptr;

@@ -222,7 +222,7 @@ void RenderSystem::RefreshCullEntries() {
     if (parents != parentsSeen_) {
         for (size_t k = 0; k < cull_.size(); ++k) {
             cull_[k].parent = cull_[k].node->parent();
-            cullCold_[k].group = GroupOf(cull_[k].node);
+            cullCold_[k].group = cull_[k].node->movingGroup();
         }
         parentsSeen_ = parents;
         runsStale_ = true;
@@ -280,12 +280,6 @@ void RenderSystem::RefreshCullEntries() {
     runsStale_ = false;
 }
 
-const Transform* RenderSystem::GroupOf(const Transform* node) {
-    for (const Transform* t = node; t; t = t->parent())
-        if (t->movesAsOne()) return t;
-    return nullptr;
-}
-
 void RenderSystem::MeasureRun(CullRun& run) const {
     if (run.reach >= 0 && run.owner->offsetWritesBelow() == run.offsetsSeen) return;
     // Every mesh entry counts, whatever a camera's mask or last answer: the measure serves all cameras.
@@ -318,7 +312,7 @@ void RenderSystem::Add(Renderer& r) {
                 static_cast<uint8_t>(r.gameObject()->layer()),
                 dynamic_cast<MeshRenderer*>(&r) != nullptr,
                 true};
-    CullCold cold{&r, nullptr, ~0u, GroupOf(r.transform())};
+    CullCold cold{&r, nullptr, ~0u, r.transform()->movingGroup()};
     if (e.isMesh) LookUpFilter(e, cold);
     r.cullSlot_ = static_cast<int>(cull_.size());
     cull_.push_back(std::move(e));

@@ -267,7 +267,6 @@ private:
     // Measures the run again when a node below its owner has moved or scaled since it last was.
     void MeasureRun(CullRun& run) const;
     static void LookUpFilter(CullEntry& e, CullCold& cold);
-    static const Transform* GroupOf(const Transform* node);
     uint64_t parentsSeen_ = 0;
     uint64_t filtersSeen_ = 0;
     uint64_t boundsSeen_ = 0;
