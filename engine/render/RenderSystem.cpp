@@ -258,8 +258,8 @@ void RenderSystem::RefreshCullEntries() {
     groups_.clear();
     auto extend = [](std::vector<CullRun>& runs, size_t k, const Transform* owner, bool isMesh) {
         if (runs.empty() || runs.back().owner != owner)
-            runs.push_back(
-                {static_cast<uint32_t>(k), static_cast<uint32_t>(k), owner, -1.0f, 0, false, false, false});
+            runs.push_back({static_cast<uint32_t>(k), static_cast<uint32_t>(k), owner, -1.0f, 0, 0, false,
+                            false, false});
         runs.back().end = static_cast<uint32_t>(k + 1);
         runs.back().meshes |= isMesh;
     };
@@ -274,6 +274,7 @@ void RenderSystem::RefreshCullEntries() {
         bool within = runs_[run].begin == g.begin;
         while (runs_[run].end < g.end) ++run;
         within = within && runs_[run].end == g.end;
+        g.lastRun = static_cast<uint32_t>(run);
         g.wholeMeshes = within && std::all_of(cull_.begin() + g.begin, cull_.begin() + g.end,
                                               [](const CullEntry& e) { return e.isMesh; });
     }
@@ -529,7 +530,7 @@ void RenderSystem::RenderCamera(Camera& camera) {
         // Out of view, a body of mesh renderers alone is passed over without reading its entries: its reach
         // covers each of them, with a mesh or without, and its runs lie within it.
         if (groupOutside && groups_[group].wholeMeshes && k == groups_[group].begin) {
-            while (runs_[run].end < groupEnd) ++run;
+            run = groups_[group].lastRun;
             runEnd = groupEnd;
             k = groupEnd - 1;
             continue;

@@ -257,6 +257,7 @@ private:
         uint32_t begin, end;     // its entries, [begin, end)
         const Transform* owner;  // the node their reach is measured from (none: never culled as one)
         float reach;             // negative: not measured since the run was made
+        uint32_t lastRun;        // a group passed over whole: the index of its last run
         uint64_t offsetsSeen;    // the owner's offsetWritesBelow() when it was
         bool meshes;             // some entry of it is a mesh renderer: none other is passed over by it
         bool seen;               // some entry of it was seen by the last camera: not worth the run's test
