@@ -429,6 +429,8 @@ void Collect(const std::vector<AnimationEvent>& events, float lo, float hi, bool
 
 void Animation::Advance(float dt) {
     if (!built_) Awake();
+    // Nothing playing samples nothing, fires nothing and stops nothing: an idle one costs its states' flags.
+    if (std::none_of(states_.begin(), states_.end(), [](const auto& s) { return s->enabled; })) return;
     Ref<Animation> self(this);
     std::vector<Sampled>& sampled = sampled_;
     std::vector<AnimationState*>& stopping = stopping_;
