@@ -247,6 +247,39 @@ TEST_F(PhysicsTest, ARaycastSkippingABodyPassesThroughAllOfItsCollidersOnly) {
     EXPECT_EQ(hit.rigidbody, body) << "without skipping, the body's own box";
 }
 
+// A body knocked by another ends that step outside the box the step bounded it by (where it stood, and
+// where it was heading: nowhere), and a query before the next step must find it where it now is. Either
+// with no standalone part on any body or with a trigger riding the struck one: the broadphase is told of
+// the boxes in one pass or two.
+class KnockedBody : public PhysicsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(KnockedBody, IsFoundWhereTheStepLeftIt) {
+    Rigidbody* struck = FreeBody();
+    Rigidbody* striker = FreeBody();
+    if (GetParam()) {
+        GameObject* sensor = world.Create("Sensor", struck->transform());
+        sensor->SetActive(false);
+        sensor->transform()->SetLocalPosition(Vector3(0, 2, 0));
+        sensor->AddComponent<SphereCollider>()->SetIsTrigger(true);
+        sensor->SetActive(true);
+    }
+    const Vector3 start = struck->transform()->position();
+    striker->transform()->SetPosition(start - Vector3(2, 0, 0));
+    striker->SetVelocity(Vector3(20, 0, 0));
+    float moved = 0;
+    for (int step = 0; step < 10; ++step) {
+        Steps(1);
+        const Vector3 at = struck->transform()->position();
+        moved = at.x - start.x;
+        // Along z, just inside the face it moves towards.
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(at + Vector3(0.45f, 0, -5), Vector3::forward, hit, 10.0f)) << step;
+        EXPECT_EQ(hit.rigidbody, struck) << step;
+    }
+    EXPECT_GT(moved, 0.5f) << "knocked along";
+}
+INSTANTIATE_TEST_SUITE_P(WithOrWithoutARidingTrigger, KnockedBody, ::testing::Bool());
+
 // Boxes laid one upon another meet the ray at the same distance: the closest hit is the one RaycastAll
 // lists first, the earliest made, whatever order the broadphase visits them in.
 TEST_F(PhysicsTest, ATieForTheClosestHitGoesToTheEarliestCollider) {
