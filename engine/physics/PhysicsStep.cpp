@@ -132,9 +132,6 @@ void PhysicsWorld::Impl::WriteBackPoses() {
                          [&](int x, int y) { return bodies[x].depth < bodies[y].depth; });
     }
     const uint64_t stamp = ++writeBacks;
-    // With no standalone part on any body, each body's box is told as it is written, while its records are
-    // still at hand: the broadphase hears the bodies in the same order as below.
-    const bool boxAsWritten = bodyParts.empty();
     for (int i : writeOrder) {
         BodyRec& b = bodies[i];
         btRigidBody* body = b.body;
@@ -164,18 +161,15 @@ void PhysicsWorld::Impl::WriteBackPoses() {
                 b, [&](int, ColliderRec& r) { r.poseVersion = r.collider->transform()->poseVersion(); });
             b.ridersRide = false;
         }
-        if (boxAsWritten) UpdateAabb(body);
     }
     // The broadphase is told in the same order as ever (parts by slot, then bodies parents first): its
     // trees, and so the order pairs are found in, stay the same.
-    if (!boxAsWritten) {
-        for (int c : bodyParts) {
-            ColliderRec& r = colliders[c];
-            if (bodies[r.body].writtenAt == stamp) PlaceStandalone(r);
-        }
-        for (int i : writeOrder)
-            if (bodies[i].writtenAt == stamp) UpdateAabb(bodies[i].body);
+    for (int c : bodyParts) {
+        ColliderRec& r = colliders[c];
+        if (bodies[r.body].writtenAt == stamp) PlaceStandalone(r);
     }
+    for (int i : writeOrder)
+        if (bodies[i].writtenAt == stamp) UpdateAabb(bodies[i].body);
     syncedPoseCounter = Transform::latestWatchedPoseVersion();
 }
 

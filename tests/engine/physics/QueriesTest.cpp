@@ -248,9 +248,8 @@ TEST_F(PhysicsTest, ARaycastSkippingABodyPassesThroughAllOfItsCollidersOnly) {
 }
 
 // A body knocked by another ends that step outside the box the step bounded it by (where it stood, and
-// where it was heading: nowhere), and a query before the next step must find it where it now is. Either
-// with no standalone part on any body or with a trigger riding the struck one: the broadphase is told of
-// the boxes in one pass or two.
+// where it was heading: nowhere), and a query before the next step must find it where it now is: with
+// no standalone part on any body, and with a trigger riding the struck one.
 class KnockedBody : public PhysicsTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(KnockedBody, IsFoundWhereTheStepLeftIt) {
