@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
@@ -106,7 +107,9 @@ void AudioSystem::Audio(float /*realDt*/) {
     }
     lastListener_ = current;
 
-    for (AudioSource* s : sources_) {
+    for (size_t k = 0; k < sources_.size(); ++k) {
+        if (k + kPrefetchAhead < sources_.size()) Prefetch(sources_[k + kPrefetchAhead], sizeof(AudioSource));
+        AudioSource* s = sources_[k];
         s->Advance(dsp_, (listenerPaused && !s->ignoreListenerPause) || s->paused_);
         s->output_.velocity = VelocityOf(*s->transform_, s->lastPosition_, s->hasLastPosition_, dt);
         UpdateOutput(*s, listenerPos, listenerRight, current != nullptr);

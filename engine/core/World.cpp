@@ -6,6 +6,7 @@
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
+#include "engine/core/Prefetch.h"
 
 namespace engine {
 
@@ -379,6 +380,7 @@ void World::RunList(List list) {
     auto& v = lists_[i];
     const size_t n = v.size();
     for (size_t k = 0; k < n; ++k) {
+        if (k + kPrefetchAhead < n) Prefetch(v[k + kPrefetchAhead], 128);
         Behaviour* b = v[k];
         if (!b || !b->started_) continue;
         switch (list) {

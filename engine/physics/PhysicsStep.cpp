@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/core/Prefetch.h"
 #include "engine/physics/PhysicMaterial.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 
@@ -58,7 +59,10 @@ bool PhysicsWorld::Impl::MoveKinematicBodies(float dt) {
 
 void PhysicsWorld::Impl::ApplyForcesAndDrag(float dt) {
     btVector3 g = ToBt(gravity);
-    for (BodyRec& b : bodies) {
+    for (size_t k = 0; k < bodies.size(); ++k) {
+        if (k + kPrefetchAhead < bodies.size())
+            Prefetch(bodies[k + kPrefetchAhead].body, sizeof(btRigidBody));
+        BodyRec& b = bodies[k];
         if (!b.rb || b.rb->isKinematic) continue;
         Rigidbody& rb = *b.rb;
         btRigidBody* body = b.body;
@@ -132,8 +136,10 @@ void PhysicsWorld::Impl::WriteBackPoses() {
                          [&](int x, int y) { return bodies[x].depth < bodies[y].depth; });
     }
     const uint64_t stamp = ++writeBacks;
-    for (int i : writeOrder) {
-        BodyRec& b = bodies[i];
+    for (size_t k = 0; k < writeOrder.size(); ++k) {
+        if (k + kPrefetchAhead < writeOrder.size())
+            Prefetch(bodies[writeOrder[k + kPrefetchAhead]].rb->transform(), sizeof(Transform));
+        BodyRec& b = bodies[writeOrder[k]];
         btRigidBody* body = b.body;
         if (b.rb->isKinematic) {
             if (!b.hasMovePos && !b.hasMoveRot) continue;
@@ -636,8 +642,14 @@ void PhysicsDynamicsWorld::updateAabbs() {
             if (!atRest) aabbObjects_.push_back(i);
         }
     }
-    for (int i : aabbObjects_) {
-        btCollisionObject* o = m_collisionObjects[i];
+    for (size_t k = 0; k < aabbObjects_.size(); ++k) {
+        if (k + kPrefetchAhead < aabbObjects_.size()) {
+            // A body's compound with its kept boxes, or as much of a lone collider's shape.
+            const btCollisionObject* next = m_collisionObjects[aabbObjects_[k + kPrefetchAhead]];
+            Prefetch(next->getCollisionShape(), sizeof(BodyCompound));
+            Prefetch(next->getBroadphaseHandle());
+        }
+        btCollisionObject* o = m_collisionObjects[aabbObjects_[k]];
         if (o->isActive()) impl_.UpdateAabb(o);
     }
 }

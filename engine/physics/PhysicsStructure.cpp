@@ -11,6 +11,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefetch.h"
 #include "engine/physics/BulletHeap.h"
 #include "engine/physics/HeightField.h"
 #include "engine/physics/HeightFieldShape.h"
@@ -680,6 +681,7 @@ void PhysicsWorld::Impl::Sync() {
     }
     if (watchDirty) TakeWatch();
     for (size_t i = 0; i < bodies.size(); ++i) {
+        if (i + kPrefetchAhead < bodies.size()) Prefetch(bodies[i + kPrefetchAhead].rb, sizeof(Rigidbody));
         BodyRec& b = bodies[i];
         if (!b.rb) continue;
         if (!b.SettingsApplied()) ApplyBodySettings(b);

@@ -52,6 +52,47 @@ TEST_F(PhysicsTest, ConstantForceLevelsOffAtForceOverMassTimesDrag) {
     EXPECT_NEAR(rb->velocity().y, 0.0f, 1e-6f);
 }
 
+// Pushes its own body along +x by a force of its own each fixed step.
+class Pusher : public Behaviour {
+public:
+    float force = 0;
+    void FixedUpdate() override { GetComponent<Rigidbody>()->AddForce(Vector3(force, 0, 0)); }
+};
+ENGINE_COMPONENT(Pusher);
+
+// The world's walks over bodies and behaviours look a few entries ahead of the one they work on: a row
+// longer than that, with holes made in it between steps, still moves each body by its own force and mass
+// (v = F / m t) and leaves the rest of its pose alone.
+TEST_F(PhysicsTest, EachOfARowOfBodiesTakesItsOwnForceWhileOthersAreDestroyed) {
+    constexpr int kBodies = 13;
+    std::vector<Rigidbody*> row;
+    std::vector<Vector3> starts;
+    for (int i = 0; i < kBodies; ++i) {
+        Rigidbody* rb = FreeBody(1.0f + 0.5f * static_cast<float>(i));
+        rb->gameObject()->AddComponent<Pusher>()->force = static_cast<float>(i + 1);
+        row.push_back(rb);
+        starts.push_back(rb->transform()->position());
+    }
+    const float dt = world.clock().fixedDeltaTime;
+    Steps(5);
+    for (int i = 0; i < kBodies; i += 3) {
+        world.DestroyImmediate(row[i]->gameObject());
+        row[i] = nullptr;
+    }
+    Steps(5);
+    for (int i = 0; i < kBodies; ++i) {
+        if (!row[i]) continue;
+        const float a = static_cast<float>(i + 1) / row[i]->mass;
+        const float t = 10 * dt;
+        // Semi-implicit Euler: the speed after n steps is a n dt, the way gone a dt^2 n (n + 1) / 2.
+        EXPECT_NEAR(row[i]->velocity().x, a * t, 1e-4f) << "body " << i;
+        const Vector3 gone = row[i]->transform()->position() - starts[i];
+        EXPECT_NEAR(gone.x, a * dt * dt * 55, 1e-4f) << "body " << i;
+        EXPECT_NEAR(gone.y, 0, 1e-6f) << "body " << i;
+        EXPECT_NEAR(gone.z, 0, 1e-6f) << "body " << i;
+    }
+}
+
 TEST_F(PhysicsTest, DragScalesVelocityByOneMinusDragDtEachStep) {
     Rigidbody* rb = FreeBody();
     rb->drag = 2.0f;
