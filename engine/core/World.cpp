@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Assert.h"
+#include "engine/core/LargeBlocks.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Prefetch.h"
@@ -576,6 +577,8 @@ void World::Frame(double realDt) {
     });
     RunStage([&] { RunRoutines(RoutineStage::EndOfFrame); });
     ForEachSystem([&](WorldSystem& sys) { sys.EndFrame(); });
+    // What the frame built (a load, a fleet) lies on large pages before the next one reads it.
+    AdviseHeapLargePages();
 }
 
 void World::AdvanceClocks(double realDt) {

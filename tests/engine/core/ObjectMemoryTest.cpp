@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -86,6 +87,41 @@ TEST(ObjectMemoryTest, HandlesToDestroyedObjectsStayNullWhenTheirMemoryIsReused)
         EXPECT_EQ(p->value, 7);
         EXPECT_EQ(p->gameObject()->name(), "New");
     }
+}
+
+// The frame puts what the general heap grew by on large pages: whatever lay there reads the same after,
+// through growth, a partial release and growth again over what was given back.
+TEST(ObjectMemoryTest, TheHeapKeepsItsContentsWhenFramesPutItOnLargePages) {
+    World world;
+    constexpr size_t kBlock = 200;  // small enough for the heap proper, not a mapping of its own
+    std::vector<std::unique_ptr<uint32_t[]>> blocks;
+    std::vector<uint32_t> seeds;
+    auto grow = [&](size_t count) {
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t seed = static_cast<uint32_t>(seeds.size()) * 2654435761u;
+            auto block = std::make_unique<uint32_t[]>(kBlock / 4);
+            for (size_t w = 0; w < kBlock / 4; ++w) block[w] = seed + static_cast<uint32_t>(w);
+            blocks.push_back(std::move(block));
+            seeds.push_back(seed);
+        }
+    };
+    auto intact = [&] {
+        for (size_t i = 0; i < blocks.size(); ++i)
+            for (size_t w = 0; blocks[i] && w < kBlock / 4; ++w)
+                if (blocks[i][w] != static_cast<uint32_t>(seeds[i] + w)) return false;
+        return true;
+    };
+    grow(40000);  // about 8 MB: several large pages
+    world.Frame(0.02);
+    EXPECT_TRUE(intact());
+    // The newest half released, which lets the heap give its top back, then grown again past it.
+    for (size_t i = blocks.size() / 2; i < blocks.size(); ++i) blocks[i].reset();
+    world.Frame(0.02);
+    EXPECT_TRUE(intact());
+    grow(60000);
+    world.Frame(0.02);
+    world.Frame(0.02);
+    EXPECT_TRUE(intact());
 }
 
 }  // namespace
