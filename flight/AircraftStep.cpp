@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Prefetch.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/SameBits.h"
 #include "engine/physics/Collider.h"
@@ -26,6 +27,11 @@ void AircraftPhysics::Move(float dt, const FlightControls& c) {
 void AircraftPhysics::Move(float dt, float rollInput, float pitchInput, float yawInput, float throttleInput,
                            float brakesInput, bool rollAbsolute, PitchMode pitchAbsolute,
                            FlightControls::ThrottleState throttleState) {
+    // In a large fleet an aircraft's records are seldom still in the cache when its step comes. Asked for
+    // together now, the engines' lines arrive at once rather than in turn, and the surfaces' (read near the
+    // end) while the stages before them run.
+    engine::Prefetch(Engines.data(), Engines.size() * sizeof(EnginePropFan));
+    engine::Prefetch(ControlSurfaces.data(), ControlSurfaces.size() * sizeof(ControlSurface));
     CalculateEnginesActiveRatio();
     bool throttleAbsolute = FlightControls::IsAbsolute(throttleState);
     if (IsMostlyDestroyed) {
