@@ -298,11 +298,12 @@ void PhysicsWorld::Impl::PlaceStandalone(ColliderRec& r) {
 // ---- structure ----
 
 void PhysicsWorld::Impl::NoteBroadphaseChange(const ColliderRec& r) {
-    // A static collider set down or moved goes into Bullet's set of moving proxies for a few steps.
-    if (r.body < 0) staticPlacedStep = stepsTaken;
-    movingLayersDirty = true;
-    // A body's part placed again each step it moves is no static: the rays' list of statics still holds.
-    if (r.body < 0) NoteStaticsChange();
+    // A static collider set down or moved goes into Bullet's set of moving proxies for a few steps. A
+    // body's part placed again each step it moves is no static: the rays' list of statics still holds.
+    if (r.body < 0) {
+        staticPlacedStep = stepsTaken;
+        NoteStaticsChange();
+    }
 }
 
 uint32_t PhysicsWorld::Impl::MovingLayers() {
@@ -362,6 +363,8 @@ void PhysicsWorld::Impl::Attach(int slot) {
     r.shapePose = r.object->getWorldTransform() * r.holder->getChildTransform(0);
     dynamics->addCollisionObject(r.object, 1, -1);
     NoteBroadphaseChange(r);
+    // A new standalone proxy may bring its layer among the moving ones; placing one again does not.
+    movingLayersDirty = true;
 }
 
 void PhysicsWorld::Impl::Detach(int slot) {

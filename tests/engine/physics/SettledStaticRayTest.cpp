@@ -322,6 +322,81 @@ TEST_F(StaticScene, ASleeperInARemovedStaticsPlaceIsHit) {
     EXPECT_NEAR(hit.distance, 5.0f, 1e-4f) << "the ground";
 }
 
+// A layer that no moving proxy had comes among them: the next ray masked to that layer alone, which the
+// settled statics answered until then, finds the body's part on it, and so do later ones.
+struct MovingLayerEdit {
+    const char* name;
+    // Puts a collider on kNewLayer on the body (or a new body) at (2, 3, 0); returns it.
+    Collider* (*edit)(StaticScene&, Rigidbody* body, GameObject* part);
+};
+
+constexpr int kNewLayer = 11;
+
+class MovingLayerEdits : public StaticScene, public ::testing::WithParamInterface<MovingLayerEdit> {};
+
+TEST_P(MovingLayerEdits, AreSeenByTheNextRay) {
+    Ground();
+    GameObject* go = Box(Vector3(2, 3, 0), Vector3::one, true, kDrifterLayer);
+    auto* body = go->GetComponent<Rigidbody>();
+    body->useGravity = false;
+    // A trigger riding the body on the drifter's layer: a standalone part, placed again every step.
+    GameObject* part = world.Create("Part", go->transform());
+    part->SetLayer(kDrifterLayer);
+    part->AddComponent<BoxCollider>()->SetIsTrigger(true);
+    Steps(kSettleSteps);
+    const Vector3 origin(2, 10, 0);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(origin, Vector3::down, hit, 20, 1 << kNewLayer | 1,
+                                 QueryTriggerInteraction::Collide));
+    ASSERT_EQ(hit.rigidbody, nullptr) << "the ground alone, before";
+    ASSERT_FALSE(
+        Physics::Raycast(origin, Vector3::down, hit, 20, 1 << kNewLayer, QueryTriggerInteraction::Collide));
+    Collider* expected = GetParam().edit(*this, body, part);
+    for (int settled = 0; settled < 2; ++settled) {
+        SCOPED_TRACE(settled ? "settled again" : "right after");
+        ASSERT_TRUE(Physics::Raycast(origin, Vector3::down, hit, 20, 1 << kNewLayer,
+                                     QueryTriggerInteraction::Collide));
+        EXPECT_EQ(hit.collider, expected);
+        Steps(kSettleSteps);
+    }
+}
+
+const MovingLayerEdit kMovingLayerEdits[] = {
+    {"ATriggerJoiningTheBody",
+     [](StaticScene& s, Rigidbody* body, GameObject*) -> Collider* {
+         // A trigger from the start: made one later, it would leave the body's shape for a part.
+         GameObject* t = s.world.Create("NewTrigger", body->transform());
+         t->SetActive(false);
+         t->SetLayer(kNewLayer);
+         auto* c = t->AddComponent<BoxCollider>();
+         c->SetIsTrigger(true);
+         t->SetActive(true);
+         return c;
+     }},
+    {"ItsTriggerMovedToTheLayer",
+     [](StaticScene&, Rigidbody*, GameObject* part) -> Collider* {
+         part->SetLayer(kNewLayer);
+         return part->GetComponent<Collider>();
+     }},
+    {"ASolidPartAddedToTheBody",
+     [](StaticScene& s, Rigidbody* body, GameObject*) -> Collider* {
+         GameObject* t = s.world.Create("NewPart", body->transform());
+         t->SetLayer(kNewLayer);
+         t->transform()->SetLocalPosition(Vector3(0, 0.75f, 0));
+         return t->AddComponent<BoxCollider>();
+     }},
+    {"ANewBody",
+     [](StaticScene& s, Rigidbody*, GameObject*) -> Collider* {
+         GameObject* b = s.Box(Vector3(2, 5, 0), Vector3::one, true, kNewLayer);
+         b->GetComponent<Rigidbody>()->useGravity = false;
+         return b->GetComponent<Collider>();
+     }},
+};
+INSTANTIATE_TEST_SUITE_P(Bodies, MovingLayerEdits, ::testing::ValuesIn(kMovingLayerEdits),
+                         [](const ::testing::TestParamInfo<MovingLayerEdit>& info) {
+                             return info.param.name;
+                         });
+
 }  // namespace
 
 }  // namespace physics_test
