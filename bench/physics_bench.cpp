@@ -122,6 +122,49 @@ void BM_RaycastsOverSettledStatics(benchmark::State& state) {
 }
 BENCHMARK(BM_RaycastsOverSettledStatics)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// Bodies each carrying a trigger (a standalone part, placed again every step they move) over a field of
+// static boxes, stepped and each casting its ground ray, which leaves the bodies' layer out: a step's cost
+// per body, rays included.
+void BM_StepAndGroundRaysOfBodiesWithTriggers(benchmark::State& state) {
+    World world;
+    for (int i = 0; i < 1000; ++i) {
+        GameObject* go = world.Create("Box");
+        go->transform()->SetPosition(Vector3(8.0f * (i % 32), 0, 8.0f * (i / 32)));
+        go->AddComponent<BoxCollider>()->SetSize(Vector3(6, 1, 6));
+    }
+    const int n = static_cast<int>(state.range(0));
+    std::vector<Rigidbody*> bodies;
+    for (int i = 0; i < n; ++i) {
+        GameObject* go = world.Create("Body");
+        go->SetLayer(8);
+        go->transform()->SetPosition(
+            Vector3(8.0f * (i % 32), 50.0f + 3.0f * (i / 1024), 8.0f * ((i / 32) % 32)));
+        go->AddComponent<BoxCollider>();
+        GameObject* sensor = world.Create("Sensor", go->transform());
+        sensor->SetActive(false);
+        sensor->SetLayer(8);
+        sensor->AddComponent<BoxCollider>()->SetIsTrigger(true);
+        sensor->SetActive(true);
+        auto* rb = go->AddComponent<Rigidbody>();
+        rb->useGravity = false;
+        rb->SetAngularVelocity(Vector3(0, 1, 0));
+        bodies.push_back(rb);
+    }
+    PhysicsWorld& physics = world.GetSystem<PhysicsWorld>();
+    for (int i = 0; i < 4; ++i) physics.FixedStep(0.02f);
+    RaycastHit hit;
+    for (auto _ : state) {
+        int hits = 0;
+        for (Rigidbody* rb : bodies)
+            hits += physics.Raycast(rb->position(), Vector3::down, 400.0f, ~(1 << 8),
+                                    QueryTriggerInteraction::Ignore, &hit, nullptr);
+        physics.FixedStep(0.02f);
+        benchmark::DoNotOptimize(hits);
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_StepAndGroundRaysOfBodiesWithTriggers)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
 // An island-sized height field (1024 x 1024 samples at 20 m, hills to 1,500 m): building its shape, and
 // 10,000 rays at it, straight down from 2 km or 3 m wheel rays just above the ground.
 std::shared_ptr<HeightField> IslandField() {
