@@ -64,14 +64,19 @@ BENCHMARK(BM_FixedStepRestingPile)
     ->Args({1000, 150})
     ->Unit(benchmark::kMicrosecond);
 
+// 1,000 static boxes in rows of 32, `spacing` apart.
+void AddBoxField(World& world, float spacing, const Vector3& size) {
+    for (int i = 0; i < 1000; ++i) {
+        GameObject* go = world.Create("Box");
+        go->transform()->SetPosition(Vector3(spacing * (i % 32), 0, spacing * (i / 32)));
+        go->AddComponent<BoxCollider>()->SetSize(size);
+    }
+}
+
 // 10,000 rays into a field of 1,000 static boxes, half of them hitting.
 void BM_RaycastsAmongColliders(benchmark::State& state) {
     World world;
-    for (int i = 0; i < 1000; ++i) {
-        GameObject* go = world.Create("Box");
-        go->transform()->SetPosition(Vector3(10.0f * (i % 32), 0, 10.0f * (i / 32)));
-        go->AddComponent<BoxCollider>()->SetSize(Vector3(4, 4, 4));
-    }
+    AddBoxField(world, 10, Vector3(4, 4, 4));
     RaycastHit hit;
     Physics::Raycast(Vector3::zero, Vector3::down, hit);
     const float length = static_cast<float>(state.range(0));
@@ -127,11 +132,7 @@ BENCHMARK(BM_RaycastsOverSettledStatics)->Arg(0)->Arg(1)->Unit(benchmark::kMilli
 // per body, rays included.
 void BM_StepAndGroundRaysOfBodiesWithTriggers(benchmark::State& state) {
     World world;
-    for (int i = 0; i < 1000; ++i) {
-        GameObject* go = world.Create("Box");
-        go->transform()->SetPosition(Vector3(8.0f * (i % 32), 0, 8.0f * (i / 32)));
-        go->AddComponent<BoxCollider>()->SetSize(Vector3(6, 1, 6));
-    }
+    AddBoxField(world, 8, Vector3(6, 1, 6));
     const int n = static_cast<int>(state.range(0));
     std::vector<Rigidbody*> bodies;
     for (int i = 0; i < n; ++i) {
