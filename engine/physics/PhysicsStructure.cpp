@@ -363,8 +363,9 @@ void PhysicsWorld::Impl::Attach(int slot) {
     r.shapePose = r.object->getWorldTransform() * r.holder->getChildTransform(0);
     dynamics->addCollisionObject(r.object, 1, -1);
     NoteBroadphaseChange(r);
-    // A new standalone proxy may bring its layer among the moving ones; placing one again does not.
-    movingLayersDirty = true;
+    // A trigger or a body's part joins the moving proxies with its layer; placing one again changes none.
+    // Added to the kept set, not worked out again: a fleet being built casts a ray after each aircraft.
+    if (r.trigger || r.body >= 0) movingLayers |= 1u << r.layer;
 }
 
 void PhysicsWorld::Impl::Detach(int slot) {
@@ -373,7 +374,8 @@ void PhysicsWorld::Impl::Detach(int slot) {
     watchDirty = true;
     // Its own version again, before it leaves the body it shared one with.
     if (r.poseVersion == ColliderRec::kRidesBody) r.poseVersion = bodies[r.body].ridersPlacedAt;
-    movingLayersDirty = true;
+    // A moving proxy's layer may leave the moving ones (a part of a body's shape, at the body's rebuild).
+    if (r.standalone && (r.trigger || r.body >= 0)) movingLayersDirty = true;
     NoteStaticsChange();
     if (r.object) {
         auto part = std::lower_bound(bodyParts.begin(), bodyParts.end(), slot);
@@ -527,8 +529,11 @@ void PhysicsWorld::Impl::RebuildBody(int slot) {
     for (size_t i = 0; i < b.children.size(); ++i)
         b.compound->addChildShape(b.principalInv * frames[i], colliders[b.children[i]].shape);
     b.compound->recalculateLocalAabb();
+    // Layers that come add to the moving ones; one that goes may still be another body's: worked out again.
+    const uint32_t before = b.childLayers;
     UpdateChildLayers(b);
-    movingLayersDirty = true;
+    movingLayers |= b.childLayers;
+    if ((before & ~b.childLayers) != 0) movingLayersDirty = true;
     b.body->setCollisionShape(b.compound);
     if (!rb.isKinematic) b.body->setMassProps(mass, inertia);
     b.body->updateInertiaTensor();

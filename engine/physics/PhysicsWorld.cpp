@@ -195,6 +195,8 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
         r.body = -1;
         m.Attach(i);
     }
+    // Its shape's layers leave the moving ones, unless another body's share them.
+    if (b.childLayers != 0) m.movingLayersDirty = true;
     m.dynamics->removeRigidBody(b.body);
     delete b.body;
     delete b.compound;
