@@ -1,5 +1,5 @@
 // Rays once the static set has settled in the broadphase: the same answers as before it settled, and every
-// change to the static set seen by the very next ray.
+// change to the static set, or to the layers among the moving proxies, seen by the very next ray.
 #include <cstring>
 #include <string>
 #include <vector>
