@@ -312,10 +312,8 @@ uint32_t PhysicsWorld::Impl::MovingLayers() {
     movingLayers = 0;
     for (const BodyRec& b : bodies)
         if (b.rb) movingLayers |= b.childLayers;
-    // A trigger stays awake (it looks for static colliders itself), and a standalone part of a body moves
-    // with it: both live among the moving proxies.
     for (const ColliderRec& r : colliders)
-        if (r.collider && r.standalone && (r.trigger || r.body >= 0)) movingLayers |= 1u << r.layer;
+        if (r.collider && r.MovesAlone()) movingLayers |= 1u << r.layer;
     return movingLayers;
 }
 
@@ -365,7 +363,7 @@ void PhysicsWorld::Impl::Attach(int slot) {
     NoteBroadphaseChange(r);
     // A trigger or a body's part joins the moving proxies with its layer; placing one again changes none.
     // Added to the kept set, not worked out again: a fleet being built casts a ray after each aircraft.
-    if (r.trigger || r.body >= 0) movingLayers |= 1u << r.layer;
+    if (r.MovesAlone()) movingLayers |= 1u << r.layer;
 }
 
 void PhysicsWorld::Impl::Detach(int slot) {
@@ -375,7 +373,7 @@ void PhysicsWorld::Impl::Detach(int slot) {
     // Its own version again, before it leaves the body it shared one with.
     if (r.poseVersion == ColliderRec::kRidesBody) r.poseVersion = bodies[r.body].ridersPlacedAt;
     // A moving proxy's layer may leave the moving ones (a part of a body's shape, at the body's rebuild).
-    if (r.standalone && (r.trigger || r.body >= 0)) movingLayersDirty = true;
+    if (r.MovesAlone()) movingLayersDirty = true;
     NoteStaticsChange();
     if (r.object) {
         auto part = std::lower_bound(bodyParts.begin(), bodyParts.end(), slot);

@@ -114,6 +114,9 @@ struct alignas(64) ColliderRec {
     uint64_t id = 0;          // creation order, for stable results
     int body = -1;            // owner body slot, -1 static
     bool standalone = false;  // its own collision object (static, trigger) rather than a compound child
+    // Among the moving proxies on its own: a trigger stays awake (it looks for static colliders itself), and
+    // a standalone part of a body moves with it.
+    bool MovesAlone() const { return standalone && (trigger || body >= 0); }
     int layer = 0;
     ColliderShape desc;
     Vector3 scale = Vector3::one;
